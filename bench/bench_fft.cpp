@@ -1,0 +1,121 @@
+// FFT and equaliser costs: KV_FFT beside raw FFTW r2c/c2r plans of the same size, and one
+// eq_block of the equaliser at 48 kHz in both phase modes.
+
+#include "KV_FFT.h"
+#include "KV_OLA_Filter.h"
+
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <random>
+
+namespace
+{
+arma::Col<double> noise (arma::uword n, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<double> dist (-1.0, 1.0);
+    arma::Col<double> x (n);
+    for (auto& v : x)
+        v = dist (rng);
+    return x;
+}
+
+// KV_FFT forward + inverse pair.
+void KvFftPair (benchmark::State& state, FFT_Precision precision)
+{
+    const int n = int (state.range (0));
+    KV_FFT fft;
+    fft.init (n, false, precision);
+    const arma::Col<double> x = noise (arma::uword (n), 1);
+    arma::Col<std::complex<double>> spectrum (static_cast<arma::uword> (n / 2 + 1));
+    arma::Col<double> back (static_cast<arma::uword> (n));
+    for (auto _ : state)
+    {
+        fft.rfft_realtime (x, spectrum);
+        fft.irfft_realtime (spectrum, back);
+        benchmark::DoNotOptimize (back.memptr());
+    }
+}
+
+
+// The fastest raw FFTW pair of plans: r2c/c2r, planned with FFTW_PATIENT (or the given flag).
+void RawFftwFloat (benchmark::State& state, unsigned flags)
+{
+    const int n = int (state.range (0));
+    float* in = fftwf_alloc_real (size_t (n));
+    float* out = fftwf_alloc_real (size_t (n));
+    fftwf_complex* spec = fftwf_alloc_complex (size_t (n / 2 + 1));
+    fftwf_plan fwd = fftwf_plan_dft_r2c_1d (n, in, spec, flags);
+    fftwf_plan bwd = fftwf_plan_dft_c2r_1d (n, spec, out, flags);
+    const auto x = noise (arma::uword (n), 1);
+    for (int i = 0; i < n; ++i)
+        in[i] = float (x[arma::uword (i)]);
+    for (auto _ : state)
+    {
+        fftwf_execute (fwd);
+        fftwf_execute (bwd);
+        benchmark::DoNotOptimize (out);
+    }
+    fftwf_destroy_plan (fwd);
+    fftwf_destroy_plan (bwd);
+    fftwf_free (in);
+    fftwf_free (out);
+    fftwf_free (spec);
+}
+
+void RawFftwDouble (benchmark::State& state, unsigned flags)
+{
+    const int n = int (state.range (0));
+    double* in = fftw_alloc_real (size_t (n));
+    double* out = fftw_alloc_real (size_t (n));
+    fftw_complex* spec = fftw_alloc_complex (size_t (n / 2 + 1));
+    fftw_plan fwd = fftw_plan_dft_r2c_1d (n, in, spec, flags);
+    fftw_plan bwd = fftw_plan_dft_c2r_1d (n, spec, out, flags);
+    const auto x = noise (arma::uword (n), 1);
+    for (int i = 0; i < n; ++i)
+        in[i] = x[arma::uword (i)];
+    for (auto _ : state)
+    {
+        fftw_execute (fwd);
+        fftw_execute (bwd);
+        benchmark::DoNotOptimize (out);
+    }
+    fftw_destroy_plan (fwd);
+    fftw_destroy_plan (bwd);
+    fftw_free (in);
+    fftw_free (out);
+    fftw_free (spec);
+}
+
+// One analysis + eq_block at 48 kHz (N = 4096) with a target that changes every block,
+// which is the equaliser's common path in the product.
+void EqBlock (benchmark::State& state, const char* mode)
+{
+    KV_OLA_Filter filter;
+    const int n = filter.init (48000, 44100, 4096, mode, 0.5);
+    const auto block = noise (arma::uword (n), 2);
+    arma::Col<std::complex<double>> target (static_cast<arma::uword> (n / 2 + 1));
+    arma::Col<double> out (static_cast<arma::uword> (n));
+    int i = 0;
+    for (auto _ : state)
+    {
+        const double g = 0.5 + 0.25 * double (i++ % 2);
+        for (arma::uword b = 0; b < target.n_elem; ++b)
+            target[b] = { b < target.n_elem / 2 ? g : 1.0, 0.0 };
+        filter.process_block_get_mags (block, nullptr);
+        filter.eq_block (target, out);
+        benchmark::DoNotOptimize (out.memptr());
+    }
+}
+} // namespace
+
+BENCHMARK_CAPTURE (KvFftPair, float, FFT_FLOAT)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (KvFftPair, double, FFT_DOUBLE)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (RawFftwFloat, patient, FFTW_PATIENT)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (RawFftwFloat, measure, FFTW_MEASURE)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (RawFftwFloat, estimate, FFTW_ESTIMATE)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (RawFftwDouble, patient, FFTW_PATIENT)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (RawFftwDouble, measure, FFTW_MEASURE)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (EqBlock, minimum, "minimum")->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (EqBlock, linear, "linear")->Unit (benchmark::kMicrosecond);

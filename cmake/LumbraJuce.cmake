@@ -1,0 +1,70 @@
+# JUCE from Debian's juce-modules-source. Its version file accepts only the exact
+# version, so none is requested here and the major version is checked instead.
+find_package(JUCE CONFIG REQUIRED)
+
+if(NOT JUCE_VERSION MATCHES "^7\\.")
+    message(FATAL_ERROR "Lumbra needs JUCE 7 (found ${JUCE_VERSION})")
+endif()
+
+# Settings every JUCE compilation of this project shares.
+set(LUMBRA_JUCE_DEFINITIONS
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JucePlugin_Enable_ARA=0
+    JucePlugin_Build_Standalone=0)
+
+# Modules the plug-in's code uses.
+set(LUMBRA_JUCE_MODULES
+    juce::juce_core
+    juce::juce_events
+    juce::juce_data_structures
+    juce::juce_graphics
+    juce::juce_gui_basics
+    juce::juce_gui_extra
+    juce::juce_audio_basics
+    juce::juce_audio_processors
+    juce::juce_cryptography)
+
+# lumbra_add_juce_library(<name> DEFINITIONS ... MODULES ... LIBRARIES ...)
+#
+# Compiles the given JUCE modules once into a static library. Whoever links it gets the
+# module headers (as system headers, so our warnings do not fire in them) and the same
+# compile definitions, so every translation unit sees one configuration of JUCE.
+function(lumbra_add_juce_library name)
+    cmake_parse_arguments(ARG "" "" "DEFINITIONS;MODULES;LIBRARIES" ${ARGN})
+    add_library(${name} STATIC)
+    target_link_libraries(${name}
+        PRIVATE ${ARG_MODULES}
+        PUBLIC juce::juce_recommended_config_flags ${ARG_LIBRARIES})
+    target_compile_definitions(${name} PUBLIC ${LUMBRA_JUCE_DEFINITIONS} ${ARG_DEFINITIONS})
+    # Re-export what the private module targets give (include paths, JUCE_MODULE_AVAILABLE_*).
+    target_compile_definitions(${name} INTERFACE
+        $<TARGET_GENEX_EVAL:${name},$<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>>)
+    target_include_directories(${name} SYSTEM INTERFACE
+        $<TARGET_GENEX_EVAL:${name},$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>>)
+    target_compile_options(${name} PRIVATE -w)
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# JUCE_USE_CURL: JUCE's web requests go through libcurl.
+pkg_check_modules(LUMBRA_CURL REQUIRED IMPORTED_TARGET libcurl)
+# Debian's JUCE uses the system's image codecs and zlib; its CMake package does not link them.
+pkg_check_modules(LUMBRA_IMAGE_CODECS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
+
+# The configuration the plug-in and the in-process tests share.
+lumbra_add_juce_library(lumbra_juce
+    MODULES ${LUMBRA_JUCE_MODULES}
+    LIBRARIES Threads::Threads PkgConfig::LUMBRA_CURL PkgConfig::LUMBRA_IMAGE_CODECS)
+
+# The test host: the same modules plus VST3 hosting and audio files. It is a different
+# configuration of juce_audio_processors, so it is compiled separately.
+pkg_check_modules(LUMBRA_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
+lumbra_add_juce_library(lumbra_juce_host
+    DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=1
+    MODULES ${LUMBRA_JUCE_MODULES} juce::juce_audio_formats juce::juce_audio_utils juce::juce_audio_devices
+    LIBRARIES Threads::Threads PkgConfig::LUMBRA_CURL PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_CODECS)

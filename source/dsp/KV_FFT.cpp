@@ -1,0 +1,365 @@
+#include "KV_FFT.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+//==============================================================================
+template <typename T>
+FFT_Impl_Base<T>::FFT_Impl_Base (int size) : fft_size (size)
+{
+    pffft.destroy_setup();
+    pffft.new_setup (size, PFFFTBase<T>::REAL);
+    if (pffft.setup == nullptr)
+        throw std::runtime_error ("FFT size not supported");
+
+    input_buffer.resize (std::size_t (size));
+    output_buffer.resize (std::size_t (size));
+    work_buffer.resize (std::size_t (size));
+    if (input_buffer.block == nullptr || output_buffer.block == nullptr || work_buffer.block == nullptr)
+        throw std::bad_alloc();
+}
+
+template <typename T>
+FFT_Impl_Base<T>::~FFT_Impl_Base()
+{
+    work_buffer.release();
+    output_buffer.release();
+    input_buffer.release();
+    pffft.destroy_setup();
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::copy_from (const FFT_Impl_Base& source)
+{
+    const std::size_t bytes = sizeof (T) * std::size_t (fft_size);
+    std::memcpy (input_buffer.block, source.input_buffer.block, bytes);
+    std::memcpy (output_buffer.block, source.output_buffer.block, bytes);
+    std::memcpy (work_buffer.block, source.work_buffer.block, bytes);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::flush()
+{
+    const std::size_t bytes = sizeof (T) * std::size_t (fft_size);
+    std::memset (input_buffer.block, 0, bytes);
+    std::memset (output_buffer.block, 0, bytes);
+    std::memset (work_buffer.block, 0, bytes);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::forward (const double* input, std::size_t count, std::complex<double>* output) const
+{
+    const std::size_t n = std::size_t (fft_size);
+    const std::size_t m = std::min (count, n);
+    T* in = input_buffer.block;
+    for (std::size_t j = 0; j < m; ++j)
+        in[j] = T (input[j]);
+    std::fill (in + m, in + n, T (0));
+
+    // Same result as transform_ordered() followed by unpacking, without the packed copy.
+    // std::complex<double> is laid out as two doubles, so the bins widen in one flat loop.
+    const T* bins = pffft.forward_bins (in);
+    double* flat = reinterpret_cast<double*> (output);
+    for (std::size_t j = 0; j < n + 2; ++j)
+        flat[j] = double (bins[j]);
+    flat[1] = 0.0;     // bins 0 and N/2 are real
+    flat[n + 1] = 0.0;
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::inverse (const std::complex<double>* input, std::size_t lowBins, bool useNyquist,
+                                double* output, std::size_t count) const
+{
+    const std::size_t n = std::size_t (fft_size);
+    const std::size_t half = n / 2;
+    // Writes the bins straight into the back end's spectrum (what packing into the ordered
+    // layout and unpacking again would give).
+    T* bins = pffft.spectrum_bins();
+    const double* flat = reinterpret_cast<const double*> (input);
+    for (std::size_t j = 0; j < 2 * lowBins; ++j)
+        bins[j] = T (flat[j]);
+    if (lowBins == 0)
+        bins[0] = T (0);
+    bins[1] = T (0);
+    std::fill (bins + 2 * std::max<std::size_t> (lowBins, 1), bins + 2 * half, T (0));
+    bins[2 * half] = useNyquist ? T (input[half].real()) : T (0);
+    bins[2 * half + 1] = T (0);
+
+    pffft.backward_bins (output_buffer.block);
+
+    const double scale = 1.0 / double (n);
+    const T* o = output_buffer.block;
+    const std::size_t m = std::min (count, n);
+    for (std::size_t j = 0; j < m; ++j)
+        output[j] = double (o[j]) * scale;
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::rfft_realtime (const arma::Col<double>& input, arma::Col<std::complex<double>>& output) const
+{
+    forward (input.memptr(), input.n_elem, output.memptr());
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::rfft_raw (const double* input, std::complex<double>* output, std::size_t count) const
+{
+    forward (input, count, output);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::irfft_realtime (const arma::Col<std::complex<double>>& input, arma::Col<double>& output) const
+{
+    // Bin N/2 counts only when the column has exactly N/2 + 1 bins.
+    const std::size_t half = std::size_t (fft_size) / 2;
+    const std::size_t bins = input.n_elem;
+    inverse (input.memptr(), std::min (bins, half), bins == half + 1, output.memptr(), std::size_t (fft_size));
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const
+{
+    inverse (input, std::size_t (fft_size) / 2, true, output, count);
+}
+
+template class FFT_Impl_Base<float>;
+template class FFT_Impl_Base<double>;
+
+std::unique_ptr<FFT_Interface> FFT_Float_Impl::clone() const
+{
+    auto copy = std::make_unique<FFT_Float_Impl> (get_fft_size());
+    copy->copy_from (*this);
+    return copy;
+}
+
+std::unique_ptr<FFT_Interface> FFT_Double_Impl::clone() const
+{
+    auto copy = std::make_unique<FFT_Double_Impl> (get_fft_size());
+    copy->copy_from (*this);
+    return copy;
+}
+
+//==============================================================================
+KV_FFT::KV_FFT (const KV_FFT& other)
+{
+    *this = other;
+}
+
+KV_FFT::KV_FFT (KV_FFT&& other) noexcept
+{
+    swap (*this, other);
+}
+
+KV_FFT& KV_FFT::operator= (const KV_FFT& other)
+{
+    if (this == &other)
+        return *this;
+
+    fft_size = other.fft_size;
+    initialized = other.initialized;
+    minimum_phase_enabled = other.minimum_phase_enabled;
+    impl = other.impl != nullptr ? other.impl->clone() : nullptr;
+
+    if (other.initialized)
+    {
+        time_buffer = other.time_buffer;
+        spectrum = other.spectrum;
+        min_phase_result = other.min_phase_result;
+        log_spectrum = other.log_spectrum;
+        log_magnitude = other.log_magnitude;
+        cepstrum = other.cepstrum;
+        folded_cepstrum = other.folded_cepstrum;
+        folded_spectrum = other.folded_spectrum;
+        min_phase_spectrum = other.min_phase_spectrum;
+    }
+    return *this;
+}
+
+KV_FFT& KV_FFT::operator= (KV_FFT&& other) noexcept
+{
+    swap (*this, other);
+    return *this;
+}
+
+void swap (KV_FFT& a, KV_FFT& b) noexcept
+{
+    std::swap (a.impl, b.impl);
+    std::swap (a.fft_size, b.fft_size);
+    std::swap (a.initialized, b.initialized);
+    std::swap (a.minimum_phase_enabled, b.minimum_phase_enabled);
+    a.time_buffer.swap (b.time_buffer);
+    a.spectrum.swap (b.spectrum);
+    a.min_phase_result.swap (b.min_phase_result);
+    a.log_spectrum.swap (b.log_spectrum);
+    a.log_magnitude.swap (b.log_magnitude);
+    a.cepstrum.swap (b.cepstrum);
+    a.folded_cepstrum.swap (b.folded_cepstrum);
+    a.folded_spectrum.swap (b.folded_spectrum);
+    a.min_phase_spectrum.swap (b.min_phase_spectrum);
+}
+
+void KV_FFT::init (int size, bool minimum_phase, FFT_Precision precision)
+{
+    bool built = true;
+    try
+    {
+        std::unique_ptr<FFT_Interface> fresh;
+        if (precision == FFT_FLOAT)
+            fresh = std::make_unique<FFT_Float_Impl> (size);
+        else
+            fresh = std::make_unique<FFT_Double_Impl> (size);
+        impl = std::move (fresh);
+    }
+    catch (const std::exception&)
+    {
+        built = false; // the previous back end (if any) stays
+    }
+
+    fft_size = size;
+    minimum_phase_enabled = minimum_phase;
+
+    const arma::uword n = arma::uword (std::max (size, 0));
+    const arma::uword bins = n / 2 + 1;
+    time_buffer.set_size (n);
+    min_phase_result.set_size (n);
+    spectrum.set_size (bins);
+    log_spectrum.set_size (bins);
+    if (minimum_phase)
+    {
+        log_magnitude.set_size (bins);
+        folded_spectrum.set_size (bins);
+        min_phase_spectrum.set_size (bins);
+        cepstrum.set_size (n);
+        folded_cepstrum.set_size (n);
+    }
+    else
+    {
+        log_magnitude.reset();
+        folded_spectrum.reset();
+        min_phase_spectrum.reset();
+        cepstrum.reset();
+        folded_cepstrum.reset();
+    }
+
+    initialized = built;
+    if (impl != nullptr && built)
+        impl->flush();
+    zero_columns();
+}
+
+void KV_FFT::zero_columns()
+{
+    time_buffer.zeros();
+    spectrum.zeros();
+    min_phase_result.zeros();
+    log_spectrum.zeros();
+    if (minimum_phase_enabled)
+    {
+        log_magnitude.zeros();
+        cepstrum.zeros();
+        folded_cepstrum.zeros();
+        folded_spectrum.zeros();
+        min_phase_spectrum.zeros();
+    }
+}
+
+void KV_FFT::flush()
+{
+    if (! initialized)
+        return;
+    if (impl != nullptr)
+        impl->flush();
+    zero_columns();
+}
+
+int KV_FFT::get_fft_size() const
+{
+    return impl != nullptr ? impl->get_fft_size() : 0;
+}
+
+void KV_FFT::rfft_realtime (const arma::Col<double>& input, arma::Col<std::complex<double>>& output) const
+{
+    impl->rfft_realtime (input, output);
+}
+
+void KV_FFT::irfft_realtime (const arma::Col<std::complex<double>>& input, arma::Col<double>& output) const
+{
+    impl->irfft_realtime (input, output);
+}
+
+void KV_FFT::rfft_raw (const double* input, std::complex<double>* output, std::size_t count) const
+{
+    impl->rfft_raw (input, output, count);
+}
+
+void KV_FFT::irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const
+{
+    impl->irfft_raw (input, output, count);
+}
+
+void KV_FFT::minimum_phase_realtime (const arma::Col<double>& input, arma::Col<double>& output,
+                                     arma::Col<double>& work, int size, bool half_length) const
+{
+    int s = size > 0 ? size : fft_size;
+    if (! is_valid_fft_size (s))
+        s = next_power_of_2 (s);
+    if (s != fft_size || ! initialized || ! minimum_phase_enabled || impl == nullptr)
+        return;
+
+    const arma::uword n = arma::uword (fft_size);
+    const arma::uword half = n / 2;
+
+    time_buffer.zeros();
+    const arma::uword m = std::min<arma::uword> (input.n_elem, n);
+    std::copy (input.memptr(), input.memptr() + m, time_buffer.memptr());
+
+    impl->rfft_realtime (time_buffer, spectrum);
+
+    for (arma::uword k = 0; k <= half; ++k)
+        log_magnitude[k] = std::log (std::max (std::abs (spectrum[k]), 1e-12));
+
+    const arma::uword workZeros = std::min<arma::uword> (work.n_elem, half + 1);
+    std::fill (work.memptr(), work.memptr() + workZeros, 0.0);
+    for (arma::uword k = 0; k <= half; ++k)
+        log_spectrum[k] = { log_magnitude[k], k < workZeros ? work[k] : 0.0 };
+
+    impl->irfft_realtime (log_spectrum, cepstrum);
+
+    // Fold the cepstrum onto non-negative quefrencies.
+    folded_cepstrum.zeros();
+    folded_cepstrum[0] = cepstrum[0];
+    for (arma::uword k = 1; k < half; ++k)
+        folded_cepstrum[k] = 2.0 * cepstrum[k];
+    folded_cepstrum[half] = cepstrum[half];
+
+    impl->rfft_realtime (folded_cepstrum, folded_spectrum);
+    for (arma::uword k = 0; k <= half; ++k)
+        min_phase_spectrum[k] = std::exp (folded_spectrum[k]);
+    impl->irfft_realtime (min_phase_spectrum, min_phase_result);
+
+    const long long wanted = half_length ? (long long) (input.n_elem / 2) : (long long) input.n_elem;
+    arma::uword count = arma::uword (std::min<long long> (std::max<long long> (wanted, 0), (long long) n));
+    count = std::min (count, output.n_elem);
+    std::copy (min_phase_result.memptr(), min_phase_result.memptr() + count, output.memptr());
+}
+
+int KV_FFT::next_power_of_2 (int n)
+{
+    if (n <= 1)
+        return 32;
+    int p = 1;
+    while (p < n)
+        p *= 2;
+    return std::max (p, 32);
+}
+
+arma::Col<double> KV_FFT::rfftfreq (int n, double d)
+{
+    const arma::uword count = arma::uword (std::max (n, 0) / 2 + 1);
+    arma::Col<double> freqs (count);
+    const double step = 1.0 / (double (n) * d);
+    for (arma::uword j = 0; j < count; ++j)
+        freqs[j] = double (j) * step;
+    return freqs;
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "pffft_wrapper.h"
+
+#include <algorithm>
+#include <armadillo>
+#include <complex>
+#include <cstddef>
+#include <memory>
+
+enum FFT_Precision
+{
+    FFT_FLOAT = 0,
+    FFT_DOUBLE = 1
+};
+
+// Back end of KV_FFT: transforms of one fixed size N on memory reserved at construction.
+class FFT_Interface
+{
+public:
+    virtual ~FFT_Interface() = default;
+    virtual std::unique_ptr<FFT_Interface> clone() const = 0;
+    virtual void rfft_realtime (const arma::Col<double>& input, arma::Col<std::complex<double>>& output) const = 0;
+    virtual void irfft_realtime (const arma::Col<std::complex<double>>& input, arma::Col<double>& output) const = 0;
+    virtual void rfft_raw (const double* input, std::complex<double>* output, std::size_t count) const = 0;
+    virtual void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const = 0;
+    virtual void flush() = 0;
+    virtual int get_fft_size() const = 0;
+};
+
+// Real transforms in element type T (float: faster, rounds to single precision; double).
+template <typename T>
+class FFT_Impl_Base : public FFT_Interface
+{
+public:
+    explicit FFT_Impl_Base (int size);
+    ~FFT_Impl_Base() override;
+
+    void rfft_realtime (const arma::Col<double>& input, arma::Col<std::complex<double>>& output) const override;
+    void irfft_realtime (const arma::Col<std::complex<double>>& input, arma::Col<double>& output) const override;
+    void rfft_raw (const double* input, std::complex<double>* output, std::size_t count) const override;
+    void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const override;
+    void flush() override;
+    int get_fft_size() const override { return fft_size; }
+
+protected:
+    void copy_from (const FFT_Impl_Base& source);
+
+private:
+    void forward (const double* input, std::size_t count, std::complex<double>* output) const;
+    // Packs bins 0..N/2 into the ordered layout; `bins` is how many the caller supplies and
+    // whether bin N/2 counts (see the rules of irfft_realtime).
+    void inverse (const std::complex<double>* input, std::size_t lowBins, bool useNyquist, double* output, std::size_t count) const;
+
+    int fft_size = 0;
+    mutable PFFFTBase<T> pffft;
+    AlignedBuffer<T> input_buffer;
+    AlignedBuffer<T> output_buffer;
+    AlignedBuffer<T> work_buffer;
+};
+
+class FFT_Float_Impl : public FFT_Impl_Base<float>
+{
+public:
+    using FFT_Impl_Base<float>::FFT_Impl_Base;
+    std::unique_ptr<FFT_Interface> clone() const override;
+};
+
+class FFT_Double_Impl : public FFT_Impl_Base<double>
+{
+public:
+    using FFT_Impl_Base<double>::FFT_Impl_Base;
+    std::unique_ptr<FFT_Interface> clone() const override;
+};
+
+// Real FFT of one power-of-two size N >= 32: N real samples to N/2 + 1 bins and back.
+// The forward transform is not scaled; the inverse divides by N. After init() the
+// transforms, minimum_phase_realtime() and flush() allocate nothing.
+class KV_FFT
+{
+public:
+    KV_FFT() = default;
+    KV_FFT (const KV_FFT& other);
+    KV_FFT (KV_FFT&& other) noexcept;
+    KV_FFT& operator= (const KV_FFT& other);
+    KV_FFT& operator= (KV_FFT&& other) noexcept;
+    ~KV_FFT() = default;
+
+    friend void swap (KV_FFT& a, KV_FFT& b) noexcept;
+
+    void init (int size, bool minimum_phase, FFT_Precision precision);
+
+    void rfft_realtime (const arma::Col<double>& input, arma::Col<std::complex<double>>& output) const;
+    void irfft_realtime (const arma::Col<std::complex<double>>& input, arma::Col<double>& output) const;
+    void rfft_raw (const double* input, std::complex<double>* output, std::size_t count) const;
+    void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const;
+
+    // Minimum-phase version of `input` by the real cepstrum, at the configured size.
+    // fft_size <= 0 means the configured size; half_length writes only half the input length.
+    void minimum_phase_realtime (const arma::Col<double>& input, arma::Col<double>& output,
+                                 arma::Col<double>& work, int fft_size, bool half_length) const;
+
+    void flush();
+
+    int get_fft_size() const;
+    int get_rfft_output_size() const { return fft_size / 2 + 1; }
+    bool is_initialized() const { return initialized; }
+    bool has_minimum_phase() const { return minimum_phase_enabled; }
+
+    void check_initialized() const {}
+    void check_minimum_phase_enabled() const {}
+
+    static bool is_valid_fft_size (int n) { return n >= 32 && (n & (n - 1)) == 0; }
+    static int next_power_of_2 (int n);
+    static arma::Col<double> rfftfreq (int n, double d);
+
+    template <typename T>
+    static void ifftshift (arma::Col<T>& x);
+
+private:
+    void zero_columns();
+
+    std::unique_ptr<FFT_Interface> impl;
+    int fft_size = 0;
+    bool initialized = false;
+    bool minimum_phase_enabled = false;
+
+    mutable arma::Col<double> time_buffer;
+    mutable arma::Col<std::complex<double>> spectrum;
+    mutable arma::Col<double> min_phase_result;
+    mutable arma::Col<std::complex<double>> log_spectrum;
+    mutable arma::Col<double> log_magnitude;
+    mutable arma::Col<double> cepstrum;
+    mutable arma::Col<double> folded_cepstrum;
+    mutable arma::Col<std::complex<double>> folded_spectrum;
+    mutable arma::Col<std::complex<double>> min_phase_spectrum;
+};
+
+template <typename T>
+void KV_FFT::ifftshift (arma::Col<T>& x)
+{
+    const arma::uword n = x.n_elem;
+    if (n <= 1)
+        return;
+    std::rotate (x.begin(), x.begin() + n / 2, x.end());
+}

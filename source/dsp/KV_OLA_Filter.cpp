@@ -1,0 +1,476 @@
+#include "KV_OLA_Filter.h"
+
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+
+namespace
+{
+constexpr double kTargetTolerance = 1e-9;
+
+void copyInto (arma::Col<double>& dst, const arma::Col<double>& src)
+{
+    // Same-sized copy without reallocation.
+    std::copy (src.begin(), src.end(), dst.begin());
+}
+} // namespace
+
+arma::Col<double> KV_Window::get_hann_window (int n, bool periodic)
+{
+    if (n <= 0)
+        return {};
+    if (n == 1)
+        return arma::Col<double> (1, arma::fill::ones);
+
+    arma::Col<double> w (static_cast<arma::uword> (n));
+    const double d = periodic ? double (n) : double (n - 1);
+    for (int j = 0; j < n; ++j)
+        w[arma::uword (j)] = 0.5 * (1.0 - std::cos (2.0 * M_PI * double (j) / d));
+    return w;
+}
+
+//==============================================================================
+int KV_OLA_Filter::get_blocksize (int fs, int reference_rate, int reference_block)
+{
+    const double exact = double (reference_block) / double (reference_rate) * double (fs);
+    return int (std::pow (2.0, std::round (std::log2 (exact))));
+}
+
+int KV_OLA_Filter::init (int fs, int reference_rate, int reference_block, const std::string& mode, double overlap_)
+{
+    const double exact = double (fs) / double (reference_rate) * double (reference_block);
+    const int n = int (std::pow (2.0, std::round (std::log2 (exact))));
+    init (fs, n, mode, overlap_);
+    return n;
+}
+
+void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap_)
+{
+    const int h = overlap_ >= 0.875 ? n / 4 : (overlap_ >= 0.75 ? n / 2 : n);
+    overlap = overlap_;
+    sample_rate = fs;
+    block_size = n;
+    filter_length = n;
+    hop_size = h;
+
+    conv_fft_size = KV_FFT::next_power_of_2 (n + h - 1);
+    const int nA = KV_FFT::next_power_of_2 (n);
+    const int nC = conv_fft_size;
+
+    fft_conv.init (nC, true, FFT_FLOAT);
+    fft_analysis.init (nA, true, FFT_FLOAT);
+    fft_filter.init (nA, true, FFT_FLOAT);
+
+    tail_length = filter_length - 1;
+
+    const auto N = arma::uword (n);
+    const auto A = arma::uword (nA);
+    const auto C = arma::uword (nC);
+    input_block.zeros (N);
+    analysis_buffer.zeros (A);
+    analysis_spectrum.zeros (A / 2 + 1);
+    analysis_mags.zeros (A / 2 + 1);
+    query_buffer.zeros (A);
+    query_spectrum.zeros (A / 2 + 1);
+    query_mags.zeros (A / 2 + 1);
+    design_ir.zeros (A);
+    design_windowed.zeros (A);
+    design_scratch.zeros (A);
+    kernel.zeros (N);
+    min_phase_kernel.zeros (N);
+    min_phase_work.zeros (A);
+    conv_input.zeros (C);
+    conv_spectrum.zeros (C / 2 + 1);
+    conv_scratch.zeros (C);
+    old_output.zeros (N);
+    new_output.zeros (N);
+    crossfade_output.zeros (N);
+    last_target.zeros (A / 2 + 1);
+    target_recorded = false;
+
+    design_window = KV_Window::get_hann_window (n, true);
+    analysis_window = KV_Window::get_hann_window (n, true);
+
+    fade_in.set_size (N);
+    fade_out.set_size (N);
+    for (arma::uword j = 0; j < N; ++j)
+    {
+        const double x = N > 1 ? double (j) / double (N - 1) : 1.0;
+        fade_in[j] = x;
+        fade_out[j] = 1.0 - x;
+    }
+
+    const int tailPoints = int (0.02 * double (n));
+    if (tailPoints < 1)
+    {
+        tail_fade.reset();
+    }
+    else
+    {
+        tail_fade.set_size (arma::uword (tailPoints));
+        for (int j = 0; j < tailPoints; ++j)
+            tail_fade[arma::uword (j)] = tailPoints > 1 ? 1.0 - double (j) / double (tailPoints - 1) : 0.0;
+        tail_fade[arma::uword (tailPoints - 1)] = 0.0;
+    }
+
+    phase_mode = mode;
+    setPhaseMode (mode);
+
+    freqs = KV_FFT::rfftfreq (n, 1.0 / double (fs));
+    analysis_freqs = freqs;
+
+    const arma::uword overlapSize = arma::uword (filter_length - 1 + h);
+    for (auto& state : states)
+    {
+        state.filter_spectrum.zeros (C / 2 + 1);
+        state.overlap_buffer.zeros (overlapSize);
+        state.output_block.zeros (N);
+        state.step_buffer.zeros (C);
+        state.conv_output.zeros (C);
+        state.input_block.zeros (N);
+    }
+
+    history_chunk.zeros (arma::uword (h));
+    history_hops = (filter_length - 1 + h - 1) / h + n / h + 1;
+    history_size = h * history_hops;
+    history.zeros (arma::uword (history_size));
+    history_write_pos = 0;
+    active_state = 1;
+
+    flush();
+}
+
+void KV_OLA_Filter::setPhaseMode (const std::string& mode)
+{
+    phase_mode = mode;
+    if (mode == "minimum")
+        latency_samples = block_size - 1;
+    else if (mode == "linear")
+        latency_samples = block_size + block_size / 2 - 1;
+}
+
+double KV_OLA_Filter::window_sum() const
+{
+    const double s = arma::accu (analysis_window);
+    return s == 0.0 ? 1.0 : s;
+}
+
+void KV_OLA_Filter::analyse (const arma::Col<double>& frame, arma::Col<double>& buffer,
+                             arma::Col<std::complex<double>>& spectrum) const
+{
+    buffer.zeros();
+    const arma::uword k = std::min<arma::uword> (buffer.n_elem, frame.n_elem);
+    std::copy (frame.begin(), frame.begin() + k, buffer.begin());
+    const arma::uword windowed = std::min<arma::uword> (analysis_window.n_elem, k);
+    for (arma::uword j = 0; j < windowed; ++j)
+        buffer[j] *= analysis_window[j];
+    fft_analysis.rfft_realtime (buffer, spectrum);
+}
+
+void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma::Col<double>* magnitudes)
+{
+    input_block = input;
+
+    // The history always receives exactly one block; missing samples count as silence.
+    for (int j = 0; j < block_size; ++j)
+    {
+        history[arma::uword (history_write_pos)] = arma::uword (j) < input.n_elem ? input[arma::uword (j)] : 0.0;
+        history_write_pos = (history_write_pos + 1) % history_size;
+    }
+
+    analyse (input, analysis_buffer, analysis_spectrum);
+    const double s = window_sum();
+    for (arma::uword b = 0; b < analysis_mags.n_elem; ++b)
+        analysis_mags[b] = std::abs (analysis_spectrum[b]) / s;
+
+    if (magnitudes != nullptr)
+        *magnitudes = analysis_mags;
+}
+
+void KV_OLA_Filter::get_mags (const arma::Col<double>& frame, arma::Col<double>& magnitudes) const
+{
+    analyse (frame, query_buffer, query_spectrum);
+    const double s = window_sum();
+    for (arma::uword b = 0; b < query_mags.n_elem; ++b)
+        query_mags[b] = std::abs (query_spectrum[b]) / s;
+    magnitudes = query_mags;
+}
+
+void KV_OLA_Filter::get_complex_spectrum (const arma::Col<double>& frame, arma::Col<std::complex<double>>& spectrum) const
+{
+    analyse (frame, query_buffer, query_spectrum);
+    const double s = window_sum();
+    spectrum.set_size (query_spectrum.n_elem);
+    for (arma::uword b = 0; b < query_spectrum.n_elem; ++b)
+        spectrum[b] = query_spectrum[b] / s;
+}
+
+void KV_OLA_Filter::flush()
+{
+    target_recorded = false;
+    input_block.zeros();
+    for (auto& state : states)
+    {
+        state.overlap_buffer.zeros();
+        state.first_block = true;
+    }
+    history.zeros();
+    history_write_pos = 0;
+    active_state = 1;
+    fft_conv.flush();
+    fft_analysis.flush();
+    fft_filter.flush();
+}
+
+//==============================================================================
+void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& target)
+{
+    ++design_count;
+    const arma::uword n = arma::uword (block_size);
+    const arma::uword nA = design_ir.n_elem;
+
+    fft_filter.irfft_realtime (target, design_ir);
+    KV_FFT::ifftshift (design_ir);
+
+    design_windowed.zeros();
+    const arma::uword e = std::min (nA, n);
+    for (arma::uword j = 0; j < e; ++j)
+        design_windowed[j] = design_ir[j] * design_window[j];
+
+    kernel.zeros();
+    if (phase_mode != "minimum")
+    {
+        std::copy (design_windowed.begin(), design_windowed.begin() + e, kernel.begin());
+    }
+    else
+    {
+        fft_filter.minimum_phase_realtime (design_windowed, min_phase_kernel, min_phase_work, -1, false);
+        const arma::uword m = std::min (min_phase_kernel.n_elem, n);
+        std::copy (min_phase_kernel.begin(), min_phase_kernel.begin() + m, kernel.begin());
+
+        // Fade the kernel's tail so that it ends in an exact zero.
+        const arma::uword tail = tail_fade.n_elem;
+        if (tail >= 1 && tail <= n)
+            for (arma::uword j = 0; j < tail; ++j)
+                kernel[n - tail + j] *= tail_fade[j];
+    }
+
+    conv_input.zeros();
+    std::copy (kernel.begin(), kernel.end(), conv_input.begin());
+    fft_conv.rfft_realtime (conv_input, states[active_state].filter_spectrum);
+}
+
+void KV_OLA_Filter::ola_step (const double* samples, arma::uword count, FilterState& state,
+                              const arma::Col<std::complex<double>>& spectrum, double* output)
+{
+    const arma::uword h = arma::uword (hop_size);
+    const arma::uword m1 = arma::uword (filter_length - 1);
+
+    state.step_buffer.zeros();
+    std::copy (samples, samples + std::min (count, h), state.step_buffer.begin());
+
+    fft_conv.rfft_realtime (state.step_buffer, conv_spectrum);
+    const arma::uword bins = std::min (conv_spectrum.n_elem, spectrum.n_elem);
+    for (arma::uword b = 0; b < bins; ++b)
+        conv_spectrum[b] *= spectrum[b];
+    fft_conv.irfft_realtime (conv_spectrum, state.conv_output);
+
+    double* tail = state.overlap_buffer.memptr();
+    const arma::uword accumulate = std::min<arma::uword> (h + m1, state.conv_output.n_elem);
+    for (arma::uword j = 0; j < accumulate; ++j)
+        tail[j] += state.conv_output[j];
+
+    if (output != nullptr)
+        std::copy (tail, tail + h, output);
+
+    std::copy (tail + h, tail + h + m1, tail); // the tail moves to the front
+    std::fill (tail + m1, tail + m1 + h, 0.0);
+}
+
+void KV_OLA_Filter::_ola_block_core (const arma::Col<double>& block, FilterState& state,
+                                     const arma::Col<std::complex<double>>& spectrum)
+{
+    state.output_block.zeros();
+    const arma::uword h = arma::uword (hop_size);
+    const int steps = block_size / hop_size;
+    for (int i = 0; i < steps; ++i)
+    {
+        const arma::uword start = arma::uword (i) * h;
+        const arma::uword available = block.n_elem > start ? block.n_elem - start : 0;
+        ola_step (block.memptr() + start, std::min (available, h), state, spectrum, state.output_block.memptr() + start);
+        state.first_block = false;
+    }
+}
+
+void KV_OLA_Filter::_ola_chunk_for_history (const arma::Col<double>& chunk, FilterState& state)
+{
+    ola_step (chunk.memptr(), chunk.n_elem, state, state.filter_spectrum, nullptr);
+}
+
+void KV_OLA_Filter::_eq_block_internal (const arma::Col<double>& block)
+{
+    _ola_block_core (block, states[active_state], states[active_state].filter_spectrum);
+}
+
+void KV_OLA_Filter::_eq_with_state (const arma::Col<double>& block, FilterState& state)
+{
+    _ola_block_core (block, state, state.filter_spectrum);
+}
+
+bool KV_OLA_Filter::state_usable (const FilterState& state) const
+{
+    // A filter is usable when at least one bin is not zero (NaN counts as not zero).
+    for (const auto& bin : state.filter_spectrum)
+        if (bin.real() != 0.0 || bin.imag() != 0.0)
+            return true;
+    return false;
+}
+
+bool KV_OLA_Filter::equals_recorded_target (const arma::Col<std::complex<double>>& target) const
+{
+    if (! target_recorded || last_target.n_rows != target.n_rows || last_target.n_cols != target.n_cols)
+        return false;
+
+    for (arma::uword b = 0; b < target.n_elem; ++b)
+    {
+        const auto t = target[b];
+        const auto r = last_target[b];
+        if (t.real() == r.real() && t.imag() == r.imag())
+            continue;
+        const bool anyNan = std::isnan (t.real()) || std::isnan (t.imag()) || std::isnan (r.real()) || std::isnan (r.imag());
+        if (anyNan || ! (std::abs (t - r) <= kTargetTolerance))
+            return false;
+    }
+    return true;
+}
+
+void KV_OLA_Filter::record_target (const arma::Col<std::complex<double>>& target)
+{
+    if (&target != &last_target)
+    {
+        if (last_target.n_elem == target.n_elem)
+            std::copy (target.begin(), target.end(), last_target.begin());
+        else
+            last_target = target; // an unusual length: no caller in the product passes one
+    }
+    target_recorded = true;
+}
+
+void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arma::Col<double>& out)
+{
+    FilterState& current = states[active_state];
+    copyInto (current.input_block, input_block);
+    input_block.zeros(); // a second eq_block without a new analysis filters silence
+
+    const bool usable = state_usable (current);
+    const bool equal = equals_recorded_target (target);
+
+    if (usable && target_recorded && ! equal)
+    {
+        // Switch to the idle state: design, prime from the history, cross-fade over one block.
+        const int old = active_state;
+        active_state = 1 - old;
+        FilterState& previous = states[old];
+        FilterState& next = states[active_state];
+
+        record_target (target);
+        _create_filter (last_target);
+
+        next.overlap_buffer.zeros();
+        next.first_block = true;
+
+        const int hops = history_hops - block_size / hop_size;
+        int r = (history_write_pos + history_size - hop_size * history_hops) % history_size;
+        for (int c = 0; c < hops; ++c)
+        {
+            for (int j = 0; j < hop_size; ++j)
+            {
+                history_chunk[arma::uword (j)] = history[arma::uword (r)];
+                r = (r + 1) % history_size;
+            }
+            _ola_chunk_for_history (history_chunk, next);
+        }
+        next.first_block = previous.first_block;
+
+        copyInto (next.input_block, previous.input_block);
+        _eq_with_state (previous.input_block, previous);
+        copyInto (old_output, previous.output_block);
+        _eq_with_state (next.input_block, next);
+        copyInto (new_output, next.output_block);
+
+        for (arma::uword k = 0; k < crossfade_output.n_elem; ++k)
+            crossfade_output[k] = new_output[k] * fade_in[k] + old_output[k] * fade_out[k];
+
+        out.set_size (arma::uword (block_size));
+        copyInto (out, crossfade_output);
+        return;
+    }
+
+    if (! equal)
+    {
+        record_target (target);
+        _create_filter (last_target);
+    }
+
+    _eq_block_internal (current.input_block);
+    out.set_size (arma::uword (block_size));
+    copyInto (out, current.output_block);
+}
+
+void KV_OLA_Filter::eq_block (arma::Col<double>& out)
+{
+    FilterState& current = states[active_state];
+    copyInto (current.input_block, input_block);
+    input_block.zeros();
+
+    if (! state_usable (current))
+    {
+        if (! target_recorded)
+        {
+            last_target.set_size (arma::uword (fft_filter.get_rfft_output_size()));
+            last_target.fill (std::complex<double> (1.0, 0.0));
+            target_recorded = true;
+        }
+        _create_filter (last_target);
+    }
+
+    _eq_block_internal (current.input_block);
+    out.set_size (arma::uword (block_size));
+    copyInto (out, current.output_block);
+}
+
+//==============================================================================
+void KV_OLA_Filter::print_info() const
+{
+    const int nA = fft_analysis.get_fft_size();
+    std::cout << std::fixed << std::setprecision (2);
+    std::cout << "--- OLA Filter Info (REALTIME-OPTIMIZED) ---\n"
+              << "Block size:       " << block_size << "\n"
+              << "Kernel length:    " << filter_length << "\n"
+              << "Hop size:         " << hop_size << "\n"
+              << "Overlap:          " << overlap * 100.0 << "%\n"
+              << "Conv FFT size:    " << conv_fft_size << "\n"
+              << "Analysis FFT:     " << nA << "\n"
+              << "Filter FFT:       " << fft_filter.get_fft_size() << "\n"
+              << "Analysis bins:    " << (nA / 2 + 1) << "\n"
+              << "EQ bins:          " << freqs.n_elem << "\n"
+              << "Latency:          " << latency_samples << " samples ("
+              << (sample_rate > 0 ? double (latency_samples) / double (sample_rate) * 1000.0 : 0.0) << " ms)\n"
+              << "Phase mode:       " << phase_mode << "\n"
+              << "Realtime-Safe:    YES (zero runtime allocations)\n"
+              << std::string (44, '-') << "\n";
+}
+
+void KV_OLA_Filter::print_realtime_info() const
+{
+    const double bytes = 16.0 * double (conv_spectrum.n_elem)
+                       + 8.0 * double (states[0].overlap_buffer.n_elem + states[1].overlap_buffer.n_elem
+                                       + analysis_buffer.n_elem + conv_input.n_elem + conv_scratch.n_elem);
+    std::cout << "=== REALTIME PERFORMANCE INFO ===\n"
+              << "Zero runtime allocations:   YES\n"
+              << "Preallocated work buffers:  YES\n"
+              << "Lock-free processing:       YES\n"
+              << "Realtime-safe filter swap:  YES\n"
+              << "Work buffer memory:         " << bytes / 1024.0 << " KB\n"
+              << "Overlap buffer size:        " << (filter_length - 1 + hop_size) << " samples\n";
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "KV_FFT.h"
+
+#include <armadillo>
+#include <complex>
+#include <string>
+
+// Hann windows.
+struct KV_Window
+{
+    // n <= 0: empty; n == 1: {1}; else 0.5 (1 - cos(2 pi j / D)), D = n (periodic) or n - 1.
+    static arma::Col<double> get_hann_window (int n, bool periodic);
+};
+
+// Block-based FFT equaliser for one channel. Per block of N samples it analyses the block
+// (Hann-windowed magnitude spectrum) and filters it by overlap-add convolution with an FIR
+// kernel designed from a complex target response (linear or minimum phase). A changed
+// target is designed into the idle of two filter states, which is primed from the input
+// history and cross-faded in over one block. After init() nothing allocates as long as
+// callers pass output columns of the right size.
+class KV_OLA_Filter
+{
+public:
+    struct FilterState
+    {
+        arma::Col<std::complex<double>> filter_spectrum;
+        arma::Col<double> overlap_buffer;
+        bool first_block = true;
+        arma::Col<double> output_block;
+        arma::Col<double> step_buffer;
+        arma::Col<double> conv_output;
+        arma::Col<double> input_block;
+    };
+
+    KV_OLA_Filter() = default;
+
+    static int get_blocksize (int fs, int reference_rate, int reference_block);
+
+    // Block size from a reference: keeps the reference block's duration, rounded to a power
+    // of two. Returns the block size used.
+    int init (int fs, int reference_rate, int reference_block, const std::string& mode, double overlap);
+    void init (int fs, int block_size, const std::string& mode, double overlap);
+
+    void setPhaseMode (const std::string& mode);
+    int get_latency_samples() const { return latency_samples; }
+    int get_block_size() const { return block_size; }
+    const std::string& get_phase_mode() const { return phase_mode; }
+
+    void process_block_get_mags (const arma::Col<double>& input, arma::Col<double>* magnitudes);
+    void get_mags (const arma::Col<double>& frame, arma::Col<double>& magnitudes) const;
+    void get_complex_spectrum (const arma::Col<double>& frame, arma::Col<std::complex<double>>& spectrum) const;
+    void get_freqs (arma::Col<double>& out) const { out = freqs; }
+    void get_analysis_freqs (arma::Col<double>& out) const { out = analysis_freqs; }
+
+    // Filters the block kept by the last process_block_get_mags, redesigning when the target
+    // changed. `out` is resized to N.
+    void eq_block (const arma::Col<std::complex<double>>& target, arma::Col<double>& out);
+    // Filters the kept block with the current filter (a flat one when there is none yet).
+    void eq_block (arma::Col<double>& out);
+
+    void flush();
+
+    void print_info() const;
+    void print_realtime_info() const;
+
+    // Observers for tests and diagnostics.
+    int get_active_state() const { return active_state; }
+    int get_hop_size() const { return hop_size; }
+    int get_conv_fft_size() const { return conv_fft_size; }
+    int get_history_hops() const { return history_hops; }
+    int get_history_size() const { return history_size; }
+    int get_history_write_pos() const { return history_write_pos; }
+    const arma::Col<double>& get_history() const { return history; }
+    const arma::Col<double>& get_tail_fade() const { return tail_fade; }
+    bool has_recorded_target() const { return target_recorded; }
+    const FilterState& get_state (int index) const { return states[index]; }
+    int get_design_count() const { return design_count; }
+
+    void _create_filter (const arma::Col<std::complex<double>>& target);
+    void _ola_block_core (const arma::Col<double>& block, FilterState& state, const arma::Col<std::complex<double>>& spectrum);
+    void _ola_chunk_for_history (const arma::Col<double>& chunk, FilterState& state);
+    void _eq_block_internal (const arma::Col<double>& block);
+    void _eq_with_state (const arma::Col<double>& block, FilterState& state);
+
+private:
+    void analyse (const arma::Col<double>& frame, arma::Col<double>& buffer, arma::Col<std::complex<double>>& spectrum) const;
+    double window_sum() const;
+    bool state_usable (const FilterState& state) const;
+    bool equals_recorded_target (const arma::Col<std::complex<double>>& target) const;
+    void record_target (const arma::Col<std::complex<double>>& target);
+    void ola_step (const double* samples, arma::uword count, FilterState& state,
+                   const arma::Col<std::complex<double>>& spectrum, double* output);
+
+    int sample_rate = 0;
+    int block_size = 0;
+    double overlap = 0.5;
+    int filter_length = 0;
+    int hop_size = 0;
+    int conv_fft_size = 0;
+    std::string phase_mode;
+    int latency_samples = 0;
+
+    KV_FFT fft_conv;
+    KV_FFT fft_analysis;
+    KV_FFT fft_filter;
+
+    arma::Col<double> input_block;
+    // The target of the most recent design. Its memory is kept when no target is recorded
+    // (target_recorded false), so recording one again does not allocate on the audio thread.
+    arma::Col<std::complex<double>> last_target;
+    bool target_recorded = false;
+
+    arma::Col<double> freqs;
+    arma::Col<double> analysis_freqs;
+    arma::Col<double> design_window;
+    arma::Col<double> analysis_window;
+    arma::Col<double> fade_in;
+    arma::Col<double> fade_out;
+    arma::Col<double> tail_fade;
+    int tail_length = 0;
+
+    arma::Col<double> analysis_buffer;
+    arma::Col<std::complex<double>> analysis_spectrum;
+    arma::Col<double> analysis_mags;
+    mutable arma::Col<double> query_buffer;
+    mutable arma::Col<std::complex<double>> query_spectrum;
+    mutable arma::Col<double> query_mags;
+
+    arma::Col<double> design_ir;
+    arma::Col<double> design_windowed;
+    arma::Col<double> design_scratch;
+    arma::Col<double> kernel;
+    arma::Col<double> min_phase_kernel;
+    arma::Col<double> min_phase_work;
+    arma::Col<double> conv_input;
+    arma::Col<std::complex<double>> conv_spectrum;
+    arma::Col<double> conv_scratch;
+    arma::Col<double> old_output;
+    arma::Col<double> new_output;
+    arma::Col<double> crossfade_output;
+
+    arma::Col<double> history;
+    int history_size = 0;
+    int history_write_pos = 0;
+    int history_hops = 0;
+    arma::Col<double> history_chunk;
+
+    FilterState states[2];
+    int active_state = 1;
+    int design_count = 0;
+};

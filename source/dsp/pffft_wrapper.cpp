@@ -1,0 +1,293 @@
+#include "pffft_wrapper.h"
+
+#include <fftw3.h>
+
+#include <complex>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+// FFTW's planner keeps global state: every plan is made and destroyed under this lock.
+std::mutex& plannerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// Chosen by measurement (bench/bench_fft.cpp): on this platform FFTW_ESTIMATE plans run as
+// fast as FFTW_MEASURE ones at 4096..16384 points, and planning is instant instead of
+// 0.5..1.5 s per size; FFTW_PATIENT plans are about a quarter faster but take 3..18 s to
+// make, far too long for a plug-in being prepared.
+constexpr unsigned kPlannerFlags = FFTW_ESTIMATE;
+
+bool isSimdAligned (const void* p) { return (reinterpret_cast<std::uintptr_t> (p) & 63u) == 0; }
+
+// The two FFTW flavours behind one interface.
+template <typename T>
+struct Fftw;
+
+template <>
+struct Fftw<float>
+{
+    using Complex = fftwf_complex;
+    using Plan = fftwf_plan;
+    static Plan r2c (int n, float* in, Complex* out) { return fftwf_plan_dft_r2c_1d (n, in, out, kPlannerFlags); }
+    static Plan c2r (int n, Complex* in, float* out) { return fftwf_plan_dft_c2r_1d (n, in, out, kPlannerFlags); }
+    static Plan dft (int n, Complex* io, int sign) { return fftwf_plan_dft_1d (n, io, io, sign, kPlannerFlags); }
+    static void execR2C (Plan p, float* in, Complex* out) { fftwf_execute_dft_r2c (p, in, out); }
+    static void execC2R (Plan p, Complex* in, float* out) { fftwf_execute_dft_c2r (p, in, out); }
+    static void execDft (Plan p, Complex* io) { fftwf_execute_dft (p, io, io); }
+    static void destroy (Plan p) { fftwf_destroy_plan (p); }
+};
+
+template <>
+struct Fftw<double>
+{
+    using Complex = fftw_complex;
+    using Plan = fftw_plan;
+    static Plan r2c (int n, double* in, Complex* out) { return fftw_plan_dft_r2c_1d (n, in, out, kPlannerFlags); }
+    static Plan c2r (int n, Complex* in, double* out) { return fftw_plan_dft_c2r_1d (n, in, out, kPlannerFlags); }
+    static Plan dft (int n, Complex* io, int sign) { return fftw_plan_dft_1d (n, io, io, sign, kPlannerFlags); }
+    static void execR2C (Plan p, double* in, Complex* out) { fftw_execute_dft_r2c (p, in, out); }
+    static void execC2R (Plan p, Complex* in, double* out) { fftw_execute_dft_c2r (p, in, out); }
+    static void execDft (Plan p, Complex* io) { fftw_execute_dft (p, io, io); }
+    static void destroy (Plan p) { fftw_destroy_plan (p); }
+};
+
+} // namespace
+
+// One setup: the two plans of a size and kind, and the scratch memory they run on.
+template <typename T>
+struct KV_FftwSetupBase
+{
+    using Api = Fftw<T>;
+    using Complex = typename Api::Complex;
+
+    int n = 0;
+    int kind = 0;
+    typename Api::Plan forward = nullptr;
+    typename Api::Plan backward = nullptr;
+    Complex* spectrum = nullptr; // N/2 + 1 bins (real) or N bins (complex), transformed in place
+    T* samples = nullptr;        // N real samples: stands in for caller memory that is not aligned
+
+    bool make (int size, int transformKind)
+    {
+        n = size;
+        kind = transformKind;
+        const std::size_t bins = kind == 0 ? std::size_t (n / 2 + 1) : std::size_t (n);
+        spectrum = static_cast<Complex*> (kv_aligned_malloc (bins * sizeof (Complex)));
+        samples = static_cast<T*> (kv_aligned_malloc (std::size_t (n) * sizeof (T)));
+        if (spectrum == nullptr || samples == nullptr)
+            return false;
+
+        std::lock_guard<std::mutex> guard (plannerLock());
+        if (kind == 0)
+        {
+            forward = Api::r2c (n, samples, spectrum);
+            backward = Api::c2r (n, spectrum, samples);
+        }
+        else
+        {
+            forward = Api::dft (n, spectrum, FFTW_FORWARD);
+            backward = Api::dft (n, spectrum, FFTW_BACKWARD);
+        }
+        return forward != nullptr && backward != nullptr;
+    }
+
+    ~KV_FftwSetupBase()
+    {
+        {
+            std::lock_guard<std::mutex> guard (plannerLock());
+            if (forward != nullptr)
+                Api::destroy (forward);
+            if (backward != nullptr)
+                Api::destroy (backward);
+        }
+        kv_aligned_free (spectrum);
+        kv_aligned_free (samples);
+    }
+
+    void realForward (const T* input, T* output)
+    {
+        forwardBins (input);
+
+        const int half = n / 2;
+        const T nyquist = spectrum[half][0];
+        output[0] = spectrum[0][0];
+        output[1] = nyquist;
+        for (int k = 1; k < half; ++k)
+        {
+            output[2 * k] = spectrum[k][0];
+            output[2 * k + 1] = spectrum[k][1];
+        }
+    }
+
+    const T* forwardBins (const T* input)
+    {
+        T* in = const_cast<T*> (input); // r2c does not write its input
+        if (! isSimdAligned (in))
+        {
+            std::memcpy (samples, input, sizeof (T) * std::size_t (n));
+            in = samples;
+        }
+        Api::execR2C (forward, in, spectrum);
+        return &spectrum[0][0];
+    }
+
+    void backwardBins (T* output)
+    {
+        if (isSimdAligned (output))
+        {
+            Api::execC2R (backward, spectrum, output);
+        }
+        else
+        {
+            Api::execC2R (backward, spectrum, samples);
+            std::memcpy (output, samples, sizeof (T) * std::size_t (n));
+        }
+    }
+
+    void realBackward (const T* input, T* output)
+    {
+        const int half = n / 2;
+        spectrum[0][0] = input[0];
+        spectrum[0][1] = 0;
+        spectrum[half][0] = input[1];
+        spectrum[half][1] = 0;
+        for (int k = 1; k < half; ++k)
+        {
+            spectrum[k][0] = input[2 * k];
+            spectrum[k][1] = input[2 * k + 1];
+        }
+        backwardBins (output);
+    }
+
+    void complexTransform (const T* input, T* output, bool isForward)
+    {
+        std::memcpy (spectrum, input, sizeof (Complex) * std::size_t (n));
+        Api::execDft (isForward ? forward : backward, spectrum);
+        std::memcpy (output, spectrum, sizeof (Complex) * std::size_t (n));
+    }
+};
+
+struct KV_FftwSetupFloat : KV_FftwSetupBase<float> {};
+struct KV_FftwSetupDouble : KV_FftwSetupBase<double> {};
+
+void* kv_aligned_malloc (std::size_t bytes)
+{
+    const std::size_t rounded = ((bytes == 0 ? 1 : bytes) + 63u) & ~std::size_t (63u);
+    return std::aligned_alloc (64, rounded);
+}
+
+void kv_aligned_free (void* p)
+{
+    std::free (p);
+}
+
+bool kv_fft_size_supported (int n, int kind)
+{
+    if (n <= 0 || n % (kind == 0 ? 32 : 16) != 0)
+        return false;
+    for (int f : { 2, 3, 5 })
+        while (n % f == 0)
+            n /= f;
+    return n == 1;
+}
+
+template <typename T>
+void PFFFTBase<T>::new_setup (int n, Transform kind)
+{
+    setup = nullptr;
+    if (n > 0 && kv_fft_size_supported (n, kind))
+    {
+        auto* s = new Setup();
+        if (s->make (n, kind))
+            setup = s;
+        else
+            delete s;
+    }
+    setup_size = n;
+    transform_kind = kind;
+}
+
+template <typename T>
+void PFFFTBase<T>::destroy_setup()
+{
+    delete setup;
+    setup = nullptr;
+    setup_size = 0;
+}
+
+template <typename T>
+void PFFFTBase<T>::transform_ordered (const T* input, T* output, T*, Direction direction)
+{
+    if (setup->kind == REAL)
+    {
+        if (direction == FORWARD)
+            setup->realForward (input, output);
+        else
+            setup->realBackward (input, output);
+    }
+    else
+    {
+        setup->complexTransform (input, output, direction == FORWARD);
+    }
+}
+
+template <typename T>
+void PFFFTBase<T>::transform (const T* input, T* output, T* work, Direction direction)
+{
+    transform_ordered (input, output, work, direction);
+}
+
+template <typename T>
+void PFFFTBase<T>::zreorder (const T* input, T* output, Direction)
+{
+    if (input != output)
+        std::memmove (output, input, sizeof (T) * std::size_t (transform_kind == REAL ? setup_size : 2 * setup_size));
+}
+
+template <typename T>
+void PFFFTBase<T>::zconvolve_accumulate (const T* a, const T* b, T* ab, T scaling)
+{
+    int first = 0;
+    if (transform_kind == REAL)
+    {
+        // Bins 0 and N/2 are real and share the first complex slot.
+        ab[0] += a[0] * b[0] * scaling;
+        ab[1] += a[1] * b[1] * scaling;
+        first = 1;
+    }
+    const int bins = transform_kind == REAL ? setup_size / 2 : setup_size;
+    for (int k = first; k < bins; ++k)
+    {
+        const T ar = a[2 * k], ai = a[2 * k + 1];
+        const T br = b[2 * k], bi = b[2 * k + 1];
+        ab[2 * k] += (ar * br - ai * bi) * scaling;
+        ab[2 * k + 1] += (ar * bi + ai * br) * scaling;
+    }
+}
+
+template <typename T>
+const T* PFFFTBase<T>::forward_bins (const T* input)
+{
+    return setup->forwardBins (input);
+}
+
+template <typename T>
+T* PFFFTBase<T>::spectrum_bins()
+{
+    return &setup->spectrum[0][0];
+}
+
+template <typename T>
+void PFFFTBase<T>::backward_bins (T* output)
+{
+    setup->backwardBins (output);
+}
+
+template class PFFFTBase<float>;
+template class PFFFTBase<double>;
