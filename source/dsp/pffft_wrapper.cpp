@@ -17,10 +17,12 @@ std::mutex& plannerLock()
     return lock;
 }
 
-// Chosen by measurement (bench/bench_fft.cpp): on this platform FFTW_ESTIMATE plans run as
-// fast as FFTW_MEASURE ones at 4096..16384 points, and planning is instant instead of
-// 0.5..1.5 s per size; FFTW_PATIENT plans are about a quarter faster but take 3..18 s to
-// make, far too long for a plug-in being prepared.
+// Chosen by measurement (bench/bench_fft.cpp and planner timings on this platform): plans
+// made with FFTW_MEASURE run 20..30 % faster than FFTW_ESTIMATE plans at 4096..16384 points,
+// but making them takes 0.5..1.5 s per size (FFTW_PATIENT: 3..18 s), and a time-limited
+// measurement gives plans no better than estimated ones. A plug-in is prepared on the host's
+// thread whenever the sample rate changes, so planning must be instant; the transforms cost a
+// few microseconds per block either way.
 constexpr unsigned kPlannerFlags = FFTW_ESTIMATE;
 
 bool isSimdAligned (const void* p) { return (reinterpret_cast<std::uintptr_t> (p) & 63u) == 0; }
