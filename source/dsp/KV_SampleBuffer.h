@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+// A ring of multi-channel frames of doubles, read back at a delay: a latency-aligned dry path.
+// setSize (frames, channels), setDelay, flush; then per sample addValue followed by a read.
+// Indices wrap by a bit mask when the frame count is a power of two, else by a division.
+// After setSize nothing allocates. A frame count of 0 or 1 keeps only the last frame.
+class KV_SampleBuffer
+{
+public:
+    KV_SampleBuffer() = default;
+
+    // Resets only the write position: flush afterwards to clear old contents.
+    void setSize (int frames, int channels);
+    void setDelay (int frames) { delay = frames; }
+
+    // Stores the first numChannels values of `frame` as the newest frame (a shorter frame is
+    // completed with zeros).
+    void addValue (const std::vector<double>& frame);
+
+    // The frame written `frames` (or the set delay) writes before the newest: 0 is the frame
+    // just written; valid delays are 0 .. frames - 1.
+    const std::vector<double>& getDelayedSample() { return getDelayedSample (delay); }
+    const std::vector<double>& getDelayedSample (int frames);
+
+    // The frame at a relative position in the ring: 0 the newest, 1 the oldest.
+    const std::vector<double>& getRelSample (float rel);
+
+    void flush() { flush (0.0); }
+    void flush (double v);
+
+    int getNumChannels() const { return numChannels; }
+    unsigned int getNumFrames() const { return numFrames; }
+    int getDelay() const { return delay; }
+
+private:
+    unsigned int wrap (unsigned int index) const { return isPowerOfTwo ? (index & mask) : (index % numFrames); }
+    const std::vector<double>& copy_slot (unsigned int slot);
+
+    std::vector<double> storage;
+    std::vector<double> frameOut;
+    unsigned int writePos = 0;
+    int numChannels = 0;
+    unsigned int numFrames = 0;
+    unsigned int mask = 0;
+    bool isPowerOfTwo = false;
+    int delay = 0;
+};

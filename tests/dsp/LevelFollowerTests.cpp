@@ -1,0 +1,182 @@
+#include "AllocationCounter.h"
+#include "KV_RMS.h"
+#include "KV_SampleBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+// The engine's configuration of a follower.
+KV_RMS plainFollower (float rate, float windowMs)
+{
+    KV_RMS rms;
+    rms.setSampleRate (rate);
+    rms.setWindow (windowMs);
+    rms.setExponent (1.0f);
+    rms.setNumIterations (1);
+    rms.setInitValue (0.0f);
+    rms.setDoAbs (false);
+    return rms;
+}
+
+std::vector<double> reads (KV_SampleBuffer& buffer, int maxDelay)
+{
+    std::vector<double> out;
+    for (int d = 0; d <= maxDelay; ++d)
+        out.push_back (buffer.getDelayedSample (d)[0]);
+    return out;
+}
+} // namespace
+
+TEST (LevelFollower, SmoothsWithTheWindowsTimeConstant)
+{
+    auto rms = plainFollower (10.0f, 100.0f);
+    EXPECT_NEAR (rms.getCoeffA(), 0.367879f, 1e-6f);
+    EXPECT_NEAR (rms.getCoeffB(), 0.632121f, 1e-6f);
+    EXPECT_NEAR (rms.calc (1.0f), 0.632121f, 1e-6f);
+    EXPECT_NEAR (rms.calc (1.0f), 0.864665f, 1e-6f);
+    EXPECT_NEAR (rms.calc (1.0f), 0.950213f, 1e-6f);
+    rms.flush();
+    EXPECT_EQ (rms.getValue(), 0.0f);
+
+    // The engine at 44.1 kHz with 4096-sample blocks and a 300 ms window.
+    EXPECT_NEAR (plainFollower (44100.0f / 4096.0f, 300.0f).getCoeffA(), 0.733741f, 1e-6f);
+
+    // The coefficients follow only setWindow: before any rate they use the rate -1.
+    KV_RMS early;
+    early.setWindow (100.0f);
+    EXPECT_GT (early.getCoeffA(), 1.0f);
+    early.setSampleRate (10.0f);
+    EXPECT_GT (early.getCoeffA(), 1.0f);
+    early.setWindow (100.0f);
+    EXPECT_NEAR (early.getCoeffA(), 0.367879f, 1e-6f);
+
+    // Square mode (the default exponent) converges to the level of a constant input.
+    KV_RMS square;
+    square.setSampleRate (100.0f);
+    square.setWindow (50.0f);
+    square.setInitValue (0.0f);
+    for (int i = 0; i < 200; ++i)
+        square.calc (2.0f);
+    EXPECT_NEAR (square.getValue(), 2.0f, 1e-5f);
+
+    // Extra passes feed the output back and leave the level where one pass put it.
+    auto twice = plainFollower (10.0f, 100.0f);
+    twice.setNumIterations (3);
+    EXPECT_NEAR (twice.calc (1.0f), 0.632121f, 1e-6f);
+    twice.setNumIterations (0);
+    EXPECT_NEAR (twice.calc (5.0f), 0.632121f, 1e-6f);
+}
+
+TEST (LevelFollower, ZeroWindowPassesThroughAndStateStays)
+{
+    KV_RMS rms;
+    rms.setSampleRate (10.0f);
+    rms.setInitValue (0.49f);
+    rms.setWindow (0.0f);
+    EXPECT_EQ (rms.calc (-0.5f), 0.25f); // square mode
+    rms.setExponent (1.0f);
+    EXPECT_EQ (rms.calc (-0.5f), 0.5f); // rectified
+    rms.setDoAbs (false);
+    EXPECT_EQ (rms.calc (-0.5f), -0.5f);
+    EXPECT_EQ (rms.getValue(), 0.49f);
+}
+
+TEST (LevelFollower, NonFiniteInputDoesNotPoisonTheState)
+{
+    auto rms = plainFollower (10.0f, 100.0f);
+    rms.calc (1.0f);
+    const float before = rms.getValue();
+    EXPECT_EQ (rms.calc (std::numeric_limits<float>::quiet_NaN()), before);
+    EXPECT_EQ (rms.calc (std::numeric_limits<float>::infinity()), before);
+    EXPECT_EQ (rms.calc (-std::numeric_limits<float>::infinity()), before);
+    EXPECT_NEAR (rms.calc (1.0f), 0.864665f, 1e-6f); // carries on as if they never came
+
+    KV_RMS square; // overflow of the mean square
+    square.setSampleRate (10.0f);
+    square.setWindow (100.0f);
+    square.setInitValue (4.0f);
+    EXPECT_EQ (square.calc (1e30f), 2.0f);
+    EXPECT_TRUE (std::isfinite (square.calc (3.0f)));
+}
+
+TEST (SampleBuffer, DelayedReadsWithMaskAndModuloWrapping)
+{
+    for (const int frames : { 4, 5 })
+    {
+        SCOPED_TRACE (frames);
+        KV_SampleBuffer buffer;
+        buffer.setSize (frames, 1);
+        buffer.flush();
+        for (const double v : { 1.0, 2.0, 3.0 })
+            buffer.addValue ({ v });
+        EXPECT_EQ (reads (buffer, 3), (std::vector<double> { 3, 2, 1, 0 }));
+        for (const double v : { 4.0, 5.0 })
+            buffer.addValue ({ v });
+        EXPECT_EQ (reads (buffer, 3), (std::vector<double> { 5, 4, 3, 2 }));
+
+        buffer.setDelay (2);
+        EXPECT_EQ (buffer.getDelayedSample()[0], 3.0);
+    }
+
+    // Relative reads: 0 the newest, 1 the oldest frame.
+    KV_SampleBuffer five;
+    five.setSize (5, 1);
+    five.flush();
+    for (int v = 1; v <= 7; ++v)
+        five.addValue ({ double (v) });
+    EXPECT_EQ (five.getRelSample (0.0f)[0], 7.0);
+    EXPECT_EQ (five.getRelSample (0.5f)[0], 5.0);
+    EXPECT_EQ (five.getRelSample (1.0f)[0], 3.0);
+}
+
+TEST (SampleBuffer, FramesChannelsFlushAndTinyBuffers)
+{
+    // Frames keep their channels together; a short frame is completed with zeros.
+    KV_SampleBuffer stereo;
+    stereo.setSize (8, 2);
+    stereo.setDelay (1);
+    stereo.flush (0.25);
+    EXPECT_EQ (stereo.getDelayedSample(), (std::vector<double> { 0.25, 0.25 }));
+    stereo.addValue ({ 1.0, -1.0, 99.0 });
+    stereo.addValue ({ 2.0 });
+    EXPECT_EQ (stereo.getDelayedSample(), (std::vector<double> { 1.0, -1.0 }));
+    EXPECT_EQ (stereo.getDelayedSample (0), (std::vector<double> { 2.0, 0.0 }));
+    EXPECT_EQ (stereo.getDelayedSample (2), (std::vector<double> { 0.25, 0.25 }));
+
+    // One frame (or none) always returns the last frame written, whatever the delay.
+    for (const int frames : { 0, 1 })
+    {
+        KV_SampleBuffer tiny;
+        tiny.setSize (frames, 1);
+        tiny.flush();
+        tiny.addValue ({ 4.0 });
+        tiny.addValue ({ 6.0 });
+        EXPECT_EQ (tiny.getDelayedSample (0)[0], 6.0) << frames;
+        EXPECT_EQ (tiny.getDelayedSample (3)[0], 6.0) << frames;
+        EXPECT_EQ (tiny.getRelSample (1.0f)[0], 6.0) << frames;
+    }
+
+    // Per sample nothing allocates: the engine's dry path at its largest latency.
+    KV_SampleBuffer dry;
+    dry.setSize (12288, 2);
+    dry.setDelay (6143);
+    dry.flush();
+    std::vector<double> frame (2);
+    double sum = 0;
+    lumbra_test::ScopedAllocationCount allocations;
+    for (int i = 0; i < 20000; ++i)
+    {
+        frame[0] = double (i);
+        frame[1] = -double (i);
+        dry.addValue (frame);
+        sum += dry.getDelayedSample()[0];
+    }
+    EXPECT_EQ (allocations.count(), 0);
+    EXPECT_EQ (dry.getDelayedSample()[0], 19999.0 - 6143.0);
+    EXPECT_GT (sum, 0.0);
+}
