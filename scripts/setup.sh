@@ -36,6 +36,7 @@ packages=(
     fonts-open-sans fonts-font-awesome
     clang-14 libfuzzer-14-dev libclang-rt-14-dev
     xvfb xauth x11-utils imagemagick
+    locales
 )
 
 step "Checking Debian packages"

@@ -1,0 +1,155 @@
+#include "ParamList.h"
+
+ParamListTextFormat::ParamListTextFormat()
+{
+    customEncoding = "UTF-8";
+    lineWrapLength = 255;
+}
+
+const ParamListTextFormat ParamList::WRITE_TO_FILE_PARAMS;
+
+ParamList::ParamList (int count) : params ((size_t)juce::jmax (0, count)), numParams (juce::jmax (0, count)) {}
+
+ParamList::~ParamList() = default;
+
+Parameter& ParamList::getPlaceholder()
+{
+    static Parameter placeholder = []
+    {
+        Parameter p ("invalid", {}, {}, 0.0, 1.0, 0.0, 0, {}, 0);
+        p.m_readOnly = true;
+        return p;
+    }();
+    return placeholder;
+}
+
+bool ParamList::addParameter (int index, Parameter* p)
+{
+    if (!paramIndexValid (index))
+        return false;
+    params[(size_t)index].reset (p);
+    return true;
+}
+
+Parameter* ParamList::operator[] (int index)
+{
+    if (hasParameter (index))
+        return params[(size_t)index].get();
+    return &getPlaceholder();
+}
+
+const Parameter* ParamList::operator[] (int index) const
+{
+    if (hasParameter (index))
+        return params[(size_t)index].get();
+    return &getPlaceholder();
+}
+
+void ParamList::commit()
+{
+    for (auto& p : params)
+    {
+        if (p == nullptr)
+            return;
+        if (p->getStepsCount() == 0)
+            p->setAutoSnapValues();
+    }
+    committed = true;
+}
+
+void ParamList::setSampleRate (double)
+{
+    for (auto& p : params)
+        if (p != nullptr && (p->getFlags() & PARAM_SAMPLE_RATE_DEPENDENT) != 0)
+            p->forceChanged (CHANGE_ALL);
+}
+
+void ParamList::forceChanged (unsigned int mask)
+{
+    for (auto& p : params)
+        if (p != nullptr)
+            p->forceChanged (mask);
+}
+
+void ParamList::saveState (juce::XmlElement& root) const
+{
+    for (auto& p : params)
+    {
+        if (p == nullptr || (p->getFlags() & PARAM_NOT_STORED) != 0)
+            continue;
+
+        const juce::String tag = p->getInternalName();
+        if (auto* child = root.getChildByName (tag))
+        {
+            child->deleteAllTextElements();
+            child->addTextElement (p->getValueText());
+        }
+        else
+        {
+            auto* element = root.createNewChildElement (tag);
+            element->addTextElement (p->getValueText());
+        }
+    }
+}
+
+void ParamList::loadState (const juce::XmlElement& root)
+{
+    for (auto& p : params)
+    {
+        if (p == nullptr)
+            continue;
+        if (auto* child = root.getChildByName (p->getInternalName()))
+            p->setValueText (child->getAllSubText());
+    }
+}
+
+bool ParamList::saveState (const juce::String& fileName, bool merge) const
+{
+    const juce::File folder (getConfigFileFullPath ({}));
+    if (!folder.isDirectory())
+        folder.createDirectory();
+    if (!folder.isDirectory())
+        return false;
+
+    const juce::File file (getConfigFileFullPath (fileName));
+
+    std::unique_ptr<juce::XmlElement> root;
+    if (merge && file.existsAsFile())
+    {
+        root = juce::XmlDocument::parse (file);
+        if (root != nullptr && !root->hasTagName (XML_ROOT_TAG))
+            root.reset();
+    }
+    if (root == nullptr)
+        root = std::make_unique<juce::XmlElement> (XML_ROOT_TAG);
+
+    saveState (*root);
+
+    // JUCE writes into a temporary file beside the target and renames it over the target.
+    return root->writeTo (file, WRITE_TO_FILE_PARAMS);
+}
+
+void ParamList::loadState (const juce::String& fileName)
+{
+    const juce::File file (getConfigFileFullPath (fileName));
+    if (file.existsAsFile())
+    {
+        auto root = juce::XmlDocument::parse (file);
+        if (root != nullptr && root->hasTagName (XML_ROOT_TAG))
+            loadState (*root);
+        return;
+    }
+    saveState (fileName, true);
+}
+
+juce::String ParamList::getConfigFileFullPath (const juce::String& fileName)
+{
+    const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName();
+    const auto sep = getSeparatorString();
+    auto path = base + sep + DEFAULT_DIRECTORY;
+    if (fileName.isNotEmpty())
+        path += sep + fileName;
+    return path;
+}
+
+juce::String ParamList::getSeparatorString() { return juce::File::getSeparatorString(); }
