@@ -782,13 +782,13 @@ void transformInternal (const PFFFT_S_Setup* setup, const S_Sample* input, S_Sam
         ordered = false; // complex spectra have one layout
 
     // Scratch for a null work array: bounded on the stack, else from the heap.
-    S_Sample stackScratch[STACK_SCRATCH];
+    alignas (64) unsigned char stackScratch[STACK_SCRATCH * sizeof (S_Sample)]; // left uninitialised
     S_Sample* heapScratch = nullptr;
     if (work == nullptr)
     {
         if (values <= STACK_SCRATCH)
         {
-            work = stackScratch;
+            work = reinterpret_cast<S_Sample*> (stackScratch);
         }
         else
         {

@@ -266,7 +266,7 @@ template <typename T, typename C>
 FirFilterHalfBandBase<T, C>::FirFilterHalfBandBase (unsigned taps, double gain, const double* coeffs)
     : prototype (taps), numTaps (taps)
 {
-    if (prototype.size() != taps)
+    if (taps == 0 || prototype.size() != taps)
         return;
     if (coeffs != nullptr)
         std::memcpy (prototype.data(), coeffs, sizeof (double) * taps);
