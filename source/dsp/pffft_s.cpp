@@ -2,12 +2,11 @@
 
 #include "pffft_wrapper.h"
 
-#include <emmintrin.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <new>
 
 // Mixed-radix real and complex FFTs in the FFTPACK arrangement: real transforms pass through

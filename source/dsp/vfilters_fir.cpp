@@ -1,8 +1,7 @@
 #include "vfilters_fir.h"
 
-#include <emmintrin.h>
-
 #include <cmath>
+#include <emmintrin.h>
 
 namespace
 {
