@@ -1,10 +1,12 @@
 #pragma once
 
+#include "KV_Sample.h"
+
 #include <cstddef>
 
 // Thin C++ front end over the real and complex FFT back end, one instance per element
-// type. The float and double instances run FFTW; the spectrum layouts and the scaling
-// are those of the classic PFFFT interface:
+// type (float, double, S_Sample). The float and double instances run FFTW; the spectrum
+// layouts and the scaling are those of the classic PFFFT interface:
 //   - real transforms of N points: the ordered spectrum holds Re(bin 0) in [0], Re(bin N/2)
 //     in [1] and Re/Im of bin k in [2k], [2k+1] for 1 <= k < N/2;
 //   - complex transforms of N points: interleaved Re/Im;
@@ -68,6 +70,13 @@ struct KV_FftwSetupDouble;
 template <> struct PFFFT_Setup_Of<float>  { using type = KV_FftwSetupFloat; };
 template <> struct PFFFT_Setup_Of<double> { using type = KV_FftwSetupDouble; };
 
+// The stereo-pair instance runs the project's own mixed-radix FFT (pffft_s.h, pffft_s.cpp):
+// every member passes its setup to the pffft_s_ function of the same name, and the spectrum
+// layouts differ from the float/double instances (see pffft_s.h). It has no bin access
+// (forward_bins, spectrum_bins, backward_bins).
+struct PFFFT_S_Setup;
+template <> struct PFFFT_Setup_Of<S_Sample> { using type = PFFFT_S_Setup; };
+
 void* kv_aligned_malloc (std::size_t bytes);
 void kv_aligned_free (void* p);
 
@@ -76,6 +85,15 @@ void* PFFFTBase<T>::aligned_malloc (std::size_t bytes) { return kv_aligned_mallo
 
 template <typename T>
 void PFFFTBase<T>::aligned_free (void* p) { kv_aligned_free (p); }
+
+template <> void PFFFTBase<S_Sample>::new_setup (int n, Transform kind);
+template <> void PFFFTBase<S_Sample>::destroy_setup();
+template <> void PFFFTBase<S_Sample>::transform (const S_Sample* input, S_Sample* output, S_Sample* work, Direction direction);
+template <> void PFFFTBase<S_Sample>::transform_ordered (const S_Sample* input, S_Sample* output, S_Sample* work, Direction direction);
+template <> void PFFFTBase<S_Sample>::zreorder (const S_Sample* input, S_Sample* output, Direction direction);
+template <> void PFFFTBase<S_Sample>::zconvolve_accumulate (const S_Sample* a, const S_Sample* b, S_Sample* ab, S_Sample scaling);
+template <> void* PFFFTBase<S_Sample>::aligned_malloc (std::size_t bytes);
+template <> void PFFFTBase<S_Sample>::aligned_free (void* p);
 
 // True when n is a size the back end accepts for the given kind: real transforms need a
 // multiple of 32, complex ones a multiple of 16, and no prime factors other than 2, 3, 5.
