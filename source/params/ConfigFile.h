@@ -58,15 +58,15 @@ public:
     // Opens (creating folder and file when missing), sets the value and writes the file back.
     // True when the value was written; false when the file could not be opened (foreign or
     // unparsable files are left untouched), the names cannot be stored, or the write failed.
-    static bool setConfigValue_slow (const juce::String& fileName, const juce::String& section,
-                                     const juce::String& key, const juce::String& value);
+    static bool setConfigValue_slow (const juce::String& fileName, const juce::String& section, const juce::String& key,
+                                     const juce::String& value);
 
     // Open without creating, then look the value up. A missing, unparsable or foreign file
     // gives false.
-    static bool getConfigValue_slow (const juce::String& fileName, const juce::String& section,
-                                     const juce::String& key, const juce::String& fallbackKey, juce::String& value);
-    static bool getConfigValue_slow (const juce::String& fileName, const juce::String& section,
-                                     const juce::String& key, juce::String& value);
+    static bool getConfigValue_slow (const juce::String& fileName, const juce::String& section, const juce::String& key,
+                                     const juce::String& fallbackKey, juce::String& value);
+    static bool getConfigValue_slow (const juce::String& fileName, const juce::String& section, const juce::String& key,
+                                     juce::String& value);
     static bool getConfigValueByHash_slow (const juce::String& fileName, int sectionHash, int keyHash,
                                            juce::String& value);
 

@@ -35,8 +35,7 @@ void GlobalParamList::saveConfig()
         fileTime = FileStamp::of (configFilePath);
 }
 
-bool GlobalParamList::getConfigValue (const juce::String& section, const juce::String& key,
-                                      juce::String& value) const
+bool GlobalParamList::getConfigValue (const juce::String& section, const juce::String& key, juce::String& value) const
 {
     return ConfigFile::getConfigValue_slow (configFileName, section, key, {}, value);
 }

@@ -19,7 +19,10 @@ juce::MemoryBlock bytesOf (const juce::File& f)
     return block;
 }
 
-juce::MemoryBlock bytesOf (const juce::String& text) { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); }
+juce::MemoryBlock bytesOf (const juce::String& text)
+{
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
 
 void writeRaw (const juce::String& name, const juce::MemoryBlock& bytes)
 {
@@ -73,16 +76,17 @@ TEST (ConfigFile, SettingInAMissingFileCreatesFolderFileRootAndOneSection)
 
 TEST (ConfigFile, KeysAppendOrReplaceInPlaceAndSectionsAppendAfterEverythingElse)
 {
-    writeRaw ("order.conf", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-                            "<QuorvaneLabs>\r\n"
-                            "  <presets><preset _No_=\"1000\" _Name_=\"Mine\" depth=\"3.5\">kept text</preset></presets>\r\n"
-                            "  <refreshRate fps=\"25\" extra=\"x\"/>\r\n"
-                            "</QuorvaneLabs>\r\n");
+    writeRaw ("order.conf",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+              "<QuorvaneLabs>\r\n"
+              "  <presets><preset _No_=\"1000\" _Name_=\"Mine\" depth=\"3.5\">kept text</preset></presets>\r\n"
+              "  <refreshRate fps=\"25\" extra=\"x\"/>\r\n"
+              "</QuorvaneLabs>\r\n");
     auto presetsBefore = ConfigFile::parseFile (configFile ("order.conf"))->getChildByName ("presets")->toString();
 
-    EXPECT_TRUE (ConfigFile::setConfigValue_slow ("order.conf", "refreshRate", "mode", "2"));   // appended
-    EXPECT_TRUE (ConfigFile::setConfigValue_slow ("order.conf", "refreshRate", "fps", "60"));   // in place
-    EXPECT_TRUE (ConfigFile::setConfigValue_slow ("order.conf", "ui_scale", "scale", "1.25"));  // new section
+    EXPECT_TRUE (ConfigFile::setConfigValue_slow ("order.conf", "refreshRate", "mode", "2"));  // appended
+    EXPECT_TRUE (ConfigFile::setConfigValue_slow ("order.conf", "refreshRate", "fps", "60"));  // in place
+    EXPECT_TRUE (ConfigFile::setConfigValue_slow ("order.conf", "ui_scale", "scale", "1.25")); // new section
     EXPECT_TRUE (ConfigFile::setConfigValue_slow ("order.conf", "ui_scale", "scale", "1.50"));
 
     EXPECT_EQ (attributesOf ("order.conf", "refreshRate"), juce::StringArray ("fps=60", "extra=x", "mode=2"));
@@ -108,14 +112,14 @@ TEST (ConfigFile, GettersFindKeysAndFallbackKeysAndLeaveTheDefaultOtherwise)
     };
     const Case cases[] = {
         {"snap", "newName", "", true, "1,2"},
-        {"snap", "newName", "oldName", true, "1,2"},       // the key wins over the fallback
-        {"snap", "renamed", "legacyOnly", true, "5"},      // stored only under the older name
+        {"snap", "newName", "oldName", true, "1,2"},  // the key wins over the fallback
+        {"snap", "renamed", "legacyOnly", true, "5"}, // stored only under the older name
         {"snap", "legacyOnly", "", true, "5"},
-        {"snap", "empty", "", true, ""},                   // an empty text is still a value
-        {"snap", "renamed", "", false, "default"},         // no fallback given
+        {"snap", "empty", "", true, ""},           // an empty text is still a value
+        {"snap", "renamed", "", false, "default"}, // no fallback given
         {"snap", "renamed", "alsoMissing", false, "default"},
-        {"snap", "onlyInSecond", "", false, "default"},    // only the first section counts
-        {"theme", "selected", "", false, "default"},       // section absent
+        {"snap", "onlyInSecond", "", false, "default"}, // only the first section counts
+        {"theme", "selected", "", false, "default"},    // section absent
     };
     for (const auto& c : cases)
     {
@@ -150,13 +154,14 @@ TEST (ConfigFile, LookupByHashSearchesOnlyTheFirstMatchingSection)
     const int shortcuts = juce::String ("shortcuts").hashCode();
 
     juce::String value = "none";
-    EXPECT_TRUE (ConfigFile::getConfigValueByHash_slow ("hash.conf", shortcuts, juce::String ("undo").hashCode(), value));
+    EXPECT_TRUE (
+        ConfigFile::getConfigValueByHash_slow ("hash.conf", shortcuts, juce::String ("undo").hashCode(), value));
     EXPECT_EQ (value, "ctrl+z");
 
     value = "none";
-    EXPECT_FALSE (ConfigFile::getConfigValueByHash_slow ("hash.conf", shortcuts, juce::String ("redo").hashCode(), value));
     EXPECT_FALSE (
-        ConfigFile::getConfigValueByHash_slow ("hash.conf", juce::String ("theme").hashCode(), 0, value));
+        ConfigFile::getConfigValueByHash_slow ("hash.conf", shortcuts, juce::String ("redo").hashCode(), value));
+    EXPECT_FALSE (ConfigFile::getConfigValueByHash_slow ("hash.conf", juce::String ("theme").hashCode(), 0, value));
     EXPECT_FALSE (ConfigFile::getConfigValueByHash_slow ("missing.conf", shortcuts, 0, value));
     EXPECT_EQ (value, "none");
 }
