@@ -1,5 +1,7 @@
 #include "GlobalParamList.h"
 
+#include "ConfigFile.h"
+
 #include <sys/stat.h>
 
 GlobalParamList::GlobalParamList (int count) : ParamList (count), clock ([] { return juce::Time::currentTimeMillis(); })
@@ -31,6 +33,16 @@ void GlobalParamList::saveConfig()
         return;
     if (saveState (configFileName, true))
         fileTime = FileStamp::of (configFilePath);
+}
+
+bool GlobalParamList::getConfigValue (const juce::String& section, const juce::String& key, juce::String& value) const
+{
+    return ConfigFile::getConfigValue_slow (configFileName, section, key, {}, value);
+}
+
+bool GlobalParamList::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
+{
+    return ConfigFile::setConfigValue_slow (configFileName, section, key, value);
 }
 
 void GlobalParamList::idleCheck()

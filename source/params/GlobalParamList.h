@@ -34,6 +34,13 @@ public:
     // Writes the values into the file, keeping whatever else it holds.
     void saveConfig();
 
+    // Configuration values by section and key in the bound file, beside the settings. Each
+    // call opens and parses the file; setConfigValue writes it back at once and returns
+    // whether it did. A file that cannot be parsed or has another root is neither read nor
+    // written. On false, getConfigValue leaves value as passed in.
+    bool getConfigValue (const juce::String& section, const juce::String& key, juce::String& value) const;
+    bool setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
+
     // Called on every editor tick: at most once per CHECK_INTERVAL_MS it looks whether the
     // file changed since this list last read or wrote it, and reloads it then.
     void idleCheck();

@@ -1,5 +1,7 @@
 #include "ParamList.h"
 
+#include "ConfigFile.h"
+
 ParamListTextFormat::ParamListTextFormat()
 {
     customEncoding = "UTF-8";
@@ -116,7 +118,7 @@ bool ParamList::saveState (const juce::String& fileName, bool merge) const
     std::unique_ptr<juce::XmlElement> root;
     if (merge && file.existsAsFile())
     {
-        root = juce::XmlDocument::parse (file);
+        root = ConfigFile::parseFile (file);
         if (root != nullptr && !root->hasTagName (XML_ROOT_TAG))
             root.reset();
     }
@@ -134,7 +136,7 @@ void ParamList::loadState (const juce::String& fileName)
     const juce::File file (getConfigFileFullPath (fileName));
     if (file.existsAsFile())
     {
-        auto root = juce::XmlDocument::parse (file);
+        auto root = ConfigFile::parseFile (file);
         if (root != nullptr && root->hasTagName (XML_ROOT_TAG))
             loadState (*root);
         return;
