@@ -4,9 +4,8 @@ namespace FontAwesomeIcons
 {
 juce::ReferenceCountedObjectPtr<juce::Typeface> getTypeface()
 {
-    static const juce::ReferenceCountedObjectPtr<juce::Typeface> typeface =
-        juce::Typeface::createSystemTypefaceFor (FontAwesomeData::FontAwesome_otf,
-                                                 (size_t) FontAwesomeData::FontAwesome_otfSize);
+    static const juce::ReferenceCountedObjectPtr<juce::Typeface> typeface = juce::Typeface::createSystemTypefaceFor (
+        FontAwesomeData::FontAwesome_otf, (size_t)FontAwesomeData::FontAwesome_otfSize);
     return typeface;
 }
 
@@ -15,6 +14,6 @@ void drawIcon (juce::Graphics& g, int codePoint, float height, juce::Rectangle<f
     juce::Font font (getTypeface());
     font.setHeight (height);
     g.setFont (font);
-    g.drawText (juce::String::charToString ((juce::juce_wchar) codePoint), area, juce::Justification::centred, false);
+    g.drawText (juce::String::charToString ((juce::juce_wchar)codePoint), area, juce::Justification::centred, false);
 }
 } // namespace FontAwesomeIcons

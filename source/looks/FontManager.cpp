@@ -10,7 +10,7 @@ namespace
 {
 FontManager::TypefacePtr makeTypeface (const char* data, int size)
 {
-    return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+    return juce::Typeface::createSystemTypefaceFor (data, (size_t)size);
 }
 
 juce::Font makeFont (const FontManager::TypefacePtr& typeface, float height)
@@ -46,24 +46,39 @@ FontManager::FontManager()
     m_lightItalic = makeTypeface (opensanslightitalicwebfont_ttf, opensanslightitalicwebfont_ttfSize);
 }
 
-FontManager::~FontManager()
-{
-    clearSingletonInstance();
-}
+FontManager::~FontManager() { clearSingletonInstance(); }
 
 FontManager::TypefacePtr FontManager::getLightTypeFace (bool italic) const { return italic ? m_lightItalic : m_light; }
 FontManager::TypefacePtr FontManager::getRegularTypeFace (bool italic) const { return italic ? m_italic : m_regular; }
-FontManager::TypefacePtr FontManager::getSemiBoldTypeFace (bool italic) const { return italic ? m_semiBoldItalic : m_semiBold; }
-FontManager::TypefacePtr FontManager::getBoldTypeFace (bool italic) const { return italic ? m_boldItalic : m_bold; }
-FontManager::TypefacePtr FontManager::getExtraBoldTypeFace (bool italic) const { return italic ? m_extraBoldItalic : m_extraBold; }
-
-juce::Font FontManager::getLightFont (float height, bool italic) { return makeFont (instance().getLightTypeFace (italic), height); }
-juce::Font FontManager::getRegularFont (float height, bool italic) { return makeFont (instance().getRegularTypeFace (italic), height); }
-juce::Font FontManager::getSemiBoldFont (float height, bool italic) { return makeFont (instance().getSemiBoldTypeFace (italic), height); }
-juce::Font FontManager::getBoldFont (float height, bool italic) { return makeFont (instance().getBoldTypeFace (italic), height); }
-juce::Font FontManager::getExtraBoldFont (float height, bool italic) { return makeFont (instance().getExtraBoldTypeFace (italic), height); }
-
-juce::Font FontManager::getIconFont (float height)
+FontManager::TypefacePtr FontManager::getSemiBoldTypeFace (bool italic) const
 {
-    return makeFont (FontAwesomeIcons::getTypeface(), height);
+    return italic ? m_semiBoldItalic : m_semiBold;
 }
+FontManager::TypefacePtr FontManager::getBoldTypeFace (bool italic) const { return italic ? m_boldItalic : m_bold; }
+FontManager::TypefacePtr FontManager::getExtraBoldTypeFace (bool italic) const
+{
+    return italic ? m_extraBoldItalic : m_extraBold;
+}
+
+juce::Font FontManager::getLightFont (float height, bool italic)
+{
+    return makeFont (instance().getLightTypeFace (italic), height);
+}
+juce::Font FontManager::getRegularFont (float height, bool italic)
+{
+    return makeFont (instance().getRegularTypeFace (italic), height);
+}
+juce::Font FontManager::getSemiBoldFont (float height, bool italic)
+{
+    return makeFont (instance().getSemiBoldTypeFace (italic), height);
+}
+juce::Font FontManager::getBoldFont (float height, bool italic)
+{
+    return makeFont (instance().getBoldTypeFace (italic), height);
+}
+juce::Font FontManager::getExtraBoldFont (float height, bool italic)
+{
+    return makeFont (instance().getExtraBoldTypeFace (italic), height);
+}
+
+juce::Font FontManager::getIconFont (float height) { return makeFont (FontAwesomeIcons::getTypeface(), height); }

@@ -3,7 +3,6 @@
 #include "LooksTestSupport.h"
 
 #include <BinaryData.h>
-
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -23,22 +22,22 @@ struct TypefaceCase
 };
 
 const TypefaceCase typefaceCases[] = {
-    { "light", &FontManager::getLightTypeFace, &FontManager::getLightFont, false, "Light" },
-    { "light italic", &FontManager::getLightTypeFace, &FontManager::getLightFont, true, "Light Italic" },
-    { "regular", &FontManager::getRegularTypeFace, &FontManager::getRegularFont, false, "Regular" },
-    { "italic", &FontManager::getRegularTypeFace, &FontManager::getRegularFont, true, "Italic" },
-    { "semibold", &FontManager::getSemiBoldTypeFace, &FontManager::getSemiBoldFont, false, "Semibold" },
-    { "semibold italic", &FontManager::getSemiBoldTypeFace, &FontManager::getSemiBoldFont, true, "Semibold Italic" },
-    { "bold", &FontManager::getBoldTypeFace, &FontManager::getBoldFont, false, "Bold" },
-    { "bold italic", &FontManager::getBoldTypeFace, &FontManager::getBoldFont, true, "Bold Italic" },
+    {"light", &FontManager::getLightTypeFace, &FontManager::getLightFont, false, "Light"},
+    {"light italic", &FontManager::getLightTypeFace, &FontManager::getLightFont, true, "Light Italic"},
+    {"regular", &FontManager::getRegularTypeFace, &FontManager::getRegularFont, false, "Regular"},
+    {"italic", &FontManager::getRegularTypeFace, &FontManager::getRegularFont, true, "Italic"},
+    {"semibold", &FontManager::getSemiBoldTypeFace, &FontManager::getSemiBoldFont, false, "Semibold"},
+    {"semibold italic", &FontManager::getSemiBoldTypeFace, &FontManager::getSemiBoldFont, true, "Semibold Italic"},
+    {"bold", &FontManager::getBoldTypeFace, &FontManager::getBoldFont, false, "Bold"},
+    {"bold italic", &FontManager::getBoldTypeFace, &FontManager::getBoldFont, true, "Bold Italic"},
     // The extra-bold slots are made from the bold data.
-    { "extra bold", &FontManager::getExtraBoldTypeFace, &FontManager::getExtraBoldFont, false, "Bold" },
-    { "extra bold italic", &FontManager::getExtraBoldTypeFace, &FontManager::getExtraBoldFont, true, "Bold Italic" },
+    {"extra bold", &FontManager::getExtraBoldTypeFace, &FontManager::getExtraBoldFont, false, "Bold"},
+    {"extra bold italic", &FontManager::getExtraBoldTypeFace, &FontManager::getExtraBoldFont, true, "Bold Italic"},
 };
 
 /** Code points of the icon font that the interface draws. */
-const int iconCodePoints[] = { 0xf004, 0xf00c, 0xf00d, 0xf013, 0xf060, 0xf061, 0xf062, 0xf063, 0xf07c,
-                               0xf09a, 0xf0ac, 0xf0d7, 0xf0d8, 0xf128, 0xf12a, 0xf1f8, 0xf27e };
+const int iconCodePoints[] = {0xf004, 0xf00c, 0xf00d, 0xf013, 0xf060, 0xf061, 0xf062, 0xf063, 0xf07c,
+                              0xf09a, 0xf0ac, 0xf0d7, 0xf0d8, 0xf128, 0xf12a, 0xf1f8, 0xf27e};
 
 /** Reads an embedded font with FreeType, independently of JUCE. */
 class FreeTypeFace
@@ -60,7 +59,7 @@ public:
     bool isValid() const { return m_face != nullptr; }
     juce::String family() const { return m_face->family_name; }
     juce::String style() const { return m_face->style_name; }
-    bool hasGlyph (juce::juce_wchar c) const { return FT_Get_Char_Index (m_face, (FT_ULong) c) != 0; }
+    bool hasGlyph (juce::juce_wchar c) const { return FT_Get_Char_Index (m_face, (FT_ULong)c) != 0; }
 
 private:
     FT_Library m_library = nullptr;
@@ -101,12 +100,13 @@ TEST (FontManager, DeletingTheInstanceKeepsHandedOutFontsAndMakesFreshTypefaces)
     EXPECT_EQ (FontManager::getInstanceWithoutCreating(), nullptr);
 
     // A font obtained before still draws.
-    const auto image = render (80, 40, juce::Colours::white, [&] (juce::Graphics& g)
-    {
-        g.setColour (juce::Colours::black);
-        g.setFont (oldFont);
-        g.drawText ("Mix", 0, 0, 80, 40, juce::Justification::centred, false);
-    });
+    const auto image = render (80, 40, juce::Colours::white,
+                               [&] (juce::Graphics& g)
+                               {
+                                   g.setColour (juce::Colours::black);
+                                   g.setFont (oldFont);
+                                   g.drawText ("Mix", 0, 0, 80, 40, juce::Justification::centred, false);
+                               });
     EXPECT_FALSE (inkBounds (image, darkerThan (128)).isEmpty());
 
     // The next request makes a new instance with new typeface objects.
@@ -127,14 +127,15 @@ TEST (FontAwesomeIcons, IconFontAndDrawIconWorkWithoutTheFontManager)
     EXPECT_EQ (FontAwesomeIcons::getTypeface(), FontAwesomeIcons::getTypeface());
 
     juce::Font fontAfterIcon;
-    const auto image = render (60, 40, juce::Colours::white, [&] (juce::Graphics& g)
-    {
-        g.setColour (juce::Colour (0xff0000ff));
-        FontAwesomeIcons::drawIcon (g, 0xf00c, 24.0f, { 10.0f, 0.0f, 40.0f, 30.0f });
-        fontAfterIcon = g.getCurrentFont();
-        // The colour set before is still the current colour.
-        g.fillRect (0, 35, 60, 5);
-    });
+    const auto image = render (60, 40, juce::Colours::white,
+                               [&] (juce::Graphics& g)
+                               {
+                                   g.setColour (juce::Colour (0xff0000ff));
+                                   FontAwesomeIcons::drawIcon (g, 0xf00c, 24.0f, {10.0f, 0.0f, 40.0f, 30.0f});
+                                   fontAfterIcon = g.getCurrentFont();
+                                   // The colour set before is still the current colour.
+                                   g.fillRect (0, 35, 60, 5);
+                               });
 
     EXPECT_EQ (FontManager::getInstanceWithoutCreating(), nullptr);
     EXPECT_EQ (fontAfterIcon.getTypefacePtr(), FontAwesomeIcons::getTypeface());
@@ -142,8 +143,8 @@ TEST (FontAwesomeIcons, IconFontAndDrawIconWorkWithoutTheFontManager)
     EXPECT_EQ (image.getPixelAt (30, 37), juce::Colour (0xff0000ff));
 
     // The glyph is drawn in that colour, centred in the area, at its own size (not fitted).
-    const auto glyph = inkBounds (image, [] (juce::Colour c) { return c.getBlue() > 200 && c.getRed() < 100; },
-                                  { 0, 0, 60, 34 });
+    const auto glyph =
+        inkBounds (image, [] (juce::Colour c) { return c.getBlue() > 200 && c.getRed() < 100; }, {0, 0, 60, 34});
     ASSERT_FALSE (glyph.isEmpty());
     EXPECT_NEAR (glyph.getCentreX(), 30, 1);
     EXPECT_NEAR (glyph.getCentreY(), 15, 2);
@@ -159,20 +160,22 @@ TEST (EmbeddedFonts, AreTheOpenSansStylesAndFontAwesomeWithEveryGlyphInUse)
         const char* style;
     };
     const Resource resources[] = {
-        { "opensanslightwebfont_ttf", "Open Sans", "Light" },
-        { "opensanslightitalicwebfont_ttf", "Open Sans", "Light Italic" },
-        { "opensansregularwebfont_ttf", "Open Sans", "Regular" },
-        { "opensansitalicwebfont_ttf", "Open Sans", "Italic" },
-        { "opensanssemiboldwebfont_ttf", "Open Sans", "Semibold" },
-        { "opensanssemibolditalicwebfont_ttf", "Open Sans", "Semibold Italic" },
-        { "opensansboldwebfont_ttf", "Open Sans", "Bold" },
-        { "opensansbolditalicwebfont_ttf", "Open Sans", "Bold Italic" },
-        { "opensansextraboldwebfont_ttf", "Open Sans", "Extrabold" },
-        { "opensansextrabolditalicwebfont_ttf", "Open Sans", "Extrabold Italic" },
+        {"opensanslightwebfont_ttf", "Open Sans", "Light"},
+        {"opensanslightitalicwebfont_ttf", "Open Sans", "Light Italic"},
+        {"opensansregularwebfont_ttf", "Open Sans", "Regular"},
+        {"opensansitalicwebfont_ttf", "Open Sans", "Italic"},
+        {"opensanssemiboldwebfont_ttf", "Open Sans", "Semibold"},
+        {"opensanssemibolditalicwebfont_ttf", "Open Sans", "Semibold Italic"},
+        {"opensansboldwebfont_ttf", "Open Sans", "Bold"},
+        {"opensansbolditalicwebfont_ttf", "Open Sans", "Bold Italic"},
+        {"opensansextraboldwebfont_ttf", "Open Sans", "Extrabold"},
+        {"opensansextrabolditalicwebfont_ttf", "Open Sans", "Extrabold Italic"},
     };
 
-    const juce::String text = juce::String ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,:;!?'\"()[]{}<>/\\|-_+=*&%$#@~^`")
-                              + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0\xc3\x97\xe2\x80\x93\xe2\x80\xa6\xc2\xb1"));
+    const juce::String text =
+        juce::String (
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,:;!?'\"()[]{}<>/\\|-_+=*&%$#@~^`") +
+        juce::String (juce::CharPointer_UTF8 ("\xc2\xb0\xc3\x97\xe2\x80\x93\xe2\x80\xa6\xc2\xb1"));
 
     for (const auto& resource : resources)
     {
@@ -186,12 +189,13 @@ TEST (EmbeddedFonts, AreTheOpenSansStylesAndFontAwesomeWithEveryGlyphInUse)
         EXPECT_EQ (face.family(), resource.family);
         EXPECT_EQ (face.style(), resource.style);
         for (const auto c : text)
-            EXPECT_TRUE (face.hasGlyph (c)) << "missing U+" << juce::String::toHexString ((int) c);
+            EXPECT_TRUE (face.hasGlyph (c)) << "missing U+" << juce::String::toHexString ((int)c);
     }
 
     const FreeTypeFace icons (FontAwesomeData::FontAwesome_otf, FontAwesomeData::FontAwesome_otfSize);
     ASSERT_TRUE (icons.isValid());
     EXPECT_EQ (icons.family(), "FontAwesome");
     for (const auto codePoint : iconCodePoints)
-        EXPECT_TRUE (icons.hasGlyph ((juce::juce_wchar) codePoint)) << "missing U+" << juce::String::toHexString (codePoint);
+        EXPECT_TRUE (icons.hasGlyph ((juce::juce_wchar)codePoint))
+            << "missing U+" << juce::String::toHexString (codePoint);
 }

@@ -49,7 +49,7 @@ inline juce::Rectangle<int> inkBounds (const juce::Image& image, const PixelTest
     if (left == INT_MAX)
         return {};
 
-    return { left, top, right - left + 1, bottom - top + 1 };
+    return {left, top, right - left + 1, bottom - top + 1};
 }
 
 /** Pixels that differ from a colour by more than `tolerance` in a colour channel. */
@@ -57,21 +57,21 @@ inline PixelTest differsFrom (juce::Colour colour, int tolerance = 8)
 {
     return [=] (juce::Colour c)
     {
-        return std::abs ((int) c.getRed() - (int) colour.getRed()) > tolerance
-               || std::abs ((int) c.getGreen() - (int) colour.getGreen()) > tolerance
-               || std::abs ((int) c.getBlue() - (int) colour.getBlue()) > tolerance;
+        return std::abs ((int)c.getRed() - (int)colour.getRed()) > tolerance ||
+               std::abs ((int)c.getGreen() - (int)colour.getGreen()) > tolerance ||
+               std::abs ((int)c.getBlue() - (int)colour.getBlue()) > tolerance;
     };
 }
 
 /** Grey pixels darker / brighter than a level (green channel). */
 inline PixelTest darkerThan (int level)
 {
-    return [=] (juce::Colour c) { return (int) c.getGreen() < level; };
+    return [=] (juce::Colour c) { return (int)c.getGreen() < level; };
 }
 
 inline PixelTest brighterThan (int level)
 {
-    return [=] (juce::Colour c) { return (int) c.getGreen() > level; };
+    return [=] (juce::Colour c) { return (int)c.getGreen() > level; };
 }
 
 /** The smallest green value (the darkest grey) of an area. */
@@ -83,7 +83,7 @@ inline int darkestLevel (const juce::Image& image, juce::Rectangle<int> area = {
     int darkest = 255;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            darkest = juce::jmin (darkest, (int) image.getPixelAt (x, y).getGreen());
+            darkest = juce::jmin (darkest, (int)image.getPixelAt (x, y).getGreen());
     return darkest;
 }
 
@@ -96,7 +96,7 @@ inline int brightestLevel (const juce::Image& image, juce::Rectangle<int> area =
     int brightest = 0;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            brightest = juce::jmax (brightest, (int) image.getPixelAt (x, y).getGreen());
+            brightest = juce::jmax (brightest, (int)image.getPixelAt (x, y).getGreen());
     return brightest;
 }
 
@@ -117,8 +117,8 @@ inline bool samePixels (const juce::Image& a, const juce::Image& b)
 inline ::testing::AssertionResult nearColour (juce::Colour actual, juce::Colour expected, int tolerance = 3)
 {
     const auto close = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
-    if (close (actual.getAlpha(), expected.getAlpha()) && close (actual.getRed(), expected.getRed())
-        && close (actual.getGreen(), expected.getGreen()) && close (actual.getBlue(), expected.getBlue()))
+    if (close (actual.getAlpha(), expected.getAlpha()) && close (actual.getRed(), expected.getRed()) &&
+        close (actual.getGreen(), expected.getGreen()) && close (actual.getBlue(), expected.getBlue()))
         return ::testing::AssertionSuccess();
 
     return ::testing::AssertionFailure() << "colour " << actual.toDisplayString (true) << " is not near "
@@ -128,6 +128,49 @@ inline ::testing::AssertionResult nearColour (juce::Colour actual, juce::Colour 
 /** The grey that a grey `value` at `alpha` gives over an opaque grey `level`. */
 inline int blendOverGrey (int level, int value, float alpha)
 {
-    return juce::roundToInt ((float) level * (1.0f - alpha) + (float) value * alpha);
+    return juce::roundToInt ((float)level * (1.0f - alpha) + (float)value * alpha);
+}
+} // namespace looks_test
+
+namespace looks_test
+{
+/** Writes an image to $LOOKS_TEST_DUMP/<name>.png when that variable is set (for a look at
+    what a test sees). */
+inline void dump (const juce::Image& image, const juce::String& name)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("LOOKS_TEST_DUMP", {});
+    if (folder.isEmpty())
+        return;
+
+    juce::File file (juce::File (folder).getChildFile (name + ".png"));
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+} // namespace looks_test
+
+namespace looks_test
+{
+/** The centre of the ink of an area: pixels weighted by how far their grey lies from the
+    background grey. Robust to how the edges of glyphs are rounded into pixels. */
+inline juce::Point<float> inkCentre (const juce::Image& image, int backgroundLevel, juce::Rectangle<int> area = {})
+{
+    if (area.isEmpty())
+        area = image.getBounds();
+
+    double sum = 0.0, sumX = 0.0, sumY = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto weight = std::abs ((int)image.getPixelAt (x, y).getGreen() - backgroundLevel) / 255.0;
+            sum += weight;
+            sumX += weight * (x + 0.5);
+            sumY += weight * (y + 0.5);
+        }
+
+    if (sum <= 0.0)
+        return {};
+
+    return {(float)(sumX / sum), (float)(sumY / sum)};
 }
 } // namespace looks_test

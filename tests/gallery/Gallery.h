@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+// The gallery draws sheets of looks and controls into PNG files at several interface scales.
+// A sheet is a function of the scale that returns an image; sheets register themselves with
+// a file-level `static const gallery::Registration name { "sheet-name", &drawFunction };`.
+namespace gallery
+{
+using SheetFunction = std::function<juce::Image (float scale)>;
+
+struct Sheet
+{
+    juce::String name;
+    SheetFunction draw;
+};
+
+std::vector<Sheet>& sheets();
+
+struct Registration
+{
+    Registration (const juce::String& name, SheetFunction draw) { sheets().push_back ({name, std::move (draw)}); }
+};
+
+/** Lays out captioned cells row by row on a sheet; `finish` paints them into an image. */
+class Canvas
+{
+public:
+    explicit Canvas (juce::Colour background = juce::Colour (0xffc8c8c8));
+
+    /** A cell of w x h pixels under a caption; `paint` draws in the cell's coordinates. */
+    void add (const juce::String& caption, int w, int h, std::function<void (juce::Graphics&)> paint);
+
+    /** A cell showing a component as it appears on screen (at its current size). */
+    void addComponent (const juce::String& caption, juce::Component& component);
+
+    void newRow();
+
+    juce::Image finish();
+
+private:
+    struct Cell
+    {
+        juce::String caption;
+        juce::Rectangle<int> bounds;
+        std::function<void (juce::Graphics&)> paint;
+    };
+
+    juce::Colour m_background;
+    std::vector<Cell> m_cells;
+    int m_x = 0;
+    int m_y = 0;
+    int m_rowHeight = 0;
+    int m_width = 0;
+};
+} // namespace gallery

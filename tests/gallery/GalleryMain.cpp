@@ -1,0 +1,127 @@
+#include "FontManager.h"
+#include "Gallery.h"
+#include "HeadlessDisplay.h"
+#include "LookAndFeelOverlay.h"
+
+#include <cstdio>
+
+namespace gallery
+{
+std::vector<Sheet>& sheets()
+{
+    static std::vector<Sheet> all;
+    return all;
+}
+
+namespace
+{
+constexpr int margin = 12;
+constexpr int captionHeight = 16;
+} // namespace
+
+Canvas::Canvas (juce::Colour background) : m_background (background)
+{
+    m_x = margin;
+    m_y = margin;
+}
+
+void Canvas::add (const juce::String& caption, int w, int h, std::function<void (juce::Graphics&)> paint)
+{
+    const auto cellWidth = juce::jmax (w, FontManager::getRegularFont (12.0f, false).getStringWidth (caption));
+    if (m_x > margin && m_x + cellWidth > 1400)
+        newRow();
+
+    m_cells.push_back ({caption, {m_x, m_y + captionHeight, w, h}, std::move (paint)});
+    m_x += cellWidth + margin;
+    m_rowHeight = juce::jmax (m_rowHeight, captionHeight + h);
+    m_width = juce::jmax (m_width, m_x);
+}
+
+void Canvas::addComponent (const juce::String& caption, juce::Component& component)
+{
+    add (caption, component.getWidth(), component.getHeight(),
+         [&component] (juce::Graphics& g) { component.paintEntireComponent (g, false); });
+}
+
+void Canvas::newRow()
+{
+    m_y += m_rowHeight + margin;
+    m_x = margin;
+    m_rowHeight = 0;
+}
+
+juce::Image Canvas::finish()
+{
+    const auto height = m_y + m_rowHeight + margin;
+    juce::Image image (juce::Image::ARGB, juce::jmax (m_width, 100), juce::jmax (height, 100), true,
+                       juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.fillAll (m_background);
+
+    for (const auto& cell : m_cells)
+    {
+        g.setColour (juce::Colour (0xff404040));
+        g.setFont (FontManager::getRegularFont (12.0f, false));
+        g.drawText (cell.caption, cell.bounds.getX(), cell.bounds.getY() - captionHeight, 600, captionHeight,
+                    juce::Justification::centredLeft, true);
+
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (cell.bounds);
+        g.setOrigin (cell.bounds.getPosition());
+        cell.paint (g);
+    }
+
+    return image;
+}
+} // namespace gallery
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf (stderr, "usage: %s <output folder> [name filter]\n", argv[0]);
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    lumbra_test::ensureHeadlessDisplay();
+
+    // As in the editor: the dialog look is the default look of the process.
+    LookAndFeelOverlay defaultLook;
+    juce::LookAndFeel::setDefaultLookAndFeel (&defaultLook);
+
+    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    if (!folder.createDirectory())
+    {
+        std::fprintf (stderr, "cannot create %s\n", folder.getFullPathName().toRawUTF8());
+        return 1;
+    }
+
+    const juce::String filter = argc > 2 ? juce::String (argv[2]) : juce::String();
+    int written = 0;
+
+    for (const auto& sheet : gallery::sheets())
+    {
+        if (filter.isNotEmpty() && !sheet.name.contains (filter))
+            continue;
+
+        for (const auto scale : {1.0f, 1.5f, 2.0f})
+        {
+            const auto image = sheet.draw (scale);
+            const auto file = folder.getChildFile (sheet.name + "@" + juce::String (scale) + "x.png");
+            file.deleteFile();
+            juce::FileOutputStream stream (file);
+            if (!stream.openedOk() || !juce::PNGImageFormat().writeImageToStream (image, stream))
+            {
+                std::fprintf (stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
+                return 1;
+            }
+            ++written;
+        }
+    }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    FontManager::deleteInstance();
+    std::printf ("%d images written to %s\n", written, folder.getFullPathName().toRawUTF8());
+    return 0;
+}
