@@ -79,44 +79,44 @@ void SmoothParam1::reset()
 
 //==============================================================================
 ParamSmoother1::ParamSmoother1 (int numRamps, double seconds)
-    : params (new SmoothParam1[numRamps]), count (numRamps)
+    : m_params (new SmoothParam1[numRamps]), count (numRamps)
 {
     for (int i = 0; i < count; ++i)
-        params[i].setSmoothing (seconds);
+        m_params[i].setSmoothing (seconds);
 }
 
 void ParamSmoother1::pushParamChange (int index, double v)
 {
     if (isValid (index))
-        params[index].setNewValue (v);
+        m_params[index].setNewValue (v);
 }
 
 void ParamSmoother1::applySmoothing()
 {
     for (int i = 0; i < count; ++i)
-        if (params[i].active)
-            params[i].applySmoothing();
+        if (m_params[i].active)
+            m_params[i].applySmoothing();
 }
 
 void ParamSmoother1::reset()
 {
     for (int i = 0; i < count; ++i)
-        params[i].reset();
+        m_params[i].reset();
 }
 
 void ParamSmoother1::setSampleRate (double rate)
 {
     for (int i = 0; i < count; ++i)
-        params[i].setSampleRate (rate);
+        m_params[i].setSampleRate (rate);
 }
 
 void ParamSmoother1::setCustomParamSmoothing (int index, double seconds)
 {
     if (isValid (index))
-        params[index].setSmoothing (seconds);
+        m_params[index].setSmoothing (seconds);
 }
 
 double ParamSmoother1::operator[] (int index) const
 {
-    return isValid (index) ? params[index].value : 0.0;
+    return isValid (index) ? m_params[index].value : 0.0;
 }

@@ -58,6 +58,6 @@ public:
 private:
     bool isValid (int index) const { return index >= 0 && index < count; }
 
-    std::unique_ptr<SmoothParam1[]> params;
+    std::unique_ptr<SmoothParam1[]> m_params;
     int count;
 };
