@@ -73,6 +73,23 @@ juce::String formatFixed (double v, int decimals)
     return juce::String (buffer, (size_t)(result.ptr - buffer));
 }
 
+juce::String formatShortest (double v)
+{
+    if (!std::isfinite (v))
+        return {};
+
+    // std::to_chars without a precision gives the shortest text that round-trips.
+    char buffer[64];
+    auto result = std::to_chars (buffer, buffer + sizeof (buffer), v);
+    if (result.ec != std::errc())
+        return {};
+
+    juce::String text (buffer, (size_t)(result.ptr - buffer));
+    if (!text.containsAnyOf (".e"))
+        text += ".0";
+    return text;
+}
+
 bool readDouble (const juce::String& text, double& out)
 {
     const char* s = text.toRawUTF8();

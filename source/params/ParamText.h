@@ -17,6 +17,11 @@ juce::String formatInt (int v);
 // printf ("%.*f", decimals, v) in the C locale; negative decimals count as 0.
 juce::String formatFixed (double v, int decimals);
 
+// The shortest decimal text that reads back (readDouble) as exactly the same double, in the
+// C locale: "9.96", "187.0" (a whole number keeps ".0"), "1e+20". Empty for a value that is
+// not finite.
+juce::String formatShortest (double v);
+
 // sscanf (text, "%lf") in the C locale: leading white space is skipped and anything after
 // the number is ignored. Only a finite number counts as read: "nan", "inf" and values that
 // overflow a double are refused like any other text that holds no number. `out` is written
