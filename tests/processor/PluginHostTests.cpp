@@ -330,6 +330,40 @@ TEST (PluginHost, ReinitialisingChangeCrossfadesToTheIdleInstance)
     EXPECT_EQ (f.instance (0).frames, frames0);
 }
 
+TEST (PluginHost, FadesLastTheirWaitAndWindowAtTheProcessingRate)
+{
+    struct Case
+    {
+        double rate;
+        int factor;
+        float windowMs, waitMs;
+    };
+    const Case cases[] = {
+        {44100, 1, Host::DEFAULT_FADE_MS, Host::DEFAULT_FADE_MS}, // before the product sets its timing
+        {48000, 1, 300.0f, 0.0f},                                 // 14400 samples
+        {48000, 1, 300.0f, 185.7f},
+        {44100, 4, 20.0f, 5.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " x" + juce::String (c.factor) + " " + juce::String (c.windowMs));
+        HostFixture f (c.rate, c.factor);
+        f.host.m_fadeWindowMs = c.windowMs;
+        f.host.m_fadeWaitMs = c.waitMs;
+        f.host.setParam (MODE, 1.0f);
+
+        const long before = f.instance (0).frames;
+        long hostSamples = 0;
+        while (hostSamples < 1000000 && (hostSamples == 0 || f.host.isCrossfadeRunning()))
+        {
+            f.stereo (0.0);
+            ++hostSamples;
+        }
+        const double expected = double (c.windowMs + c.waitMs) / 1000.0 * c.rate * c.factor;
+        EXPECT_NEAR (double (f.instance (0).frames - before), 2.0 * expected, 2.0 * (c.factor + 1));
+    }
+}
+
 TEST (PluginHost, ChangesDuringAFadeWaitForItThenOneReinitServesThemAll)
 {
     HostFixture f (48000);
