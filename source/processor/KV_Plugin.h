@@ -1,0 +1,484 @@
+#pragma once
+
+#include "KV_Algorithm_GUI_Bridge.h"
+#include "KV_LinearFade.h"
+#include "KV_ParameterStack.h"
+#include "KV_Plugin_Algorithm.h"
+#include "vfilters_fir.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+// The algorithm host: the master parameter stack that the product writes, exactly two
+// instances of the algorithm, a cross-fade between them, optional oversampling by 2, 4 or 8
+// through half-band FIR stages, and the display hand-over that the audible instance feeds.
+//
+// A parameter change reaches the instances by the update class of its master entry:
+// - UPDATE_RAMP: ramped in the stack of each running instance over the entry's smoothing time;
+// - UPDATE_REINIT: the running instances are left alone; at the next processing sample the
+//   idle instance adopts the master and the cross-fade moves to it (after a running fade
+//   ends: one re-initialisation serves every change that arrived meanwhile);
+// - UPDATE_FLUSH: the whole path is reset at the next processing sample (flush);
+// - UPDATE_NONE: counted only.
+//
+// Ramps: flush gives the master stack the processing rate (host rate x factor) and the
+// instances follow it when they adopt, so a ramp lasts its smoothing time at every rate.
+//
+// Audio safety: a sample that is not a finite number enters neither the stages nor the
+// instances (it counts as 0); a mixed output that is not finite leaves as 0 and the path is
+// flushed at the next processing sample, so no history keeps it. Nothing allocates after init.
+//
+// No locks: every call comes from the thread that holds the processor's callback lock. Only
+// the bridge is read by another thread (the display), lock-free.
+template <class Algorithm>
+class KV_Plugin
+{
+    static_assert (std::is_base_of<KV_Plugin_Algorithm, Algorithm>::value,
+                   "KV_Plugin hosts algorithms derived from KV_Plugin_Algorithm");
+
+public:
+    using Interpolator2x = FirFilterHalfBandBase<double, double>;
+    using Decimator2x = Downsampler2xBase<double>;
+    using Interpolator4x = Upsampler4xBase<double>;
+    using Decimator4x = Downsampler4xBase<double>;
+
+    static constexpr unsigned HALF_BAND_TAPS = 125;
+    static constexpr double INTERPOLATOR_GAIN = 2.0;
+    static constexpr int MAX_OVERSAMPLING = 8;
+    static constexpr float DEFAULT_FADE_MS = 10.0f;
+
+    KV_Plugin() : m_guiBridge (std::make_unique<KV_Algorithm_GUI_Bridge>())
+    {
+        m_crossfade.setName ("Plugin_CrossfadeManager");
+    }
+
+    KV_Plugin (const KV_Plugin&) = delete;
+    KV_Plugin& operator= (const KV_Plugin&) = delete;
+
+    //==============================================================================
+    // Set-up, after every master entry is defined: two instances holding the master's values,
+    // the oversampling stages built. The cross-fade stays at 0 until the first flush.
+    void init (int instanceId)
+    {
+        m_instances.resize (2);
+        m_fadeWindowMs = m_defaultFadeWindowMs;
+        m_fadeWaitMs = m_defaultFadeWaitMs;
+
+        for (int i = 0; i < 2; ++i)
+        {
+            m_instances[size_t (i)].m_instanceIndex = i;
+            m_instances[size_t (i)].m_instanceId = instanceId;
+        }
+
+        for (int c = 0; c < 2; ++c)
+            m_up2x[size_t (c)] = std::make_unique<Interpolator2x> (HALF_BAND_TAPS, INTERPOLATOR_GAIN);
+        for (int c = 0; c < 2; ++c)
+            m_down2x[size_t (c)] = std::make_unique<Decimator2x> (HALF_BAND_TAPS);
+        for (int c = 0; c < 2; ++c)
+            m_up4x[size_t (c)] = std::make_unique<Interpolator4x> (HALF_BAND_TAPS);
+        for (int c = 0; c < 2; ++c)
+            m_down4x[size_t (c)] = std::make_unique<Decimator4x> (HALF_BAND_TAPS);
+        for (int c = 0; c < 2; ++c)
+            m_up8x[size_t (c)] = std::make_unique<Interpolator4x> (HALF_BAND_TAPS);
+        for (int c = 0; c < 2; ++c)
+            m_down8x[size_t (c)] = std::make_unique<Decimator4x> (HALF_BAND_TAPS);
+
+        int factor = 0;
+        followProcessingRate (processingRateOfMaster (factor));
+
+        for (auto& instance : m_instances)
+            instance.setParameters (m_masterStack);
+        m_masterStack.clearChanges();
+    }
+
+    // Resets the signal path for the rate and factor in the master: stages cleared, both
+    // instances adopt the master, instance 0 alone audible, any cross-fade cut.
+    void flush()
+    {
+        int factor = 0;
+        const float processingRate = processingRateOfMaster (factor);
+        m_oversampling = isSupportedFactor (factor) ? factor : 1;
+        m_msPerProcessingSample =
+            processingRate > 0.0f ? 1000.0f / processingRate : std::numeric_limits<float>::infinity();
+
+        clearStages();
+        m_oversamplingLatency = latencyForFactor (factor);
+
+        followProcessingRate (processingRate);
+        for (auto& instance : m_instances)
+            instance.setParameters (m_masterStack);
+        m_masterStack.clearChanges();
+
+        if (m_instances.size() == 2)
+        {
+            m_instances[0].linkGuiBridge (m_guiBridge.get());
+            m_instances[1].linkGuiBridge (nullptr);
+        }
+
+        m_reinitPending = false;
+        m_pathNeedsFlush = false;
+        m_crossfade.resetTo (1.0f);
+    }
+
+    // The product's way of writing a parameter value: the master entry takes it at once; the
+    // running instances ramp to it unless the entry re-initialises. Unknown indices and values
+    // that are not finite numbers are ignored.
+    void setParam (int index, float value)
+    {
+        KV_Parameter* entry = m_masterStack.find (index);
+        if (entry == nullptr || !std::isfinite (value))
+            return;
+
+        const double tolerance = double (KV_ParameterStack::EQUALITY_TOLERANCE);
+        if (std::abs (double (value) - double (entry->current)) >= tolerance ||
+            std::abs (double (value) - double (entry->target)) >= tolerance)
+            m_masterStack.set (index, value, false);
+
+        // Only the cross-fade re-initialisation carries these to an instance, also when the
+        // master already held the value.
+        if (entry->updateClass == KV_Parameter::UPDATE_REINIT || m_instances.size() != 2)
+            return;
+
+        if (isInstanceRunning (0))
+            m_instances[0].m_params.set (index, value, true);
+        if (isInstanceRunning (1))
+            m_instances[1].m_params.set (index, value, true);
+    }
+
+    // Bookkeeping once per processing sample, before the instances run: flushes and
+    // re-initialisations, the cross-fade, and the bridge link of the audible instance.
+    void processCommonBase()
+    {
+        if (m_instances.size() != 2)
+            return;
+
+        if (isFlushDue())
+            flush();
+        else if (m_masterStack.m_classChangeCount[size_t (KV_Parameter::UPDATE_REINIT)] > 0)
+            m_reinitPending = true;
+
+        if (m_reinitPending && m_crossfade.isFinished())
+        {
+            m_reinitPending = false;
+            const bool towardsInstance1 = m_crossfade.getValue() > 0.5f;
+            const float start = towardsInstance1 ? 1.0f : 0.0f;
+            m_crossfade.beginFade (start, 1.0f - start, usableFadeWindow(), usableFadeWait());
+            m_instances[towardsInstance1 ? 1 : 0].setParameters (m_masterStack);
+            m_masterStack.clearChanges();
+        }
+
+        if (!m_crossfade.isFinished())
+            m_crossfade.update (m_msPerProcessingSample);
+
+        const int audible = getAudibleInstanceIndex();
+        if (audible != m_audibleInstance)
+        {
+            m_instances[size_t (audible)].linkGuiBridge (m_guiBridge.get());
+            m_instances[size_t (1 - audible)].linkGuiBridge (nullptr);
+            m_audibleInstance = audible;
+        }
+    }
+
+    //==============================================================================
+    // One host-rate frame in, one out.
+    void processMono (const double& in, double& out)
+    {
+        const double x[2] = {finiteOrZero (in), 0.0};
+        double y[2] = {};
+        processFrame<Call::Mono> (x, nullptr, y);
+        out = y[0];
+    }
+
+    void processStereo (const double& inL, const double& inR, double& outL, double& outR)
+    {
+        const double x[2] = {finiteOrZero (inL), finiteOrZero (inR)};
+        double y[2] = {};
+        processFrame<Call::Stereo> (x, nullptr, y);
+        outL = y[0];
+        outR = y[1];
+    }
+
+    // The sidechain is oversampled like a second channel (through the index-1 stages).
+    void processMonoSidechain (const double& in, const double& sidechain, double& out)
+    {
+        const double x[2] = {finiteOrZero (in), 0.0};
+        const double s[2] = {finiteOrZero (sidechain), 0.0};
+        double y[2] = {};
+        processFrame<Call::MonoSidechain> (x, s, y);
+        out = y[0];
+    }
+
+    // The sidechain samples are held for every oversampled frame.
+    void processStereoSidechain (const double& inL, const double& inR, const double& sidechainL,
+                                 const double& sidechainR, double& outL, double& outR)
+    {
+        const double x[2] = {finiteOrZero (inL), finiteOrZero (inR)};
+        const double s[2] = {finiteOrZero (sidechainL), finiteOrZero (sidechainR)};
+        double y[2] = {};
+        processFrame<Call::StereoSidechain> (x, s, y);
+        outL = y[0];
+        outR = y[1];
+    }
+
+    //==============================================================================
+    // Instance 0 while the cross-fade value is above 0.5, else instance 1.
+    int getAudibleInstanceIndex() const noexcept { return m_crossfade.getValue() > 0.5f ? 0 : 1; }
+    // Requires init.
+    Algorithm& getAudibleInstance() { return m_instances[size_t (getAudibleInstanceIndex())]; }
+    bool isCrossfadeRunning() const noexcept { return !m_crossfade.isFinished(); }
+    // Delay of the oversampling stages in host-rate samples.
+    int getOversamplingLatency() const noexcept { return m_oversamplingLatency; }
+
+    //==============================================================================
+    KV_ParameterStack m_masterStack;
+    std::vector<Algorithm> m_instances;
+    std::unique_ptr<KV_Algorithm_GUI_Bridge> m_guiBridge;
+    KV_LinearFade m_crossfade;    // weight of instance 0; instance 1 gets one minus it
+    bool m_reinitPending = false; // a re-initialisation waits for the cross-fade to end
+    float m_fadeWindowMs = DEFAULT_FADE_MS;
+    float m_fadeWaitMs = DEFAULT_FADE_MS;
+    float m_defaultFadeWindowMs = DEFAULT_FADE_MS; // copied into the pair above by init
+    float m_defaultFadeWaitMs = DEFAULT_FADE_MS;
+    float m_msPerProcessingSample = 1000.0f / 44100.0f;
+    int m_audibleInstance = -1; // the instance last linked to the bridge
+    // Index 0 the mono or left channel, 1 the right channel (or the mono sidechain).
+    std::array<std::unique_ptr<Interpolator2x>, 2> m_up2x;
+    std::array<std::unique_ptr<Decimator2x>, 2> m_down2x;
+    std::array<std::unique_ptr<Interpolator4x>, 2> m_up4x;
+    std::array<std::unique_ptr<Decimator4x>, 2> m_down4x;
+    std::array<std::unique_ptr<Interpolator4x>, 2> m_up8x; // behind the x2 interpolator
+    std::array<std::unique_ptr<Decimator4x>, 2> m_down8x;  // before the x2 decimator
+    int m_oversampling = 1;                                // processing rate / host rate: 1, 2, 4 or 8
+    int m_oversamplingLatency = 0;                         // host-rate samples
+
+private:
+    enum class Call
+    {
+        Mono,
+        Stereo,
+        MonoSidechain,
+        StereoSidechain
+    };
+
+    static double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
+
+    bool isFlushDue() const noexcept
+    {
+        return m_masterStack.m_classChangeCount[size_t (KV_Parameter::UPDATE_FLUSH)] > 0 || m_pathNeedsFlush;
+    }
+    static bool isSupportedFactor (int f) noexcept { return f == 2 || f == 4 || f == 8; }
+
+    bool isInstanceRunning (int i) const noexcept
+    {
+        const float v = m_crossfade.getValue();
+        return !m_crossfade.isFinished() || (i == 0 ? v > 0.0f : v < 1.0f);
+    }
+
+    // Host rate x oversampling factor from the master entries (0 when the rate is missing or
+    // not a positive finite number). `factor` receives the factor entry's integer part (0 when
+    // missing or out of reason).
+    float processingRateOfMaster (int& factor) const
+    {
+        const KV_Parameter* rateEntry = m_masterStack.find (Algorithm::hostSampleRateIndex());
+        const KV_Parameter* factorEntry = m_masterStack.find (Algorithm::oversamplingIndex());
+        const float hostRate = rateEntry != nullptr ? rateEntry->current : 0.0f;
+        const float f = factorEntry != nullptr ? factorEntry->current : 0.0f;
+        factor = (f >= 1.0f && f <= float (MAX_OVERSAMPLING)) ? int (f) : 0;
+
+        const float rate = hostRate * float (isSupportedFactor (factor) ? factor : 1);
+        return std::isfinite (rate) && rate > 0.0f ? rate : 0.0f;
+    }
+
+    // The instances' ramps are timed by the master's rate, which they follow when they adopt.
+    void followProcessingRate (float processingRate)
+    {
+        if (processingRate > 0.0f && m_masterStack.m_sampleRate != processingRate)
+            m_masterStack.setSampleRate (processingRate);
+    }
+
+    // With K the non-zero side taps of one half-band stage: 2: K - 1; 4: (K - 1) / 2 + K;
+    // 8: the x4 delay / 2 + K - 1; otherwise 0.
+    int latencyForFactor (int factor) const noexcept
+    {
+        if (m_down2x[0] == nullptr)
+            return 0;
+        const int k = int (m_down2x[0]->getBranchLength());
+        const int x2 = k - 1;
+        const int x4 = (k - 1) / 2 + k;
+        switch (factor)
+        {
+            case 2:
+                return x2;
+            case 4:
+                return x4;
+            case 8:
+                return x4 / 2 + x2;
+            default:
+                return 0;
+        }
+    }
+
+    void clearStages()
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            if (m_up2x[size_t (c)] != nullptr)
+                m_up2x[size_t (c)]->clear();
+            if (m_down2x[size_t (c)] != nullptr)
+                m_down2x[size_t (c)]->clear();
+            if (m_up4x[size_t (c)] != nullptr)
+                m_up4x[size_t (c)]->clear();
+            if (m_down4x[size_t (c)] != nullptr)
+                m_down4x[size_t (c)]->clear();
+            if (m_up8x[size_t (c)] != nullptr)
+                m_up8x[size_t (c)]->clear();
+            if (m_down8x[size_t (c)] != nullptr)
+                m_down8x[size_t (c)]->clear();
+        }
+    }
+
+    // A window that ends (a non-positive or unreadable one makes the fade a jump) and a wait
+    // that is a number.
+    float usableFadeWindow() const noexcept
+    {
+        return std::isfinite (m_fadeWindowMs) && m_fadeWindowMs > 0.0f ? m_fadeWindowMs
+                                                                       : std::numeric_limits<float>::min();
+    }
+    float usableFadeWait() const noexcept { return std::isfinite (m_fadeWaitMs) ? m_fadeWaitMs : 0.0f; }
+
+    //==============================================================================
+    static constexpr int channelsOf (Call call)
+    {
+        return call == Call::Stereo || call == Call::StereoSidechain ? 2 : 1;
+    }
+
+    template <Call call>
+    static void runInstance (Algorithm& a, const double* in, const double* sidechain, double* out)
+    {
+        a.m_params.smoothAll (1);
+        if constexpr (call == Call::Mono)
+            a.Algorithm::processMono (in[0], out[0]);
+        else if constexpr (call == Call::Stereo)
+            a.Algorithm::processStereo (in[0], in[1], out[0], out[1]);
+        else if constexpr (call == Call::MonoSidechain)
+            a.Algorithm::processMonoSidechain (in[0], sidechain[0], out[0]);
+        else
+            a.Algorithm::processStereoSidechain (in[0], in[1], sidechain[0], sidechain[1], out[0], out[1]);
+    }
+
+    // One processing-rate frame: the bookkeeping, the running instances, the mix.
+    template <Call call>
+    void processSubFrame (const double* in, const double* sidechain, double* out)
+    {
+        processCommonBase();
+
+        double out0[2] = {};
+        double out1[2] = {};
+        if (isInstanceRunning (0))
+            runInstance<call> (m_instances[0], in, sidechain, out0);
+        if (isInstanceRunning (1))
+            runInstance<call> (m_instances[1], in, sidechain, out1);
+
+        const double v = double (m_crossfade.getValue());
+        for (int c = 0; c < channelsOf (call); ++c)
+        {
+            const double mixed = v * out0[c] + (1.0 - v) * out1[c];
+            if (std::isfinite (mixed))
+            {
+                out[c] = mixed;
+            }
+            else
+            {
+                out[c] = 0.0;
+                m_pathNeedsFlush = true;
+            }
+        }
+    }
+
+    void upsample (int c, double x, double* out, int factor)
+    {
+        const auto ch = size_t (c);
+        if (factor == 4)
+        {
+            m_up4x[ch]->processSample (x, out);
+            return;
+        }
+
+        double two[2];
+        m_up2x[ch]->pushSample (x);
+        m_up2x[ch]->getSamples (factor == 2 ? out : two);
+        if (factor == 8)
+        {
+            m_up8x[ch]->processSample (two[0], out);
+            m_up8x[ch]->processSample (two[1], out + 4);
+        }
+    }
+
+    double downsample (int c, const double* in, int factor)
+    {
+        const auto ch = size_t (c);
+        if (factor == 2)
+            return m_down2x[ch]->processSample (in);
+        if (factor == 4)
+            return m_down4x[ch]->processSample (in);
+
+        const double two[2] = {m_down8x[ch]->processSample (in), m_down8x[ch]->processSample (in + 4)};
+        return m_down2x[ch]->processSample (two);
+    }
+
+    template <Call call>
+    void processFrame (const double* in, const double* sidechain, double* out)
+    {
+        if (m_instances.size() != 2)
+            return; // not initialised: silence
+
+        // A due flush comes before the up-sampling, so that no sample of the old histories
+        // reaches the cleared stages; the frame then runs at the new factor.
+        if (isFlushDue())
+            flush();
+
+        constexpr int channels = channelsOf (call);
+        const int factor = m_oversampling;
+        if (!isSupportedFactor (factor))
+        {
+            processSubFrame<call> (in, sidechain, out);
+            return;
+        }
+
+        double up[2][MAX_OVERSAMPLING];
+        double upSidechain[MAX_OVERSAMPLING];
+        double down[2][MAX_OVERSAMPLING];
+
+        for (int c = 0; c < channels; ++c)
+            upsample (c, in[c], up[c], factor);
+        if constexpr (call == Call::MonoSidechain)
+            upsample (1, sidechain[0], upSidechain, factor);
+
+        for (int k = 0; k < factor; ++k)
+        {
+            double frameIn[2] = {up[0][k], channels == 2 ? up[1][k] : 0.0};
+            double frameSidechain[2] = {};
+            if constexpr (call == Call::MonoSidechain)
+                frameSidechain[0] = upSidechain[k];
+            else if constexpr (call == Call::StereoSidechain)
+            {
+                frameSidechain[0] = sidechain[0];
+                frameSidechain[1] = sidechain[1];
+            }
+
+            double frameOut[2] = {};
+            processSubFrame<call> (frameIn, frameSidechain, frameOut);
+            for (int c = 0; c < channels; ++c)
+                down[c][k] = frameOut[c];
+        }
+
+        for (int c = 0; c < channels; ++c)
+            out[c] = finiteOrZero (downsample (c, down[c], factor));
+    }
+
+    bool m_pathNeedsFlush = false; // an instance produced a sample that is not a number
+};

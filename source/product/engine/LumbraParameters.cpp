@@ -1,0 +1,192 @@
+#include "LumbraParameters.h"
+
+#include "BinaryData.h"
+#include "BooleanParameter.h"
+#include "DiscreteParameter.h"
+#include "FrequencyParameter.h"
+#include "KVP.h"
+
+namespace
+{
+constexpr unsigned int NO_UNDO = PARAM_NO_UNDO;
+constexpr unsigned int NO_UNDO_KEPT = PARAM_NO_UNDO | PARAM_KEEP_ON_PRESET_CHANGE;
+constexpr unsigned int NOT_AUTOMATABLE = PARAM_NOT_AUTOMATABLE;
+constexpr unsigned int NOT_AUTOMATABLE_KEPT = PARAM_NOT_AUTOMATABLE | PARAM_KEEP_ON_PRESET_CHANGE;
+constexpr unsigned int HOST_BYPASS = PARAM_HOST_BYPASS | PARAM_KEEP_ON_PRESET_CHANGE | PARAM_NO_UNDO;
+
+constexpr double MIN_FREQUENCY = 20.0;
+constexpr double MAX_FREQUENCY = 20000.0;
+
+// Constructor defaults of the band frequencies, band 1 first (Timing and Target use the
+// first eight). The factory presets replace them.
+constexpr double BAND_FREQUENCIES[] = {100, 200, 300, 500, 1000, 2000, 7000, 10000, 12000, 15000, 17000, 20000};
+
+constexpr const char* FREQUENCY_SNAP = "20,30,50,70,100,200,300,500,700,1000,2000,3000,5000,7000,10000,20000";
+constexpr const char* TIMING_VALUE_SNAP = "50,100,150,250,375,500,625,750,875,1000";
+constexpr const char* TIMING_VALUE_MAP = "50,250,500,750,1000";
+constexpr const char* TARGET_SNAP = "0,1,2,3,4.5,6,9,20,40,60,90";
+constexpr const char* TARGET_MAP_VALUES = "0, 3, 6, 9, 20, 90";
+constexpr const char* TARGET_MAP_POSITIONS = "0.0, 0.25, 0.5, 0.75, 0.875, 1.0";
+constexpr const char* TIMING_MAP = "50,100,200,300,400,500,600,700,800,900,1000";
+constexpr const char* BANDS_MAP = "2,3,6,9,12,18,24";
+constexpr const char* DEPTH_SNAP = "0,1,2,3,4,5,6,7,8,9,10";
+constexpr const char* WIDTH_SNAP =
+    "-6.0,-5.5,-5.0,-4.5,-4.0,-3.5,-3.0,-2.5,-2.0,-1.5,-1.0,-0.7,-0.3,0.0,0.3,0.7,1.0,1.5,"
+    "2.0,2.5,3.0,3.5,4.0,4.5,5.0,5.5,6.0";
+
+juce::String numbered (const char* prefix, int band) { return juce::String (prefix) + juce::String (band); }
+
+// Bands 1 and 2 of each curve start switched on.
+bool bandStartsActive (int band) { return band <= 2; }
+
+// A list too short for the id keeps nothing; the parameter is not leaked then.
+void add (ParamList& list, int id, Parameter* p)
+{
+    std::unique_ptr<Parameter> owned (p);
+    if (list.addParameter (id, owned.get()))
+        owned.release();
+}
+} // namespace
+
+juce::String LumbraParameters::getInfinityTexts()
+{
+    return juce::String ("|") + juce::String::charToString (juce::juce_wchar (0x221e));
+}
+
+void LumbraParameters::addParameters (ParamList& list)
+{
+    jassert (list.getNumParams() >= KVP.numParameters);
+
+    const juce::String infinity = getInfinityTexts();
+
+    add (list, KVP.active, new BooleanParameter ("active", "Active", "", true, SWITCH_TEXTS, NO_UNDO_KEPT));
+    add (list, KVP.depth, new Parameter ("depth", "Depth", "", 0.0, 10.0, 0.0, 1, "", NO_UNDO));
+    add (list, KVP.bands, new Parameter ("bands", "Bands/Octave", "", 2.0, 24.0, 6.0, 1, "", 0));
+    add (list, KVP.target, new Parameter ("target", "Target Band", "dB", 0.0, 90.0, 0.0, 1, infinity, NO_UNDO));
+    add (list, KVP.timing, new Parameter ("timing", "Timing", "ms", 50.0, 1000.0, 200.0, 0, "", NO_UNDO));
+    add (list, KVP.ch_mode, new DiscreteParameter ("ch_mode", "Ch Mode", "", 0, 1, 0, MODE_TEXTS, NOT_AUTOMATABLE));
+    add (list, KVP.vovozad, new Parameter ("vovozad", "VoVozad", "%", 0.0, 100.0, 50.0, 0, "", 0));
+    add (list, KVP.vovozad_active,
+         new BooleanParameter ("vovozad_active", "VoVozad Active", "", true, SWITCH_TEXTS, 0));
+    add (list, KVP.width, new Parameter ("width", "Width", "dB", -6.0, 6.0, 0.0, 1, "", 0));
+    add (list, KVP.width_pre, new BooleanParameter ("width_pre", "Width Pre", "", true, SWITCH_TEXTS, 0));
+    add (list, KVP.delta, new BooleanParameter ("delta", "Delta", "", false, SWITCH_TEXTS, NO_UNDO_KEPT));
+    add (list, KVP.bypass_master,
+         new BooleanParameter ("bypass_master", "Bypass Master", "", false, SWITCH_TEXTS, HOST_BYPASS));
+
+    for (int k = 0; k < KVPStruct::NUM_DEPTH_BANDS; ++k)
+    {
+        const int n = k + 1;
+        add (list, KVP.bandDepthActive[size_t (k)],
+             new BooleanParameter (numbered ("bandDepthActive_", n), numbered ("Depth Active ", n), "",
+                                   bandStartsActive (n), SWITCH_TEXTS, 0));
+        add (list, KVP.bandDepthFreq[size_t (k)],
+             new FrequencyParameter (numbered ("bandDepthFreq_", n), numbered ("Depth Frequency ", n), MIN_FREQUENCY,
+                                     MAX_FREQUENCY, BAND_FREQUENCIES[k], 0, "", 0));
+        add (list, KVP.bandDepthValue[size_t (k)],
+             new Parameter (numbered ("bandDepthValue_", n), numbered ("Depth Value ", n), "", 0.0, 10.0, 0.0, 1, "",
+                            0));
+    }
+
+    for (int k = 0; k < KVPStruct::NUM_TIMING_BANDS; ++k)
+    {
+        const int n = k + 1;
+        add (list, KVP.bandTimingActive[size_t (k)],
+             new BooleanParameter (numbered ("bandTimingActive_", n), numbered ("Timing Active ", n), "",
+                                   bandStartsActive (n), SWITCH_TEXTS, 0));
+        add (list, KVP.bandTimingFreq[size_t (k)],
+             new FrequencyParameter (numbered ("bandTimingFreq_", n), numbered ("Timing Frequency ", n), MIN_FREQUENCY,
+                                     MAX_FREQUENCY, BAND_FREQUENCIES[k], 0, "", 0));
+        add (list, KVP.bandTimingValue[size_t (k)],
+             new Parameter (numbered ("bandTimingValue_", n), numbered ("Timing Value ", n), "ms", 50.0, 1000.0, 300.0,
+                            0, "", 0));
+    }
+
+    for (int k = 0; k < KVPStruct::NUM_TARGET_BANDS; ++k)
+    {
+        const int n = k + 1;
+        add (list, KVP.bandTargetActive[size_t (k)],
+             new BooleanParameter (numbered ("bandTargetActive_", n), numbered ("Target Active ", n), "",
+                                   bandStartsActive (n), SWITCH_TEXTS, 0));
+        add (list, KVP.bandTargetFreq[size_t (k)],
+             new FrequencyParameter (numbered ("bandTargetFreq_", n), numbered ("Target Frequency ", n), MIN_FREQUENCY,
+                                     MAX_FREQUENCY, BAND_FREQUENCIES[k], 0, "", 0));
+        add (list, KVP.bandTargetValue[size_t (k)],
+             new Parameter (numbered ("bandTargetValue_", n), numbered ("Target Value ", n), "dB", 0.0, 90.0, 0.0, 1,
+                            infinity, 0));
+    }
+
+    add (list, KVP.curve_selection,
+         new DiscreteParameter ("curve_selection", "Curve Selection", "", 0, 2, 0, CURVE_TEXTS, NOT_AUTOMATABLE_KEPT));
+}
+
+std::unique_ptr<juce::XmlElement> LumbraParameters::loadFactoryPresets()
+{
+    int size = 0;
+    const char* data = BinaryData::getNamedResource (FACTORY_PRESETS_RESOURCE, size);
+    if (data == nullptr || size <= 0)
+        return nullptr;
+
+    auto root = juce::XmlDocument::parse (juce::String::fromUTF8 (data, size));
+    if (root == nullptr || !root->hasTagName (FACTORY_PRESETS_TAG))
+        return nullptr;
+    return root;
+}
+
+const std::vector<LumbraParameters::SnapSetting>& LumbraParameters::getSnapSettings()
+{
+    static const std::vector<SnapSetting> settings = []
+    {
+        std::vector<SnapSetting> s;
+        for (int k = 0; k < KVPStruct::NUM_DEPTH_BANDS; ++k)
+            s.push_back ({KVP.bandDepthFreq[size_t (k)], SnapSetting::SNAP_LIST, FREQUENCY_SNAP, ""});
+
+        for (int k = 0; k < KVPStruct::NUM_TIMING_BANDS; ++k)
+        {
+            s.push_back ({KVP.bandTimingFreq[size_t (k)], SnapSetting::SNAP_LIST, FREQUENCY_SNAP, ""});
+            s.push_back ({KVP.bandTimingValue[size_t (k)], SnapSetting::MAP, TIMING_VALUE_MAP, ""});
+            s.push_back ({KVP.bandTimingValue[size_t (k)], SnapSetting::SNAP_LIST, TIMING_VALUE_SNAP, ""});
+        }
+
+        for (int k = 0; k < KVPStruct::NUM_TARGET_BANDS; ++k)
+        {
+            s.push_back ({KVP.bandTargetFreq[size_t (k)], SnapSetting::SNAP_LIST, FREQUENCY_SNAP, ""});
+            s.push_back ({KVP.bandTargetValue[size_t (k)], SnapSetting::MAP_WITH_POSITIONS, TARGET_MAP_VALUES,
+                          TARGET_MAP_POSITIONS});
+            s.push_back ({KVP.bandTargetValue[size_t (k)], SnapSetting::SNAP_LIST, TARGET_SNAP, ""});
+        }
+
+        s.push_back ({KVP.timing, SnapSetting::MAP_AND_SNAP, TIMING_MAP, ""});
+        s.push_back ({KVP.bands, SnapSetting::MAP_AND_SNAP, BANDS_MAP, ""});
+        s.push_back ({KVP.target, SnapSetting::MAP_WITH_POSITIONS, TARGET_MAP_VALUES, TARGET_MAP_POSITIONS});
+        s.push_back ({KVP.depth, SnapSetting::SNAP_LIST, DEPTH_SNAP, ""});
+        s.push_back ({KVP.width, SnapSetting::SNAP_LIST, WIDTH_SNAP, ""});
+        s.push_back ({KVP.target, SnapSetting::SNAP_LIST, TARGET_SNAP, ""});
+        return s;
+    }();
+    return settings;
+}
+
+void LumbraParameters::applySnapSettings (ParamList& list)
+{
+    for (const auto& setting : getSnapSettings())
+    {
+        Parameter* p = list[setting.id];
+        switch (setting.kind)
+        {
+            case SnapSetting::SNAP_LIST:
+                p->setSnapValues (setting.values);
+                break;
+            case SnapSetting::MAP:
+                p->setInterpolationMap (juce::String (setting.values));
+                break;
+            case SnapSetting::MAP_AND_SNAP:
+                p->setSnapValues (setting.values);
+                p->setInterpolationMap (juce::String (setting.values));
+                break;
+            case SnapSetting::MAP_WITH_POSITIONS:
+                p->setInterpolationMap (juce::String (setting.values), juce::String (setting.positions));
+                break;
+        }
+    }
+}
