@@ -278,10 +278,9 @@ private:
     Parameter* param (int index) const { return (*paramManager)[index]; }
     int numParams() const { return paramManager->getNumParams(); }
 
-    // The editor entry points share these; the caller holds `lock`.
+    // The host and processing entry points share this; it takes `lock`.
     void setFromOutside (int index, float normalised, unsigned int mask, unsigned int reason);
-    bool changeFromUI (int index, float normalised);
-    // abEqual and changedByUser from the ParamManager.
+    // abEqual and changedByUser from the ParamManager; for every command of the class.
     void refreshCachedFlags();
 
     std::map<juce::String, int> nameToIndex;
