@@ -1,0 +1,291 @@
+#pragma once
+
+#include "ParamManager.h"
+#include "ParamSmoother1.h"
+#include "UndoInfo.h"
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class GlobalParamList;
+
+// Why a parameter last moved: a word of these bits per parameter (Parameter::getChangeFlags).
+// Writers OR bits in; the editor's state watcher reads and clears them.
+enum ParamChangeFlags : unsigned int
+{
+    PASTE_STATE = 0x1,
+    SELECT_PRESET = 0x2,
+    LOAD_STATE = 0x4,
+    FACTORY_DEFAULTS = 0x8,
+    FROM_UI = 0x10,
+    RESET_PRESET_FROM_UI = 0x20,
+    SET_AB_FROM_UI = 0x40,
+    INTERNAL_COPY = 0x80,
+    FROM_HOST = 0x100,
+    UNDO_FROM_UI = 0x200,
+    REDO_FROM_UI = 0x400,
+    PLUGIN_LOAD = 0x800,
+    FROM_DSP = 0x1000,
+    ADD_DYNAMIC_BAND = 0x2000,
+    DEL_DYNAMIC_BAND = 0x4000,
+};
+
+// The live front end of one plug-in instance's parameters. It owns the ParamManager (the
+// parameters, the preset bank and the A/B slots) and adds what concurrent callers need: one
+// recursive lock, the entry points for values from the host, the signal processing and the
+// editor (gestures and undo recording), the change reasons, a lookup by internal name, the
+// sample-rate hand-over, and an optional host-order translation table.
+//
+// Parameters are addressed as in ParamManager::operator[]: 0..count-1 for the static
+// parameters, 10000 + band * 100 + k for band parameters. "Every parameter" means the static
+// ones.
+//
+// Locks, always in this order when several are held: `lock`, then config_root_guard, then
+// file_guard. No code takes `lock` while it holds one of the static guards.
+//
+// The audio thread enters `lock` for every dispatch pass (and through setParameterFromDSP and
+// setParameterFromHost), so everything done under `lock` is in-memory work that ends quickly:
+// no file is read or written while `lock` is held. Commands that need a file split their
+// work with runFileCommand: capture under `lock`, file work under file_guard alone, apply
+// under `lock` again.
+//
+// The operations live in one source file per area:
+//   UberParamManager.cpp             construction, value entry, change reasons, sample rate,
+//                                    host translation, the file-command shape
+//   UberParamManagerHostPresets.cpp  preset selection and renaming from the host, preset names
+//   UberParamManagerUndo.cpp         undo, redo and the descriptions of undo steps
+// and, beside them, the plug-in state and copy text, the preset and A/B commands, the shared
+// configuration values, and the band, string and group commands.
+class UberParamManager
+{
+public:
+    using UndoInfo = ::UndoInfo;
+    using UndoEntry = UndoInfo::UndoEntry;
+
+    // Slots of the undo ring (it keeps one less step).
+    static constexpr int UNDO_RING_SIZE = 256;
+    // Smoothing time of the parameter smoother, in seconds.
+    static constexpr double SMOOTHING_SECONDS = 0.1;
+
+    // Takes ownership of manager (not null) and binds the configuration file of that name in
+    // the maker folder. Every parameter gets the reason PLUGIN_LOAD.
+    UberParamManager (ParamManager* manager, const juce::String& configFileName);
+    ~UberParamManager();
+
+    //==============================================================================
+    // Lookup (no lock)
+
+    // Parameter::getValue of the parameter at the index.
+    double getValue (int index) const;
+    // The static index of the parameter with that internal name, -1 when there is none. When
+    // two parameters share a name, the later index answers.
+    int indexByName (const juce::String& internalName) const;
+
+    //==============================================================================
+    // Value entry (under `lock`)
+
+    // A value from the host: when it differs from the current normalised value, it is set
+    // with the change mask 0xfffb (every consumer but the host), the state counts as changed
+    // by the user and the parameter gets FROM_HOST. An equal value, or one that is not a
+    // finite number, does nothing. Allocates nothing.
+    void setParameterFromHost (int index, float normalised);
+    // The same for a value computed by the signal processing: mask 0xfffe, reason FROM_DSP.
+    void setParameterFromDSP (int index, float normalised);
+
+    // An editor control grabs the parameter: records its value before the gesture as one undo
+    // step (unless undo is off or the parameter is not recorded) and opens the gesture.
+    void touchParameterFromUI (int index);
+    // A value from the editor. Outside a gesture the change is recorded for undo, merged with
+    // the newest step when it follows it closely (see UndoInfo::recordParameterChange); inside
+    // one nothing is recorded. The value is always forced into the parameter with the mask
+    // 0xffff and the reason FROM_UI. Returns whether a gesture is open on the parameter. A
+    // value that is not a finite number is ignored.
+    bool changeParameterFromUI (int index, float normalised);
+    // The control lets go: when the step the gesture recorded restores exactly the value the
+    // parameter has now, the gesture changed nothing and its step is removed, wherever it now
+    // is in the history (an undo during the gesture may have turned it into a redo step).
+    void releaseParameterFromUI (int index);
+    // Applies the pairs in order through changeParameterFromUI (fromUI) or
+    // setParameterFromDSP, holding `lock` across the whole list.
+    void bulkParameterChange (const std::vector<std::pair<int, float>>& changes, bool fromUI);
+    // Every parameter flagged PARAM_FLAT_GAIN_RESET goes to its default value as an editor
+    // change; changes made together become one undo step.
+    void setFlatGain();
+
+    // Whether a gesture is open on the parameter.
+    bool isInGesture (int index) const;
+
+    //==============================================================================
+    // Change reasons and masks (no lock)
+
+    // index -1: every parameter.
+    void setParamChangeFlags (unsigned int reasons, int index);
+    // index -1: the OR over every parameter.
+    unsigned int getParamChangeFlags (int index) const;
+    void resetParamChangeFlags (int index);
+    // Whether any parameter, static or of a dynamic band, has any bit of mask in its change
+    // mask. Clears nothing.
+    bool isChangedAny (unsigned int mask) const;
+
+    // The names of the set bits in ascending order separated by blanks, or the number in
+    // decimal when no known bit is set.
+    static juce::String changeFlagsToText (unsigned int reasons);
+
+    //==============================================================================
+    // Other services
+
+    // Hands a new rate to the parameters (sample-rate dependent ones, dynamic band copies
+    // included, are marked changed) and the smoother. The rate already held does nothing.
+    void setSampleRate (double rate);
+    double getSampleRate() const { return lastSampleRate; }
+    // Parameter::setNewVisualRange; for band 0 of a band parameter also the template that new
+    // dynamic bands copy. Under `lock`.
+    void setNewVisualRange (int index, double min, double max, double defaultValue, int precision);
+
+    // Host position j wraps parameter table[j]. A table with fewer entries than parameters is
+    // refused and changes nothing.
+    void setDAWTranslationTable (const std::vector<int>& table);
+    // The value times the parameter's host scale factor, or the value when it has none.
+    float translateNormalizedValueFromDAW (int index, float value) const;
+    // The value divided by the factor and clamped to 0..1, or the value when it has none.
+    float translateNormalizedValueToDAW (int index, float value) const;
+
+    // The undo clock (tests): every undo time stamp and glue window reads it.
+    void setClock (UndoInfo::Clock clock) { undoInfo.setClock (std::move (clock)); }
+
+    // What a history read from a saved state is checked against: the bank's slot count, the
+    // registered band parameters and the string parameters that can exist.
+    UndoInfo::XmlLimits getUndoXmlLimits() const;
+
+    //==============================================================================
+    // Presets from the host, and preset names
+
+    // Selects a preset as the editor does (selectPresetFromUI); a user slot that holds no
+    // saved preset, and an index outside the bank, are ignored.
+    void selectPresetFromHost (int index);
+    // Records a CHANGE_PRESET step with the previous preset, selects and applies the preset
+    // (parameters kept on preset change stay) and reports SELECT_PRESET on every parameter.
+    // An index outside the bank changes nothing.
+    void selectPresetFromUI (int index);
+    // Renames a preset slot. For the current preset the old name is recorded for undo when the
+    // name really changes. A changed name marks the preset, the preset list and the state
+    // changed. "Default" cannot be renamed before a preset has been applied.
+    void renamePresetFromHost (int index, const juce::String& name);
+    // The slot's name, "N/A" when it is empty.
+    juce::String getPresetName (int index) const;
+
+    //==============================================================================
+    // Undo and redo (under `lock`)
+
+    // Apply one step and leave its inverse in the same slot. False, and nothing changes, when
+    // undo is off or there is nothing to undo (redo).
+    bool undo();
+    bool redo();
+    // undoChanged, cleared when clear is true.
+    bool isUndoRedoChanged (bool clear);
+    // The one-line description of an entry (the flag has no effect on the text).
+    juce::String undoEntryToText (const UndoEntry& entry, bool forUndo) const;
+    // The step i back from the newest undoable one (i forward from the first redoable one);
+    // "" when there is none.
+    juce::String getUndoItemText (int i) const;
+    juce::String getRedoItemText (int i) const;
+    // Applies an entry to the parameters, the preset bank and the A/B slots.
+    void loadStateFromUndoEntry (const UndoEntry& entry);
+    // Fills inverse with what applying entry will overwrite.
+    void saveStateToUndoEntry (UndoEntry& inverse, const UndoEntry& entry) const;
+
+    //==============================================================================
+    // File commands
+
+    // The shape of an editor command that reads or writes a file: capture() runs under `lock`
+    // and returns a copy of what the file work needs; fileWork (captured) runs under
+    // file_guard with `lock` released, so the audio thread's dispatch never waits for the
+    // disk; apply (captured, result) runs under `lock` again. The steps are never nested, so
+    // the lock order holds. Not to be called by a thread that already holds `lock` (it is
+    // recursive: the file work would then run under it).
+    template <typename Capture, typename FileWork, typename Apply>
+    void runFileCommand (Capture&& capture, FileWork&& fileWork, Apply&& apply)
+    {
+        auto captured = [&]
+        {
+            const juce::ScopedLock sl (lock);
+            return capture();
+        }();
+        auto result = [&]
+        {
+            const juce::ScopedLock fl (file_guard);
+            return fileWork (std::as_const (captured));
+        }();
+        const juce::ScopedLock sl (lock);
+        apply (captured, result);
+    }
+
+    //==============================================================================
+    // Shared configuration
+
+    // Guards the configuration copy shared by every instance of the process.
+    static juce::CriticalSection config_root_guard;
+    // Guards the reading and writing of the configuration and preset file.
+    static juce::CriticalSection file_guard;
+
+    //==============================================================================
+    // Fields. Public ones are read directly by the processor and the editor.
+
+    const std::unique_ptr<ParamManager> paramManager;
+    // Recursive. Guards value entry, undo recording and applying, preset commands and the
+    // state operations; the processor enters it around each dispatch pass.
+    juce::CriticalSection lock;
+
+    const juce::String configFileName;
+    const juce::File configFile;
+    int seenConfigRevision = 0;
+
+    // Cached ParamManager::isABEqual() and isChangedByUser(), refreshed as operations go.
+    bool abEqual = false;
+    bool changedByUser = false;
+    // Raised when the undo history changed in a way the editor shows; see isUndoRedoChanged.
+    bool undoChanged = false;
+
+    ParamSmoother1 smoother;
+    UndoInfo undoInfo;
+    bool undoEnabled = true;
+
+    // The processor's global settings; filled by the processor, not owned.
+    GlobalParamList* globalParamList = nullptr;
+
+    bool hasDAWTranslation = false;
+    // Host position to parameter index, and parameter index to host position (-1: none).
+    std::vector<int> dawTranslation;
+    std::vector<int> dawTranslationInverse;
+    // Per parameter index, a factor between host and parameter normalised values. Nothing in
+    // this product fills it.
+    std::map<int, float> dawScale;
+
+private:
+    // One open or closed gesture of a parameter and the undo step its touch recorded (0:
+    // none).
+    struct Gesture
+    {
+        bool open = false;
+        UndoInfo::EntryId entry = 0;
+    };
+
+    // The parameter at an index of the manager's index space (never null).
+    Parameter* param (int index) const { return (*paramManager)[index]; }
+    int numParams() const { return paramManager->getNumParams(); }
+
+    // The host and processing entry points share this; it takes `lock`.
+    void setFromOutside (int index, float normalised, unsigned int mask, unsigned int reason);
+    // abEqual and changedByUser from the ParamManager; for every command of the class.
+    void refreshCachedFlags();
+
+    std::map<juce::String, int> nameToIndex;
+    std::map<int, Gesture> gestures;
+    double lastSampleRate = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE (UberParamManager)
+};
