@@ -3,8 +3,32 @@
 
 #include <cstdlib>
 
-// Shared main of the test programs: refuses to run against the user's real home folder
-// and sets up JUCE's message manager for the tests that need one.
+namespace
+{
+// Every test starts with an empty home folder, also when a whole program runs in one process.
+class FreshHomePerTest : public ::testing::EmptyTestEventListener
+{
+public:
+    explicit FreshHomePerTest (juce::File homeFolder) : home (std::move (homeFolder)) {}
+
+    void OnTestStart (const ::testing::TestInfo&) override
+    {
+        for (const auto& entry : home.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*",
+                                                      juce::File::FollowSymlinks::no))
+            entry.deleteRecursively();
+        for (const auto& entry : home.findChildFiles (juce::File::findFilesAndDirectories, false, ".*",
+                                                      juce::File::FollowSymlinks::no))
+            entry.deleteRecursively();
+    }
+
+private:
+    juce::File home;
+};
+} // namespace
+
+// Shared main of the test programs: refuses to run against the user's real home folder,
+// empties that folder before every test and sets up JUCE's message manager for the tests
+// that need one.
 int main (int argc, char** argv)
 {
     const char* home = std::getenv ("HOME");
@@ -15,6 +39,7 @@ int main (int argc, char** argv)
     }
 
     ::testing::InitGoogleTest (&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append (new FreshHomePerTest (juce::File (juce::String (home))));
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }
