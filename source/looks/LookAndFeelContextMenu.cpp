@@ -99,9 +99,7 @@ void LookAndFeelContextMenu::drawButtonText (juce::Graphics& g, juce::TextButton
     g.drawFittedText (button.getButtonText(), leftIndent + 1, yIndent + 1, textWidth, height - yIndent * 2,
                       juce::Justification::centred, 2);
 
-    const auto colourId =
-        button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
-    g.setColour (button.findColour (colourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    g.setColour (looks::buttonTextColour (button));
     g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, height - yIndent * 2,
                       juce::Justification::centred, 2);
 }
@@ -231,21 +229,9 @@ void LookAndFeelContextMenu::drawPopupMenuSectionHeader (juce::Graphics& g, cons
 
 void LookAndFeelContextMenu::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int height, bool isScrollUpArrow)
 {
-    const auto background = findColour (juce::PopupMenu::backgroundColourId);
-    const auto w = (float)width;
-    const auto h = (float)height;
-
-    g.setGradientFill (juce::ColourGradient (background, 0.0f, h * 0.5f, background.withAlpha (0.0f), 0.0f,
-                                             isScrollUpArrow ? h : 0.0f, false));
-    g.fillRect (1, 1, width - 2, height - 2);
-
-    const auto hw = w * 0.5f;
-    const auto arrowW = h * 0.3f;
-    const auto y1 = isScrollUpArrow ? h * 0.6f : h * 0.3f;
-    const auto y2 = isScrollUpArrow ? h * 0.3f : h * 0.6f;
-
-    g.setColour (findColour (juce::PopupMenu::textColourId).withAlpha (0.5f));
-    looks::fillTriangle (g, {hw - arrowW, y1}, {hw + arrowW, y1}, {hw, y2});
+    looks::drawPopupMenuScrollArrow (g, width, height, isScrollUpArrow,
+                                     findColour (juce::PopupMenu::backgroundColourId),
+                                     findColour (juce::PopupMenu::textColourId).withAlpha (0.5f));
 }
 
 void LookAndFeelContextMenu::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,

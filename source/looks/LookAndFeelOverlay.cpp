@@ -93,22 +93,7 @@ void LookAndFeelOverlay::drawButtonBackground (juce::Graphics& g, juce::Button& 
 void LookAndFeelOverlay::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     g.setFont (getTextButtonFont (button));
-
-    const auto yIndent = juce::jmin (4, button.proportionOfHeight (0.3f));
-    const auto d = trunc (1.5f * scale);
-    const auto width = button.getWidth();
-    const auto height = button.getHeight();
-
-    // The white copy lies one pixel below the coloured text.
-    g.setColour (juce::Colours::white);
-    g.drawFittedText (button.getButtonText(), 1, d + yIndent, width - 2, height - 2 * yIndent,
-                      juce::Justification::centred, 2);
-
-    const auto colourId =
-        button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
-    g.setColour (button.findColour (colourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
-    g.drawFittedText (button.getButtonText(), 1, d + yIndent - 1, width - 2, height - 2 * yIndent,
-                      juce::Justification::centred, 2);
+    looks::drawEmbossedButtonText (g, button, scale);
 }
 
 void LookAndFeelOverlay::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool,
@@ -478,20 +463,9 @@ void LookAndFeelOverlay::drawPopupMenuBackground (juce::Graphics& g, int, int)
 
 void LookAndFeelOverlay::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int height, bool isScrollUpArrow)
 {
-    const auto background = findColour (juce::PopupMenu::backgroundColourId);
-    const auto w = (float)width;
-    const auto h = (float)height;
-
-    g.setGradientFill (juce::ColourGradient (background, 0.0f, h * 0.5f, background.withAlpha (0.0f), 0.0f,
-                                             isScrollUpArrow ? h : 0.0f, false));
-    g.fillRect (1, 1, width - 2, height - 2);
-
-    const auto halfWidth = 0.3f * h;
-    const auto baseY = isScrollUpArrow ? 0.6f * h : 0.3f * h;
-    const auto tipY = isScrollUpArrow ? 0.3f * h : 0.6f * h;
-
-    g.setColour (findColour (juce::PopupMenu::textColourId).withAlpha (0.5f));
-    looks::fillTriangle (g, {w / 2.0f - halfWidth, baseY}, {w / 2.0f + halfWidth, baseY}, {w / 2.0f, tipY});
+    looks::drawPopupMenuScrollArrow (g, width, height, isScrollUpArrow,
+                                     findColour (juce::PopupMenu::backgroundColourId),
+                                     findColour (juce::PopupMenu::textColourId).withAlpha (0.5f));
 }
 
 void LookAndFeelOverlay::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,

@@ -9,13 +9,26 @@ using looks::trunc;
 
 namespace
 {
-/** Draws the label's text fitted into the whole label with as many lines as fit. */
-void drawLabelText (juce::Graphics& g, juce::Label& label, const juce::Font& font)
+/** A label not being edited: its text in `colour` and `font`, fitted into the whole label with
+    as many lines as fit, in a black frame. A label being edited: only the frame, in its outline
+    colour when enabled. */
+void drawFramedLabel (juce::Graphics& g, juce::Label& label, juce::Colour colour, const juce::Font& font)
 {
-    g.setFont (font);
-    const auto lines = juce::jmax (1, (int)((float)label.getHeight() / font.getHeight()));
-    g.drawFittedText (label.getText(), 0, 0, label.getWidth(), label.getHeight(), label.getJustificationType(), lines,
-                      label.getMinimumHorizontalScale());
+    if (!label.isBeingEdited())
+    {
+        g.setColour (colour);
+        g.setFont (font);
+        const auto lines = juce::jmax (1, (int)((float)label.getHeight() / font.getHeight()));
+        g.drawFittedText (label.getText(), 0, 0, label.getWidth(), label.getHeight(), label.getJustificationType(),
+                          lines, label.getMinimumHorizontalScale());
+        g.setColour (juce::Colours::black);
+    }
+    else if (label.isEnabled())
+    {
+        g.setColour (label.findColour (juce::Label::outlineColourId));
+    }
+
+    g.drawRect (label.getLocalBounds(), 1);
 }
 
 /** Where the variants' colours differ from the dialog look's: white button colours, a light
@@ -84,19 +97,9 @@ void LfTextEditor::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     g.fillAll (label.findColour (juce::Label::backgroundColourId));
 
-    if (!label.isBeingEdited())
-    {
-        const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
-        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
-        drawLabelText (g, label, getLabelFont (label));
-        g.setColour (juce::Colours::black);
-    }
-    else if (label.isEnabled())
-    {
-        g.setColour (label.findColour (juce::Label::outlineColourId));
-    }
-
-    g.drawRect (label.getLocalBounds(), 1);
+    const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+    drawFramedLabel (g, label, label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha),
+                     getLabelFont (label));
 }
 
 //==============================================================================
@@ -119,18 +122,9 @@ juce::Font LfBubbleTextEditor::getLabelFont (juce::Label&)
 
 void LfBubbleTextEditor::drawLabel (juce::Graphics& g, juce::Label& label)
 {
-    // No background; the text is black at full alpha, enabled or not.
-    if (!label.isBeingEdited())
-    {
-        g.setColour (juce::Colours::black);
-        drawLabelText (g, label, FontManager::getRegularFont (15.0f * scale, false));
-    }
-    else if (label.isEnabled())
-    {
-        g.setColour (label.findColour (juce::Label::outlineColourId));
-    }
-
-    g.drawRect (label.getLocalBounds(), 1);
+    // No background; the text is black at full alpha, enabled or not, in the font taken
+    // directly rather than through getLabelFont.
+    drawFramedLabel (g, label, juce::Colours::black, FontManager::getRegularFont (15.0f * scale, false));
 }
 
 //==============================================================================
