@@ -97,31 +97,7 @@ double FirFilterBase<double, double>::fast_convolve (const double* x, const doub
 }
 
 template <>
-double FirFilterBase<double, double>::fast_convolve02 (const double* x, const double* c, unsigned n)
-{
-    return convolveDouble (x, c, n);
-}
-
-template <>
-double FirFilterBase<double, double>::fast_convolve04 (const double* x, const double* c, unsigned n)
-{
-    return convolveDouble (x, c, n);
-}
-
-template <>
 float FirFilterBase<float, float>::fast_convolve (const float* x, const float* c, unsigned n)
-{
-    return convolveFloat (x, c, n);
-}
-
-template <>
-float FirFilterBase<float, float>::fast_convolve02 (const float* x, const float* c, unsigned n)
-{
-    return convolveFloat (x, c, n);
-}
-
-template <>
-float FirFilterBase<float, float>::fast_convolve04 (const float* x, const float* c, unsigned n)
 {
     return convolveFloat (x, c, n);
 }
