@@ -1,5 +1,7 @@
 #include "vfilters_lines.h"
 
+#include "vfilters_sse.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <emmintrin.h>
@@ -27,14 +29,8 @@ struct MinOp
     static __m128d apply (__m128d a, __m128d b) { return _mm_min_pd (a, b); }
 };
 
-inline __m128d loadPair (const S_Sample* p) { return _mm_loadu_pd (&p->l); }
-
-inline S_Sample toPair (__m128d v)
-{
-    S_Sample s;
-    _mm_storeu_pd (&s.l, v);
-    return s;
-}
+using vfilters_sse::loadPair;
+using vfilters_sse::toPair;
 
 template <typename Op>
 double foldHalves (__m128d v)
