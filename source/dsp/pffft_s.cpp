@@ -62,6 +62,17 @@ struct RadfIndex
     int ido, l1, ip;
     V in (int i, int k, int j) const { return ld (cc + i + ido * (k + l1 * j)); }
     void out (int i, int j, int k, V x) const { st (ch + i + ido * (j + ip * k), x); }
+
+    struct Complex
+    {
+        V r, i;
+    };
+    // Input (i - 1, i) of block j times the conjugate twiddle.
+    Complex twiddledIn (int i, int k, int j, const Twiddle& w) const
+    {
+        const V r = in (i - 1, k, j), im = in (i, k, j);
+        return { w.r * r + w.i * im, w.r * im - w.i * r };
+    }
 };
 
 void radf2 (int ido, int l1, const S_Sample* cc, S_Sample* ch, const S_Sample* wa1)
@@ -82,8 +93,7 @@ void radf2 (int ido, int l1, const S_Sample* cc, S_Sample* ch, const S_Sample* w
             {
                 const int ic = ido - i;
                 const Twiddle w (wa1, i - 2);
-                const V tr2 = w.r * x.in (i - 1, k, 1) + w.i * x.in (i, k, 1);
-                const V ti2 = w.r * x.in (i, k, 1) - w.i * x.in (i - 1, k, 1);
+                const auto [tr2, ti2] = x.twiddledIn (i, k, 1, w);
                 x.out (i, 0, k, x.in (i, k, 0) + ti2);
                 x.out (ic, 1, k, ti2 - x.in (i, k, 0));
                 x.out (i - 1, 0, k, x.in (i - 1, k, 0) + tr2);
@@ -117,10 +127,8 @@ void radf3 (int ido, int l1, const S_Sample* cc, S_Sample* ch, const S_Sample* w
         {
             const int ic = ido - i;
             const Twiddle w1 (wa1, i - 2), w2 (wa2, i - 2);
-            const V dr2 = w1.r * x.in (i - 1, k, 1) + w1.i * x.in (i, k, 1);
-            const V di2 = w1.r * x.in (i, k, 1) - w1.i * x.in (i - 1, k, 1);
-            const V dr3 = w2.r * x.in (i - 1, k, 2) + w2.i * x.in (i, k, 2);
-            const V di3 = w2.r * x.in (i, k, 2) - w2.i * x.in (i - 1, k, 2);
+            const auto [dr2, di2] = x.twiddledIn (i, k, 1, w1);
+            const auto [dr3, di3] = x.twiddledIn (i, k, 2, w2);
             const V cr2 = dr2 + dr3;
             const V ci2 = di2 + di3;
             x.out (i - 1, 0, k, x.in (i - 1, k, 0) + cr2);
@@ -159,12 +167,9 @@ void radf4 (int ido, int l1, const S_Sample* cc, S_Sample* ch, const S_Sample* w
             {
                 const int ic = ido - i;
                 const Twiddle w1 (wa1, i - 2), w2 (wa2, i - 2), w3 (wa3, i - 2);
-                const V cr2 = w1.r * x.in (i - 1, k, 1) + w1.i * x.in (i, k, 1);
-                const V ci2 = w1.r * x.in (i, k, 1) - w1.i * x.in (i - 1, k, 1);
-                const V cr3 = w2.r * x.in (i - 1, k, 2) + w2.i * x.in (i, k, 2);
-                const V ci3 = w2.r * x.in (i, k, 2) - w2.i * x.in (i - 1, k, 2);
-                const V cr4 = w3.r * x.in (i - 1, k, 3) + w3.i * x.in (i, k, 3);
-                const V ci4 = w3.r * x.in (i, k, 3) - w3.i * x.in (i - 1, k, 3);
+                const auto [cr2, ci2] = x.twiddledIn (i, k, 1, w1);
+                const auto [cr3, ci3] = x.twiddledIn (i, k, 2, w2);
+                const auto [cr4, ci4] = x.twiddledIn (i, k, 3, w3);
                 const V tr1 = cr2 + cr4;
                 const V tr4 = cr4 - cr2;
                 const V ti1 = ci2 + ci4;
@@ -220,14 +225,10 @@ void radf5 (int ido, int l1, const S_Sample* cc, S_Sample* ch, const S_Sample* w
         {
             const int ic = ido - i;
             const Twiddle w1 (wa1, i - 2), w2 (wa2, i - 2), w3 (wa3, i - 2), w4 (wa4, i - 2);
-            const V dr2 = w1.r * x.in (i - 1, k, 1) + w1.i * x.in (i, k, 1);
-            const V di2 = w1.r * x.in (i, k, 1) - w1.i * x.in (i - 1, k, 1);
-            const V dr3 = w2.r * x.in (i - 1, k, 2) + w2.i * x.in (i, k, 2);
-            const V di3 = w2.r * x.in (i, k, 2) - w2.i * x.in (i - 1, k, 2);
-            const V dr4 = w3.r * x.in (i - 1, k, 3) + w3.i * x.in (i, k, 3);
-            const V di4 = w3.r * x.in (i, k, 3) - w3.i * x.in (i - 1, k, 3);
-            const V dr5 = w4.r * x.in (i - 1, k, 4) + w4.i * x.in (i, k, 4);
-            const V di5 = w4.r * x.in (i, k, 4) - w4.i * x.in (i - 1, k, 4);
+            const auto [dr2, di2] = x.twiddledIn (i, k, 1, w1);
+            const auto [dr3, di3] = x.twiddledIn (i, k, 2, w2);
+            const auto [dr4, di4] = x.twiddledIn (i, k, 3, w3);
+            const auto [dr5, di5] = x.twiddledIn (i, k, 4, w4);
             const V cr2 = dr2 + dr5;
             const V ci5 = dr5 - dr2;
             const V tr5 = di2 - di5;
@@ -579,6 +580,20 @@ void passf5 (int ido, int l1, const S_Sample* cc, S_Sample* ch, const S_Sample* 
 // Drivers: each pass reads one buffer and writes the other; the buffer that holds the
 // result is returned (the input itself when there are no passes).
 
+// Runs the pass of radix ip (2 for any other value) of one family; its ip - 1 twiddle rows
+// lie ido values apart from w. `extra` is the complex passes' direction sign.
+template <auto pass2, auto pass3, auto pass4, auto pass5, typename... Extra>
+void runPass (int ip, int ido, int l1, const S_Sample* in, S_Sample* out, const S_Sample* w, Extra... extra)
+{
+    switch (ip)
+    {
+        case 5: pass5 (ido, l1, in, out, w, w + ido, w + 2 * ido, w + 3 * ido, extra...); break;
+        case 4: pass4 (ido, l1, in, out, w, w + ido, w + 2 * ido, extra...); break;
+        case 3: pass3 (ido, l1, in, out, w, w + ido, extra...); break;
+        default: pass2 (ido, l1, in, out, w, extra...); break;
+    }
+}
+
 inline void swapBuffers (const S_Sample*& in, S_Sample*& out, S_Sample* work1, S_Sample* work2)
 {
     if (out == work2)
@@ -608,14 +623,7 @@ const S_Sample* rfftf1 (int n, const S_Sample* input, S_Sample* work1, S_Sample*
         const int l1 = l2 / ip;
         const int ido = n / l2;
         iw -= (ip - 1) * ido;
-        const S_Sample* w = wa + iw;
-        switch (ip)
-        {
-            case 5: radf5 (ido, l1, in, out, w, w + ido, w + 2 * ido, w + 3 * ido); break;
-            case 4: radf4 (ido, l1, in, out, w, w + ido, w + 2 * ido); break;
-            case 3: radf3 (ido, l1, in, out, w, w + ido); break;
-            default: radf2 (ido, l1, in, out, w); break;
-        }
+        runPass<radf2, radf3, radf4, radf5> (ip, ido, l1, in, out, wa + iw);
         l2 = l1;
         swapBuffers (in, out, work1, work2);
     }
@@ -635,14 +643,7 @@ const S_Sample* rfftb1 (int n, const S_Sample* input, S_Sample* work1, S_Sample*
         const int ip = ifac[k1 + 1];
         const int l2 = ip * l1;
         const int ido = n / l2;
-        const S_Sample* w = wa + iw;
-        switch (ip)
-        {
-            case 5: radb5 (ido, l1, in, out, w, w + ido, w + 2 * ido, w + 3 * ido); break;
-            case 4: radb4 (ido, l1, in, out, w, w + ido, w + 2 * ido); break;
-            case 3: radb3 (ido, l1, in, out, w, w + ido); break;
-            default: radb2 (ido, l1, in, out, w); break;
-        }
+        runPass<radb2, radb3, radb4, radb5> (ip, ido, l1, in, out, wa + iw);
         l1 = l2;
         iw += (ip - 1) * ido;
         swapBuffers (in, out, work1, work2);
@@ -664,14 +665,7 @@ const S_Sample* cfftf1 (int n, const S_Sample* input, S_Sample* work1, S_Sample*
         const int l2 = ip * l1;
         const int ido = n / l2;
         const int idot = ido + ido;
-        const S_Sample* w = wa + iw;
-        switch (ip)
-        {
-            case 5: passf5 (idot, l1, in, out, w, w + idot, w + 2 * idot, w + 3 * idot, fsign); break;
-            case 4: passf4 (idot, l1, in, out, w, w + idot, w + 2 * idot, fsign); break;
-            case 3: passf3 (idot, l1, in, out, w, w + idot, fsign); break;
-            default: passf2 (idot, l1, in, out, w, fsign); break;
-        }
+        runPass<passf2, passf3, passf4, passf5> (ip, idot, l1, in, out, wa + iw, fsign);
         l1 = l2;
         iw += (ip - 1) * idot;
         swapBuffers (in, out, work1, work2);

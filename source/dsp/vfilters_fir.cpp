@@ -1,5 +1,7 @@
 #include "vfilters_fir.h"
 
+#include "vfilters_sse.h"
+
 #include <cmath>
 #include <emmintrin.h>
 
@@ -15,14 +17,8 @@ inline float sum1023 (__m128 v)
     return ((e[1] + e[0]) + e[2]) + e[3];
 }
 
-inline __m128d loadPair (const S_Sample* p) { return _mm_loadu_pd (&p->l); }
-
-inline S_Sample toPair (__m128d v)
-{
-    S_Sample s;
-    _mm_storeu_pd (&s.l, v);
-    return s;
-}
+using vfilters_sse::loadPair;
+using vfilters_sse::toPair;
 
 inline __m128d mac (__m128d acc, __m128d x, __m128d c) { return _mm_add_pd (acc, _mm_mul_pd (x, c)); }
 inline __m128 mac (__m128 acc, __m128 x, __m128 c) { return _mm_add_ps (acc, _mm_mul_ps (x, c)); }
@@ -97,31 +93,7 @@ double FirFilterBase<double, double>::fast_convolve (const double* x, const doub
 }
 
 template <>
-double FirFilterBase<double, double>::fast_convolve02 (const double* x, const double* c, unsigned n)
-{
-    return convolveDouble (x, c, n);
-}
-
-template <>
-double FirFilterBase<double, double>::fast_convolve04 (const double* x, const double* c, unsigned n)
-{
-    return convolveDouble (x, c, n);
-}
-
-template <>
 float FirFilterBase<float, float>::fast_convolve (const float* x, const float* c, unsigned n)
-{
-    return convolveFloat (x, c, n);
-}
-
-template <>
-float FirFilterBase<float, float>::fast_convolve02 (const float* x, const float* c, unsigned n)
-{
-    return convolveFloat (x, c, n);
-}
-
-template <>
-float FirFilterBase<float, float>::fast_convolve04 (const float* x, const float* c, unsigned n)
 {
     return convolveFloat (x, c, n);
 }

@@ -49,8 +49,8 @@ public:
     static T fast_convolve (const T* x, const C* c, unsigned n);
     // Mono types: the same as fast_convolve. Pairs: half-band forms that add only the taps of
     // odd index (02) or of index not divisible by 4 (04), plus the tap n / 2. n = 0 gives 0.
-    static T fast_convolve02 (const T* x, const C* c, unsigned n);
-    static T fast_convolve04 (const T* x, const C* c, unsigned n);
+    static T fast_convolve02 (const T* x, const C* c, unsigned n) { return fast_convolve (x, c, n); }
+    static T fast_convolve04 (const T* x, const C* c, unsigned n) { return fast_convolve (x, c, n); }
     // Three filters on one window; c interleaves blocks of 4 taps of filter 1, 2 and 3, and n
     // counts the coefficient entries (3 x the taps taken up to a multiple of 4).
     static void fast_convolve_p3 (const T* x, const C* c, unsigned n, T* o1, T* o2, T* o3);
@@ -59,12 +59,8 @@ public:
 };
 
 template <> double FirFilterBase<double, double>::fast_convolve (const double*, const double*, unsigned);
-template <> double FirFilterBase<double, double>::fast_convolve02 (const double*, const double*, unsigned);
-template <> double FirFilterBase<double, double>::fast_convolve04 (const double*, const double*, unsigned);
 template <> void FirFilterBase<double, double>::fast_convolve_p3 (const double*, const double*, unsigned, double*, double*, double*);
 template <> float FirFilterBase<float, float>::fast_convolve (const float*, const float*, unsigned);
-template <> float FirFilterBase<float, float>::fast_convolve02 (const float*, const float*, unsigned);
-template <> float FirFilterBase<float, float>::fast_convolve04 (const float*, const float*, unsigned);
 template <> void FirFilterBase<float, float>::fast_convolve_p3 (const float*, const float*, unsigned, float*, float*, float*);
 template <> S_Sample FirFilterBase<S_Sample, double>::fast_convolve (const S_Sample*, const double*, unsigned);
 template <> S_Sample FirFilterBase<S_Sample, double>::fast_convolve02 (const S_Sample*, const double*, unsigned);

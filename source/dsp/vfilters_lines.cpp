@@ -1,8 +1,11 @@
 #include "vfilters_lines.h"
 
+#include "vfilters_sse.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <emmintrin.h>
+#include <type_traits>
 
 namespace kv_line_ops
 {
@@ -26,14 +29,8 @@ struct MinOp
     static __m128d apply (__m128d a, __m128d b) { return _mm_min_pd (a, b); }
 };
 
-inline __m128d loadPair (const S_Sample* p) { return _mm_loadu_pd (&p->l); }
-
-inline S_Sample toPair (__m128d v)
-{
-    S_Sample s;
-    _mm_storeu_pd (&s.l, v);
-    return s;
-}
+using vfilters_sse::loadPair;
+using vfilters_sse::toPair;
 
 template <typename Op>
 double foldHalves (__m128d v)
@@ -106,8 +103,8 @@ T DelayLineBase<T>::getMin() const
 
 //==============================================================================
 
-template <typename T>
-void DelayLineMaxBase<T>::resize (unsigned size)
+template <typename T, DelayLineExtreme extreme>
+void DelayLineExtremeBase<T, extreme>::resize (unsigned size)
 {
     DelayLineBase<T>::resize (roundUpTo8 (size));
     blockExtremes.resize (this->bufferSize / 8);
@@ -116,70 +113,28 @@ void DelayLineMaxBase<T>::resize (unsigned size)
     pushIndex = 0;
 }
 
-template <typename T>
-void DelayLineMaxBase<T>::clear()
+template <typename T, DelayLineExtreme extreme>
+void DelayLineExtremeBase<T, extreme>::clear()
 {
     DelayLineBase<T>::clear();
     blockExtremes.clear();
     pushIndex = 0;
 }
 
-template <typename T>
-T DelayLineMaxBase<T>::pushSample (T x, bool skipBlockUpdate)
+template <typename T, DelayLineExtreme extreme>
+T DelayLineExtremeBase<T, extreme>::pushSample (T x, bool skipBlockUpdate)
 {
+    using Op = std::conditional_t<extreme == DelayLineExtreme::maximum, MaxOp, MinOp>;
+
     if (this->bufferSize == 0)
         return x;
     const T old = this->buffer[pushIndex];
     this->buffer[pushIndex] = x;
     if (! skipBlockUpdate)
-        blockExtremes.buffer[pushIndex / 8] = reduce8<MaxOp> (this->buffer + (pushIndex & ~7u));
+        blockExtremes.buffer[pushIndex / 8] = reduce8<Op> (this->buffer + (pushIndex & ~7u));
     if (++pushIndex == this->bufferSize)
         pushIndex = 0;
     return old;
-}
-
-template <typename T>
-T DelayLineMaxBase<T>::getMax() const
-{
-    return blockExtremes.getMax();
-}
-
-template <typename T>
-void DelayLineMinBase<T>::resize (unsigned size)
-{
-    DelayLineBase<T>::resize (roundUpTo8 (size));
-    blockExtremes.resize (this->bufferSize / 8);
-    if (blockExtremes.bufferSize != this->bufferSize / 8)
-        DelayLineBase<T>::resize (0);
-    pushIndex = 0;
-}
-
-template <typename T>
-void DelayLineMinBase<T>::clear()
-{
-    DelayLineBase<T>::clear();
-    blockExtremes.clear();
-    pushIndex = 0;
-}
-
-template <typename T>
-T DelayLineMinBase<T>::pushSample (T x, bool skipBlockUpdate)
-{
-    if (this->bufferSize == 0)
-        return x;
-    const T old = this->buffer[pushIndex];
-    this->buffer[pushIndex] = x;
-    if (! skipBlockUpdate)
-        blockExtremes.buffer[pushIndex / 8] = reduce8<MinOp> (this->buffer + (pushIndex & ~7u));
-    if (++pushIndex == this->bufferSize)
-        pushIndex = 0;
-    return old;
-}
-
-template <typename T>
-T DelayLineMinBase<T>::getMin() const
-{
-    return blockExtremes.getMin();
 }
 
 template <typename T>
@@ -196,10 +151,10 @@ void LongDelayLineMaxBase<T>::getMaxPad (const T* pad, T* out)
 
 template class DelayLineBase<double>;
 template class DelayLineBase<S_Sample>;
-template class DelayLineMaxBase<double>;
-template class DelayLineMaxBase<S_Sample>;
-template class DelayLineMinBase<double>;
-template class DelayLineMinBase<S_Sample>;
+template class DelayLineExtremeBase<double, DelayLineExtreme::maximum>;
+template class DelayLineExtremeBase<S_Sample, DelayLineExtreme::maximum>;
+template class DelayLineExtremeBase<double, DelayLineExtreme::minimum>;
+template class DelayLineExtremeBase<S_Sample, DelayLineExtreme::minimum>;
 template struct LongDelayLineMinBase<double>;
 template struct LongDelayLineMinBase<S_Sample>;
 template struct LongDelayLineMaxBase<double>;

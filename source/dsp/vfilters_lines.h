@@ -174,46 +174,53 @@ private:
     KV_AlignedArray<T> storage;
 };
 
-// A delay of bufferSize pushes that also reports the maximum of everything it holds, kept as
-// one maximum per block of 8 slots: a push refreshes only the block it writes into, a query
-// scans an eighth of the line.
-template <typename T>
-class DelayLineMaxBase : public DelayLineBase<T>
+// Which running extreme a delay line keeps.
+enum class DelayLineExtreme
+{
+    maximum,
+    minimum
+};
+
+// A delay of bufferSize pushes that also keeps the maximum (minimum) of everything it holds,
+// as one extreme per block of 8 slots: a push refreshes only the block it writes into, a query
+// scans an eighth of the line. DelayLineMaxBase and DelayLineMinBase below are its two kinds.
+template <typename T, DelayLineExtreme extreme>
+class DelayLineExtremeBase : public DelayLineBase<T>
 {
 public:
-    DelayLineMaxBase() = default;
+    DelayLineExtremeBase() = default;
     // `size` must be a multiple of 8 (other sizes are rounded up to one).
-    explicit DelayLineMaxBase (unsigned size) { resize (size); }
+    explicit DelayLineExtremeBase (unsigned size) { resize (size); }
 
     void resize (unsigned size);
     void clear();
 
     // Writes x and returns the value it replaces (x delayed by bufferSize pushes); with
-    // skipBlockUpdate the block's stored maximum is left as it was. An empty line returns x.
+    // skipBlockUpdate the block's stored extreme is left as it was. An empty line returns x.
     T pushSample (T x, bool skipBlockUpdate = false);
-    // The maximum over the stored block maxima; 0 for an empty line.
-    T getMax() const;
 
     unsigned pushIndex = 0;
     DelayLineBase<T> blockExtremes;
 };
 
-// The same with minima.
 template <typename T>
-class DelayLineMinBase : public DelayLineBase<T>
+class DelayLineMaxBase : public DelayLineExtremeBase<T, DelayLineExtreme::maximum>
 {
 public:
-    DelayLineMinBase() = default;
-    explicit DelayLineMinBase (unsigned size) { resize (size); }
+    using DelayLineExtremeBase<T, DelayLineExtreme::maximum>::DelayLineExtremeBase;
 
-    void resize (unsigned size);
-    void clear();
+    // The maximum over the stored block maxima; 0 for an empty line.
+    T getMax() const { return this->blockExtremes.getMax(); }
+};
 
-    T pushSample (T x, bool skipBlockUpdate = false);
-    T getMin() const;
+template <typename T>
+class DelayLineMinBase : public DelayLineExtremeBase<T, DelayLineExtreme::minimum>
+{
+public:
+    using DelayLineExtremeBase<T, DelayLineExtreme::minimum>::DelayLineExtremeBase;
 
-    unsigned pushIndex = 0;
-    DelayLineBase<T> blockExtremes;
+    // The minimum over the stored block minima; 0 for an empty line.
+    T getMin() const { return this->blockExtremes.getMin(); }
 };
 
 // Block reductions of the long extreme-value lines: *out = the minimum (maximum) of the 8

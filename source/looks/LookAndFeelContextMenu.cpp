@@ -1,5 +1,6 @@
 #include "LookAndFeelContextMenu.h"
 
+#include "DialogLookColours.h"
 #include "FontManager.h"
 #include "LooksDrawing.h"
 
@@ -18,108 +19,46 @@ static juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colou
     layout.createLayoutWithBalancedLineLengths (string, 200.0f);
     return layout;
 }
+
+/** Where the context menu's colours differ from the dialog look's: a white menu with black
+    text and a light grey highlight, white button and label texts, grey outlines. */
+constexpr LookColour CONTEXT_MENU_CHANGES[] = {
+    {0x1000100, 0xffffffff}, // TextButton::buttonColourId
+    {0x1000101, 0xffffffff}, // TextButton::buttonOnColourId
+    {0x1000103, 0xffffffff}, // TextButton::textColourOnId
+    {0x1000102, 0xffffffff}, // TextButton::textColourOffId
+    {0x1006501, 0xffffffff}, // ToggleButton::textColourId
+    {0x1000200, 0xffe0e0e0}, // TextEditor::backgroundColourId
+    {0x1000201, 0xff000000}, // TextEditor::textColourId
+    {0x1000202, 0xffaaaaaa}, // TextEditor::highlightColourId
+    {0x1000207, 0x38000000}, // TextEditor::shadowColourId
+    {0x1000281, 0xffffffff}, // Label::textColourId
+    {0x1000400, 0xffffffff}, // ScrollBar::thumbColourId
+    {0x1000700, 0xffffffff}, // PopupMenu::backgroundColourId
+    {0x1000600, 0xff000000}, // PopupMenu::textColourId
+    {0x1000900, 0xffe0e0e0}, // PopupMenu::highlightedBackgroundColourId
+    {0x1000c00, 0xb2808080}, // ComboBox::outlineColourId
+    {0x1000a00, 0xffffffff}, // ComboBox::textColourId
+    {0x1000b00, 0xff000000}, // ComboBox::backgroundColourId
+    {0x100e403, 0xb2808080}, // TextPropertyComponent::outlineColourId
+    {0x1002810, 0xb2808080}, // ListBox::outlineColourId
+    {0x1001300, 0xffffffff}, // Slider::thumbColourId
+    {0x1001310, 0x7fffffff}, // Slider::trackColourId
+    {0x1001312, 0x66000000}, // Slider::rotarySliderOutlineColourId
+    {0x1001600, 0xffaaaaaa}, // Slider::textBoxHighlightColourId
+    {0x1001700, 0xb2808080}, // Slider::textBoxOutlineColourId
+    {0x1001810, 0xff000000}, // AlertWindow::textColourId
+    {0x1001820, 0xff666666}, // AlertWindow::outlineColourId
+    {0x1000540, 0xffaaaaaa}, // DirectoryContentsDisplayComponent::highlightColourId
+    {0x1004502, 0xffaaaaaa}, // CodeEditorComponent::highlightColourId
+};
+
+/** The same ids in the same order as the dialog look's table. */
+constexpr auto CONTEXT_MENU_COLOURS = looks::withColours (looks::dialogColours, CONTEXT_MENU_CHANGES);
 } // namespace LookAndFeelContextMenuHelpers
 
-const std::array<LookColour, 98> LookAndFeelContextMenu::standardColours{{
-    LookColour{0x1000100, 0xffffffff}, // TextButton::buttonColourId
-    LookColour{0x1000101, 0xffffffff}, // TextButton::buttonOnColourId
-    LookColour{0x1000103, 0xffffffff}, // TextButton::textColourOnId
-    LookColour{0x1000102, 0xffffffff}, // TextButton::textColourOffId
-    LookColour{0x1006501, 0xffffffff}, // ToggleButton::textColourId
-    LookColour{0x1000200, 0xffe0e0e0}, // TextEditor::backgroundColourId
-    LookColour{0x1000201, 0xff000000}, // TextEditor::textColourId
-    LookColour{0x1000202, 0xffaaaaaa}, // TextEditor::highlightColourId
-    LookColour{0x1000203, 0xff000000}, // TextEditor::highlightedTextColourId
-    LookColour{0x1000205, 0x00000000}, // TextEditor::outlineColourId
-    LookColour{0x1000206, 0x00000000}, // TextEditor::focusedOutlineColourId
-    LookColour{0x1000207, 0x38000000}, // TextEditor::shadowColourId
-    LookColour{0x1000204, 0xff000000}, // CaretComponent::caretColourId
-    LookColour{0x1000280, 0x00000000}, // Label::backgroundColourId
-    LookColour{0x1000281, 0xffffffff}, // Label::textColourId
-    LookColour{0x1000282, 0x00000000}, // Label::outlineColourId
-    LookColour{0x1000300, 0x00000000}, // ScrollBar::backgroundColourId
-    LookColour{0x1000400, 0xffffffff}, // ScrollBar::thumbColourId
-    LookColour{0x1000501, 0x4c000000}, // TreeView::linesColourId
-    LookColour{0x1000500, 0x00000000}, // TreeView::backgroundColourId
-    LookColour{0x1000502, 0x80ff0000}, // TreeView::dragAndDropIndicatorColourId
-    LookColour{0x1000700, 0xffffffff}, // PopupMenu::backgroundColourId
-    LookColour{0x1000600, 0xff000000}, // PopupMenu::textColourId
-    LookColour{0x1000601, 0xff000000}, // PopupMenu::headerTextColourId
-    LookColour{0x1000800, 0xff000000}, // PopupMenu::highlightedTextColourId
-    LookColour{0x1000900, 0xffe0e0e0}, // PopupMenu::highlightedBackgroundColourId
-    LookColour{0x1000d00, 0xffbbbbff}, // ComboBox::buttonColourId
-    LookColour{0x1000c00, 0xb2808080}, // ComboBox::outlineColourId
-    LookColour{0x1000a00, 0xffffffff}, // ComboBox::textColourId
-    LookColour{0x1000b00, 0xff000000}, // ComboBox::backgroundColourId
-    LookColour{0x1000e00, 0x99000000}, // ComboBox::arrowColourId
-    LookColour{0x100e401, 0xffffffff}, // TextPropertyComponent::backgroundColourId
-    LookColour{0x100e402, 0xff000000}, // TextPropertyComponent::textColourId
-    LookColour{0x100e403, 0xb2808080}, // TextPropertyComponent::outlineColourId
-    LookColour{0x1002800, 0xffffffff}, // ListBox::backgroundColourId
-    LookColour{0x1002810, 0xb2808080}, // ListBox::outlineColourId
-    LookColour{0x1002820, 0xff000000}, // ListBox::textColourId
-    LookColour{0x1001200, 0x00000000}, // Slider::backgroundColourId
-    LookColour{0x1001300, 0xffffffff}, // Slider::thumbColourId
-    LookColour{0x1001310, 0x7fffffff}, // Slider::trackColourId
-    LookColour{0x1001311, 0x7f0000ff}, // Slider::rotarySliderFillColourId
-    LookColour{0x1001312, 0x66000000}, // Slider::rotarySliderOutlineColourId
-    LookColour{0x1001400, 0xff000000}, // Slider::textBoxTextColourId
-    LookColour{0x1001500, 0xffffffff}, // Slider::textBoxBackgroundColourId
-    LookColour{0x1001600, 0xffaaaaaa}, // Slider::textBoxHighlightColourId
-    LookColour{0x1001700, 0xb2808080}, // Slider::textBoxOutlineColourId
-    LookColour{0x1005700, 0xff777777}, // ResizableWindow::backgroundColourId
-    LookColour{0x1001800, 0xffededed}, // AlertWindow::backgroundColourId
-    LookColour{0x1001810, 0xff000000}, // AlertWindow::textColourId
-    LookColour{0x1001820, 0xff666666}, // AlertWindow::outlineColourId
-    LookColour{0x1001900, 0xffeeeeee}, // ProgressBar::backgroundColourId
-    LookColour{0x1001a00, 0xffaaaaee}, // ProgressBar::foregroundColourId
-    LookColour{0x1001b00, 0xffffffff}, // TooltipWindow::backgroundColourId
-    LookColour{0x1001c00, 0xff000000}, // TooltipWindow::textColourId
-    LookColour{0x1001c10, 0x4c000000}, // TooltipWindow::outlineColourId
-    LookColour{0x1005800, 0x00000000}, // TabbedComponent::backgroundColourId
-    LookColour{0x1005801, 0xff777777}, // TabbedComponent::outlineColourId
-    LookColour{0x1005812, 0x80000000}, // TabbedButtonBar::tabOutlineColourId
-    LookColour{0x1005814, 0x90000000}, // TabbedButtonBar::frontOutlineColourId
-    LookColour{0x1003200, 0xfff6f8f9}, // Toolbar::backgroundColourId
-    LookColour{0x1003210, 0x4c000000}, // Toolbar::separatorColourId
-    LookColour{0x1003220, 0x4c0000ff}, // Toolbar::buttonMouseOverBackgroundColourId
-    LookColour{0x1003230, 0x800000ff}, // Toolbar::buttonMouseDownBackgroundColourId
-    LookColour{0x1003240, 0xff000000}, // Toolbar::labelTextColourId
-    LookColour{0x1003250, 0xffff0000}, // Toolbar::editingModeOutlineColourId
-    LookColour{0x1004010, 0xff000000}, // DrawableButton::textColourId
-    LookColour{0x1004013, 0xff000000}, // DrawableButton::textColourOnId
-    LookColour{0x1004011, 0x00000000}, // DrawableButton::backgroundColourId
-    LookColour{0x1004012, 0xaabbbbff}, // DrawableButton::backgroundOnColourId
-    LookColour{0x1001f00, 0xcc1111ee}, // HyperlinkButton::textColourId
-    LookColour{0x1005400, 0x66000000}, // GroupComponent::outlineColourId
-    LookColour{0x1005410, 0xff000000}, // GroupComponent::textColourId
-    LookColour{0x1000af0, 0xeeeeeebb}, // BubbleComponent::backgroundColourId
-    LookColour{0x1000af1, 0x77000000}, // BubbleComponent::outlineColourId
-    LookColour{0x1000540, 0xffaaaaaa}, // DirectoryContentsDisplayComponent::highlightColourId
-    LookColour{0x1000541, 0xff000000}, // DirectoryContentsDisplayComponent::textColourId
-    LookColour{0x1000284, 0xff000000}, // Label::textWhenEditingColourId
-    LookColour{0x1000440, 0x66dddddd}, // LassoComponent::lassoFillColourId
-    LookColour{0x1000441, 0x99111111}, // LassoComponent::lassoOutlineColourId
-    LookColour{0x1005000, 0xffffffff}, // MidiKeyboardComponent::whiteNoteColourId
-    LookColour{0x1005001, 0xff000000}, // MidiKeyboardComponent::blackNoteColourId
-    LookColour{0x1005002, 0x66000000}, // MidiKeyboardComponent::keySeparatorLineColourId
-    LookColour{0x1005003, 0x80ffff00}, // MidiKeyboardComponent::mouseOverKeyOverlayColourId
-    LookColour{0x1005004, 0xffb6b600}, // MidiKeyboardComponent::keyDownOverlayColourId
-    LookColour{0x1005005, 0xff000000}, // MidiKeyboardComponent::textLabelColourId
-    LookColour{0x1005006, 0xffd3d3d3}, // MidiKeyboardComponent::shadowColourId
-    LookColour{0x1005007, 0xff000000}, // no named colour
-    LookColour{0x1004500, 0xffffffff}, // CodeEditorComponent::backgroundColourId
-    LookColour{0x1004502, 0xffaaaaaa}, // CodeEditorComponent::highlightColourId
-    LookColour{0x1004503, 0xff000000}, // CodeEditorComponent::defaultTextColourId
-    LookColour{0x1004504, 0x44999999}, // CodeEditorComponent::lineNumberBackgroundId
-    LookColour{0x1004505, 0x44000000}, // CodeEditorComponent::lineNumberTextId
-    LookColour{0x1007000, 0xffe5e5e5}, // ColourSelector::backgroundColourId
-    LookColour{0x1007001, 0xffffffff}, // ColourSelector::labelTextColourId
-    LookColour{0x100ad00, 0x00000000}, // KeyMappingEditorComponent::backgroundColourId
-    LookColour{0x100ad01, 0xff000000}, // KeyMappingEditorComponent::textColourId
-    LookColour{0x1004100, 0xffffffff}, // FileSearchPathListComponent::backgroundColourId
-    LookColour{0x1000850, 0xff000000}, // FileChooserDialogBox::titleTextColourId
-}};
+const std::array<LookColour, 98> LookAndFeelContextMenu::standardColours =
+    LookAndFeelContextMenuHelpers::CONTEXT_MENU_COLOURS;
 
 LookAndFeelContextMenu::LookAndFeelContextMenu() { applyColourTable (*this, standardColours); }
 
@@ -160,9 +99,7 @@ void LookAndFeelContextMenu::drawButtonText (juce::Graphics& g, juce::TextButton
     g.drawFittedText (button.getButtonText(), leftIndent + 1, yIndent + 1, textWidth, height - yIndent * 2,
                       juce::Justification::centred, 2);
 
-    const auto colourId =
-        button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
-    g.setColour (button.findColour (colourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    g.setColour (looks::buttonTextColour (button));
     g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, height - yIndent * 2,
                       juce::Justification::centred, 2);
 }
@@ -292,21 +229,9 @@ void LookAndFeelContextMenu::drawPopupMenuSectionHeader (juce::Graphics& g, cons
 
 void LookAndFeelContextMenu::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int height, bool isScrollUpArrow)
 {
-    const auto background = findColour (juce::PopupMenu::backgroundColourId);
-    const auto w = (float)width;
-    const auto h = (float)height;
-
-    g.setGradientFill (juce::ColourGradient (background, 0.0f, h * 0.5f, background.withAlpha (0.0f), 0.0f,
-                                             isScrollUpArrow ? h : 0.0f, false));
-    g.fillRect (1, 1, width - 2, height - 2);
-
-    const auto hw = w * 0.5f;
-    const auto arrowW = h * 0.3f;
-    const auto y1 = isScrollUpArrow ? h * 0.6f : h * 0.3f;
-    const auto y2 = isScrollUpArrow ? h * 0.3f : h * 0.6f;
-
-    g.setColour (findColour (juce::PopupMenu::textColourId).withAlpha (0.5f));
-    looks::fillTriangle (g, {hw - arrowW, y1}, {hw + arrowW, y1}, {hw, y2});
+    looks::drawPopupMenuScrollArrow (g, width, height, isScrollUpArrow,
+                                     findColour (juce::PopupMenu::backgroundColourId),
+                                     findColour (juce::PopupMenu::textColourId).withAlpha (0.5f));
 }
 
 void LookAndFeelContextMenu::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,

@@ -5,15 +5,6 @@
 
 namespace
 {
-/** The glyph colour of a button: the text-button colour ids, also on toggle buttons, with the
-    alpha halved when the button is disabled. */
-juce::Colour glyphColour (juce::Button& button)
-{
-    const auto colourId =
-        button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
-    return button.findColour (colourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f);
-}
-
 /** The arrows are drawn a little smaller than the other glyphs. */
 bool isSmallGlyph (const juce::String& text)
 {
@@ -29,20 +20,9 @@ LookAndFeelOverlaySymbol::~LookAndFeelOverlaySymbol() = default;
 
 void LookAndFeelOverlaySymbol::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    g.setFont (FontManager::getIconFont (14.0f * scale));
-
-    const auto yIndent = juce::jmin (4, button.proportionOfHeight (0.3f));
-    const auto k = looks::trunc (1.5f * scale);
-    const auto width = button.getWidth();
-    const auto height = button.getHeight();
-
     // The white copy shows as a light edge one pixel below the glyph.
-    g.setColour (juce::Colours::white);
-    g.drawFittedText (button.getButtonText(), 1, yIndent + k, width - 2, height - 2 * yIndent,
-                      juce::Justification::centred, 2);
-    g.setColour (glyphColour (button));
-    g.drawFittedText (button.getButtonText(), 1, yIndent + k - 1, width - 2, height - 2 * yIndent,
-                      juce::Justification::centred, 2);
+    g.setFont (FontManager::getIconFont (14.0f * scale));
+    looks::drawEmbossedButtonText (g, button, scale);
 }
 
 void LookAndFeelOverlaySymbol::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
@@ -52,7 +32,8 @@ void LookAndFeelOverlaySymbol::drawToggleButton (juce::Graphics& g, juce::Toggle
     g.setFont (FontManager::getIconFont ((isSmallGlyph (button.getButtonText()) ? 10.0f : 11.0f) * scale));
 
     const auto yIndent = juce::jmin (4, button.proportionOfHeight (0.3f));
-    g.setColour (glyphColour (button));
+    // The text-button colour ids, also on a toggle button.
+    g.setColour (looks::buttonTextColour (button));
     g.drawFittedText (button.getButtonText(), 1, yIndent, button.getWidth() - 2, button.getHeight() - 2 * yIndent,
                       juce::Justification::centred, 2);
 }

@@ -51,4 +51,51 @@ inline void fillTriangle (juce::Graphics& g, juce::Point<float> a, juce::Point<f
     path.addTriangle (a, b, c);
     g.fillPath (path);
 }
+
+/** A pop-up menu's scroll arrow: the menu background fading out towards the menu's edge over
+    (1, 1, width - 2, height - 2), and a centred triangle of half-width 0.3 h in `arrowColour`,
+    its base at 0.6 h pointing up or at 0.3 h pointing down. */
+inline void drawPopupMenuScrollArrow (juce::Graphics& g, int width, int height, bool isScrollUpArrow,
+                                      juce::Colour background, juce::Colour arrowColour)
+{
+    const auto w = (float)width;
+    const auto h = (float)height;
+
+    g.setGradientFill (juce::ColourGradient (background, 0.0f, h * 0.5f, background.withAlpha (0.0f), 0.0f,
+                                             isScrollUpArrow ? h : 0.0f, false));
+    g.fillRect (1, 1, width - 2, height - 2);
+
+    const auto halfWidth = 0.3f * h;
+    const auto baseY = isScrollUpArrow ? 0.6f * h : 0.3f * h;
+    const auto tipY = isScrollUpArrow ? 0.3f * h : 0.6f * h;
+
+    g.setColour (arrowColour);
+    fillTriangle (g, {w / 2.0f - halfWidth, baseY}, {w / 2.0f + halfWidth, baseY}, {w / 2.0f, tipY});
+}
+
+/** A button's text colour: its on or off text colour by its toggle state, at half alpha when
+    the button is disabled. */
+inline juce::Colour buttonTextColour (juce::Button& button)
+{
+    const auto colourId =
+        button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
+    return button.findColour (colourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f);
+}
+
+/** A text button's text in the context's font, centred in at most two lines, in its text
+    colour over a white copy one pixel lower; both lie int(1.5 x scale) below the usual indent. */
+inline void drawEmbossedButtonText (juce::Graphics& g, juce::TextButton& button, float scale)
+{
+    const auto yIndent = juce::jmin (4, button.proportionOfHeight (0.3f));
+    const auto d = trunc (1.5f * scale);
+    const auto width = button.getWidth();
+    const auto height = button.getHeight();
+
+    g.setColour (juce::Colours::white);
+    g.drawFittedText (button.getButtonText(), 1, d + yIndent, width - 2, height - 2 * yIndent,
+                      juce::Justification::centred, 2);
+    g.setColour (buttonTextColour (button));
+    g.drawFittedText (button.getButtonText(), 1, d + yIndent - 1, width - 2, height - 2 * yIndent,
+                      juce::Justification::centred, 2);
+}
 } // namespace looks

@@ -353,7 +353,7 @@ TEST (LookLayout, PositionComboBoxTextPerLookAndScale)
     struct Case
     {
         const char* name;
-        bool contextMenu;
+        Look look;
         float s;
         int width;
         int height;
@@ -361,19 +361,18 @@ TEST (LookLayout, PositionComboBoxTextPerLookAndScale)
         float fontHeight;
     };
     const Case cases[] = {
-        {"dialog 1", false, 1.0f, 120, 24, {8, 2, 96, 20}, 14.0f},
-        {"dialog 1.5", false, 1.5f, 120, 24, {12, 3, 84, 18}, 14.0f},
-        {"dialog 2", false, 2.0f, 120, 24, {17, 5, 71, 15}, 14.0f},
-        {"menu 20 high", true, 1.0f, 120, 20, {1, 1, 118, 18}, 15.0f},
-        {"menu 12 high", true, 2.0f, 120, 12, {1, 1, 118, 10}, 10.2f},
+        {"dialog 1", Look::dialog, 1.0f, 120, 24, {8, 2, 96, 20}, 14.0f},
+        {"dialog 1.5", Look::dialog, 1.5f, 120, 24, {12, 3, 84, 18}, 14.0f},
+        {"dialog 2", Look::dialog, 2.0f, 120, 24, {17, 5, 71, 15}, 14.0f},
+        {"menu 20 high", Look::contextMenu, 1.0f, 120, 20, {1, 1, 118, 18}, 15.0f},
+        {"menu 12 high", Look::contextMenu, 2.0f, 120, 12, {1, 1, 118, 10}, 10.2f},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        LookAndFeelOverlay overlay;
-        LookAndFeelContextMenu menu;
-        juce::ScalableLookAndFeel& look = c.contextMenu ? (juce::ScalableLookAndFeel&)menu : overlay;
+        EachLook looks;
+        auto& look = looks[c.look];
         look.scale = c.s;
 
         juce::ComboBox box;
@@ -411,27 +410,24 @@ TEST (DialogLook, TextFieldsPerLookAndEnabledState)
     struct Case
     {
         const char* name;
-        int look; // 0 dialog, 1 text field, 2 bubble
+        Look look;
         bool enabled;
         juce::uint32 fill;
         bool bevel;
     };
     const Case cases[] = {
-        {"dialog: white with a bevel", 0, true, 0xffffffff, true},
-        {"dialog disabled: nothing at all", 0, false, 0xff808080, false},
-        {"text field", 1, true, 0xffeeeeee, false},
-        {"text field disabled", 1, false, 0xffeeeeee, false},
-        {"bubble", 2, true, 0xffffffff, false},
+        {"dialog: white with a bevel", Look::dialog, true, 0xffffffff, true},
+        {"dialog disabled: nothing at all", Look::dialog, false, 0xff808080, false},
+        {"text field", Look::textField, true, 0xffeeeeee, false},
+        {"text field disabled", Look::textField, false, 0xffeeeeee, false},
+        {"bubble", Look::bubble, true, 0xffffffff, false},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        LookAndFeelOverlay overlay;
-        LfTextEditor textEditor;
-        LfBubbleTextEditor bubble;
-        juce::LookAndFeel* looks[] = {&overlay, &textEditor, &bubble};
-        auto& look = *looks[c.look];
+        EachLook looks;
+        auto& look = looks[c.look];
 
         juce::TextEditor editor;
         editor.setLookAndFeel (&look);

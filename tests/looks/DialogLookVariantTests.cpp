@@ -11,26 +11,23 @@ TEST (DialogLookVariants, LabelFramesPerLookAndEditingState)
     struct Case
     {
         const char* name;
-        int look; // 0 dialog, 1 text field, 2 bubble
+        Look look;
         bool editing;
         juce::uint32 corner;
         juce::uint32 inside;
     };
     const Case cases[] = {
-        {"dialog: no frame", 0, false, 0xff336699, 0xff336699},
-        {"text field: black frame", 1, false, 0xff000000, 0xff336699},
-        {"text field, edited: frame in the outline colour", 1, true, 0xff00ff00, 0xff336699},
-        {"bubble: black frame, no background", 2, false, 0xff000000, 0xff808080},
-        {"bubble, edited", 2, true, 0xff00ff00, 0xff808080},
+        {"dialog: no frame", Look::dialog, false, 0xff336699, 0xff336699},
+        {"text field: black frame", Look::textField, false, 0xff000000, 0xff336699},
+        {"text field, edited: frame in the outline colour", Look::textField, true, 0xff00ff00, 0xff336699},
+        {"bubble: black frame, no background", Look::bubble, false, 0xff000000, 0xff808080},
+        {"bubble, edited", Look::bubble, true, 0xff00ff00, 0xff808080},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        LookAndFeelOverlay overlay;
-        LfTextEditor textEditor;
-        LfBubbleTextEditor bubble;
-        juce::LookAndFeel* looks[] = {&overlay, &textEditor, &bubble};
+        EachLook looks;
 
         juce::Label label ({}, "HH");
         label.setSize (100, 30);
@@ -41,7 +38,7 @@ TEST (DialogLookVariants, LabelFramesPerLookAndEditingState)
             label.showEditor();
 
         const auto image = render (100, 30, juce::Colour (0xff808080),
-                                   [&] (juce::Graphics& g) { looks[c.look]->drawLabel (g, label); });
+                                   [&] (juce::Graphics& g) { looks[c.look].drawLabel (g, label); });
         EXPECT_EQ (image.getPixelAt (0, 0), juce::Colour (c.corner));
         EXPECT_EQ (image.getPixelAt (99, 29), juce::Colour (c.corner));
         EXPECT_EQ (image.getPixelAt (2, 2), juce::Colour (c.inside));

@@ -298,12 +298,11 @@ TEST (LookTooltips, BoundsStartAtTheOriginWhereverTheMouseIs)
 
 TEST (LookTooltips, AreWhiteWithAFaintOutline)
 {
-    for (const bool contextMenu : {false, true})
+    for (const auto which : {Look::dialog, Look::contextMenu})
     {
-        SCOPED_TRACE (contextMenu ? "menu" : "dialog");
-        LookAndFeelOverlay overlay;
-        LookAndFeelContextMenu menu;
-        juce::LookAndFeel& look = contextMenu ? (juce::LookAndFeel&)menu : overlay;
+        SCOPED_TRACE (which == Look::contextMenu ? "menu" : "dialog");
+        EachLook looks;
+        auto& look = looks[which];
 
         const auto image =
             render (120, 30, juce::Colours::red, [&] (juce::Graphics& g) { look.drawTooltip (g, "Tip", 120, 30); });

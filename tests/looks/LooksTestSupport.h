@@ -174,3 +174,44 @@ inline juce::Point<float> inkCentre (const juce::Image& image, int backgroundLev
     return {(float)(sumX / sum), (float)(sumY / sum)};
 }
 } // namespace looks_test
+
+#include "LookAndFeelContextMenu.h"
+#include "LookAndFeelOverlay.h"
+#include "LookAndFeelOverlayVariants.h"
+
+namespace looks_test
+{
+/** The looks that the case tables of several tests choose between. */
+enum class Look
+{
+    dialog,
+    textField,
+    bubble,
+    contextMenu
+};
+
+/** A fresh instance of each look of `Look`; indexing gives the one a case names. */
+struct EachLook
+{
+    LookAndFeelOverlay dialog;
+    LfTextEditor textField;
+    LfBubbleTextEditor bubble;
+    LookAndFeelContextMenu contextMenu;
+
+    juce::ScalableLookAndFeel& operator[] (Look look)
+    {
+        switch (look)
+        {
+            case Look::textField:
+                return textField;
+            case Look::bubble:
+                return bubble;
+            case Look::contextMenu:
+                return contextMenu;
+            case Look::dialog:
+                break;
+        }
+        return dialog;
+    }
+};
+} // namespace looks_test

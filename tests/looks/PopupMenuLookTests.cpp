@@ -13,20 +13,38 @@ int textWidth (const juce::String& text, float height)
 }
 
 const juce::String itemText ("Copy state");
+
+struct ItemSizeCase
+{
+    const char* name;
+    float s;
+    bool separator;
+    int standardHeight;
+    int width;
+    int height;
+};
+
+/** Asks a fresh look of the given kind for the ideal size of `itemText` (or a separator) in
+    each case. */
+template <typename LookType, std::size_t numCases>
+void expectItemSizes (const ItemSizeCase (&cases)[numCases])
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LookType look;
+        look.scale = c.s;
+        int width = -1, height = -1;
+        look.getIdealPopupMenuItemSize (itemText, c.separator, c.standardHeight, width, height);
+        EXPECT_EQ (width, c.width);
+        EXPECT_EQ (height, c.height);
+    }
+}
 } // namespace
 
 TEST (PopupMenuLook, ItemSizesOfTheDialogLook)
 {
-    struct Case
-    {
-        const char* name;
-        float s;
-        bool separator;
-        int standardHeight;
-        int width;
-        int height;
-    };
-    const Case cases[] = {
+    const ItemSizeCase cases[] = {
         {"separator, standard 25", 1.0f, true, 25, 50, 12},
         {"separator, no standard", 1.0f, true, 0, 50, 10},
         {"separator at scale 2", 2.0f, true, 0, 101, 10},
@@ -36,30 +54,12 @@ TEST (PopupMenuLook, ItemSizesOfTheDialogLook)
         {"item at scale 2", 2.0f, false, 0, textWidth (itemText, 28.0f) + 72, 36},
     };
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        LookAndFeelOverlay look;
-        look.scale = c.s;
-        int width = -1, height = -1;
-        look.getIdealPopupMenuItemSize (itemText, c.separator, c.standardHeight, width, height);
-        EXPECT_EQ (width, c.width);
-        EXPECT_EQ (height, c.height);
-    }
+    expectItemSizes<LookAndFeelOverlay> (cases);
 }
 
 TEST (PopupMenuLook, ItemSizesOfTheContextMenuLook)
 {
-    struct Case
-    {
-        const char* name;
-        float s;
-        bool separator;
-        int standardHeight;
-        int width;
-        int height;
-    };
-    const Case cases[] = {
+    const ItemSizeCase cases[] = {
         {"separator", 1.0f, true, 0, 50, 10},
         {"separator, standard 13", 1.0f, true, 13, 50, 6},
         {"separator at scale 2", 2.0f, true, 0, 50, 10},
@@ -70,16 +70,7 @@ TEST (PopupMenuLook, ItemSizesOfTheContextMenuLook)
         {"item at scale 2", 2.0f, false, 0, textWidth (itemText, 28.0f) + 84, 42},
     };
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        LookAndFeelContextMenu look;
-        look.scale = c.s;
-        int width = -1, height = -1;
-        look.getIdealPopupMenuItemSize (itemText, c.separator, c.standardHeight, width, height);
-        EXPECT_EQ (width, c.width);
-        EXPECT_EQ (height, c.height);
-    }
+    expectItemSizes<LookAndFeelContextMenu> (cases);
 }
 
 TEST (PopupMenuLook, ContextMenuSeparatorLines)
@@ -194,25 +185,24 @@ TEST (PopupMenuLook, SectionHeadersPerLookAndScale)
     struct Case
     {
         const char* name;
-        bool contextMenu;
+        Look look;
         float s;
         int left;
         int right;
     };
     // Area (0, 0, 200, 40): the text box is (x, 0, width, 32), bottom-left.
     const Case cases[] = {
-        {"dialog", false, 1.0f, 12, 12 + 184},
-        {"dialog at scale 2", false, 2.0f, 12, 12 + 184},
-        {"menu", true, 1.0f, 4, 4 + 192},
-        {"menu at scale 2", true, 2.0f, 9, 9 + 183},
+        {"dialog", Look::dialog, 1.0f, 12, 12 + 184},
+        {"dialog at scale 2", Look::dialog, 2.0f, 12, 12 + 184},
+        {"menu", Look::contextMenu, 1.0f, 4, 4 + 192},
+        {"menu at scale 2", Look::contextMenu, 2.0f, 9, 9 + 183},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        LookAndFeelOverlay overlay;
-        LookAndFeelContextMenu menu;
-        juce::ScalableLookAndFeel& look = c.contextMenu ? (juce::ScalableLookAndFeel&)menu : overlay;
+        EachLook looks;
+        auto& look = looks[c.look];
         look.scale = c.s;
 
         const auto image = render (200, 40, juce::Colours::white,
