@@ -8,6 +8,7 @@
 #include "KVP.h"
 #include "KV_Lumbra_Algorithm.h"
 #include "KV_ParameterStack.h"
+#include "KV_Plugin.h"
 
 #include <armadillo>
 
@@ -99,9 +100,11 @@ struct LumbraSettings
     bool delta = false;
 };
 
-inline void applySettings (KV_ParameterStack& s, const LumbraSettings& v)
+// Writes every value of `v` through put (id, value): the product's rate and channel count,
+// then the parameters.
+template <typename Put>
+void applySettings (const LumbraSettings& v, Put&& put)
 {
-    const auto put = [&s] (int id, float value) { s.set (id, value, false); };
     put (KVP.hostSampleRate, v.rate);
     put (KVP.numChannels, float (v.channels));
     put (KVP.active, v.active ? 1.0f : 0.0f);
@@ -123,6 +126,11 @@ inline void applySettings (KV_ParameterStack& s, const LumbraSettings& v)
     put (KVP.bandTargetActive[0], 1.0f);
     put (KVP.bandTargetFreq[0], 1000.0f);
     put (KVP.bandTargetValue[0], v.targetDb);
+}
+
+inline void applySettings (KV_ParameterStack& s, const LumbraSettings& v)
+{
+    applySettings (v, [&s] (int id, float value) { s.set (id, value, false); });
 }
 
 // One algorithm instance and its master stack. Values written after start() reach the
@@ -175,6 +183,37 @@ struct AlgorithmRig
             algo.m_params.smoothAll (1);
             algo.processMono (x[i], y[i]);
         }
+    }
+};
+
+// The algorithm host as the product sets it up: master entries, init, every parameter value
+// through setParam, then the per-rate set-up (channel count, rate, flush, latency and the
+// cross-fade timing of 300 ms after twice the latency).
+struct PluginRig
+{
+    KV_Plugin<KV_Lumbra_Algorithm> plugin;
+    int latency = 0;
+
+    explicit PluginRig (const LumbraSettings& s = {})
+    {
+        fillLumbraMasterStack (plugin.m_masterStack);
+        plugin.init (1);
+        applySettings (s,
+                       [this] (int id, float value)
+                       {
+                           if (id != KVP.hostSampleRate && id != KVP.numChannels)
+                               plugin.setParam (id, value);
+                       });
+
+        auto& master = plugin.m_masterStack;
+        master.set (KVP.numChannels, float (s.channels), true);
+        master.setSampleRate (s.rate);
+        master.set (KVP.hostSampleRate, s.rate, true);
+        plugin.flush();
+
+        latency = plugin.getAudibleInstance().getLatencySamples();
+        plugin.m_fadeWindowMs = plugin.m_defaultFadeWindowMs = 300.0f;
+        plugin.m_fadeWaitMs = plugin.m_defaultFadeWaitMs = float (2.0 * double (latency) * 1000.0 / double (s.rate));
     }
 };
 
