@@ -267,10 +267,8 @@ void KV_OLA_Filter::ola_step (const double* samples, arma::uword count, FilterSt
     const arma::uword h = arma::uword (hop_size);
     const arma::uword m1 = arma::uword (filter_length - 1);
 
-    state.step_buffer.zeros();
-    std::copy (samples, samples + std::min (count, h), state.step_buffer.begin());
-
-    fft_conv.rfft_realtime (state.step_buffer, conv_spectrum);
+    // The transform zero-pads the hop to its size itself.
+    fft_conv.rfft_raw (samples, conv_spectrum.memptr(), std::min (count, h));
     const arma::uword bins = std::min (conv_spectrum.n_elem, spectrum.n_elem);
     for (arma::uword b = 0; b < bins; ++b)
         conv_spectrum[b] *= spectrum[b];
