@@ -231,6 +231,13 @@ TEST (LumbraAlgorithm, LeftRightCorrectionIsClampedAt20DbAndZeroWhereNothingDiff
     // The right channel (equalised last) is lowered by 20 dB at the low bins.
     for (arma::uword b = 1; b <= 3; ++b)
         EXPECT_NEAR (a.m_binGains[b], 0.1, 1e-6);
+
+    // Bin gains: linear in Hz between grid points, as Armadillo's interp1 gives them; the
+    // highest grid gain beyond the grid, the lowest below 10 Hz.
+    arma::vec expected;
+    arma::interp1 (a.m_gridFreqs, a.m_gridGains, a.m_binFreqs, expected, "*linear", a.m_gridGains.back());
+    expected.elem (arma::find (a.m_binFreqs < 10.0)).fill (a.m_gridGains[0]);
+    EXPECT_TRUE (arma::approx_equal (a.m_binGains, expected, "absdiff", 0.0));
 }
 
 TEST (LumbraAlgorithm, NoDifferenceMeansNoCorrectionEvenWithTargetZero)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -226,6 +227,7 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
     }
 
     rebuildBands (double (valueOf (m_bandsParam)));
+    prepareBinInterpolation();
 
     const auto blockRate = float (double (sampleRate) / double (m_blockSize));
     m_diffFollowers.resize (2);
@@ -269,6 +271,87 @@ void KV_Lumbra_Algorithm::rebuildBands (double bandsPerOctave)
         m_bandDb[i] = toDb (m_bandFreqs[i]);
     m_bandLevels.zeros (m_bandFreqs.n_elem);
     m_bandToGrid.init (m_bandDb, m_gridDb, false, false);
+}
+
+// The interval search and weights of a linear interpolation over ascending axes (Armadillo's
+// interp1 "*linear"), done once: the bin and grid frequencies change only with init.
+void KV_Lumbra_Algorithm::prepareBinInterpolation()
+{
+    const arma::uword bins = m_binFreqs.n_elem;
+    const arma::uword points = m_gridFreqs.n_elem;
+    m_binSource.assign (bins, BinSource::HighestGridPoint);
+    m_binLower.assign (bins, 0);
+    m_binUpper.assign (bins, 0);
+    m_binWeight.assign (bins, 0.0);
+    if (points < 2)
+        return;
+
+    const double* grid = m_gridFreqs.memptr();
+    const double lowest = m_gridFreqs.min();
+    const double highest = m_gridFreqs.max();
+    arma::uword a = 0;
+    for (arma::uword b = 0; b < bins; ++b)
+    {
+        const double f = m_binFreqs[b];
+        if (f < m_minFreq)
+        {
+            m_binSource[b] = BinSource::LowestGridPoint;
+            continue;
+        }
+        if (f < lowest || f > highest)
+            continue; // beyond the grid: the highest grid point's gain
+
+        // The nearest grid point, searched onwards from the last one, and its neighbour on the
+        // other side of f.
+        double aError = std::numeric_limits<double>::infinity();
+        for (arma::uword j = a; j < points; ++j)
+        {
+            const double error = std::abs (grid[j] - f);
+            if (error >= aError)
+                break;
+            aError = error;
+            a = j;
+        }
+        arma::uword other = grid[a] - f <= 0.0 ? (a + 1 < points ? a + 1 : a) : (a >= 1 ? a - 1 : a);
+        double otherError = std::abs (grid[other] - f);
+        arma::uword lower = a;
+        double lowerError = aError;
+        if (lower > other)
+        {
+            std::swap (lower, other);
+            std::swap (lowerError, otherError);
+        }
+
+        m_binSource[b] = BinSource::Interpolated;
+        m_binLower[b] = lower;
+        m_binUpper[b] = other;
+        m_binWeight[b] = lowerError > 0.0 ? lowerError / (lowerError + otherError) : 0.0;
+    }
+}
+
+void KV_Lumbra_Algorithm::interpolateGridToBins()
+{
+    const double* gains = m_gridGains.memptr();
+    const double lowest = gains[0];
+    const double highest = gains[m_gridGains.n_elem - 1];
+    double* binGains = m_binGains.memptr();
+    std::complex<double>* target = m_eqTarget.memptr();
+    const arma::uword bins = std::min<arma::uword> (m_binGains.n_elem, m_binSource.size());
+    for (arma::uword b = 0; b < bins; ++b)
+    {
+        double g = highest;
+        if (m_binSource[b] == BinSource::Interpolated)
+        {
+            const double w = m_binWeight[b];
+            g = (1.0 - w) * gains[m_binLower[b]] + w * gains[m_binUpper[b]];
+        }
+        else if (m_binSource[b] == BinSource::LowestGridPoint)
+        {
+            g = lowest;
+        }
+        binGains[b] = g;
+        target[b] = std::complex<double> (g, 0.0);
+    }
 }
 
 void KV_Lumbra_Algorithm::publishLatency()
@@ -661,7 +744,8 @@ void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidecha
 
     guardOutput (m_outBlock);
 
-    m_outDelayed = m_outBlock;
+    // The block processing rewrites every sample of m_outBlock, so the two can trade places.
+    m_outDelayed.swap (m_outBlock);
     m_outPos = 0;
     m_outValid = true;
     readOut (channels, out);
@@ -843,16 +927,7 @@ void KV_Lumbra_Algorithm::equaliseChannel (int c, arma::Mat<double>& out, bool m
     }
 
     // Linear in Hz; bins beyond the grid take the top grid gain, bins below 10 Hz the lowest.
-    arma::interp1 (m_gridFreqs, m_gridGains, m_binFreqs, m_binGains, "*linear", m_gridGains[G - 1]);
-    const double* binFreqs = m_binFreqs.memptr();
-    double* binGains = m_binGains.memptr();
-    std::complex<double>* target = m_eqTarget.memptr();
-    for (arma::uword b = 0; b < m_binGains.n_elem; ++b)
-    {
-        if (binFreqs[b] < m_minFreq)
-            binGains[b] = gains[0];
-        target[b] = std::complex<double> (binGains[b], 0.0);
-    }
+    interpolateGridToBins();
 
     m_filters[size_t (c)].eq_block (m_eqTarget, m_eqOut);
     std::memcpy (out.colptr (arma::uword (c)), m_eqOut.memptr(), out.n_rows * sizeof (double));
@@ -945,9 +1020,20 @@ void KV_Lumbra_Algorithm::applyWidthComputation (arma::Mat<double>& block)
     if (block.n_cols < 2 || block.n_rows == 0)
         return;
 
-    encodeMidSide (block);
-    double* side = block.colptr (1);
+    // Encode to mid and side, scale the side, decode: in one pass per row.
+    double* l = block.colptr (0);
+    double* r = block.colptr (1);
     const arma::uword M = block.n_rows;
+    const auto scaleRows = [l, r, M] (auto&& sideGainOfRow)
+    {
+        for (arma::uword j = 0; j < M; ++j)
+        {
+            const double mid = (l[j] + r[j]) * 0.5;
+            const double side = (l[j] - r[j]) * 0.5 * sideGainOfRow (j);
+            l[j] = mid + side;
+            r[j] = mid - side;
+        }
+    };
 
     if (std::abs (m_widthGainStart - m_widthGainTarget) > 1.0e-6f)
     {
@@ -956,20 +1042,16 @@ void KV_Lumbra_Algorithm::applyWidthComputation (arma::Mat<double>& block)
         if (m_widthRamp.n_elem != M)
             m_widthRamp.set_size (M);
         for (arma::uword j = 0; j < M; ++j)
-        {
             m_widthRamp[j] = start + double (j) * step;
-            side[j] *= m_widthRamp[j];
-        }
+        const double* ramp = m_widthRamp.memptr();
+        scaleRows ([ramp] (arma::uword j) { return ramp[j]; });
         m_widthGainStart = m_widthGainTarget;
     }
     else
     {
         const double gain = double (m_widthGain);
-        for (arma::uword j = 0; j < M; ++j)
-            side[j] *= gain;
+        scaleRows ([gain] (arma::uword) { return gain; });
     }
-
-    decodeMidSide (block);
 }
 
 //==============================================================================

@@ -206,6 +206,19 @@ public:
     arma::Col<std::complex<double>> m_eqTarget;
     arma::Col<double> m_eqOut;
 
+    // Grid-to-bin interpolation, prepared by init for the fixed axes: per bin the two grid
+    // points and the weight of the second (linear in Hz), or where it takes an end gain.
+    enum class BinSource : std::uint8_t
+    {
+        Interpolated,
+        LowestGridPoint, // below 10 Hz
+        HighestGridPoint // beyond the grid
+    };
+    std::vector<BinSource> m_binSource;
+    std::vector<arma::uword> m_binLower;
+    std::vector<arma::uword> m_binUpper;
+    std::vector<double> m_binWeight;
+
     // Curves over the grid.
     arma::Col<double> m_depthCurve;  // factor
     arma::Col<double> m_timingCurve; // ms
@@ -265,6 +278,8 @@ private:
     void clearSignalHistory();
 
     void rebuildBands (double bandsPerOctave);
+    void prepareBinInterpolation();
+    void interpolateGridToBins();
     void publishLatency();
     enum class CurveKind
     {
