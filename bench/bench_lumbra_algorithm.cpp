@@ -10,7 +10,8 @@
 //   link-time wrappers below);
 // - fft_share: fft_ms / the iteration's wall time;
 // - total_per_fft: the iteration's wall time / fft_ms (the goal is at most 1.5);
-// - ffts: transforms per second of audio; designs: filter designs per block and channel.
+// - ffts: transforms per second of audio; designs (one instance): filter designs per block
+//   and channel.
 // The machine is shared and noisy: run with --benchmark_repetitions and read the medians.
 
 #include "LumbraAlgorithmRig.h"
@@ -102,7 +103,8 @@ void report (benchmark::State& state, std::int64_t wallNs, std::int64_t fftNs, s
     state.counters["fft_share"] = double (fftNs) / double (wallNs);
     state.counters["total_per_fft"] = double (wallNs) / double (fftNs);
     state.counters["ffts"] = double (fftCalls) / iterations;
-    state.counters["designs"] = designsPerBlock;
+    if (designsPerBlock >= 0.0)
+        state.counters["designs"] = designsPerBlock;
     state.SetLabel (state.range (1) != 0 ? "M/S" : "L/R");
 }
 
@@ -171,7 +173,7 @@ void LumbraCrossfade (benchmark::State& state)
         benchmark::DoNotOptimize (l);
         benchmark::DoNotOptimize (r);
     }
-    report (state, wallNs, g_fftNs, g_fftCalls, 0.0);
+    report (state, wallNs, g_fftNs, g_fftCalls, -1.0);
 }
 
 void rates (benchmark::internal::Benchmark* b)
