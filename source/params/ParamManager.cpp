@@ -299,11 +299,13 @@ int ParamManager::presetIndexToAttribute (int index) const
     return FIRST_USER_PRESET_NUMBER + (index - numFactoryPresets);
 }
 
-int ParamManager::presetAttributeToIndex (int number) const
+int ParamManager::presetAttributeToIndex (int number) const { return presetAttributeToIndex (number, numFactoryPresets); }
+
+int ParamManager::presetAttributeToIndex (int number, int numFactory)
 {
     // Numbers come from files and states: keep the arithmetic inside int.
     const long long n = number;
-    const long long index = n >= FIRST_USER_PRESET_NUMBER ? n - FIRST_USER_PRESET_NUMBER + numFactoryPresets : n - 1;
+    const long long index = n >= FIRST_USER_PRESET_NUMBER ? n - FIRST_USER_PRESET_NUMBER + numFactory : n - 1;
     return (int)juce::jlimit ((long long)INT_MIN, (long long)INT_MAX, index);
 }
 
