@@ -292,11 +292,13 @@ bool ParamManager::isEmptyUserPreset (int index) const
     return !presetIndexValid (index) || !presets[(size_t)index].stored;
 }
 
-int ParamManager::presetIndexToAttribute (int index) const
+int ParamManager::presetIndexToAttribute (int index) const { return presetIndexToAttribute (index, numFactoryPresets); }
+
+int ParamManager::presetIndexToAttribute (int index, int numFactory)
 {
-    if (index < numFactoryPresets)
+    if (index < numFactory)
         return index + 1;
-    return FIRST_USER_PRESET_NUMBER + (index - numFactoryPresets);
+    return FIRST_USER_PRESET_NUMBER + (index - numFactory);
 }
 
 int ParamManager::presetAttributeToIndex (int number) const { return presetAttributeToIndex (number, numFactoryPresets); }

@@ -286,7 +286,8 @@ public:
     std::vector<bool> getUserSlotsInUse() const;
     // getFreeUserPreset over slots already known to be in use.
     static int findFreeUserPreset (const juce::String& fileName, std::vector<bool> inUse, int numFactoryPresets);
-    // presetAttributeToIndex for a bank with that many factory presets.
+    // The numbering for a bank with that many factory presets.
+    static int presetIndexToAttribute (int index, int numFactoryPresets);
     static int presetAttributeToIndex (int number, int numFactoryPresets);
 
     int getNumPresets() const { return (int)presets.size(); }
