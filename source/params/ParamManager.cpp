@@ -301,7 +301,10 @@ int ParamManager::presetIndexToAttribute (int index, int numFactory)
     return FIRST_USER_PRESET_NUMBER + (index - numFactory);
 }
 
-int ParamManager::presetAttributeToIndex (int number) const { return presetAttributeToIndex (number, numFactoryPresets); }
+int ParamManager::presetAttributeToIndex (int number) const
+{
+    return presetAttributeToIndex (number, numFactoryPresets);
+}
 
 int ParamManager::presetAttributeToIndex (int number, int numFactory)
 {

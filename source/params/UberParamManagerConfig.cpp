@@ -48,8 +48,7 @@ void UberParamManager::syncConfigValues() const
     loadConfigRoot();
 }
 
-bool UberParamManager::setConfigValue (const juce::String& section, const juce::String& key,
-                                       const juce::String& value)
+bool UberParamManager::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
 {
     const juce::ScopedLock cl (config_root_guard);
 
@@ -84,8 +83,7 @@ bool UberParamManager::getConfigValue (const juce::String& section, const juce::
     return ConfigFile::getConfigValue_xml (config_root.get(), section, key, fallbackKey, value);
 }
 
-bool UberParamManager::getConfigValue (const juce::String& section, const juce::String& key,
-                                       juce::String& value) const
+bool UberParamManager::getConfigValue (const juce::String& section, const juce::String& key, juce::String& value) const
 {
     return getConfigValue (section, key, {}, value);
 }
