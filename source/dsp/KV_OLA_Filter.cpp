@@ -175,7 +175,8 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
     for (int j = 0; j < block_size; ++j)
     {
         history[arma::uword (history_write_pos)] = arma::uword (j) < input.n_elem ? input[arma::uword (j)] : 0.0;
-        history_write_pos = (history_write_pos + 1) % history_size;
+        if (++history_write_pos == history_size)
+            history_write_pos = 0;
     }
 
     analyse (input, analysis_buffer, analysis_spectrum);
@@ -266,10 +267,8 @@ void KV_OLA_Filter::ola_step (const double* samples, arma::uword count, FilterSt
     const arma::uword h = arma::uword (hop_size);
     const arma::uword m1 = arma::uword (filter_length - 1);
 
-    state.step_buffer.zeros();
-    std::copy (samples, samples + std::min (count, h), state.step_buffer.begin());
-
-    fft_conv.rfft_realtime (state.step_buffer, conv_spectrum);
+    // The transform zero-pads the hop to its size itself.
+    fft_conv.rfft_raw (samples, conv_spectrum.memptr(), std::min (count, h));
     const arma::uword bins = std::min (conv_spectrum.n_elem, spectrum.n_elem);
     for (arma::uword b = 0; b < bins; ++b)
         conv_spectrum[b] *= spectrum[b];
@@ -386,7 +385,8 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
             for (int j = 0; j < hop_size; ++j)
             {
                 history_chunk[arma::uword (j)] = history[arma::uword (r)];
-                r = (r + 1) % history_size;
+                if (++r == history_size)
+                    r = 0;
             }
             _ola_chunk_for_history (history_chunk, next);
         }

@@ -292,18 +292,25 @@ bool ParamManager::isEmptyUserPreset (int index) const
     return !presetIndexValid (index) || !presets[(size_t)index].stored;
 }
 
-int ParamManager::presetIndexToAttribute (int index) const
+int ParamManager::presetIndexToAttribute (int index) const { return presetIndexToAttribute (index, numFactoryPresets); }
+
+int ParamManager::presetIndexToAttribute (int index, int numFactory)
 {
-    if (index < numFactoryPresets)
+    if (index < numFactory)
         return index + 1;
-    return FIRST_USER_PRESET_NUMBER + (index - numFactoryPresets);
+    return FIRST_USER_PRESET_NUMBER + (index - numFactory);
 }
 
 int ParamManager::presetAttributeToIndex (int number) const
 {
+    return presetAttributeToIndex (number, numFactoryPresets);
+}
+
+int ParamManager::presetAttributeToIndex (int number, int numFactory)
+{
     // Numbers come from files and states: keep the arithmetic inside int.
     const long long n = number;
-    const long long index = n >= FIRST_USER_PRESET_NUMBER ? n - FIRST_USER_PRESET_NUMBER + numFactoryPresets : n - 1;
+    const long long index = n >= FIRST_USER_PRESET_NUMBER ? n - FIRST_USER_PRESET_NUMBER + numFactory : n - 1;
     return (int)juce::jlimit ((long long)INT_MIN, (long long)INT_MAX, index);
 }
 

@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -253,6 +254,42 @@ public:
     // Selects preset 0, deletes a saved "Default" from the file and restores the pristine one.
     bool revertDefaultPresetFromUI (const juce::String& fileName);
 
+    //==============================================================================
+    // The same file work in two halves, for callers that must not hold the bank's lock while
+    // the disk works: what to write is prepared from the bank, and the file is then read or
+    // written by static functions that touch nothing of the bank; what they return is applied
+    // to the bank afterwards.
+
+    // One preset record ready to be written: its number, its name, and an element carrying the
+    // value attributes and the "logical" child as savePresetValuesToXml writes them.
+    struct PresetRecord
+    {
+        int number = 0;
+        juce::String name;
+        juce::XmlElement values{"values"};
+    };
+
+    // The record of preset index i, or of preset p under a number and a name.
+    PresetRecord makePresetRecord (int index) const;
+    PresetRecord makePresetRecord (const Preset& p, int number, const juce::String& name) const;
+    // Writes the records into the file in one write: a record of the same number (deleted or
+    // not) is revived and updated in place, others are appended. True when written.
+    static bool writePresetRecords (const juce::String& fileName, const std::vector<PresetRecord>& records);
+    // Marks every live record of that number deleted; as deleteUserPreset.
+    static bool markPresetRecordsDeleted (const juce::String& fileName, int number);
+    // A copy of the first live record of that number in a file of ours; null when there is
+    // none or the file is missing, damaged or foreign.
+    static std::unique_ptr<juce::XmlElement> readPresetRecord (const juce::String& fileName, int number);
+    // loadCurrentPreset with the record already read (null: none).
+    bool loadCurrentPresetFromRecord (const juce::XmlElement* record);
+    // Per preset index, whether the bank has the slot in use or the factory presets fill it.
+    std::vector<bool> getUserSlotsInUse() const;
+    // getFreeUserPreset over slots already known to be in use.
+    static int findFreeUserPreset (const juce::String& fileName, std::vector<bool> inUse, int numFactoryPresets);
+    // The numbering for a bank with that many factory presets.
+    static int presetIndexToAttribute (int index, int numFactoryPresets);
+    static int presetAttributeToIndex (int number, int numFactoryPresets);
+
     int getNumPresets() const { return (int)presets.size(); }
     int getNumFactoryPresets() const { return numFactoryPresets; }
     int getNumUserPresets() const { return numUserPresets; }
@@ -280,8 +317,6 @@ public:
     std::map<int, std::pair<int, int>> bandRegistry;
 
 private:
-    // Writes the records of the given presets into the file in one write.
-    bool writePresetRecords (const juce::String& fileName, const std::vector<int>& indices) const;
     // The element holding a record's values: its child "QuorvaneLabs" when it has one.
     static const juce::XmlElement& valuesElementOf (const juce::XmlElement& record);
     static juce::XmlElement& valuesElementOf (juce::XmlElement& record);

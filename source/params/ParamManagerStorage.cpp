@@ -232,7 +232,24 @@ void ParamManager::applyLoadedBank()
 //==============================================================================
 // The configuration file
 
-bool ParamManager::writePresetRecords (const juce::String& fileName, const std::vector<int>& indices) const
+ParamManager::PresetRecord ParamManager::makePresetRecord (const Preset& p, int number, const juce::String& name) const
+{
+    PresetRecord record;
+    record.number = number;
+    record.name = name;
+    savePresetValuesToXml (p, record.values, true);
+    return record;
+}
+
+ParamManager::PresetRecord ParamManager::makePresetRecord (int index) const
+{
+    if (!presetIndexValid (index))
+        return {};
+    const auto& p = presets[(size_t)index];
+    return makePresetRecord (p, presetIndexToAttribute (index), p.name);
+}
+
+bool ParamManager::writePresetRecords (const juce::String& fileName, const std::vector<PresetRecord>& records)
 {
     // A missing file starts as a fresh root; one that does not parse or has another root is
     // refused and left as it is.
@@ -245,18 +262,12 @@ bool ParamManager::writePresetRecords (const juce::String& fileName, const std::
     if (list == nullptr)
         list = root->createNewChildElement (PRESETS_TAG);
 
-    for (int index : indices)
+    for (const auto& r : records)
     {
-        if (!presetIndexValid (index))
-            continue;
-
-        const auto& p = presets[(size_t)index];
-        const int number = presetIndexToAttribute (index);
-
         juce::XmlElement* record = nullptr;
         for (auto* candidate : list->getChildWithTagNameIterator (PRESET_TAG))
         {
-            if (recordNumber (*candidate) == number)
+            if (recordNumber (*candidate) == r.number)
             {
                 record = candidate;
                 break;
@@ -268,17 +279,29 @@ bool ParamManager::writePresetRecords (const juce::String& fileName, const std::
             // A deleted number is revived in place.
             if (isDeletedRecord (*record))
                 record->setAttribute (PRESET_DELETED_ATTRIBUTE, 0);
-            record->setAttribute (PRESET_NAME_ATTRIBUTE, p.name);
+            record->setAttribute (PRESET_NAME_ATTRIBUTE, r.name);
         }
         else
         {
             record = list->createNewChildElement (PRESET_TAG);
-            record->setAttribute (PRESET_NUMBER_ATTRIBUTE, number);
-            record->setAttribute (PRESET_NAME_ATTRIBUTE, p.name);
+            record->setAttribute (PRESET_NUMBER_ATTRIBUTE, r.number);
+            record->setAttribute (PRESET_NAME_ATTRIBUTE, r.name);
         }
 
-        // Values go where the readers look for them.
-        savePresetValuesToXml (p, valuesElementOf (*record), true);
+        // Values go where the readers look for them: each attribute replaced where it stands
+        // or appended, and the "logical" child reused.
+        auto& target = valuesElementOf (*record);
+        for (int i = 0; i < r.values.getNumAttributes(); ++i)
+            target.setAttribute (r.values.getAttributeName (i), r.values.getAttributeValue (i));
+
+        if (const auto* exact = r.values.getChildByName (LOGICAL_TAG))
+        {
+            auto* logical = target.getChildByName (LOGICAL_TAG);
+            if (logical == nullptr)
+                logical = target.createNewChildElement (LOGICAL_TAG);
+            for (int i = 0; i < exact->getNumAttributes(); ++i)
+                logical->setAttribute (exact->getAttributeName (i), exact->getAttributeValue (i));
+        }
     }
 
     return saveConfig (file, root.get());
@@ -290,7 +313,7 @@ bool ParamManager::saveCurrentPreset (const juce::String& fileName)
         return false;
 
     liveCapture();
-    if (!writePresetRecords (fileName, {currentPreset}))
+    if (!writePresetRecords (fileName, {makePresetRecord (currentPreset)}))
         return false;
 
     auto& p = presets[(size_t)currentPreset];
@@ -334,9 +357,9 @@ bool ParamManager::saveCurrentPresetAsDefault (const juce::String& fileName)
     return saveCurrentPreset (fileName);
 }
 
-bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
+bool ParamManager::markPresetRecordsDeleted (const juce::String& fileName, int number)
 {
-    if (!presetIndexValid (index) || fileName.isEmpty())
+    if (fileName.isEmpty())
         return false;
 
     const juce::File file (getConfigFileFullPath (fileName));
@@ -351,7 +374,6 @@ bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
     if (list == nullptr)
         return true;
 
-    const int number = presetIndexToAttribute (index);
     bool marked = false;
     for (auto* record : list->getChildWithTagNameIterator (PRESET_TAG))
     {
@@ -365,48 +387,71 @@ bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
     return !marked || saveConfig (file, root.get());
 }
 
-bool ParamManager::loadCurrentPreset (const juce::String& fileName)
+bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
+{
+    if (!presetIndexValid (index))
+        return false;
+    return markPresetRecordsDeleted (fileName, presetIndexToAttribute (index));
+}
+
+std::unique_ptr<juce::XmlElement> ParamManager::readPresetRecord (const juce::String& fileName, int number)
+{
+    if (fileName.isEmpty())
+        return nullptr;
+
+    const auto root = parseFile (juce::File (getConfigFileFullPath (fileName)));
+    const auto* list =
+        root != nullptr && root->hasTagName (XML_ROOT_TAG) ? root->getChildByName (PRESETS_TAG) : nullptr;
+    if (list == nullptr)
+        return nullptr;
+
+    for (const auto* record : list->getChildWithTagNameIterator (PRESET_TAG))
+        if (recordNumber (*record) == number && !isDeletedRecord (*record))
+            return std::make_unique<juce::XmlElement> (*record);
+    return nullptr;
+}
+
+bool ParamManager::loadCurrentPresetFromRecord (const juce::XmlElement* record)
 {
     resetCurrentPreset();
     if (!presetIndexValid (currentPreset))
         return false;
 
     auto& p = presets[(size_t)currentPreset];
-    bool found = false;
-
-    const juce::File file (getConfigFileFullPath (fileName));
-    const auto root = fileName.isNotEmpty() ? parseFile (file) : nullptr;
-    const auto* list =
-        root != nullptr && root->hasTagName (XML_ROOT_TAG) ? root->getChildByName (PRESETS_TAG) : nullptr;
-    if (list != nullptr)
+    if (record != nullptr)
     {
-        const int number = presetIndexToAttribute (currentPreset);
-        for (const auto* record : list->getChildWithTagNameIterator (PRESET_TAG))
-        {
-            if (recordNumber (*record) != number || isDeletedRecord (*record))
-                continue;
-
-            if (p.setName (record->getStringAttribute (PRESET_NAME_ATTRIBUTE)))
-                presetListChanged = true;
-            loadPresetValuesFromXml (p, valuesElementOf (*record));
-            p.changed = false;
-            found = true;
-            break;
-        }
+        if (p.setName (record->getStringAttribute (PRESET_NAME_ATTRIBUTE)))
+            presetListChanged = true;
+        loadPresetValuesFromXml (p, valuesElementOf (*record));
+        p.changed = false;
     }
 
     copyParamsFromPreset (p, false, true);
-    return found;
+    return record != nullptr;
 }
 
-int ParamManager::getFreeUserPreset (const juce::String& fileName) const
+bool ParamManager::loadCurrentPreset (const juce::String& fileName)
 {
-    std::vector<bool> taken ((size_t)getNumPresets(), false);
+    const auto record = presetIndexValid (currentPreset)
+                            ? readPresetRecord (fileName, presetIndexToAttribute (currentPreset))
+                            : nullptr;
+    return loadCurrentPresetFromRecord (record.get());
+}
+
+std::vector<bool> ParamManager::getUserSlotsInUse() const
+{
+    std::vector<bool> inUse ((size_t)getNumPresets(), false);
 
     // A slot in use in the bank, and a slot that the factory presets fill, are never free,
     // whatever the file holds.
     for (int i = numFactoryPresets; i < getNumPresets(); ++i)
-        taken[(size_t)i] = presets[(size_t)i].stored || factoryPresets[(size_t)i].stored;
+        inUse[(size_t)i] = presets[(size_t)i].stored || factoryPresets[(size_t)i].stored;
+    return inUse;
+}
+
+int ParamManager::findFreeUserPreset (const juce::String& fileName, std::vector<bool> inUse, int numFactory)
+{
+    const int numPresets = (int)inUse.size();
 
     if (fileName.isNotEmpty())
     {
@@ -417,17 +462,22 @@ int ParamManager::getFreeUserPreset (const juce::String& fileName) const
             {
                 if (isDeletedRecord (*record))
                     continue;
-                const int i = presetAttributeToIndex (recordNumber (*record));
-                if (presetIndexValid (i))
-                    taken[(size_t)i] = true;
+                const int i = presetAttributeToIndex (recordNumber (*record), numFactory);
+                if (i >= 0 && i < numPresets)
+                    inUse[(size_t)i] = true;
             }
         }
     }
 
-    for (int i = numFactoryPresets; i < getNumPresets(); ++i)
-        if (!taken[(size_t)i])
+    for (int i = juce::jmax (0, numFactory); i < numPresets; ++i)
+        if (!inUse[(size_t)i])
             return i;
     return -1;
+}
+
+int ParamManager::getFreeUserPreset (const juce::String& fileName) const
+{
+    return findFreeUserPreset (fileName, getUserSlotsInUse(), numFactoryPresets);
 }
 
 bool ParamManager::hasGlobalPresets (const juce::String& fileName) const
@@ -469,7 +519,11 @@ bool ParamManager::saveGlobalPresets (const juce::String& fileName)
 
     if (indices.empty())
         return true;
-    return writePresetRecords (fileName, indices);
+
+    std::vector<PresetRecord> records;
+    for (int j : indices)
+        records.push_back (makePresetRecord (j));
+    return writePresetRecords (fileName, records);
 }
 
 bool ParamManager::revertDefaultPresetFromUI (const juce::String& fileName)

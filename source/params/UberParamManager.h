@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <utility>
@@ -179,6 +180,73 @@ public:
     juce::String getPresetName (int index) const;
 
     //==============================================================================
+    // Preset and A/B commands from the editor. Each takes `lock`, records what it overwrites
+    // as one undo step (when undo is on), refreshes abEqual and changedByUser and reports its
+    // change reason. The commands that read or write the preset file run through
+    // runFileCommand: they must not be called by a thread that holds `lock` or a static guard.
+    // A command whose file step fails returns false and changes neither the bank nor the
+    // history.
+
+    // The current preset's name.
+    juce::String getCurrentPresetName() const;
+    // Whether any slot of the bank, in use or not, has that name (compared in lower case with
+    // ignoreCase).
+    bool isPresetNameTaken (const juce::String& name, bool ignoreCase) const;
+    // ParamManager::copyStateToPreset under `lock`.
+    void copyStateToPreset (ParamManager::Preset& p) const;
+    // Applies a preset's values as one RESET_PRESET step; reason INTERNAL_COPY.
+    void setStateFromPreset (const ParamManager::Preset& p);
+
+    // Step to the previous or next factory preset or stored user preset as a CHANGE_PRESET
+    // step; false, and no step, when there is none. SELECT_PRESET is reported either way.
+    bool prevPresetFromUI();
+    bool nextPresetFromUI();
+    // renamePresetFromHost for the current preset.
+    void renameCurrentPresetFromUI (const juce::String& name);
+    // Resets the parameters first..last of the current preset to its pristine values as one
+    // CHANGE_PARAMETERS step; reason RESET_PRESET_FROM_UI on those parameters only. A range
+    // outside the parameters does nothing.
+    void resetCurrentPresetFromUIPartially (int first, int last);
+
+    // Switch to slot A or B (a SET_AB step, also when that slot is already active); reason
+    // SET_AB_FROM_UI.
+    void setAFromUI();
+    void setBFromUI();
+    // Copy slot A over B, or B over A, and unlink them (a COPY_AB or COPY_BA step holding the
+    // overwritten slot as it was, edits made on it included).
+    void copyABFromUI();
+    void copyBAFromUI();
+
+    // Writes the current preset's record. True when written: the preset is then stored and
+    // changedByUser false.
+    bool saveCurrentUserPresetFromUI();
+    // Makes the live state "Default" (preset 0), selects it and writes it. True when written;
+    // on failure nothing changes.
+    bool saveCurrentPresetAsDefaultFromUI();
+    // Saves the live state into another user slot under a name and makes that slot current;
+    // the preset that was current drops its unsaved edits. False, and nothing changes, for a
+    // slot that is not a user slot other than the current one, or when the write fails.
+    bool saveCurrentFactoryPresetAsUserFromUI (int slot, const juce::String& name);
+    // The whole "add a user preset": finds the lowest free user slot (no live record in the
+    // file, not in use in the bank, not holding a factory preset) and saves into it as
+    // saveCurrentFactoryPresetAsUserFromUI does, both under one hold of file_guard. The slot,
+    // or -1 when no slot is free or the write failed (nothing changes then).
+    int addUserPresetFromUI (const juce::String& name);
+    // Marks a saved "Default" deleted in the file, then selects preset 0 and restores the
+    // factory "Default", as one RESET_PRESET step. False, and nothing changes, when the file
+    // could not be read or written.
+    bool revertDefaultPresetFromUI();
+    // Restores the current preset as one RESET_PRESET step: a user preset (and a saved
+    // "Default") from its record in the file, any other from the pristine bank. changedByUser
+    // false; reason SELECT_PRESET.
+    void resetCurrentPresetFromUI();
+    // With a user preset current: marks its record deleted, resets the slot (now empty),
+    // removes the preset from the undo history and selects the preset the history names.
+    // False, and nothing changes, with a factory preset current or when the file could not be
+    // read or written.
+    bool deleteCurrentUserPreset();
+
+    //==============================================================================
     // Undo and redo (under `lock`)
 
     // Apply one step and leave its inverse in the same slot. False, and nothing changes, when
@@ -233,6 +301,54 @@ public:
     static juce::CriticalSection file_guard;
 
     //==============================================================================
+    // Shared configuration values: one parsed copy of the configuration file for every
+    // instance of the process, read from memory and written back to the file whenever a value
+    // changes. Lock order: `lock` (when the caller holds it), config_root_guard, file_guard.
+
+    // The section of per-parameter snap-list overrides.
+    static constexpr const char* SNAP_SECTION = "snap";
+
+    // The parsed root; empty until first used and after cleanupLastInstance.
+    static std::unique_ptr<juce::XmlElement> config_root;
+    // Grows each time config_root is loaded from or written to the file.
+    static std::atomic<int> config_root_revision;
+    // The file's modification time when config_root was last loaded.
+    static juce::Time config_file_modification;
+
+    // Loads config_root when it is empty or the file changed on disk since it was loaded.
+    void syncConfigValues() const;
+    // Stores a value and writes the file, only when the value differs from the stored one.
+    // Before writing, the file is read again, so what other instances, processes and the
+    // preset commands wrote meanwhile is kept. True when the file holds the value afterwards;
+    // false when the file could not be read (damaged or foreign files are never written), the
+    // names cannot be stored, or the write failed (the copy keeps the value then).
+    bool setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
+    // A value from the copy (loaded first when empty), falling back to fallbackKey when key is
+    // absent. value is left as passed when the answer is false.
+    bool getConfigValue (const juce::String& section, const juce::String& key, const juce::String& fallbackKey,
+                         juce::String& value) const;
+    bool getConfigValue (const juce::String& section, const juce::String& key, juce::String& value) const;
+    bool getConfigValueByHash (int sectionHash, int keyHash, juce::String& value) const;
+    // Whether some instance loaded or wrote the copy since this instance last acknowledged it.
+    // cachedOnly compares revisions only (no lock, no disk); otherwise a file changed on disk
+    // also counts, and acknowledging re-loads it.
+    bool isConfigModified (bool acknowledge, bool cachedOnly);
+    // Drops the shared copy (the last instance of the process goes); the next use re-loads.
+    static void cleanupLastInstance();
+    // Writes every parameter's snap list into the "snap" section: only missing entries, or
+    // with overwrite every entry that differs. The file is written only when something changed.
+    void dumpSnapValues (bool overwrite);
+    // Gives the parameter a snap list; with useOverride an entry of the "snap" section under
+    // its internal name wins over list (read through the parameter's bounded reader). For band
+    // 0 of a band parameter, the template and every other band get list.
+    void setSnapValues (int index, const juce::String& list, bool useOverride);
+    // The slider map from values spread evenly over the knob, or placed at positions; with
+    // alsoSnap the values are first made the snap list (override on). For band 0 of a band
+    // parameter the template gets the same map.
+    void setInterpolationMap (int index, const juce::String& values, bool alsoSnap);
+    void setInterpolationMap (int index, const juce::String& values, const juce::String& positions, bool alsoSnap);
+
+    //==============================================================================
     // Fields. Public ones are read directly by the processor and the editor.
 
     const std::unique_ptr<ParamManager> paramManager;
@@ -282,6 +398,21 @@ private:
     void setFromOutside (int index, float normalised, unsigned int mask, unsigned int reason);
     // abEqual and changedByUser from the ParamManager; for every command of the class.
     void refreshCachedFlags();
+
+    // Preset commands: records a RESET_PRESET step of the live state under that name (when
+    // undo is on) and raises undoChanged.
+    void pushResetPreset (const juce::String& presetName);
+    // The end of a reset: the current preset restored from a record (fromFile) or from the
+    // pristine bank, with its undo step, flags and reason.
+    void finishResetCurrentPreset (const juce::XmlElement* record, bool fromFile);
+    void setABFromUI (bool b);
+    bool stepPresetFromUI (bool forward);
+    // Saves the live state into a user slot (-1: the lowest free one) under a name; the slot
+    // or -1.
+    int saveAsUserPreset (int slot, const juce::String& name);
+
+    // Shared configuration: (re-)loads config_root from the file; config_root_guard held.
+    void loadConfigRoot() const;
 
     std::map<juce::String, int> nameToIndex;
     std::map<int, Gesture> gestures;

@@ -1,0 +1,1116 @@
+#include "KV_Lumbra_Algorithm.h"
+
+#include "KVP.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+constexpr double TARGET_POSITIONS[] = {0.0, 0.25, 0.5, 0.75, 0.875, 1.0};
+constexpr double TARGET_DB_STEPS_LR[] = {0.0, 3.0, 6.0, 9.0, 20.0, 90.0};
+constexpr double TARGET_DB_STEPS_MS[] = {0.0, 2.2, 4.8, 8.5, 20.0, 90.0};
+constexpr int NUM_TARGET_STEPS = 6;
+
+constexpr float WIDTH_FLOOR_DB = -740.0f;
+constexpr float WIDTH_FLOOR_GAIN = 1.0e-37f;
+constexpr float WIDTH_DB_PER_NEPER = 8.685889f;
+constexpr float WIDTH_COMPENSATION_MIN_DB = 0.001f;
+
+// VoVozad: ln 10 / 20 and ln 10 / 10 in double precision.
+constexpr double VOVOZAD_K = 0.11512925464970229;
+constexpr double VOVOZAD_K2 = 0.23025850929940458;
+constexpr double VOVOZAD_RANGE_DB = 40.0;
+constexpr double VOVOZAD_WEIGHT_PER_DB = 0.025;
+constexpr double VOVOZAD_MAX_GAIN_DB = 6.0;
+constexpr double VOVOZAD_MIN_POWER = 1.0e-18;
+constexpr double VOVOZAD_MAX_POWER = 1.0e30;
+
+void setColumn (arma::Col<double>& column, const double* values, int count)
+{
+    column.set_size (arma::uword (count));
+    std::copy (values, values + count, column.begin());
+}
+
+inline double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
+} // namespace
+
+//==============================================================================
+template <typename T>
+void KV_sortIndexes (const std::vector<T>& values, std::vector<int>& indices)
+{
+    indices.resize (values.size());
+    if (values.empty())
+        return;
+
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = int (i);
+
+    // Insertion sort: stable, and at a dozen handles as quick as anything, with no buffer.
+    for (size_t i = 1; i < indices.size(); ++i)
+    {
+        const int key = indices[i];
+        size_t j = i;
+        while (j > 0 && values[size_t (key)] < values[size_t (indices[j - 1])])
+        {
+            indices[j] = indices[j - 1];
+            --j;
+        }
+        indices[j] = key;
+    }
+}
+
+template void KV_sortIndexes<float> (const std::vector<float>&, std::vector<int>&);
+
+BandPointSet::BandPointSet (int numHandles)
+    : activeFlags (size_t (numHandles), false), freqs (size_t (numHandles), 0.0f), values (size_t (numHandles), 0.0f),
+      order (size_t (numHandles), 0)
+{
+}
+
+//==============================================================================
+double KV_Lumbra_Algorithm::toDb (double x) noexcept
+{
+    return std::log (x > DB_FLOOR_AMPLITUDE ? x : DB_FLOOR_AMPLITUDE) * DB_PER_NEPER;
+}
+
+double KV_Lumbra_Algorithm::fromDb (double x) noexcept
+{
+    return x < DB_FLOOR ? DB_FLOOR_AMPLITUDE : std::exp (x / DB_PER_NEPER);
+}
+
+double KV_Lumbra_Algorithm::fromDbFast (double x) noexcept { return std::exp (NEPER_PER_DB * x); }
+
+int KV_Lumbra_Algorithm::hostSampleRateIndex() { return KVP.hostSampleRate; }
+int KV_Lumbra_Algorithm::oversamplingIndex() { return KVP.oversamplingX; }
+
+//==============================================================================
+KV_Lumbra_Algorithm::KV_Lumbra_Algorithm()
+    : m_depthPoints (KVPStruct::NUM_DEPTH_BANDS), m_timingPoints (KVPStruct::NUM_TIMING_BANDS),
+      m_targetPoints (KVPStruct::NUM_TARGET_BANDS), m_guiCurves (3)
+{
+    m_curve.tangentMode = 3;
+    m_curve.limitTangents = true;
+    m_curve.endTangentScale = 0.0;
+    m_curve.reserve (size_t (KVPStruct::NUM_DEPTH_BANDS));
+}
+
+KV_Lumbra_Algorithm::~KV_Lumbra_Algorithm() = default;
+
+//==============================================================================
+const KV_Parameter* KV_Lumbra_Algorithm::entry (int index) const noexcept { return m_params.find (index); }
+
+float KV_Lumbra_Algorithm::valueOf (int index) const noexcept
+{
+    const KV_Parameter* e = entry (index);
+    return e != nullptr ? e->current : 0.0f;
+}
+
+float KV_Lumbra_Algorithm::targetOf (int index) const noexcept
+{
+    const KV_Parameter* e = entry (index);
+    return e != nullptr ? e->target : 0.0f;
+}
+
+bool KV_Lumbra_Algorithm::isChanged (int index) const noexcept
+{
+    const KV_Parameter* e = entry (index);
+    return e != nullptr && e->changed;
+}
+
+int KV_Lumbra_Algorithm::resolve (const KV_ParameterStack& stack, int index) noexcept
+{
+    return stack.contains (index) ? index : -1;
+}
+
+bool KV_Lumbra_Algorithm::isMidSide() const noexcept
+{
+    const KV_Parameter* e = entry (m_chModeParam);
+    return e != nullptr && e->current == 1.0f;
+}
+
+bool KV_Lumbra_Algorithm::isVoVozadOn() const noexcept
+{
+    return valueOf (m_vovozadActiveParam) != 0.0f && valueOf (m_vovozadParam) > 0.0f;
+}
+
+bool KV_Lumbra_Algorithm::isWidthBefore() const noexcept
+{
+    return valueOf (m_widthPreParam) != 0.0f && targetOf (m_activeParam) > 0.5f && !(valueOf (m_deltaParam) > 0.0f) &&
+           m_numChannels == 2;
+}
+
+bool KV_Lumbra_Algorithm::isWidthAfter() const noexcept
+{
+    return valueOf (m_widthPreParam) == 0.0f && targetOf (m_activeParam) > 0.5f && !(valueOf (m_deltaParam) > 0.0f) &&
+           m_numChannels == 2;
+}
+
+int KV_Lumbra_Algorithm::getMaxLatency() const { return m_filters.empty() ? 0 : 2 * m_filters[0].get_block_size() - 1; }
+
+int KV_Lumbra_Algorithm::getLatencySamples() const
+{
+    const KV_Parameter* e = entry (KVP.latencySamples);
+    return e != nullptr ? int (e->current) : 0;
+}
+
+void KV_Lumbra_Algorithm::linkGuiBridge (KV_Algorithm_GUI_Bridge* bridge) { m_guiBridge = bridge; }
+
+//==============================================================================
+void KV_Lumbra_Algorithm::configureFollowers (std::vector<KV_RMS>& followers, float blockRate)
+{
+    followers.resize (size_t (GRID_SIZE));
+    for (auto& f : followers)
+    {
+        f.setSampleRate (blockRate);
+        f.setWindow (INITIAL_WINDOW_MS);
+        f.setExponent (1.0f);
+        f.setNumIterations (1);
+        f.setInitValue (0.0f);
+        f.setDoAbs (false);
+    }
+}
+
+void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
+{
+    m_sampleRate = sampleRate;
+    m_flushRequested = true;
+
+    if (sampleRate < 1 || numChannels < 1 || numChannels > 2)
+    {
+        // Not a configuration this instance can run: silent until a valid one arrives.
+        m_numChannels = 0;
+        m_blockSize = 0;
+        m_filters.clear();
+        m_inPos = m_scPos = m_outPos = 0;
+        m_inFull = m_scFull = m_outValid = false;
+        return;
+    }
+
+    m_numChannels = numChannels;
+
+    const char* phaseMode = valueOf (m_chModeParam) != 0.0f ? "linear" : "minimum";
+    m_filters.resize (size_t (numChannels));
+    for (auto& filter : m_filters)
+        m_blockSize = filter.init (sampleRate, REFERENCE_RATE, REFERENCE_BLOCK, phaseMode, FILTER_OVERLAP);
+
+    publishLatency();
+
+    const auto M = arma::uword (m_blockSize);
+    const auto C = arma::uword (numChannels);
+    const auto G = arma::uword (GRID_SIZE);
+    m_inBlock.zeros (M, C);
+    m_scBlock.zeros (M, C);
+    m_inPos = m_scPos = 0;
+    m_inFull = m_scFull = false;
+    m_outDelayed.zeros (M, C);
+    m_workIn.zeros (M, C);
+    m_workSc.zeros (M, C);
+    m_outBlock.zeros (M, C);
+    m_widthRamp.zeros (M);
+    m_eqOut.zeros (M);
+    m_analysisIn.zeros (M);
+
+    m_filters[0].get_freqs (m_binFreqs);
+
+    const double a = std::log10 (m_minFreq);
+    const double b = std::log10 (m_maxFreq);
+    m_gridFreqs.set_size (G);
+    m_gridDb.set_size (G);
+    for (arma::uword j = 0; j < G; ++j)
+    {
+        const double exponent = j + 1 < G ? a + double (j) * (b - a) / double (G - 1) : b;
+        m_gridFreqs[j] = std::pow (10.0, exponent);
+        m_gridDb[j] = toDb (m_gridFreqs[j]);
+    }
+
+    rebuildBands (double (valueOf (m_bandsParam)));
+    prepareBinInterpolation();
+
+    const auto blockRate = float (double (sampleRate) / double (m_blockSize));
+    m_diffFollowers.resize (2);
+    for (auto& set : m_diffFollowers)
+        configureFollowers (set, blockRate);
+    configureFollowers (m_vovozadFollowers, blockRate);
+    configureFollowers (m_level0Followers, blockRate);
+    configureFollowers (m_level1Followers, blockRate);
+
+    const auto B = m_binFreqs.n_elem;
+    m_mags.zeros (B);
+    m_magsDb.zeros (B);
+    m_binGains.zeros (B);
+    m_eqTarget.zeros (B);
+    for (auto* column : {&m_gridLevel, &m_diff, &m_gridGains, &m_sideGainDb, &m_midAmp, &m_sideAmp, &m_corrAmp,
+                         &m_negCorr, &m_vovozadIn, &m_vovozadGain, &m_smoothedLevel0, &m_smoothedLevel1})
+        column->zeros (G);
+    m_levels.zeros (G, 2);
+    m_smoothed.zeros (G, 2);
+    m_depthCurve.resize (G);
+    m_timingCurve.resize (G);
+    m_targetCurve.resize (G);
+
+    setColumn (m_targetPositions, TARGET_POSITIONS, NUM_TARGET_STEPS);
+    setColumn (m_targetDbSteps, TARGET_DB_STEPS_LR, NUM_TARGET_STEPS);
+
+    m_guiCurves.resize (3);
+    for (auto& curve : m_guiCurves)
+        curve.zeros (G);
+    m_guiCurves[0] = m_gridFreqs;
+}
+
+void KV_Lumbra_Algorithm::rebuildBands (double bandsPerOctave)
+{
+    if (m_binFreqs.n_elem < 2 || m_gridDb.n_elem == 0)
+        return;
+
+    m_bandFreqs = m_rebin.init (m_binFreqs, m_minFreq, m_maxFreq, bandsPerOctave, 1);
+    m_bandDb.set_size (m_bandFreqs.n_elem);
+    for (arma::uword i = 0; i < m_bandFreqs.n_elem; ++i)
+        m_bandDb[i] = toDb (m_bandFreqs[i]);
+    m_bandLevels.zeros (m_bandFreqs.n_elem);
+    m_bandToGrid.init (m_bandDb, m_gridDb, false, false);
+}
+
+// The interval search and weights of a linear interpolation over ascending axes (Armadillo's
+// interp1 "*linear"), done once: the bin and grid frequencies change only with init.
+void KV_Lumbra_Algorithm::prepareBinInterpolation()
+{
+    const arma::uword bins = m_binFreqs.n_elem;
+    const arma::uword points = m_gridFreqs.n_elem;
+    m_binSource.assign (bins, BinSource::HighestGridPoint);
+    m_binLower.assign (bins, 0);
+    m_binUpper.assign (bins, 0);
+    m_binWeight.assign (bins, 0.0);
+    if (points < 2)
+        return;
+
+    const double* grid = m_gridFreqs.memptr();
+    const double lowest = m_gridFreqs.min();
+    const double highest = m_gridFreqs.max();
+    arma::uword a = 0;
+    for (arma::uword b = 0; b < bins; ++b)
+    {
+        const double f = m_binFreqs[b];
+        if (f < m_minFreq)
+        {
+            m_binSource[b] = BinSource::LowestGridPoint;
+            continue;
+        }
+        if (f < lowest || f > highest)
+            continue; // beyond the grid: the highest grid point's gain
+
+        // The nearest grid point, searched onwards from the last one, and its neighbour on the
+        // other side of f.
+        double aError = std::numeric_limits<double>::infinity();
+        for (arma::uword j = a; j < points; ++j)
+        {
+            const double error = std::abs (grid[j] - f);
+            if (error >= aError)
+                break;
+            aError = error;
+            a = j;
+        }
+        arma::uword other = grid[a] - f <= 0.0 ? (a + 1 < points ? a + 1 : a) : (a >= 1 ? a - 1 : a);
+        double otherError = std::abs (grid[other] - f);
+        arma::uword lower = a;
+        double lowerError = aError;
+        if (lower > other)
+        {
+            std::swap (lower, other);
+            std::swap (lowerError, otherError);
+        }
+
+        m_binSource[b] = BinSource::Interpolated;
+        m_binLower[b] = lower;
+        m_binUpper[b] = other;
+        m_binWeight[b] = lowerError > 0.0 ? lowerError / (lowerError + otherError) : 0.0;
+    }
+}
+
+void KV_Lumbra_Algorithm::interpolateGridToBins()
+{
+    const double* gains = m_gridGains.memptr();
+    const double lowest = gains[0];
+    const double highest = gains[m_gridGains.n_elem - 1];
+    double* binGains = m_binGains.memptr();
+    std::complex<double>* target = m_eqTarget.memptr();
+    const arma::uword bins = std::min<arma::uword> (m_binGains.n_elem, m_binSource.size());
+    for (arma::uword b = 0; b < bins; ++b)
+    {
+        double g = highest;
+        if (m_binSource[b] == BinSource::Interpolated)
+        {
+            const double w = m_binWeight[b];
+            g = (1.0 - w) * gains[m_binLower[b]] + w * gains[m_binUpper[b]];
+        }
+        else if (m_binSource[b] == BinSource::LowestGridPoint)
+        {
+            g = lowest;
+        }
+        binGains[b] = g;
+        target[b] = std::complex<double> (g, 0.0);
+    }
+}
+
+void KV_Lumbra_Algorithm::publishLatency()
+{
+    if (!m_filters.empty())
+        m_params.set (KVP.latencySamples, float (m_filters[0].get_latency_samples()), true);
+}
+
+void KV_Lumbra_Algorithm::clearSignalHistory()
+{
+    for (size_t c = 0; c < size_t (std::max (m_numChannels, 0)); ++c)
+    {
+        if (c < m_diffFollowers.size())
+            for (auto& f : m_diffFollowers[c])
+                f.flush();
+        if (c < m_filters.size())
+            m_filters[c].flush();
+    }
+    for (auto* followers : {&m_vovozadFollowers, &m_level0Followers, &m_level1Followers})
+        for (auto& f : *followers)
+            f.flush();
+}
+
+void KV_Lumbra_Algorithm::flush()
+{
+    m_inBlock.zeros();
+    m_scBlock.zeros();
+    m_outDelayed.zeros();
+    m_inPos = m_scPos = m_outPos = 0;
+    m_inFull = m_scFull = m_outValid = false;
+    m_workIn.zeros();
+    m_workSc.zeros();
+
+    clearSignalHistory();
+    m_flushRequested = false;
+}
+
+//==============================================================================
+void KV_Lumbra_Algorithm::setParameters (const KV_ParameterStack& master)
+{
+    m_params.adopt (master);
+
+    m_hostSampleRateParam = resolve (m_params, KVP.hostSampleRate);
+    m_oversamplingParam = resolve (m_params, KVP.oversamplingX);
+    m_numChannelsParam = resolve (m_params, KVP.numChannels);
+    m_activeParam = resolve (m_params, KVP.active);
+    m_bandsParam = resolve (m_params, KVP.bands);
+    m_chModeParam = resolve (m_params, KVP.ch_mode);
+    m_vovozadParam = resolve (m_params, KVP.vovozad);
+    m_vovozadActiveParam = resolve (m_params, KVP.vovozad_active);
+    m_widthParam = resolve (m_params, KVP.width);
+    m_widthPreParam = resolve (m_params, KVP.width_pre);
+    m_deltaParam = resolve (m_params, KVP.delta);
+
+    m_flushRequested = true;
+    findParameterChanges();
+}
+
+void KV_Lumbra_Algorithm::readHandles (BandPointSet& set, const std::vector<int>& activeIds,
+                                       const std::vector<int>& freqIds, const std::vector<int>& valueIds,
+                                       bool alsoActive, bool forced, CurveKind kind)
+{
+    const bool activeChanged = alsoActive && isChanged (m_activeParam);
+    for (size_t k = 0; k < set.freqs.size(); ++k)
+    {
+        if (!(forced || activeChanged || isChanged (activeIds[k]) || isChanged (freqIds[k]) || isChanged (valueIds[k])))
+            continue;
+
+        set.activeFlags[k] = valueOf (activeIds[k]) != 0.0f;
+        set.freqs[k] = valueOf (freqIds[k]);
+        const float value = valueOf (valueIds[k]);
+        set.values[k] = kind == CurveKind::Depth ? value / 10.0f : value;
+        set.dirty = true;
+    }
+}
+
+void KV_Lumbra_Algorithm::findParameterChanges()
+{
+    if (m_params.m_changeCount > 0)
+    {
+        if (isChanged (m_hostSampleRateParam) || isChanged (m_oversamplingParam) || isChanged (m_numChannelsParam))
+        {
+            const float rate = valueOf (m_hostSampleRateParam) * valueOf (m_oversamplingParam);
+            const float channels = valueOf (m_numChannelsParam);
+            const auto toInt = [] (float v) { return std::isfinite (v) && v > 0.0f && v < 1.0e8f ? int (v) : 0; };
+            init (toInt (rate), toInt (channels));
+        }
+
+        if (isChanged (m_bandsParam))
+            rebuildBands (double (valueOf (m_bandsParam)));
+
+        const bool chModeChanged = isChanged (m_chModeParam);
+        if (chModeChanged)
+        {
+            const char* phaseMode = valueOf (m_chModeParam) != 0.0f ? "linear" : "minimum";
+            for (size_t c = 0; c < m_filters.size() && int (c) < m_numChannels; ++c)
+                m_filters[c].setPhaseMode (phaseMode);
+            publishLatency();
+        }
+
+        readHandles (m_depthPoints, KVP.bandDepthActive, KVP.bandDepthFreq, KVP.bandDepthValue, true, false,
+                     CurveKind::Depth);
+        if (m_depthPoints.dirty)
+            calcDepthCurve();
+
+        readHandles (m_timingPoints, KVP.bandTimingActive, KVP.bandTimingFreq, KVP.bandTimingValue, true, false,
+                     CurveKind::Timing);
+        calcTimingCurve();
+
+        readHandles (m_targetPoints, KVP.bandTargetActive, KVP.bandTargetFreq, KVP.bandTargetValue, false,
+                     chModeChanged, CurveKind::Target);
+        calcTargetCurve();
+
+        if (isChanged (m_widthParam))
+        {
+            const float db = valueOf (m_widthParam);
+            m_widthGainStart = m_widthGain;
+            const float gain = db < WIDTH_FLOOR_DB ? WIDTH_FLOOR_GAIN : std::exp (db / WIDTH_DB_PER_NEPER);
+            m_widthGainTarget = gain;
+            m_widthGain = gain;
+        }
+
+        m_params.clearChanges();
+    }
+
+    if (m_flushRequested)
+        flush();
+}
+
+//==============================================================================
+double KV_Lumbra_Algorithm::normalisedLogFrequency (double hz) const noexcept
+{
+    const double lo = std::log10 (m_minFreq);
+    return (std::log10 (hz) - lo) / (std::log10 (m_maxFreq) - lo);
+}
+
+void KV_Lumbra_Algorithm::buildCurve (BandPointSet& set, CurveKind kind)
+{
+    KV_sortIndexes (set.freqs, set.order);
+
+    m_curve.reserve (set.freqs.size()); // a copied instance's curve has no room yet
+    m_curve.clear();
+    const float active = targetOf (m_activeParam);
+
+    for (const int index : set.order)
+    {
+        const auto k = size_t (index);
+        if (!set.activeFlags[k])
+            continue;
+
+        const double hz = double (set.freqs[k]);
+        switch (kind)
+        {
+            case CurveKind::Depth:
+                m_curve.addPoint (hz, double (set.values[k] * active));
+                break;
+            case CurveKind::Timing:
+                m_curve.addPoint (hz, set.values[k] <= TIMING_OFF_MS ? 0.0 : double (set.values[k]));
+                break;
+            case CurveKind::Target:
+                m_curve.addPoint (normalisedLogFrequency (hz), m_dbToPosition.process (double (set.values[k]), false));
+                break;
+        }
+    }
+
+    m_curve.finish();
+}
+
+void KV_Lumbra_Algorithm::calcDepthCurve()
+{
+    if (!m_depthPoints.dirty)
+        return;
+
+    buildCurve (m_depthPoints, CurveKind::Depth);
+    const arma::uword n = std::min (m_gridFreqs.n_elem, m_depthCurve.n_elem);
+    for (arma::uword j = 0; j < n; ++j)
+        m_depthCurve[j] = m_curve.at (m_gridFreqs[j]);
+    m_depthPoints.dirty = false;
+}
+
+void KV_Lumbra_Algorithm::calcTimingCurve()
+{
+    const arma::uword n = std::min (m_gridFreqs.n_elem, m_timingCurve.n_elem);
+    if (m_timingPoints.dirty)
+    {
+        buildCurve (m_timingPoints, CurveKind::Timing);
+        for (arma::uword j = 0; j < n; ++j)
+            m_timingCurve[j] = m_curve.at (m_gridFreqs[j]);
+    }
+
+    for (arma::uword j = 0; j < n; ++j)
+    {
+        const auto window = float (m_timingCurve[j]);
+        for (auto& set : m_diffFollowers)
+            if (j < set.size())
+                set[j].setWindow (window);
+        for (auto* followers : {&m_vovozadFollowers, &m_level0Followers, &m_level1Followers})
+            if (j < followers->size())
+                (*followers)[j].setWindow (window);
+    }
+
+    m_timingPoints.dirty = false;
+}
+
+void KV_Lumbra_Algorithm::calcTargetCurve()
+{
+    if (!m_targetPoints.dirty && !isChanged (m_chModeParam))
+        return;
+
+    KV_sortIndexes (m_targetPoints.freqs, m_targetPoints.order);
+
+    const bool midSideSteps = valueOf (m_chModeParam) != 0.0f;
+    setColumn (m_targetPositions, TARGET_POSITIONS, NUM_TARGET_STEPS);
+    setColumn (m_targetDbSteps, midSideSteps ? TARGET_DB_STEPS_MS : TARGET_DB_STEPS_LR, NUM_TARGET_STEPS);
+    m_dbToPosition.setMapping (m_targetDbSteps, m_targetPositions);
+    m_positionToDb.setMapping (m_targetPositions, m_targetDbSteps);
+
+    buildCurve (m_targetPoints, CurveKind::Target);
+
+    const arma::uword n = std::min (m_gridFreqs.n_elem, m_targetCurve.n_elem);
+    for (arma::uword j = 0; j < n; ++j)
+    {
+        const auto x = float (normalisedLogFrequency (m_gridFreqs[j]));
+        const auto t = float (m_curve.at (double (x)));
+        m_targetCurve[j] = m_positionToDb.process (double (t), false);
+    }
+
+    m_targetPoints.dirty = false;
+}
+
+//==============================================================================
+void KV_Lumbra_Algorithm::processMono (const double& in, double& out)
+{
+    const double x[1] = {in};
+    double y[1] = {};
+    processCommon<1> (x, nullptr, y);
+    out = y[0];
+}
+
+void KV_Lumbra_Algorithm::processStereo (const double& inL, const double& inR, double& outL, double& outR)
+{
+    const double x[2] = {inL, inR};
+    double y[2] = {};
+    processCommon<2> (x, nullptr, y);
+    outL = y[0];
+    outR = y[1];
+}
+
+void KV_Lumbra_Algorithm::processMonoSidechain (const double& in, const double& sidechain, double& out)
+{
+    const double x[1] = {in};
+    const double s[1] = {sidechain};
+    double y[1] = {};
+    processCommon<1> (x, s, y);
+    out = y[0];
+}
+
+void KV_Lumbra_Algorithm::processStereoSidechain (const double& inL, const double& inR, const double& sidechainL,
+                                                  const double& sidechainR, double& outL, double& outR)
+{
+    const double x[2] = {inL, inR};
+    const double s[2] = {sidechainL, sidechainR};
+    double y[2] = {};
+    processCommon<2> (x, s, y);
+    outL = y[0];
+    outR = y[1];
+}
+
+void KV_Lumbra_Algorithm::readOut (int channels, double* out)
+{
+    const int M = m_blockSize;
+    if (m_outPos >= M || m_outDelayed.n_rows != arma::uword (M))
+        return; // outputs stay 0
+
+    const double* block = m_outDelayed.memptr();
+    for (int c = 0; c < channels && arma::uword (c) < m_outDelayed.n_cols; ++c)
+        out[c] = block[size_t (c) * size_t (M) + size_t (m_outPos)];
+    if (++m_outPos >= M)
+        m_outValid = false;
+}
+
+namespace
+{
+void encodeMidSide (arma::Mat<double>& block)
+{
+    if (block.n_cols < 2)
+        return;
+    double* l = block.colptr (0);
+    double* r = block.colptr (1);
+    for (arma::uword j = 0; j < block.n_rows; ++j)
+    {
+        const double mid = (l[j] + r[j]) * 0.5;
+        const double side = (l[j] - r[j]) * 0.5;
+        l[j] = mid;
+        r[j] = side;
+    }
+}
+
+void decodeMidSide (arma::Mat<double>& block)
+{
+    if (block.n_cols < 2)
+        return;
+    double* m = block.colptr (0);
+    double* s = block.colptr (1);
+    for (arma::uword j = 0; j < block.n_rows; ++j)
+    {
+        const double left = m[j] + s[j];
+        const double right = m[j] - s[j];
+        m[j] = left;
+        s[j] = right;
+    }
+}
+
+void writeRow (arma::Mat<double>& block, int row, const double* frame, int channels)
+{
+    double* mem = block.memptr();
+    const auto rows = size_t (block.n_rows);
+    for (int c = 0; c < channels; ++c)
+        mem[size_t (c) * rows + size_t (row)] = finiteOrZero (frame[c]);
+}
+} // namespace
+
+template <int C>
+void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidechain, double* out)
+{
+    for (int c = 0; c < C; ++c)
+        out[c] = 0.0;
+
+    int channels = std::min (C, m_numChannels);
+    if (m_blockSize <= 0 || channels <= 0)
+        return;
+
+    writeRow (m_inBlock, m_inPos, in, channels);
+    if (++m_inPos >= m_blockSize)
+        m_inFull = true;
+
+    if (sidechain != nullptr)
+    {
+        writeRow (m_scBlock, m_scPos, sidechain, channels);
+        if (++m_scPos >= m_blockSize)
+            m_scFull = true;
+    }
+
+    if (!m_inFull || (sidechain != nullptr && !m_scFull))
+    {
+        if (m_outValid)
+            readOut (channels, out);
+        return;
+    }
+
+    m_inFull = false;
+    m_inPos = 0;
+    m_workIn = m_inBlock;
+    if (sidechain != nullptr)
+    {
+        m_scFull = false;
+        m_scPos = 0;
+        m_workSc = m_scBlock;
+    }
+
+    findParameterChanges();
+
+    // A change of rate or channel count has just rebuilt the instance.
+    channels = std::min (C, m_numChannels);
+    if (m_blockSize <= 0 || channels <= 0)
+        return;
+
+    const bool midSide = C == 2 && isMidSide();
+    if constexpr (C == 2)
+    {
+        if (isWidthBefore())
+            applyWidthComputation (m_workIn);
+        if (midSide)
+        {
+            encodeMidSide (m_workIn);
+            if (sidechain != nullptr)
+                encodeMidSide (m_workSc);
+        }
+    }
+
+    process_block (m_outBlock, m_workIn, sidechain != nullptr ? &m_workSc : nullptr);
+
+    if constexpr (C == 2)
+    {
+        if (midSide)
+            decodeMidSide (m_outBlock);
+        if (isWidthAfter())
+            applyWidthComputation (m_outBlock);
+    }
+
+    guardOutput (m_outBlock);
+
+    // The block processing rewrites every sample of m_outBlock, so the two can trade places.
+    m_outDelayed.swap (m_outBlock);
+    m_outPos = 0;
+    m_outValid = true;
+    readOut (channels, out);
+}
+
+template void KV_Lumbra_Algorithm::processCommon<1> (const double*, const double*, double*);
+template void KV_Lumbra_Algorithm::processCommon<2> (const double*, const double*, double*);
+
+void KV_Lumbra_Algorithm::guardOutput (arma::Mat<double>& block)
+{
+    for (const double x : block)
+    {
+        if (!std::isfinite (x))
+        {
+            // Only an overflow inside the transforms gets here: nothing of it may stay.
+            block.zeros();
+            clearSignalHistory();
+            m_vovozadIn.zeros();
+            m_vovozadGain.zeros();
+            m_smoothed.zeros();
+            ++m_nonFiniteBlocks;
+            return;
+        }
+    }
+}
+
+//==============================================================================
+bool KV_Lumbra_Algorithm::gateOpen (const arma::Mat<double>& block) const noexcept
+{
+    if (block.n_elem == 0 || m_numChannels != 2)
+        return false;
+
+    double peak = 0.0;
+    for (const double x : block)
+    {
+        const double a = std::abs (x);
+        if (a > peak) // NaN never counts
+            peak = a;
+    }
+    return peak >= GATE_THRESHOLD;
+}
+
+void KV_Lumbra_Algorithm::process_block (arma::Mat<double>& out, const arma::Mat<double>& in,
+                                         const arma::Mat<double>* sidechain)
+{
+    if (gateOpen (sidechain != nullptr ? *sidechain : in))
+        processBlockCorrection (out, in);
+    else
+        process_block_bypass (out, in);
+}
+
+void KV_Lumbra_Algorithm::process_block_bypass (arma::Mat<double>& out, const arma::Mat<double>& in)
+{
+    if (!m_diffFollowers.empty())
+    {
+        auto& followers = m_diffFollowers[0];
+        for (arma::uword g = 0; g < m_smoothed.n_rows && g < followers.size(); ++g)
+            m_smoothed.at (g, 0) = double (followers[g].calc (0.0f));
+    }
+
+    m_guiCurves[1].zeros();
+    m_guiCurves[2].zeros();
+
+    const auto M = in.n_rows;
+    for (int c = 0; c < m_numChannels; ++c)
+    {
+        std::memcpy (m_analysisIn.memptr(), in.colptr (arma::uword (c)), M * sizeof (double));
+        auto& filter = m_filters[size_t (c)];
+        filter.process_block_get_mags (m_analysisIn, nullptr);
+        m_binGains.ones();
+        m_eqTarget.fill (std::complex<double> (1.0, 0.0));
+        filter.eq_block (m_eqTarget, m_eqOut);
+        std::memcpy (out.colptr (arma::uword (c)), m_eqOut.memptr(), M * sizeof (double));
+    }
+
+    if (m_guiBridge != nullptr)
+        m_guiBridge->pushData (m_guiCurves);
+}
+
+void KV_Lumbra_Algorithm::processBlockCorrection (arma::Mat<double>& out, const arma::Mat<double>& in)
+{
+    const auto M = in.n_rows;
+    const arma::uword G = m_smoothed.n_rows;
+
+    for (int c = 0; c < m_numChannels; ++c)
+    {
+        std::memcpy (m_analysisIn.memptr(), in.colptr (arma::uword (c)), M * sizeof (double));
+        m_filters[size_t (c)].process_block_get_mags (m_analysisIn, &m_mags);
+        const double* mags = m_mags.memptr();
+        double* magsDb = m_magsDb.memptr();
+        for (arma::uword b = 0; b < m_mags.n_elem; ++b)
+            magsDb[b] = toDb (mags[b]);
+        m_rebin.calc (m_magsDb, m_bandLevels);
+        m_bandToGrid.calc (m_bandLevels, m_gridLevel);
+        m_levels.col (arma::uword (c)) = m_gridLevel;
+    }
+
+    const bool midSide = isMidSide();
+    const bool vovozadOn = isVoVozadOn();
+
+    const double* level0 = m_levels.colptr (0);
+    const double* level1 = m_levels.colptr (1);
+
+    if (midSide && vovozadOn)
+    {
+        for (arma::uword g = 0; g < G; ++g)
+        {
+            m_smoothedLevel0[g] = double (m_level0Followers[g].calc (float (level0[g])));
+            m_smoothedLevel1[g] = double (m_level1Followers[g].calc (float (level1[g])));
+        }
+    }
+
+    double* smoothedDiff = m_smoothed.colptr (0);
+    auto& diffFollowers = m_diffFollowers[0];
+    for (arma::uword g = 0; g < G; ++g)
+    {
+        m_diff[g] = level1[g] - level0[g];
+        smoothedDiff[g] = double (diffFollowers[g].calc (float (m_diff[g])));
+    }
+
+    m_vovozadGain.zeros();
+    if (vovozadOn)
+        for (arma::uword g = 0; g < G; ++g)
+            m_vovozadGain[g] = double (m_vovozadFollowers[g].calc (float (m_vovozadIn[g])));
+    m_vovozadGain *= double (valueOf (m_vovozadParam)) / 100.0;
+
+    if (midSide)
+        calcCorrectionMS();
+    else
+        calcCorrectionLR();
+
+    applyVoVozad();
+
+    if (m_guiBridge != nullptr && m_guiBridge->listening.load (std::memory_order_relaxed))
+        computeDisplayCurves (midSide);
+
+    for (int c = 0; c < m_numChannels; ++c)
+        equaliseChannel (c, out, midSide, vovozadOn);
+}
+
+void KV_Lumbra_Algorithm::equaliseChannel (int c, arma::Mat<double>& out, bool midSide, bool vovozadOn)
+{
+    const arma::uword G = m_gridGains.n_elem;
+    const double* correction = m_smoothed.colptr (1);
+    double* gains = m_gridGains.memptr();
+
+    if (midSide && c == 0)
+    {
+        for (arma::uword g = 0; g < G; ++g)
+            gains[g] = vovozadOn ? fromDbFast (m_vovozadGain[g]) : 1.0;
+    }
+    else if (midSide)
+    {
+        for (arma::uword g = 0; g < G; ++g)
+        {
+            if (vovozadOn)
+            {
+                m_sideGainDb[g] = m_vovozadGain[g] + correction[g];
+                gains[g] = fromDbFast (m_sideGainDb[g]);
+            }
+            else
+            {
+                gains[g] = fromDb (correction[g]);
+            }
+        }
+    }
+    else if (c == 0)
+    {
+        for (arma::uword g = 0; g < G; ++g)
+            gains[g] = fromDb (correction[g]);
+    }
+    else
+    {
+        for (arma::uword g = 0; g < G; ++g)
+        {
+            m_negCorr[g] = -correction[g];
+            gains[g] = fromDbFast (m_negCorr[g]);
+        }
+    }
+
+    // Linear in Hz; bins beyond the grid take the top grid gain, bins below 10 Hz the lowest.
+    interpolateGridToBins();
+
+    m_filters[size_t (c)].eq_block (m_eqTarget, m_eqOut);
+    std::memcpy (out.colptr (arma::uword (c)), m_eqOut.memptr(), out.n_rows * sizeof (double));
+}
+
+void KV_Lumbra_Algorithm::calcCorrectionLR()
+{
+    const arma::uword G = m_smoothed.n_rows;
+    const double* d = m_smoothed.colptr (0);
+    double* correction = m_smoothed.colptr (1);
+
+    double sumAbs = 0.0;
+    for (arma::uword g = 0; g < G; ++g)
+    {
+        const double magnitude = std::abs (d[g]);
+        const double sign = d[g] > 0.0 ? 1.0 : (d[g] < 0.0 ? -1.0 : 0.0);
+        const double c = sign * m_depthCurve[g] * std::max (0.0, magnitude - m_targetCurve[g]) * 0.5;
+        correction[g] = std::clamp (c, -MAX_LR_CORRECTION_DB, MAX_LR_CORRECTION_DB);
+        sumAbs += magnitude;
+    }
+
+    const double mean = G > 0 ? sumAbs / double (G) : 0.0;
+    if (mean > LR_MEAN_KNEE_DB)
+    {
+        const double scale = std::max (0.0, 1.0 - (mean - LR_MEAN_KNEE_DB) / LR_MEAN_RANGE_DB);
+        for (arma::uword g = 0; g < G; ++g)
+            correction[g] *= scale;
+    }
+}
+
+void KV_Lumbra_Algorithm::calcCorrectionMS()
+{
+    const arma::uword G = m_smoothed.n_rows;
+    const double* s = m_smoothed.colptr (0);
+    double* correction = m_smoothed.colptr (1);
+    for (arma::uword g = 0; g < G; ++g)
+        correction[g] = -m_depthCurve[g] * std::max (0.0, s[g] + m_targetCurve[g]);
+}
+
+//==============================================================================
+void KV_Lumbra_Algorithm::applyVoVozad()
+{
+    m_vovozadIn.zeros();
+    if (valueOf (m_vovozadActiveParam) != 0.0f && m_numChannels == 2 && isMidSide() && valueOf (m_vovozadParam) > 0.0f)
+        computeVoVozad();
+}
+
+void KV_Lumbra_Algorithm::computeVoVozad()
+{
+    const arma::uword G = m_smoothedLevel0.n_elem;
+    if (G == 0)
+        return;
+
+    const float width = valueOf (m_widthParam);
+    if (valueOf (m_widthPreParam) != 0.0f && targetOf (m_activeParam) > 0.5f &&
+        std::abs (width) > WIDTH_COMPENSATION_MIN_DB)
+        m_smoothedLevel1 -= double (width);
+
+    const double top = m_smoothedLevel0.max();
+    const double floor = top - VOVOZAD_RANGE_DB;
+    const double* correction = m_smoothed.colptr (1);
+
+    for (arma::uword g = 0; g < G; ++g)
+    {
+        const double lm = m_smoothedLevel0[g];
+        const double ls = m_smoothedLevel1[g];
+
+        const double midAmp = std::exp (VOVOZAD_K * lm);
+        const double sideAmp = std::exp (VOVOZAD_K * ls);
+        const double corrAmp = std::exp (VOVOZAD_K * correction[g]);
+        m_midAmp[g] = midAmp;
+        m_sideAmp[g] = sideAmp;
+        m_corrAmp[g] = corrAmp;
+
+        const double midPower = midAmp * midAmp;
+        const double correctedSide = sideAmp * corrAmp;
+        const double correctedSidePower = correctedSide * correctedSide;
+        const double sidePower = std::exp (VOVOZAD_K2 * ls);
+
+        const double before = sidePower + midPower;
+        const double after = std::clamp (correctedSidePower + midPower, VOVOZAD_MIN_POWER, VOVOZAD_MAX_POWER);
+        const double gain = std::clamp (10.0 * std::log10 (before / after), -1.0e30, VOVOZAD_MAX_GAIN_DB);
+        const double weight = std::clamp ((lm - floor) * VOVOZAD_WEIGHT_PER_DB, 0.0, 1.0);
+        m_vovozadIn[g] = gain * weight;
+    }
+}
+
+void KV_Lumbra_Algorithm::applyWidthComputation (arma::Mat<double>& block)
+{
+    if (block.n_cols < 2 || block.n_rows == 0)
+        return;
+
+    // Encode to mid and side, scale the side, decode: in one pass per row.
+    double* l = block.colptr (0);
+    double* r = block.colptr (1);
+    const arma::uword M = block.n_rows;
+    const auto scaleRows = [l, r, M] (auto&& sideGainOfRow)
+    {
+        for (arma::uword j = 0; j < M; ++j)
+        {
+            const double mid = (l[j] + r[j]) * 0.5;
+            const double side = (l[j] - r[j]) * 0.5 * sideGainOfRow (j);
+            l[j] = mid + side;
+            r[j] = mid - side;
+        }
+    };
+
+    if (std::abs (m_widthGainStart - m_widthGainTarget) > 1.0e-6f)
+    {
+        const double start = double (m_widthGainStart);
+        const double step = M > 1 ? (double (m_widthGainTarget) - start) / double (M - 1) : 0.0;
+        if (m_widthRamp.n_elem != M)
+            m_widthRamp.set_size (M);
+        for (arma::uword j = 0; j < M; ++j)
+            m_widthRamp[j] = start + double (j) * step;
+        const double* ramp = m_widthRamp.memptr();
+        scaleRows ([ramp] (arma::uword j) { return ramp[j]; });
+        m_widthGainStart = m_widthGainTarget;
+    }
+    else
+    {
+        const double gain = double (m_widthGain);
+        scaleRows ([gain] (arma::uword) { return gain; });
+    }
+}
+
+//==============================================================================
+void KV_Lumbra_Algorithm::computeDisplayCurves (bool midSide)
+{
+    const arma::uword G = m_smoothed.n_rows;
+    if (m_guiCurves.size() < 3 || m_guiCurves[1].n_elem < G || m_guiCurves[2].n_elem < G)
+        return;
+
+    const double* s = m_smoothed.colptr (0);
+    const double* k = m_smoothed.colptr (1);
+    double* curve1 = m_guiCurves[1].memptr();
+    double* curve2 = m_guiCurves[2].memptr();
+
+    if (midSide)
+    {
+        const double w = valueOf (m_widthPreParam) != 0.0f && targetOf (m_activeParam) > 0.5f
+                             ? double (valueOf (m_widthParam))
+                             : 0.0;
+        for (arma::uword g = 0; g < G; ++g)
+        {
+            curve1[g] = s[g] - w;
+            curve2[g] = s[g] + k[g];
+        }
+    }
+    else
+    {
+        for (arma::uword g = 0; g < G; ++g)
+        {
+            curve1[g] = -s[g];
+            curve2[g] = 2.0 * k[g] - s[g];
+        }
+    }
+
+    applyDetectionMaskingGUI (curve1, curve2, G);
+    m_guiBridge->pushData (m_guiCurves);
+}
+
+void KV_Lumbra_Algorithm::applyDetectionMaskingGUI (double* curve1, double* curve2, std::uint64_t count)
+{
+    const double fill = isMidSide() ? MS_DISPLAY_FILL_DB : 0.0;
+    const double top = m_levels.max();
+    const double hidden = top - MASK_FLOOR_DB;
+    const double shown = top - MASK_BLEND_DB;
+
+    const auto n = std::min<std::uint64_t> (count, m_levels.n_rows);
+    for (std::uint64_t g = 0; g < n; ++g)
+    {
+        const double m = std::max (m_levels.at (g, 0), m_levels.at (g, 1));
+        if (m < hidden)
+        {
+            curve1[g] = fill;
+            curve2[g] = fill;
+        }
+        else if (m < shown)
+        {
+            const double h = (m - hidden) / (shown - hidden);
+            curve1[g] = curve1[g] * h + (1.0 - h) * fill;
+            curve2[g] = curve2[g] * h + (1.0 - h) * fill;
+        }
+    }
+}

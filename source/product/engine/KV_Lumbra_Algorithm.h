@@ -1,0 +1,298 @@
+#pragma once
+
+#include "HermiteCubicCurve.h"
+#include "KV_Hermite_Interpolation.h"
+#include "KV_InterpolationMap.h"
+#include "KV_LogRebinSpectrum.h"
+#include "KV_OLA_Filter.h"
+#include "KV_Plugin_Algorithm.h"
+#include "KV_RMS.h"
+
+#include <armadillo>
+
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+// Orders `indices` so that values[indices[0]] <= values[indices[1]] <= ...; equal values keep
+// their index order (a stable sort). Sorts in place, without a temporary buffer.
+template <typename T>
+void KV_sortIndexes (const std::vector<T>& values, std::vector<int>& indices);
+
+// The handles of one curve as last read from the parameter stack.
+struct BandPointSet
+{
+    explicit BandPointSet (int numHandles = 0);
+
+    std::vector<bool> activeFlags; // the handle's Active value is not 0
+    std::vector<float> freqs;      // Hz
+    std::vector<float> values;     // Depth: knob / 10; Timing: ms; Target: dB
+    std::vector<int> order;        // handle indices sorted by frequency
+    bool dirty = false;            // changed since the curve was last built
+};
+
+// Lumbra's stereo correction. Samples are gathered into blocks of M frames (4096 at 44.1 and
+// 48 kHz, 8192 at 88.2 and 96 kHz); each complete block is analysed per channel by its
+// overlap-add filter, the level difference right - left (L/R mode) or side - mid (M/S mode) is
+// measured on a 500-point log grid from 10 Hz to 22050 Hz, smoothed per grid point with the
+// Timing curve's time constant, turned into a correction by the Depth and Target curves, and
+// the block is equalised by the same filters. VoVozad gives back in M/S mode the power that the
+// correction removed (one block later), Width scales the side before or after the correction.
+// Output lags by the latency published in the `latencySamples` entry (M - 1 in L/R mode,
+// M + M/2 - 1 in M/S mode, which adds the linear-phase filter's delay).
+//
+// Levels and gains are dB of amplitude: toDb / fromDb / fromDbFast below.
+//
+// Hosted by KV_Plugin: setParameters takes the master stack's values; the processing entry
+// points run per processing-rate frame. Nothing allocates on the processing path once the
+// instance has been initialised for its rate, channel count and bands per octave (a change of
+// the bands value rebuilds the band tables, which allocates at that block boundary).
+//
+// Samples that are not finite numbers enter as 0. A block whose output is not finite (only an
+// overflow of the single-precision transforms can cause one) leaves as silence and flushes the
+// signal history, so the next block is clean.
+class KV_Lumbra_Algorithm : public KV_Plugin_Algorithm
+{
+public:
+    static constexpr int GRID_SIZE = 500;
+    static constexpr int REFERENCE_RATE = 44100;
+    static constexpr int REFERENCE_BLOCK = 4096;
+    static constexpr double FILTER_OVERLAP = 0.5;
+    static constexpr float INITIAL_WINDOW_MS = 300.0f;
+    static constexpr double GATE_THRESHOLD = 1.0e-7;
+    static constexpr double MAX_LR_CORRECTION_DB = 20.0;
+    static constexpr double LR_MEAN_KNEE_DB = 20.0;  // mean |difference| from which L/R fades out
+    static constexpr double LR_MEAN_RANGE_DB = 20.0; // ... reaching no correction 20 dB further up
+    static constexpr double MASK_FLOOR_DB = 70.0;    // display: below top - 70 dB shows nothing
+    static constexpr double MASK_BLEND_DB = 50.0;    // ... blended in up to top - 50 dB
+    static constexpr double MS_DISPLAY_FILL_DB = -90.0;
+    static constexpr float TIMING_OFF_MS = 50.0f; // handles at or below it switch smoothing off
+
+    // dB conversions with single-precision constants.
+    static constexpr double DB_FLOOR_AMPLITUDE = 9.99999991097579e-38; // 1e-37 as float
+    static constexpr double DB_PER_NEPER = 8.68588924407959;           // 20 / ln 10 as float
+    static constexpr double NEPER_PER_DB = 0.1151292622089386;         // ln 10 / 20 as float
+    static constexpr double DB_FLOOR = -740.0;
+
+    static double toDb (double x) noexcept;
+    static double fromDb (double x) noexcept;
+    static double fromDbFast (double x) noexcept;
+
+    // The master entries that KV_Plugin reads.
+    static int hostSampleRateIndex();
+    static int oversamplingIndex();
+
+    KV_Lumbra_Algorithm();
+    KV_Lumbra_Algorithm (const KV_Lumbra_Algorithm&) = default;
+    KV_Lumbra_Algorithm& operator= (const KV_Lumbra_Algorithm&) = default;
+    ~KV_Lumbra_Algorithm() override;
+
+    //==============================================================================
+    // Parameter intake.
+
+    // Takes the master's values (the first call copies the whole stack), resolves the parameter
+    // entries, applies every change and flushes.
+    void setParameters (const KV_ParameterStack& master);
+    // Applies the changed entries of m_params; runs at every block boundary.
+    void findParameterChanges() override;
+
+    // (Re)builds everything that depends on the rate and channel count and requests a flush.
+    // A rate below 1 Hz or a channel count outside 1..2 leaves the instance unconfigured: it
+    // outputs silence until a valid configuration arrives.
+    void init (int sampleRate, int numChannels);
+    // Clears all signal history; the configuration, curves and Width gains stay.
+    void flush();
+
+    // 2 M - 1 (more than either phase mode's latency); 0 before the first init.
+    int getMaxLatency() const;
+    // The value published in the latencySamples entry.
+    int getLatencySamples() const;
+    int getBlockSize() const noexcept { return m_blockSize; }
+    int getNumChannels() const noexcept { return m_numChannels; }
+    bool isMidSide() const noexcept;
+
+    void linkGuiBridge (KV_Algorithm_GUI_Bridge* bridge) override;
+
+    //==============================================================================
+    // Processing: one processing-rate frame in, one out; the output lags by the latency.
+    void processMono (const double& in, double& out) override;
+    void processStereo (const double& inL, const double& inR, double& outL, double& outR) override;
+    void processMonoSidechain (const double& in, const double& sidechain, double& out) override;
+    void processStereoSidechain (const double& inL, const double& inR, const double& sidechainL,
+                                 const double& sidechainR, double& outL, double& outR) override;
+
+    // Curve computations from the handle sets (called by findParameterChanges).
+    void calcDepthCurve();
+    void calcTimingCurve();
+    void calcTargetCurve();
+
+    //==============================================================================
+    // Control and configuration.
+    bool m_flushRequested = true;
+    int m_sampleRate = 0;  // processing rate, Hz
+    int m_blockSize = 0;   // M
+    int m_numChannels = 0; // C
+    double m_minFreq = 10.0;
+    double m_maxFreq = 22050.0;
+
+    // Width (side gain, linear).
+    float m_widthGain = 1.0f;
+    float m_widthGainStart = 1.0f;
+    float m_widthGainTarget = 1.0f;
+    arma::Col<double> m_widthRamp;
+
+    // Stack entries read by the processing, as indices into m_params (-1: the stack lacks the
+    // entry, which then reads as 0 and never as changed). Resolved by setParameters.
+    int m_hostSampleRateParam = -1;
+    int m_oversamplingParam = -1;
+    int m_numChannelsParam = -1;
+    int m_activeParam = -1;
+    int m_bandsParam = -1;
+    int m_chModeParam = -1;
+    int m_vovozadParam = -1;
+    int m_vovozadActiveParam = -1;
+    int m_widthParam = -1;
+    int m_widthPreParam = -1;
+    int m_deltaParam = -1;
+
+    // Block hand-over.
+    arma::Mat<double> m_inBlock;
+    int m_inPos = 0;
+    bool m_inFull = false;
+    arma::Mat<double> m_scBlock;
+    int m_scPos = 0;
+    bool m_scFull = false;
+    arma::Mat<double> m_workIn;
+    arma::Mat<double> m_workSc;
+    arma::Mat<double> m_outBlock;
+    arma::Mat<double> m_outDelayed;
+    int m_outPos = 0;
+    bool m_outValid = false;
+
+    // Analysis chain.
+    std::vector<KV_OLA_Filter> m_filters;
+    arma::Col<double> m_binFreqs;
+    KV_LogRebinSpectrum m_rebin;
+    arma::Col<double> m_bandFreqs;
+    arma::Col<double> m_bandDb;
+    arma::Col<double> m_gridFreqs;
+    arma::Col<double> m_gridDb;
+    KV_Hermite_Interpolation m_bandToGrid;
+    arma::Col<double> m_analysisIn;
+    arma::Col<double> m_mags;
+    arma::Col<double> m_magsDb;
+    arma::Col<double> m_bandLevels;
+    arma::Col<double> m_gridLevel;
+    arma::Mat<double> m_levels; // G x 2
+    arma::Col<double> m_diff;
+
+    // Smoothing and correction.
+    std::vector<std::vector<KV_RMS>> m_diffFollowers; // set 0 smooths m_diff
+    std::vector<KV_RMS> m_vovozadFollowers;
+    std::vector<KV_RMS> m_level0Followers;
+    std::vector<KV_RMS> m_level1Followers;
+    arma::Mat<double> m_smoothed; // G x 2: smoothed difference, correction (dB)
+    arma::Col<double> m_smoothedLevel0;
+    arma::Col<double> m_smoothedLevel1;
+    arma::Col<double> m_vovozadIn;   // computed for the next block, dB
+    arma::Col<double> m_vovozadGain; // smoothed and scaled, dB
+    arma::Col<double> m_midAmp;
+    arma::Col<double> m_sideAmp;
+    arma::Col<double> m_corrAmp;
+    arma::Col<double> m_sideGainDb;
+    arma::Col<double> m_negCorr;
+    arma::Col<double> m_gridGains;
+    arma::Col<double> m_binGains;
+    arma::Col<std::complex<double>> m_eqTarget;
+    arma::Col<double> m_eqOut;
+
+    // Grid-to-bin interpolation, prepared by init for the fixed axes: per bin the two grid
+    // points and the weight of the second (linear in Hz), or where it takes an end gain.
+    enum class BinSource : std::uint8_t
+    {
+        Interpolated,
+        LowestGridPoint, // below 10 Hz
+        HighestGridPoint // beyond the grid
+    };
+    std::vector<BinSource> m_binSource;
+    std::vector<arma::uword> m_binLower;
+    std::vector<arma::uword> m_binUpper;
+    std::vector<double> m_binWeight;
+
+    // Curves over the grid.
+    arma::Col<double> m_depthCurve;  // factor
+    arma::Col<double> m_timingCurve; // ms
+    arma::Col<double> m_targetCurve; // dB
+    BandPointSet m_depthPoints;
+    BandPointSet m_timingPoints;
+    BandPointSet m_targetPoints;
+    HermiteCubicCurve<double> m_curve;
+    arma::Col<double> m_targetPositions;
+    arma::Col<double> m_targetDbSteps;
+    KV_InterpolationMap m_dbToPosition;
+    KV_InterpolationMap m_positionToDb;
+
+    // Display: [0] grid frequencies (Hz), [1] and [2] the two difference curves (dB).
+    std::vector<arma::Col<double>> m_guiCurves;
+
+    // Blocks whose output was not finite and was replaced by silence (diagnostics).
+    std::int64_t m_nonFiniteBlocks = 0;
+
+    //==============================================================================
+    // Block processing, exposed for tests.
+    template <int C>
+    void processCommon (const double* in, const double* sidechain, double* out);
+    // The gate, then the block processing or the bypass block.
+    void process_block (arma::Mat<double>& out, const arma::Mat<double>& in, const arma::Mat<double>* sidechain);
+    void process_block_bypass (arma::Mat<double>& out, const arma::Mat<double>& in);
+    // Correction into column 1 of m_smoothed from its column 0 and the curves.
+    void calcCorrectionLR();
+    void calcCorrectionMS();
+    // Zeroes m_vovozadIn, then computes it for the next block when VoVozad acts (M/S, stereo).
+    void applyVoVozad();
+    // Display masking: grid points far below the loudest one show `fill` (0 in L/R mode, -90 dB
+    // in M/S mode), blended in over the 20 dB above that.
+    void applyDetectionMaskingGUI (double* curve1, double* curve2, std::uint64_t count);
+
+private:
+    // Entry access by the resolved index: null when missing.
+    const KV_Parameter* entry (int index) const noexcept;
+    float valueOf (int index) const noexcept;
+    float targetOf (int index) const noexcept;
+    bool isChanged (int index) const noexcept;
+    static int resolve (const KV_ParameterStack& stack, int index) noexcept;
+
+    bool isVoVozadOn() const noexcept;
+    bool gateOpen (const arma::Mat<double>& block) const noexcept;
+
+    bool isWidthBefore() const noexcept;
+    bool isWidthAfter() const noexcept;
+
+    void processBlockCorrection (arma::Mat<double>& out, const arma::Mat<double>& in);
+    void equaliseChannel (int c, arma::Mat<double>& out, bool midSide, bool vovozadOn);
+    void computeVoVozad();
+    void applyWidthComputation (arma::Mat<double>& block);
+    void computeDisplayCurves (bool midSide);
+    void readOut (int channels, double* out);
+    void guardOutput (arma::Mat<double>& block);
+    void clearSignalHistory();
+
+    void rebuildBands (double bandsPerOctave);
+    void prepareBinInterpolation();
+    void interpolateGridToBins();
+    void publishLatency();
+    enum class CurveKind
+    {
+        Depth,
+        Timing,
+        Target
+    };
+    // Reads the handles of which a trigger changed (`alsoActive`: the `active` entry is one;
+    // `forced`: every handle is read).
+    void readHandles (BandPointSet& set, const std::vector<int>& activeIds, const std::vector<int>& freqIds,
+                      const std::vector<int>& valueIds, bool alsoActive, bool forced, CurveKind kind);
+    // Sorts the handles and builds m_curve through the active ones.
+    void buildCurve (BandPointSet& set, CurveKind kind);
+    double normalisedLogFrequency (double hz) const noexcept;
+    static void configureFollowers (std::vector<KV_RMS>& followers, float blockRate);
+};

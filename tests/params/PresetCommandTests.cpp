@@ -1,0 +1,426 @@
+#include "ManagerFileFixture.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace manager_fixture;
+
+namespace
+{
+const juce::String CONF = "Lumbra.conf";
+
+class PresetCommands : public ManagerWithFiles
+{
+protected:
+    // A saved user preset is current (depth 3.75 in its record), the next user slot is in use
+    // too, and the live depth has been edited to 7.5. (Depths are exact as normalised floats.)
+    void startOnEditedUserPreset()
+    {
+        upm.selectPresetFromUI (FIRST_USER);
+        change (DEPTH, 3.75);
+        ASSERT_TRUE (upm.saveCurrentUserPresetFromUI());
+        pm().presets[FIRST_USER + 1].stored = true;
+        change (DEPTH, 7.5, 5000);
+    }
+
+    // Blocks the configuration file: a folder stands at its path.
+    static void blockFile()
+    {
+        confFile().deleteFile();
+        ASSERT_TRUE (confFile().createDirectory());
+    }
+
+    int currentPreset() { return pm().getCurrentPreset(); }
+};
+
+// Every command: the step it records, the reason every parameter reports, and what undoing
+// the step restores.
+TEST_F (PresetCommands, EachCommandIsOneStepWithItsReason)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (UberParamManager&)> command;
+        int op;             // the step recorded; 0: none
+        unsigned reason;    // reported on every parameter; 0: none
+        char changedByUser; // 'k' kept, 'r' refreshed, 'f' false
+        char abEqual;       // 'k' kept, 'r' refreshed, 't' true
+    };
+
+    const Case cases[] = {
+        {"select another", [] (UberParamManager& u) { u.selectPresetFromUI (2); }, UndoInfo::CHANGE_PRESET,
+         SELECT_PRESET, 'r', 'r'},
+        {"select the current", [] (UberParamManager& u) { u.selectPresetFromUI (FIRST_USER); }, UndoInfo::CHANGE_PRESET,
+         SELECT_PRESET, 'r', 'r'},
+        {"next", [] (UberParamManager& u) { EXPECT_TRUE (u.nextPresetFromUI()); }, UndoInfo::CHANGE_PRESET,
+         SELECT_PRESET, 'r', 'r'},
+        {"previous", [] (UberParamManager& u) { EXPECT_TRUE (u.prevPresetFromUI()); }, UndoInfo::CHANGE_PRESET,
+         SELECT_PRESET, 'r', 'r'},
+        {"B", [] (UberParamManager& u) { u.setBFromUI(); }, UndoInfo::SET_AB, SET_AB_FROM_UI, 'r', 'k'},
+        {"A while A is active", [] (UberParamManager& u) { u.setAFromUI(); }, UndoInfo::SET_AB, SET_AB_FROM_UI, 'r',
+         'k'},
+        {"copy A>B", [] (UberParamManager& u) { u.copyABFromUI(); }, UndoInfo::COPY_AB, 0, 'k', 't'},
+        {"copy B>A", [] (UberParamManager& u) { u.copyBAFromUI(); }, UndoInfo::COPY_BA, 0, 'k', 't'},
+        {"rename", [] (UberParamManager& u) { u.renameCurrentPresetFromUI ("Soft"); }, UndoInfo::RENAME_PRESET, 0, 'k',
+         'k'},
+        {"reset", [] (UberParamManager& u) { u.resetCurrentPresetFromUI(); }, UndoInfo::RESET_PRESET, SELECT_PRESET,
+         'f', 'r'},
+        {"state from a preset", [] (UberParamManager& u) { u.setStateFromPreset (u.paramManager->presets[3]); },
+         UndoInfo::RESET_PRESET, INTERNAL_COPY, 'r', 'r'},
+        {"revert Default", [] (UberParamManager& u) { EXPECT_TRUE (u.revertDefaultPresetFromUI()); },
+         UndoInfo::RESET_PRESET, 0, 'r', 'r'},
+        {"save", [] (UberParamManager& u) { EXPECT_TRUE (u.saveCurrentUserPresetFromUI()); }, 0, 0, 'f', 'k'},
+        {"save as Default", [] (UberParamManager& u) { EXPECT_TRUE (u.saveCurrentPresetAsDefaultFromUI()); }, 0, 0, 'k',
+         'k'},
+        {"add a user preset", [] (UberParamManager& u) { EXPECT_EQ (u.addUserPresetFromUI ("New"), FIRST_USER + 2); },
+         0, 0, 'k', 'k'},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        clearFiles();
+        pm().resetToFactoryDefaults();
+        startOnEditedUserPreset();
+        const juce::String name = upm.getCurrentPresetName();
+        const int steps = undoCount();
+        settle();
+        upm.changedByUser = true; // what a command keeps stays as it was
+        upm.abEqual = false;
+
+        c.command (upm);
+
+        EXPECT_EQ (undoCount(), steps + (c.op != 0 ? 1 : 0));
+        if (c.op != 0)
+        {
+            EXPECT_EQ (newest().op, c.op);
+        }
+        EXPECT_EQ (upm.isUndoRedoChanged (true), c.op != 0);
+        for (int i = 0; i < NUM_PARAMS; ++i)
+            EXPECT_EQ (upm.getParamChangeFlags (i), c.reason) << i;
+
+        const auto expectFlag = [] (char rule, bool actual, bool refreshed)
+        {
+            if (rule == 'r')
+                EXPECT_EQ (actual, refreshed);
+            else
+                EXPECT_EQ (actual, rule == 't');
+        };
+        expectFlag (c.changedByUser == 'k' ? 't' : c.changedByUser, upm.changedByUser, pm().isChangedByUser());
+        expectFlag (c.abEqual == 'k' ? 'f' : c.abEqual, upm.abEqual, pm().isABEqual());
+
+        // Undoing the step brings the edited value back, under the same preset name.
+        if (c.op != 0)
+        {
+            EXPECT_TRUE (upm.undo());
+            EXPECT_DOUBLE_EQ (value (DEPTH), 7.5);
+            // Reverting "Default" leaves it current; its step keeps its name.
+            EXPECT_EQ (upm.getCurrentPresetName(), currentPreset() == 0 ? juce::String ("Default") : name);
+        }
+    }
+}
+
+TEST_F (PresetCommands, PartialResetRecordsAndReportsTheResetParametersOnly)
+{
+    upm.selectPresetFromUI (1);
+    change (DEPTH, 12.5);
+    change (TIMING, 900.0, 5000);
+    change (MODE, 1.0, 5000);
+    const double timing = value (TIMING);
+    settle();
+
+    upm.resetCurrentPresetFromUIPartially (DEPTH, TIMING);
+    EXPECT_EQ (newest().op, UndoInfo::CHANGE_PARAMETERS);
+    EXPECT_EQ (newest().paramValues.size(), 2u);
+    EXPECT_DOUBLE_EQ (value (DEPTH), 4.0);
+    EXPECT_DOUBLE_EQ (value (TIMING), 500.0);
+    EXPECT_DOUBLE_EQ (value (MODE), 1.0);
+    EXPECT_TRUE (upm.changedByUser);
+    EXPECT_EQ (upm.getParamChangeFlags (DEPTH), (unsigned)RESET_PRESET_FROM_UI);
+    EXPECT_EQ (upm.getParamChangeFlags (TIMING), (unsigned)RESET_PRESET_FROM_UI);
+    EXPECT_EQ (upm.getParamChangeFlags (MODE), 0u);
+
+    EXPECT_TRUE (upm.undo());
+    EXPECT_DOUBLE_EQ (value (DEPTH), 12.5);
+    EXPECT_DOUBLE_EQ (value (TIMING), timing);
+
+    // Ranges outside the parameters do nothing.
+    const int steps = undoCount();
+    for (auto [first, last] : {std::pair{-1, 0}, {2, 1}, {0, NUM_PARAMS}})
+        upm.resetCurrentPresetFromUIPartially (first, last);
+    EXPECT_EQ (undoCount(), steps);
+}
+
+TEST_F (PresetCommands, SteppingPastTheEndsRecordsNothingAndKeepsRedo)
+{
+    change (DEPTH, 12.5);
+    change (DEPTH, 17.5, 5000);
+    ASSERT_TRUE (upm.undo());
+    ASSERT_EQ (redoCount(), 1);
+    settle();
+
+    EXPECT_FALSE (upm.prevPresetFromUI()); // "Default" is first
+    EXPECT_EQ (redoCount(), 1);
+    EXPECT_FALSE (upm.isUndoRedoChanged (true));
+    EXPECT_EQ (upm.getParamChangeFlags (-1), (unsigned)SELECT_PRESET);
+
+    // No stored user preset after the last factory one.
+    upm.selectPresetFromUI (FIRST_USER - 1);
+    const int steps = undoCount();
+    EXPECT_FALSE (upm.nextPresetFromUI());
+    EXPECT_EQ (undoCount(), steps);
+    EXPECT_EQ (currentPreset(), FIRST_USER - 1);
+}
+
+TEST_F (PresetCommands, UndoingACopyBringsBackTheEditsOfTheOverwrittenSlot)
+{
+    upm.copyABFromUI(); // unlinks the slots
+    upm.setBFromUI();
+    change (DEPTH, 3.75, 5000);
+    upm.setAFromUI();
+    change (DEPTH, 15.0, 5000);
+
+    // B is active with an edit the slot has not captured yet; copying A over it loses it...
+    upm.setBFromUI();
+    change (DEPTH, 1.25, 5000);
+    upm.copyABFromUI();
+    EXPECT_DOUBLE_EQ (value (DEPTH), 15.0);
+    EXPECT_EQ (upm.getUndoItemText (0), "Restore overwritten values by copy A>B operation");
+
+    // ...until the copy is undone.
+    EXPECT_TRUE (upm.undo());
+    EXPECT_DOUBLE_EQ (value (DEPTH), 1.25);
+}
+
+TEST_F (PresetCommands, NamesOfTheBank)
+{
+    EXPECT_EQ (upm.getCurrentPresetName(), "Default");
+    EXPECT_TRUE (upm.isPresetNameTaken ("USER003", false)); // slot not in use
+    EXPECT_FALSE (upm.isPresetNameTaken ("default", false));
+    EXPECT_TRUE (upm.isPresetNameTaken ("default", true));
+    EXPECT_FALSE (upm.isPresetNameTaken ("Nothing", true));
+
+    ParamManager::Preset copy (NUM_PARAMS);
+    change (DEPTH, 12.5);
+    upm.copyStateToPreset (copy);
+    EXPECT_DOUBLE_EQ (copy.getLogicalValue (DEPTH), 12.5);
+}
+
+TEST_F (PresetCommands, AUserPresetIsAddedToTheLowestFreeSlot)
+{
+    upm.selectPresetFromUI (1);
+    change (DEPTH, 12.5);
+    const int steps = undoCount();
+
+    EXPECT_EQ (upm.addUserPresetFromUI ("First"), FIRST_USER);
+    EXPECT_EQ (currentPreset(), FIRST_USER);
+    EXPECT_EQ (upm.getCurrentPresetName(), "First");
+    EXPECT_DOUBLE_EQ (value (DEPTH), 12.5);
+    EXPECT_FALSE (pm().isEmptyUserPreset (FIRST_USER));
+    EXPECT_DOUBLE_EQ (pm().presets[1].getLogicalValue (DEPTH), 4.0); // the factory preset keeps its values
+    EXPECT_EQ (liveRecords(), juce::StringArray ("1000=First"));
+    EXPECT_EQ (undoCount(), steps);
+
+    // Another instance saved into the next slot meanwhile: that slot is skipped.
+    UberParamManager other{makeParams(), CONF};
+    other.selectPresetFromUI (FIRST_USER + 1);
+    ASSERT_TRUE (other.saveCurrentUserPresetFromUI());
+
+    // The current user preset drops its unsaved edit; the new preset keeps it.
+    change (DEPTH, 2.5, 5000);
+    EXPECT_EQ (upm.addUserPresetFromUI ("Second"), FIRST_USER + 2);
+    EXPECT_DOUBLE_EQ (value (DEPTH), 2.5);
+    EXPECT_DOUBLE_EQ (pm().presets[FIRST_USER].getLogicalValue (DEPTH), 12.5);
+    EXPECT_EQ (liveRecords(), juce::StringArray ({"1000=First", "1001=USER002", "1002=Second"}));
+
+    EXPECT_EQ (upm.addUserPresetFromUI ("Third"), FIRST_USER + 3);
+    const auto before = bytesOf (confFile());
+    EXPECT_EQ (upm.addUserPresetFromUI ("Fourth"), -1);
+    EXPECT_EQ (currentPreset(), FIRST_USER + 3);
+    EXPECT_EQ (bytesOf (confFile()), before);
+
+    // A slot is given explicitly only when it is a user slot other than the current one.
+    EXPECT_FALSE (upm.saveCurrentFactoryPresetAsUserFromUI (1, "Factory"));
+    EXPECT_FALSE (upm.saveCurrentFactoryPresetAsUserFromUI (FIRST_USER + 3, "Current"));
+    EXPECT_TRUE (upm.saveCurrentFactoryPresetAsUserFromUI (FIRST_USER, "Over"));
+    EXPECT_EQ (upm.getCurrentPresetName(), "Over");
+}
+
+TEST_F (PresetCommands, AUserSlotHoldingAFactoryPresetIsNotOffered)
+{
+    const juce::String withFifth =
+        juce::String (factoryDocument())
+            .replace ("</presets>", "<preset _Name_=\"Wide\"><QuorvaneLabs depth=\"7.0\"/></preset></presets>");
+    ASSERT_TRUE (pm().setFactoryDefaults (withFifth));
+    ASSERT_EQ (pm().getPresetName (FIRST_USER), "Wide");
+
+    EXPECT_EQ (upm.addUserPresetFromUI ("Mine"), FIRST_USER + 1);
+    EXPECT_EQ (pm().getPresetName (FIRST_USER), "Wide");
+}
+
+// A command whose file step fails reports it and changes neither the bank nor the history.
+TEST_F (PresetCommands, FailedFileStepsChangeNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool (UberParamManager&)> command;
+        bool needsFolder; // fails when the maker folder cannot be made (else there is nothing to delete)
+    };
+    const Case cases[] = {
+        {"save", [] (UberParamManager& u) { return u.saveCurrentUserPresetFromUI(); }, true},
+        {"save as Default", [] (UberParamManager& u) { return u.saveCurrentPresetAsDefaultFromUI(); }, true},
+        {"add", [] (UberParamManager& u) { return u.addUserPresetFromUI ("New") >= 0; }, true},
+        {"save into a slot",
+         [] (UberParamManager& u) { return u.saveCurrentFactoryPresetAsUserFromUI (FIRST_USER + 2, "New"); }, true},
+        {"revert Default", [] (UberParamManager& u) { return u.revertDefaultPresetFromUI(); }, false},
+        {"delete", [] (UberParamManager& u) { return u.deleteCurrentUserPreset(); }, false},
+    };
+
+    // The maker folder cannot be made, a folder stands where the file belongs, or the file
+    // is damaged.
+    const std::function<void()> blocks[] = {[]
+                                            {
+                                                clearFiles();
+                                                ASSERT_TRUE (makerFolder().replaceWithText ("not a folder"));
+                                            },
+                                            [] { blockFile(); }, [] { writeConf ("<QuorvaneLabs><presets>"); }};
+
+    for (const auto& c : cases)
+    {
+        for (size_t b = c.needsFolder ? 0 : 1; b < std::size (blocks); ++b)
+        {
+            SCOPED_TRACE (juce::String (c.name) + " " + juce::String ((int)b));
+            clearFiles();
+            pm().resetToFactoryDefaults();
+            startOnEditedUserPreset();
+            blocks[b]();
+
+            const int steps = undoCount();
+            const auto stored = pm().getUserSlotsInUse();
+            const bool defaultStored = pm().presets[0].stored;
+            settle();
+
+            EXPECT_FALSE (c.command (upm));
+            EXPECT_EQ (currentPreset(), FIRST_USER);
+            EXPECT_DOUBLE_EQ (value (DEPTH), 7.5);
+            EXPECT_EQ (pm().getUserSlotsInUse(), stored);
+            EXPECT_EQ (pm().presets[0].stored, defaultStored);
+            EXPECT_EQ (undoCount(), steps);
+            EXPECT_EQ (upm.getParamChangeFlags (-1), 0u);
+        }
+    }
+}
+
+TEST_F (PresetCommands, DefaultIsSavedResetAndReverted)
+{
+    upm.selectPresetFromUI (2);
+    change (DEPTH, 2.5);
+    ASSERT_TRUE (upm.saveCurrentPresetAsDefaultFromUI());
+    EXPECT_EQ (currentPreset(), 0);
+    EXPECT_EQ (liveRecords(), juce::StringArray ("1=Default"));
+
+    change (DEPTH, 8.75, 5000);
+    upm.resetCurrentPresetFromUI();
+    EXPECT_DOUBLE_EQ (value (DEPTH), 2.5);
+    EXPECT_FALSE (upm.changedByUser);
+
+    // Reverting restores the factory "Default", also for later resets.
+    change (DEPTH, 8.75, 5000);
+    ASSERT_TRUE (upm.revertDefaultPresetFromUI());
+    EXPECT_DOUBLE_EQ (value (DEPTH), 10.0);
+    EXPECT_TRUE (liveRecords().isEmpty());
+    EXPECT_EQ (newest().op, UndoInfo::RESET_PRESET);
+    change (DEPTH, 17.5, 5000);
+    upm.resetCurrentPresetFromUI();
+    EXPECT_DOUBLE_EQ (value (DEPTH), 10.0);
+
+    // Undoing the reset and the revert brings the edits back.
+    EXPECT_TRUE (upm.undo());
+    EXPECT_DOUBLE_EQ (value (DEPTH), 17.5);
+    EXPECT_TRUE (upm.undo());
+    EXPECT_TRUE (upm.undo());
+    EXPECT_DOUBLE_EQ (value (DEPTH), 8.75);
+    EXPECT_EQ (upm.getCurrentPresetName(), "Default");
+}
+
+TEST_F (PresetCommands, DeletingEmptiesTheSlotAndRemovesItFromTheHistory)
+{
+    upm.selectPresetFromUI (2);
+    upm.selectPresetFromUI (FIRST_USER);
+    change (DEPTH, 3.75);
+    ASSERT_TRUE (upm.saveCurrentUserPresetFromUI());
+    change (DEPTH, 8.75, 5000);
+
+    ASSERT_TRUE (upm.deleteCurrentUserPreset());
+    EXPECT_TRUE (pm().isEmptyUserPreset (FIRST_USER));
+    EXPECT_TRUE (liveRecords().isEmpty());
+    EXPECT_EQ (currentPreset(), 2);
+    EXPECT_DOUBLE_EQ (value (DEPTH), 6.0);
+    EXPECT_EQ (pm().getFreeUserPreset (CONF), FIRST_USER);
+    EXPECT_FALSE (pm().canNextPreset() && pm().getNextPreset() >= FIRST_USER);
+    for (int i = 0; i < undoCount(); ++i)
+    {
+        const auto& e = upm.undoInfo.getUndoItem (i);
+        EXPECT_FALSE (e.op == UndoInfo::CHANGE_PRESET && e.index == FIRST_USER);
+        EXPECT_NE (e.op, UndoInfo::CHANGE_PARAMETER);
+    }
+
+    // With a factory preset current nothing happens.
+    const int steps = undoCount();
+    EXPECT_FALSE (upm.deleteCurrentUserPreset());
+    EXPECT_EQ (undoCount(), steps);
+    EXPECT_EQ (currentPreset(), 2);
+}
+
+// While a preset command works on the file, the audio thread takes the manager's lock at once.
+// The configuration file is a pipe here: reading it blocks until the test closes the writing
+// end, and opening that end returns only once the command has opened the file.
+TEST_F (PresetCommands, TheAudioSideIsNotBlockedDuringPresetFileWork)
+{
+    ASSERT_TRUE (makerFolder().createDirectory());
+    const std::string path = confFile().getFullPathName().toStdString();
+    ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0);
+    upm.selectPresetFromUI (FIRST_USER);
+
+    std::atomic<bool> finished{false};
+    bool saved = true;
+    std::thread editor (
+        [&]
+        {
+            saved = upm.saveCurrentUserPresetFromUI();
+            finished = true;
+            // Should the command never have opened the pipe, this lets the test go on (and fail).
+            const int fd = ::open (path.c_str(), O_RDONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close (fd);
+        });
+
+    const int writer = ::open (path.c_str(), O_WRONLY);
+    EXPECT_FALSE (finished);
+
+    bool audioTookLock = false;
+    std::thread audio (
+        [&]
+        {
+            const juce::ScopedTryLock sl (upm.lock);
+            audioTookLock = sl.isLocked();
+            if (audioTookLock)
+                upm.setParameterFromDSP (TIMING, 0.25f);
+        });
+    audio.join();
+
+    if (writer >= 0)
+        ::close (writer); // the command reads an empty file, which is not a document
+    editor.join();
+
+    EXPECT_TRUE (audioTookLock);
+    EXPECT_EQ (norm (TIMING), 0.25f);
+    EXPECT_FALSE (saved);
+    EXPECT_TRUE (pm().isEmptyUserPreset (FIRST_USER));
+}
+} // namespace
