@@ -64,6 +64,14 @@ QuorvaneLabsAudioProcessor::QuorvaneLabsAudioProcessor (ParamManager* manager, i
     m_globalParams.setConfigFileName (GLOBAL_CONFIG_FILE_NAME);
     m_paramManager.globalParamList = &m_globalParams;
 
+    // The rendering-quality choice; a missing or empty value is repaired to "no".
+    juce::String quality;
+    if (m_paramManager.getConfigValue (RENDERING_SECTION, ALWAYS_HIGHEST_QUALITY_KEY, {}, quality) &&
+        quality.isNotEmpty())
+        m_alwaysHighestQuality = quality == "yes";
+    else
+        m_paramManager.setConfigValue (RENDERING_SECTION, ALWAYS_HIGHEST_QUALITY_KEY, "no");
+
     // Only the other live instances' names count: this one is not registered yet.
     setInstanceName ({}, true);
 
@@ -80,7 +88,10 @@ QuorvaneLabsAudioProcessor::~QuorvaneLabsAudioProcessor()
 
         // The last instance frees the process-wide services; a later instance makes them anew.
         if (m_valid_processors.empty())
+        {
             FontManager::deleteInstance();
+            UberParamManager::cleanupLastInstance();
+        }
     }
 
     m_hostApplication.reset();
@@ -97,6 +108,10 @@ void QuorvaneLabsAudioProcessor::prepareToPlay (double sampleRate, int maximumEx
     m_audioRunning = false;
     m_sampleRate = sampleRate;
     m_paramManager.setSampleRate (sampleRate);
+
+    juce::String quality;
+    m_alwaysHighestQuality =
+        m_paramManager.getConfigValue (RENDERING_SECTION, ALWAYS_HIGHEST_QUALITY_KEY, {}, quality) && quality == "yes";
 
     // Room for the float path's copy, so that it does not allocate while processing.
     m_doubleBuffer.setSize (juce::jmax (1, getTotalNumInputChannels(), getTotalNumOutputChannels()),

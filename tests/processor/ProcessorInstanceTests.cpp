@@ -132,17 +132,20 @@ TEST (ProcessorInstances, OtherInstancesAreReachedByName)
     EXPECT_TRUE (a->flushAsyncRequests());
 }
 
-TEST (ProcessorInstances, TheLastProcessorFreesTheFontManager)
+TEST (ProcessorInstances, TheLastProcessorFreesTheFontManagerAndTheSharedConfiguration)
 {
     auto a = make();
     auto b = make();
     ASSERT_NE (nullptr, FontManager::getInstance());
+    ASSERT_NE (nullptr, UberParamManager::config_root);
 
     a.reset();
     EXPECT_NE (nullptr, FontManager::getInstanceWithoutCreating());
+    EXPECT_NE (nullptr, UberParamManager::config_root);
 
     b.reset();
     EXPECT_EQ (nullptr, FontManager::getInstanceWithoutCreating());
+    EXPECT_EQ (nullptr, UberParamManager::config_root);
 
     // A later instance works with a fresh one.
     auto c = make();
@@ -197,4 +200,37 @@ TEST (ProcessorInstances, TheBaseAnswersTheFrameworkAndBuildsTheGlobalSettings)
     auto q = make();
     EXPECT_EQ (g[QuorvaneLabsAudioProcessor::INSTANCE_ID]->getValueInt(),
                q->m_globalParams[QuorvaneLabsAudioProcessor::INSTANCE_ID]->getValueInt());
+}
+
+TEST (ProcessorInstances, TheRenderingSettingIsReadAndRepaired)
+{
+    const juce::String section = QuorvaneLabsAudioProcessor::RENDERING_SECTION;
+    const juce::String key = QuorvaneLabsAudioProcessor::ALWAYS_HIGHEST_QUALITY_KEY;
+    juce::String value;
+
+    // Missing: written as "no".
+    auto a = make();
+    EXPECT_FALSE (a->m_alwaysHighestQuality);
+    ASSERT_TRUE (a->m_paramManager.getConfigValue (section, key, value));
+    EXPECT_EQ (juce::String ("no"), value);
+    EXPECT_TRUE (juce::File (ParamList::getConfigFileFullPath ("Lumbra.conf")).loadFileAsString().contains (key));
+
+    ASSERT_TRUE (a->m_paramManager.setConfigValue (section, key, "yes"));
+    auto b = make();
+    EXPECT_TRUE (b->m_alwaysHighestQuality);
+
+    // Prepare reads it again.
+    ASSERT_TRUE (a->m_paramManager.setConfigValue (section, key, "no"));
+    b->prepareToPlay (44100.0, 512);
+    EXPECT_FALSE (b->m_alwaysHighestQuality);
+    ASSERT_TRUE (a->m_paramManager.setConfigValue (section, key, "yes"));
+    b->prepareToPlay (44100.0, 512);
+    EXPECT_TRUE (b->m_alwaysHighestQuality);
+
+    // Empty: repaired by the next constructor.
+    ASSERT_TRUE (a->m_paramManager.setConfigValue (section, key, ""));
+    auto c = make();
+    EXPECT_FALSE (c->m_alwaysHighestQuality);
+    ASSERT_TRUE (c->m_paramManager.getConfigValue (section, key, value));
+    EXPECT_EQ (juce::String ("no"), value);
 }
