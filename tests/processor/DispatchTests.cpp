@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -145,6 +146,43 @@ TEST_F (Dispatch, ChangesMadeByTheHandlerGoInLaterPassesOfTheSameCall)
     EXPECT_EQ (std::vector<int> ({FILLER + 5, FILLER + 4, FILLER + 3}), product.takeDispatched());
     product.runBlock (256);
     EXPECT_EQ (std::vector<int> ({FILLER + 2}), product.takeDispatched());
+}
+
+TEST_F (Dispatch, HandlersOfStaticAndBandParametersRunUnderTheManagerLock)
+{
+    // Whether the dispatching thread holds a lock: another thread cannot take it then.
+    auto heldHere = [] (const juce::CriticalSection& lock)
+    {
+        bool taken = false;
+        std::thread probe (
+            [&]
+            {
+                taken = lock.tryEnter();
+                if (taken)
+                    lock.exit();
+            });
+        probe.join();
+        return !taken;
+    };
+
+    std::map<int, std::pair<bool, bool>> seen; // id -> (callback lock, manager lock)
+    product.onChange = [&] (int id) {
+        seen[id] = {heldHere (product.getCallbackLock()), heldHere (product.m_paramManager.lock)};
+    };
+
+    addDynamicBand();
+    product.m_paramManager.changeParameterFromUI (freqId (2), 0.2f);
+    product.processAllParametersChange();
+    EXPECT_EQ (std::make_pair (true, false), seen[META]);
+    EXPECT_EQ (std::make_pair (true, false), seen[QuorvaneLabsAudioProcessor::BAND_COUNT_CHANGED]);
+    EXPECT_EQ (std::make_pair (true, true), seen[GAIN]);
+    EXPECT_EQ (std::make_pair (true, true), seen[freqId (2)]);
+
+    seen.clear();
+    product.setParameterNotifyingHost (META2, 0.5f);
+    product.setParameterNotifyingHost (MODE, 0.5f);
+    EXPECT_EQ (std::make_pair (true, false), seen[META2]);
+    EXPECT_EQ (std::make_pair (true, true), seen[MODE]);
 }
 
 TEST_F (Dispatch, EditorEditsAreOneHostGestureUnlessAGestureIsOpen)
