@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace
@@ -21,7 +22,7 @@ struct LockHolder
     juce::CriticalSection callbackLock;
 };
 
-class Channel : private LockHolder, public DataInterface
+class Channel : public LockHolder, public DataInterface
 {
 public:
     explicit Channel (std::initializer_list<MeterInfo> meters = {}) : DataInterface (4, 0, callbackLock, meters, 8192)
@@ -163,13 +164,33 @@ TEST (DataInterface, LocalRequestsAreProducedOncePerRequestUnderTheCallbackLock)
     EXPECT_EQ (5, c.controls[0].first);
 }
 
-TEST (DataInterface, TheAudioHookProducesOnlyForAWaitingInterface)
+TEST (DataInterface, TheAudioThreadProducesForAWaitingInterface)
 {
     Channel c;
     c.requestDataAsync (1);
+
+    // Nobody waits: the hook does nothing.
     c.produceData_Fast();
     EXPECT_EQ (0, c.produced[1]);
     EXPECT_TRUE (c.local_hasDataRequest());
+
+    // The audio thread holds the callback lock and calls its hook until the request is served
+    // (or gives up after a while, when the interface then takes the lock itself).
+    juce::WaitableEvent locked;
+    std::thread audio (
+        [&]
+        {
+            const juce::ScopedLock sl (c.callbackLock);
+            locked.signal();
+            for (int i = 0; i < 1000000 && c.local_hasDataRequest(); ++i)
+                c.produceData_Fast();
+        });
+    locked.wait();
+
+    EXPECT_TRUE (c.getAsyncReply());
+    audio.join();
+    EXPECT_EQ (1, c.produced[1]);
+    EXPECT_TRUE (c.isDataReady (1));
 }
 
 TEST (DataInterface, RequestsTravelToTheSignalSideAndRepliesBack)
