@@ -1,5 +1,7 @@
 #include "UndoInfo.h"
 
+#include "StringParamList.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -219,11 +221,11 @@ struct EntryReader
     }
 };
 
+// A name that cannot be an attribute name is left out: written, it would make the whole
+// saved state unreadable.
 void writeStrings (juce::XmlElement& ui, const UndoInfo::StringMap& values)
 {
-    auto* sp = ui.createNewChildElement (STRINGS_TAG);
-    for (const auto& [name, value] : values)
-        sp->setAttribute (name, value);
+    StringParamList::writeToXml (values, *ui.createNewChildElement (STRINGS_TAG));
 }
 } // namespace
 
