@@ -122,7 +122,11 @@ struct EntryReader
 
         // A name given twice keeps the later value.
         for (int i = 0; i < n; ++i)
-            out[sp.getAttributeName (i)] = sp.getAttributeValue (i);
+        {
+            const auto name = sp.getAttributeName (i);
+            if (! limits.isStringName || limits.isStringName (name))
+                out[name] = sp.getAttributeValue (i);
+        }
         return true;
     }
 

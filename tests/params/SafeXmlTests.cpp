@@ -25,7 +25,8 @@ TEST (SafeXml, EverythingJuceWritesReadsBack)
 {
     juce::XmlElement root ("Lumbra");
     root.setAttribute ("plain", "10.0");
-    root.setAttribute ("awkward", "a \"b\" 'c' <d> & e\r\n\tf \xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5");
+    root.setAttribute ("awkward",
+                       juce::String::fromUTF8 ("a \"b\" 'c' <d> & e\r\n\tf \xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5"));
     auto* child = root.createNewChildElement ("presets");
     child->setAttribute ("active", 1000);
     child->createNewChildElement ("preset")->createNewChildElement ("logical")->setAttribute ("x", 0.1);
@@ -102,7 +103,7 @@ TEST (SafeXml, BinaryBlocksInTheHostsLayout)
 {
     juce::XmlElement state ("Lumbra");
     state.setAttribute ("depth", "10.0");
-    state.setAttribute ("name", "\xc3\xa9t\xc3\xa9");
+    state.setAttribute ("name", juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9"));
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (state, block);
 

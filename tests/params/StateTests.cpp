@@ -492,20 +492,20 @@ TEST_F (State, BadPastesChangeNothing)
     EXPECT_EQ (value (DEPTH), 3.0);
 }
 
-// A string value stored under a name that cannot be an attribute must not make the saved
-// state unreadable.
-TEST_F (State, HistoryOfUnwritableStringNamesStillReadsBack)
+// A history holds string values under any name the editor used; a saved one must still
+// read back, and restores only the names the state itself restores (the registered ones).
+TEST_F (State, HistoryRestoresOnlyStringNamesTheStateCanHold)
 {
-    upm.setStringValue ("two words", "x", true);
-    upm.setStringValue ("note", "y", true);
-    const auto text = stateOf (upm)->toString();
-    const auto parsed = SafeXml::parse (text);
+    upm.setStringValue ("two words", "x", true); // cannot be an attribute name
+    upm.setStringValue ("extra", "y", true);     // not registered
+    upm.setStringValue ("note", "z", true);
+    EXPECT_EQ (upm.getUndoItemText (0), "Remove \"extra\" parameter value and set \"note\" parameter value back "
+                                        "to \"plain\" and remove \"two words\" parameter value");
+
+    const auto parsed = SafeXml::parse (stateOf (upm)->toString());
     ASSERT_NE (parsed, nullptr);
     ASSERT_TRUE (fresh.loadState (*parsed));
-    EXPECT_EQ (fresh.undoInfo.getUndoItemsCount(), 1);
-    // The step keeps the name that can be written.
+    ASSERT_EQ (fresh.undoInfo.getUndoItemsCount(), 1);
     EXPECT_EQ (fresh.getUndoItemText (0), "Set \"note\" parameter value back to \"plain\"");
-    EXPECT_EQ (upm.getUndoItemText (0),
-               "Set \"note\" parameter value back to \"plain\" and remove \"two words\" parameter value");
 }
 } // namespace
