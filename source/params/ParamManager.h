@@ -290,6 +290,42 @@ public:
     static int presetIndexToAttribute (int index, int numFactoryPresets);
     static int presetAttributeToIndex (int number, int numFactoryPresets);
 
+    // The plug-in state and the live values as an element (ParamManagerState.cpp). These
+    // hide ParamList's saveState / loadState, which the preset bank does not use.
+    //
+    // A state element carries the live values as a record's values (attributes and the
+    // "logical" child), then "presets" (the current preset's number as "active" and a record
+    // of every changed preset; the current one only with its number and name), then "A" and
+    // "B" ("_Active_", and for the inactive slot "_Linked_" = 1 or its values).
+    //
+    // States and pasted elements come from outside: an element is read only when it keeps
+    // within the bounds of isReadableState / isReadableValues, so reading it costs at most a
+    // few hundred thousand attribute look-ups; otherwise nothing is changed.
+
+    // The live values as record values of e (with the "logical" child when withLogical).
+    void saveActiveValues (juce::XmlElement& e, bool withLogical) const;
+    // Fills a state element: live capture, the live values, "presets", "A" and "B".
+    void saveState (juce::XmlElement& state);
+    // Sets the live parameters from record values (forced, so every consumer sees every
+    // written parameter). resetMissing sends stored parameters that e lacks to their visual
+    // default; string parameters that e lacks return to their factory values unless e is
+    // partial. False, and nothing changes, when e is not readable.
+    bool loadActiveValues (const juce::XmlElement& e, bool resetMissing);
+    // Restores values, changed presets, the current preset and the A/B slots from a state
+    // element of any tag. False, and nothing changes, when the element is not readable.
+    bool loadState (const juce::XmlElement& state);
+
+    // Most attributes an element of values (or its "logical" child) may carry: twice the
+    // stored parameters and string parameters there can be, and some room.
+    int getMaxValueAttributes() const;
+    // Most "preset" records a state's "presets" element may hold: the bank and some room.
+    int getMaxStateRecords() const { return getNumPresets() + 16; }
+    bool isReadableValues (const juce::XmlElement& e) const;
+    bool isReadableState (const juce::XmlElement& state) const;
+    // Whether e carries any value this set reads: a parameter's internal or legacy name (on e
+    // or its "logical" child) or a string parameter that can be registered.
+    bool carriesValues (const juce::XmlElement& e) const;
+
     int getNumPresets() const { return (int)presets.size(); }
     int getNumFactoryPresets() const { return numFactoryPresets; }
     int getNumUserPresets() const { return numUserPresets; }

@@ -324,7 +324,9 @@ UndoInfo::XmlLimits UberParamManager::getUndoXmlLimits() const
     limits.numBandParameters = keys.empty() ? 0 : keys.back() + 1;
 
     // The registered names with every band there can be, plus room for unregistered ones.
-    limits.maxStringValues = (int)paramManager->getRegisteredStringParameters (BandsParamList::MAX_BANDS).size() +
-                             UndoInfo::XmlLimits().maxStringValues;
+    auto names = paramManager->getRegisteredStringParameters (BandsParamList::MAX_BANDS);
+    limits.maxStringValues = (int)names.size() + UndoInfo::XmlLimits().maxStringValues;
+    // Only those names are restored from a history, as from the state's values.
+    limits.isStringName = [names = std::move (names)] (const juce::String& name) { return names.count (name) > 0; };
     return limits;
 }

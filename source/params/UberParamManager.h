@@ -267,6 +267,64 @@ public:
     void saveStateToUndoEntry (UndoEntry& inverse, const UndoEntry& entry) const;
 
     //==============================================================================
+    // Plug-in state and copy text (UberParamManagerState.cpp; under `lock`, no file work)
+    //
+    // Saved states and pasted text come from outside. Text is read through SafeXml (bounded
+    // size and nesting, no document type declarations), elements only within
+    // ParamManager::isReadableState / isReadableValues, and a history element only when it
+    // passes UndoInfo's checks; what is refused changes nothing.
+
+    // The attribute a share code carries, right after the tag name: the name the user gave.
+    static constexpr const char* SHARE_PRESET_NAME_ATTRIBUTE = "_preset_name";
+
+    // Fills a state element: values, changed presets, current preset, A/B slots, then the
+    // undo history.
+    void saveState (juce::XmlElement& state);
+    // Restores a state element of any tag (the caller checks the tag). When undo is on, a
+    // history element that passes the checks replaces the history; one that does not leaves
+    // the history as it was. Every parameter gets LOAD_STATE. False, and nothing changes,
+    // when the element is not readable.
+    bool loadState (const juce::XmlElement& state);
+    // The live value texts (and string parameters) as attributes of e.
+    void getStateForCopy (juce::XmlElement& e) const;
+    // Applies a pasted element as one undoable step (a RESET_PRESET entry with the state
+    // before); the bank, the current preset and the slots are not touched. Every parameter
+    // gets PASTE_STATE. False, and nothing changes, when the element is not readable.
+    bool setStateFromPaste (const juce::XmlElement& e, bool resetMissing);
+
+    // The copy text: one line without declaration, "<tag .../>" with the live values; with a
+    // preset name it is a share code, the name first as SHARE_PRESET_NAME_ATTRIBUTE. Empty
+    // when tag cannot be an XML name.
+    juce::String getCopyText (const juce::String& tag, const juce::String& presetName = {}) const;
+    // Pastes text: applied as setStateFromPaste only when it reads within SafeXml's bounds
+    // for pasted text, its root is exactly tag and it carries at least one value this
+    // parameter set reads. Otherwise false, and nothing changes.
+    bool setStateFromPasteText (const juce::String& text, const juce::String& tag, bool resetMissing);
+
+    // Bounds of pasted text (a copy text is a few kilobytes).
+    static constexpr size_t MAX_PASTE_BYTES = 1u << 20;
+
+    //==============================================================================
+    // Band, string and group commands (UberParamManagerCommands.cpp; under `lock`)
+
+    // Adds a dynamic band to every band parameter as one undoable step (ADD_BAND); newBand
+    // receives its index. False, and nothing recorded, when no band parameter is registered
+    // or the bands are at their most.
+    bool addNewDynamicBand (int& newBand);
+    // Removes the last dynamic band as one undoable step (REMOVE_BAND with the band's values
+    // by band id). False, and nothing recorded, when only static bands remain.
+    bool removeLastDynamicBand();
+    // Merges string values (band entries and "_Bands_" included). Only entries that change
+    // something count: none, and nothing happens. From the editor the old values are
+    // recorded (glued into the newest CHANGE_STRING_PARAMETERS step when it is under 50 ms
+    // old) and every parameter gets FROM_UI; otherwise FROM_HOST and nothing is recorded.
+    void setStringValuesList (const StringParamMap& values, bool fromUI);
+    void setStringValue (const juce::String& name, const juce::String& value, bool fromUI);
+    // Sorts a group of parameters by value (ParamManager::orderGroupHelper) and applies the
+    // changes as editor changes, so they become one undo step.
+    void orderGroup (const std::vector<int>& ids, int first, int last);
+
+    //==============================================================================
     // File commands
 
     // The shape of an editor command that reads or writes a file: capture() runs under `lock`

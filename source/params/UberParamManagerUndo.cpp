@@ -163,13 +163,18 @@ void UberParamManager::loadStateFromUndoEntry (const UndoEntry& e)
             pm.setStringParameters (e.stringValues);
             break;
 
+        // A band step applies only to the band it names: the last band, or the one to add
+        // next. Out of step with the bands (a history restored from a state, or bands changed
+        // by a preset or the host in between), it would drop another band or write the
+        // removed band's values into a band that is still there.
         case UndoInfo::ADD_BAND:
-            pm.removeLastBand();
+            if (e.index == pm.getNumBands() - 1)
+                pm.removeLastBand();
             break;
 
         case UndoInfo::REMOVE_BAND:
-            pm.addDynamicBand();
-            setNormalizedValues();
+            if (e.index == pm.getNumBands() && pm.addDynamicBand())
+                setNormalizedValues();
             break;
 
         default:

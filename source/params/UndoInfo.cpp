@@ -1,5 +1,7 @@
 #include "UndoInfo.h"
 
+#include "StringParamList.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -120,7 +122,11 @@ struct EntryReader
 
         // A name given twice keeps the later value.
         for (int i = 0; i < n; ++i)
-            out[sp.getAttributeName (i)] = sp.getAttributeValue (i);
+        {
+            const auto name = sp.getAttributeName (i);
+            if (! limits.isStringName || limits.isStringName (name))
+                out[name] = sp.getAttributeValue (i);
+        }
         return true;
     }
 
@@ -219,11 +225,11 @@ struct EntryReader
     }
 };
 
+// A name that cannot be an attribute name is left out: written, it would make the whole
+// saved state unreadable.
 void writeStrings (juce::XmlElement& ui, const UndoInfo::StringMap& values)
 {
-    auto* sp = ui.createNewChildElement (STRINGS_TAG);
-    for (const auto& [name, value] : values)
-        sp->setAttribute (name, value);
+    StringParamList::writeToXml (values, *ui.createNewChildElement (STRINGS_TAG));
 }
 } // namespace
 

@@ -105,6 +105,9 @@ public:
         int numPresets = 0;        // valid preset indices are 0..numPresets-1
         int numBandParameters = 0; // band parameters registered (k = 0..numBandParameters-1)
         int maxStringValues = 256;
+        // The string parameters a loaded step may name; values under other names are left
+        // out of the step (a state restores no other names either). Empty: any name.
+        std::function<bool (const juce::String&)> isStringName = {};
     };
 
     // size: number of slots (at least 2); numParameters: the length of `values` in entries

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+
+// Reads XML that comes from outside the plug-in (a host's saved state, pasted or shared
+// text) within bounds, before JUCE's parser sees it.
+//
+// JUCE's XmlDocument recurses once per nesting level, so deep nesting can exhaust the
+// calling thread's stack, and a document type declaration makes it expand entities (its
+// own entity expansion can recurse without end, and "SYSTEM" references name files). The
+// text is therefore scanned first, without recursion, and handed to the parser only when it
+// is one element in the subset of XML that JUCE's own writer produces:
+//
+//   - an optional "<?xml ...?>" declaration, then exactly one root element, white space
+//     around it;
+//   - tags "<name attr="value" ...>" or ".../>", closing tags "</name>";
+//   - attribute values in double or single quotes, text between elements, where "&" starts
+//     one of the entities amp, quot, apos, lt, gt (any case) or a character reference
+//     "&#N;" / "&#xH;" of a valid code point;
+//   - no comments, processing instructions, CDATA sections or declarations ("<!", "<?")
+//     after the header;
+//   - at most maxDepth levels of nesting, maxElements elements and maxBytes bytes of UTF-8.
+//
+// Everything JUCE writes with XmlElement::writeTo / toString (any TextFormat without a DTD)
+// passes. The parse is made from the text alone, so nothing outside it is ever read.
+namespace SafeXml
+{
+struct Limits
+{
+    size_t maxBytes = 8u << 20;
+    int maxDepth = 16;
+    int maxElements = 65536;
+};
+
+// Whether the text passes the scan described above.
+bool isWithinLimits (const juce::String& text, const Limits& limits = {});
+
+// The root element of the text, or null when the text fails the scan or does not parse.
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits = {});
+
+// The element in a block laid out as juce::AudioProcessor::copyXmlToBinary writes it (the
+// magic number 0x21324356, the text's length and the UTF-8 text, little-endian), read as
+// AudioProcessor::getXmlFromBinary reads it but within the limits. Null when the block has
+// another layout, its text is not valid UTF-8, or the text fails the scan or the parse.
+std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBytes, const Limits& limits = {});
+} // namespace SafeXml

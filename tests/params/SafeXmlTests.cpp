@@ -1,0 +1,132 @@
+// Reading outside XML within bounds: what JUCE writes passes, what could hurt the parser does
+// not reach it.
+
+#include "SafeXml.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <string>
+
+namespace
+{
+juce::String nested (int levels)
+{
+    std::string open, close;
+    for (int i = 0; i < levels; ++i)
+    {
+        open += "<a>";
+        close += "</a>";
+    }
+    return juce::String (open + close);
+}
+
+TEST (SafeXml, EverythingJuceWritesReadsBack)
+{
+    juce::XmlElement root ("Lumbra");
+    root.setAttribute ("plain", "10.0");
+    root.setAttribute ("awkward",
+                       juce::String::fromUTF8 ("a \"b\" 'c' <d> & e\r\n\tf \xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5"));
+    auto* child = root.createNewChildElement ("presets");
+    child->setAttribute ("active", 1000);
+    child->createNewChildElement ("preset")->createNewChildElement ("logical")->setAttribute ("x", 0.1);
+    child->addTextElement ("text < & > \"here\"");
+    for (int i = 0; i < 300; ++i) // long enough to be wrapped into several lines
+        root.setAttribute ("attribute" + juce::String (i), i);
+
+    using Format = juce::XmlElement::TextFormat;
+    for (const auto& format :
+         {Format(), Format().singleLine(), Format().singleLine().withoutHeader(), Format().withoutHeader()})
+    {
+        const auto text = root.toString (format);
+        const auto parsed = SafeXml::parse (text);
+        ASSERT_NE (parsed, nullptr) << text;
+        EXPECT_TRUE (parsed->isEquivalentTo (&root, false));
+    }
+}
+
+TEST (SafeXml, RefusesWhatTheParserShouldNotSee)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"a lone element", "<a/>", true},
+        {"white space around", " \r\n<?xml version=\"1.0\"?>\n<a b='1' c = \"2\" ></a >\n", true},
+        {"character references", "<a b=\"&#65;&#x42;&AMP;&lt;\">&gt;&#x1F3B5;</a>", true},
+        {"16 levels", nested (16), true},
+        {"17 levels", nested (17), false},
+        {"100000 levels", nested (100000), false},
+        {"empty", "", false},
+        {"text only", "hello", false},
+        {"two roots", "<a/><b/>", false},
+        {"truncated", "<a><b/>", false},
+        {"unterminated value", "<a b=\"1/>", false},
+        {"unquoted value", "<a b=1/>", false},
+        {"no value", "<a b/>", false},
+        {"a gap before the name", "< a/>", false},
+        {"a document type", "<!DOCTYPE a [<!ENTITY x \"&x;&x;\">]><a>&x;</a>", false},
+        {"an external entity", "<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a>&ent;</a>", false},
+        {"a comment", "<a><!-- c --></a>", false},
+        {"a processing instruction", "<a><?pi x?></a>", false},
+        {"CDATA", "<a><![CDATA[<b>]]></a>", false},
+        {"an unknown entity", "<a>&nbsp;</a>", false},
+        {"an entity without its end", "<a b=\"&amp\"/>", false},
+        {"a reference to nothing", "<a b=\"&#0;\"/>", false},
+        {"a surrogate", "<a b=\"&#xD800;\"/>", false},
+        {"beyond Unicode", "<a b=\"&#x110000;\"/>", false},
+        {"too many digits", "<a b=\"&#000000065;\"/>", false},
+        {"trailing text", "<a/>x", false},
+        {"a closing tag without name", "<a></>", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (SafeXml::isWithinLimits (c.text), c.passes);
+        EXPECT_EQ (SafeXml::parse (c.text) != nullptr, c.passes);
+    }
+
+    SafeXml::Limits small;
+    small.maxBytes = 10;
+    EXPECT_NE (SafeXml::parse ("<a b=\"1\"/>", small), nullptr);
+    EXPECT_EQ (SafeXml::parse ("<a b=\"12\"/>", small), nullptr);
+    small.maxElements = 2;
+    small.maxBytes = 100;
+    EXPECT_NE (SafeXml::parse ("<a><b/></a>", small), nullptr);
+    EXPECT_EQ (SafeXml::parse ("<a><b/><c/></a>", small), nullptr);
+}
+
+TEST (SafeXml, BinaryBlocksInTheHostsLayout)
+{
+    juce::XmlElement state ("Lumbra");
+    state.setAttribute ("depth", "10.0");
+    state.setAttribute ("name", juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9"));
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (state, block);
+
+    const auto parsed = SafeXml::parseBinary (block.getData(), block.getSize());
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_TRUE (parsed->isEquivalentTo (&state, false));
+
+    auto spoiled = [&] (const std::function<void (juce::MemoryBlock&)>& spoil)
+    {
+        juce::MemoryBlock copy (block);
+        spoil (copy);
+        return SafeXml::parseBinary (copy.getData(), copy.getSize());
+    };
+    EXPECT_EQ (spoiled ([] (juce::MemoryBlock& b) { b[0] = 0; }), nullptr);                        // magic
+    EXPECT_EQ (spoiled ([] (juce::MemoryBlock& b) { b.setSize (20); }), nullptr);                  // truncated
+    EXPECT_EQ (spoiled ([] (juce::MemoryBlock& b) { b[7] = (char)0x80; }), nullptr);               // length < 0
+    EXPECT_EQ (spoiled ([] (juce::MemoryBlock& b) { b[4] = b[5] = b[6] = b[7] = 0; }), nullptr);   // length 0
+    EXPECT_EQ (spoiled ([] (juce::MemoryBlock& b) { b[b.getSize() - 5] = (char)0xff; }), nullptr); // not UTF-8
+    EXPECT_EQ (SafeXml::parseBinary (nullptr, 100), nullptr);
+    EXPECT_EQ (SafeXml::parseBinary (block.getData(), 8), nullptr);
+
+    SafeXml::Limits small;
+    small.maxBytes = 16;
+    EXPECT_EQ (SafeXml::parseBinary (block.getData(), block.getSize(), small), nullptr);
+}
+} // namespace
