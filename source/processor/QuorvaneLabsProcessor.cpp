@@ -1,6 +1,7 @@
 #include "QuorvaneLabsProcessor.h"
 
 #include "FontManager.h"
+#include "SafeXml.h"
 
 std::set<QuorvaneLabsAudioProcessor*> QuorvaneLabsAudioProcessor::m_valid_processors;
 juce::CriticalSection QuorvaneLabsAudioProcessor::m_valid_processors_lock;
@@ -181,23 +182,32 @@ void QuorvaneLabsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
 //==============================================================================
 // State
 
+juce::String QuorvaneLabsAudioProcessor::getStateTag() { return juce::String (PRODUCT_NAME).removeCharacters (" "); }
+
 void QuorvaneLabsAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::XmlElement state (juce::String (PRODUCT_NAME).removeCharacters (" "));
+    juce::XmlElement state (getStateTag());
+    m_paramManager.saveState (state);
     copyXmlToBinary (state, destData);
 }
 
 void QuorvaneLabsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    std::unique_ptr<juce::XmlElement> state;
-    if (data != nullptr && sizeInBytes > 0)
-        state = getXmlFromBinary (data, sizeInBytes);
+    // The host's bytes are outside input: read within bounds, never by the unbounded parser.
+    const auto state = SafeXml::parseBinary (data, (size_t)juce::jmax (0, sizeInBytes));
 
-    if (state == nullptr || !state->hasTagName (juce::String (PRODUCT_NAME).removeCharacters (" ")))
+    if (state != nullptr && state->hasTagName (getStateTag()))
     {
-        // Not a state of this product: back to the factory bank.
-        const juce::ScopedLock sl (m_paramManager.lock);
-        getParamManager().resetToFactoryDefaults();
-        m_paramManager.setParamChangeFlags (FACTORY_DEFAULTS, -1);
+        // A state of ours that cannot be read leaves the current state as it is.
+        m_paramManager.loadState (*state);
+        return;
     }
+
+    // Not a state of this product: back to the factory bank.
+    const juce::ScopedLock sl (m_paramManager.lock);
+    auto& pm = getParamManager();
+    pm.resetToFactoryDefaults();
+    m_paramManager.setParamChangeFlags (FACTORY_DEFAULTS, -1);
+    m_paramManager.abEqual = pm.isABEqual();
+    m_paramManager.changedByUser = pm.isChangedByUser();
 }

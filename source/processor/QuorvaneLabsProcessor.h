@@ -133,8 +133,15 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
+    // The live state (values, presets, A/B, undo history) in an element named after the
+    // product ("Lumbra").
     void getStateInformation (juce::MemoryBlock& destData) override;
+    // A state of this product is restored; a block that holds no XML or another element
+    // returns the instance to the factory bank with every parameter marked FACTORY_DEFAULTS;
+    // a state of ours that cannot be read changes nothing. Nothing is dispatched here.
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // The tag of the state element: the product name without blanks.
+    static juce::String getStateTag();
 
     // Wraps the host's play head (see QuorvaneLabsAudioPlayHead).
     void setPlayHead (juce::AudioPlayHead* newPlayHead) override;
