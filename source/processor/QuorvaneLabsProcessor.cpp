@@ -1,0 +1,213 @@
+#include "QuorvaneLabsProcessor.h"
+
+#include "FontManager.h"
+#include "SafeXml.h"
+
+std::set<QuorvaneLabsAudioProcessor*> QuorvaneLabsAudioProcessor::m_valid_processors;
+juce::CriticalSection QuorvaneLabsAudioProcessor::m_valid_processors_lock;
+
+namespace
+{
+// One maker-wide setting: a discrete entry without display name, label or flags.
+DiscreteParameter* globalSetting (const char* name, int min, int max, int defaultValue, const char* valueNames)
+{
+    return new DiscreteParameter (name, {}, {}, min, max, defaultValue, valueNames, 0);
+}
+} // namespace
+
+//==============================================================================
+// Construction and destruction
+
+QuorvaneLabsAudioProcessor::QuorvaneLabsAudioProcessor (ParamManager* manager, int numSlots, int unused,
+                                                        std::initializer_list<DataInterface::MeterInfo> meters,
+                                                        const BusesProperties& buses, const std::vector<int>& hostOrder)
+    : juce::AudioProcessor (buses),
+      DataInterface (numSlots, unused, getCallbackLock(), meters, MAX_REMOTE_MESSAGE_SIZE),
+      m_paramManager (manager, CONFIG_FILE_NAME), m_globalParams (NUM_GLOBAL_PARAMS)
+{
+    if (!hostOrder.empty())
+        m_paramManager.setDAWTranslationTable (hostOrder);
+
+    auto& pm = getParamManager();
+    const int numParams = pm.getNumParams();
+
+    // One host parameter per parameter, in host order; juce::AudioProcessor owns them.
+    m_hostParameters.reserve ((size_t)numParams);
+    for (int j = 0; j < numParams; ++j)
+    {
+        const int index = m_paramManager.hasDAWTranslation ? m_paramManager.dawTranslation[(size_t)j] : j;
+        auto* hostParameter = new QuorvaneLabsAudioProcessorParameter (*this, index);
+        addParameter (hostParameter);
+        m_hostParameters.push_back (hostParameter);
+
+        if ((pm[index]->getFlags() & PARAM_HOST_BYPASS) != 0)
+            m_bypassParameter = hostParameter;
+    }
+
+    for (int k = 0; k < numParams; ++k)
+        if ((pm[k]->getFlags() & PARAM_META) != 0)
+            m_metaParameters.push_back (k);
+
+    m_audioRunning = false;
+    m_sampleRate = 44100.0;
+
+    m_globalParams.addParameter (SLIDER_MODE, globalSetting ("sliderMode", 0, 1, 0, "velocity|linear"));
+    m_globalParams.addParameter (MOUSE_SENSITIVITY, globalSetting ("mouseSensitivity", 1, 200, 100, ""));
+    m_globalParams.addParameter (USE_OPENGL, globalSetting ("useOpenGL", 0, 1, 0, "no|yes"));
+    m_globalParams.addParameter (CHECK_FOR_UPDATE, globalSetting ("checkForUpdate", 0, 1, 0, "no|yes"));
+    m_globalParams.addParameter (SHOW_UPDATE_NOTIFICATIONS,
+                                 globalSetting ("showUpdateNotifications", 0, 1, 0, "no|yes"));
+    m_globalParams.addParameter (CACHE_ANALYZED_AUDIO_FILES,
+                                 globalSetting ("cacheAnalyzedAudioFiles", 0, 1, 0, "no|yes"));
+    m_globalParams.addParameter (INSTANCE_ID,
+                                 globalSetting ("id", 0, 100000000, juce::Random().nextInt (100000000), ""));
+    m_globalParams.commit();
+    m_globalParams.setConfigFileName (GLOBAL_CONFIG_FILE_NAME);
+    m_paramManager.globalParamList = &m_globalParams;
+
+    // The rendering-quality choice; a missing or empty value is repaired to "no".
+    juce::String quality;
+    if (m_paramManager.getConfigValue (RENDERING_SECTION, ALWAYS_HIGHEST_QUALITY_KEY, {}, quality) &&
+        quality.isNotEmpty())
+        m_alwaysHighestQuality = quality == "yes";
+    else
+        m_paramManager.setConfigValue (RENDERING_SECTION, ALWAYS_HIGHEST_QUALITY_KEY, "no");
+
+    // Only the other live instances' names count: this one is not registered yet.
+    setInstanceName ({}, true);
+
+    m_hostApplication = nullptr;
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    m_valid_processors.insert (this);
+}
+
+QuorvaneLabsAudioProcessor::~QuorvaneLabsAudioProcessor()
+{
+    {
+        const juce::ScopedLock sl (m_valid_processors_lock);
+        m_valid_processors.erase (this);
+
+        // The last instance frees the process-wide services; a later instance makes them anew.
+        if (m_valid_processors.empty())
+        {
+            FontManager::deleteInstance();
+            UberParamManager::cleanupLastInstance();
+        }
+    }
+
+    m_hostApplication.reset();
+    m_latencyUpdater.cancelPendingUpdate();
+    juce::AudioProcessor::setPlayHead (nullptr);
+    m_playHead.reset();
+}
+
+//==============================================================================
+// juce::AudioProcessor
+
+void QuorvaneLabsAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    m_audioRunning = false;
+    m_sampleRate = sampleRate;
+    m_paramManager.setSampleRate (sampleRate);
+
+    juce::String quality;
+    m_alwaysHighestQuality =
+        m_paramManager.getConfigValue (RENDERING_SECTION, ALWAYS_HIGHEST_QUALITY_KEY, {}, quality) && quality == "yes";
+
+    // Room for the float path's copy, so that it does not allocate while processing.
+    m_doubleBuffer.setSize (juce::jmax (1, getTotalNumInputChannels(), getTotalNumOutputChannels()),
+                            juce::jmax (1, maximumExpectedSamplesPerBlock), false, true, true);
+}
+
+void QuorvaneLabsAudioProcessor::releaseResources()
+{
+    m_audioRunning = false;
+    m_paramManager.smoother.reset();
+}
+
+void QuorvaneLabsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processBlock (buffer, midi, false);
+}
+
+void QuorvaneLabsAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    processBlock (buffer, midi, false);
+}
+
+void QuorvaneLabsAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processBlock (buffer, midi, true);
+}
+
+void QuorvaneLabsAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    processBlock (buffer, midi, true);
+}
+
+void QuorvaneLabsAudioProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&, bool) {}
+
+void QuorvaneLabsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
+{
+    const int numChannels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    const int numSamples = buffer.getNumSamples();
+    m_doubleBuffer.setSize (numChannels, numSamples, false, false, true);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* out = m_doubleBuffer.getWritePointer (c);
+        if (c < buffer.getNumChannels())
+        {
+            const auto* in = buffer.getReadPointer (c);
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = (double)in[i];
+        }
+        else
+        {
+            juce::FloatVectorOperations::clear (out, numSamples);
+        }
+    }
+
+    processBlock (m_doubleBuffer, midi, bypassed);
+
+    for (int c = 0; c < juce::jmin (numChannels, buffer.getNumChannels()); ++c)
+    {
+        const auto* in = m_doubleBuffer.getReadPointer (c);
+        auto* out = buffer.getWritePointer (c);
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = (float)in[i];
+    }
+}
+
+//==============================================================================
+// State
+
+juce::String QuorvaneLabsAudioProcessor::getStateTag() { return juce::String (PRODUCT_NAME).removeCharacters (" "); }
+
+void QuorvaneLabsAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement state (getStateTag());
+    m_paramManager.saveState (state);
+    copyXmlToBinary (state, destData);
+}
+
+void QuorvaneLabsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // The host's bytes are outside input: read within bounds, never by the unbounded parser.
+    const auto state = SafeXml::parseBinary (data, (size_t)juce::jmax (0, sizeInBytes));
+
+    if (state != nullptr && state->hasTagName (getStateTag()))
+    {
+        // A state of ours that cannot be read leaves the current state as it is.
+        m_paramManager.loadState (*state);
+        return;
+    }
+
+    // Not a state of this product: back to the factory bank.
+    const juce::ScopedLock sl (m_paramManager.lock);
+    auto& pm = getParamManager();
+    pm.resetToFactoryDefaults();
+    m_paramManager.setParamChangeFlags (FACTORY_DEFAULTS, -1);
+    m_paramManager.abEqual = pm.isABEqual();
+    m_paramManager.changedByUser = pm.isChangedByUser();
+}

@@ -1,0 +1,366 @@
+#pragma once
+
+#include "DataInterface.h"
+#include "GlobalParamList.h"
+#include "ReaperExtensions.h"
+#include "UberParamManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <vector>
+
+// The maker's audio-processor base between juce::AudioProcessor (driven by the host's plug-in
+// wrapper) and the product. It owns the live parameter state (an UberParamManager over the
+// product's ParamManager) and the maker-wide settings (GlobalParamList, "global.conf"),
+// exposes one host parameter per product parameter (bypass included) and the preset slots as
+// programs, saves and restores the state through the host, dispatches changed parameters to
+// the product with a budget per audio block, wraps editor edits in host gestures, reports
+// latency, wraps the host's play head and names every live instance of the process.
+//
+// The product derives from it (through KV_ProcessorBase) and gives processParameterChange,
+// which carries one changed parameter into its signal processing, and the two three-argument
+// processBlock overrides (it then also needs `using QuorvaneLabsAudioProcessor::processBlock;`
+// to keep the two-argument forms visible).
+//
+// Locks, always in this order when both are held: the callback lock (getCallbackLock(), held
+// by the wrapper around audio processing), then the UberParamManager lock. The audio thread
+// takes the manager lock once per dispatch pass. User-interface code never waits for the audio
+// thread: setParameterNotifyingHost, updateHostDisplay and setCurrentProgram only try the
+// callback lock and otherwise leave the dispatch to the next block; notifyHost waits for it
+// briefly and processAllParametersChange (prepare) holds it for a whole dispatch. Host
+// notifications are sent with neither lock held. The registry of live instances and every
+// instance's name are guarded by one recursive process-wide lock.
+class QuorvaneLabsAudioProcessor : public juce::AudioProcessor, public DataInterface
+{
+public:
+    class QuorvaneLabsAudioProcessorParameter;
+    class QuorvaneLabsAudioPlayHead;
+
+    // Reports the stored latency from the message thread.
+    class LatencyAsyncUpdater : public juce::AsyncUpdater
+    {
+    public:
+        explicit LatencyAsyncUpdater (QuorvaneLabsAudioProcessor& o) : owner (o) {}
+        void handleAsyncUpdate() override;
+
+    private:
+        QuorvaneLabsAudioProcessor& owner;
+    };
+
+    static constexpr const char* PRODUCT_NAME = "Lumbra";
+    static constexpr const char* CONFIG_FILE_NAME = "Lumbra.conf";
+    static constexpr const char* GLOBAL_CONFIG_FILE_NAME = "global.conf";
+    static constexpr const char* RENDERING_SECTION = "rendering";
+    static constexpr const char* ALWAYS_HIGHEST_QUALITY_KEY = "always_highest_quality";
+    static constexpr uint64_t MAX_REMOTE_MESSAGE_SIZE = 8192;
+
+    // The id handed to processParameterChange when the band count changed.
+    static constexpr int BAND_COUNT_CHANGED = 20000;
+    // Host samples per parameter the audio thread dispatches in one block.
+    static constexpr int SAMPLES_PER_DISPATCHED_PARAMETER = 32;
+    static constexpr int MAX_DISPATCH_PASSES = 3;
+    // Automatic instance names are numbered 1..MAX_INSTANCE_NUMBER.
+    static constexpr int MAX_INSTANCE_NUMBER = 999;
+
+    // Indices of the maker-wide settings in m_globalParams.
+    enum GlobalParamIndex
+    {
+        SLIDER_MODE = 0,
+        MOUSE_SENSITIVITY,
+        USE_OPENGL,
+        CHECK_FOR_UPDATE,
+        SHOW_UPDATE_NOTIFICATIONS,
+        CACHE_ANALYZED_AUDIO_FILES,
+        INSTANCE_ID,
+        NUM_GLOBAL_PARAMS
+    };
+
+    struct extension_Marker
+    {
+        double position = 0.0;
+        juce::String name;
+        int index = -1;
+    };
+
+    struct extension_Region
+    {
+        double start = 0.0;
+        double end = 0.0;
+        juce::String name;
+        int index = -1;
+    };
+
+    // Takes manager. numSlots, the unused integer and meters go to the data interface.
+    // hostOrder, when not empty, is a host-order table of parameter indices (host index j
+    // wraps parameter hostOrder[j]).
+    QuorvaneLabsAudioProcessor (ParamManager* manager, int numSlots, int unused,
+                                std::initializer_list<DataInterface::MeterInfo> meters, const BusesProperties& buses,
+                                const std::vector<int>& hostOrder);
+    ~QuorvaneLabsAudioProcessor() override;
+
+    //==============================================================================
+    // juce::AudioProcessor
+
+    const juce::String getName() const override { return PRODUCT_NAME; }
+    // The base part of the product's prepare: stores the rate and hands it to the parameters,
+    // re-reads the rendering setting. The block size is kept by juce::AudioProcessor.
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool supportsDoublePrecisionProcessing() const override { return true; }
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+
+    // The host parameter whose parameter carries PARAM_HOST_BYPASS, or null.
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    // The live state (values, presets, A/B, undo history) in an element named after the
+    // product ("Lumbra").
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    // A state of this product is restored; a block that holds no XML or another element
+    // returns the instance to the factory bank with every parameter marked FACTORY_DEFAULTS;
+    // a state of ours that cannot be read changes nothing. Nothing is dispatched here.
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    // The tag of the state element: the product name without blanks.
+    static juce::String getStateTag();
+
+    // Wraps the host's play head (see QuorvaneLabsAudioPlayHead).
+    void setPlayHead (juce::AudioPlayHead* newPlayHead) override;
+    // While the name is automatic, the first non-empty track name becomes the name's base.
+    void updateTrackProperties (const TrackProperties& properties) override;
+
+    //==============================================================================
+    // Added processing operations
+
+    // The base does nothing.
+    virtual void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed);
+    // The base runs the double-precision form on a converted copy of the buffer (channels
+    // that the buffer lacks read zeros) and converts the output back.
+    virtual void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
+    // The product applies one changed parameter to its signal processing: a static index, a
+    // band parameter id (10000 + band * 100 + k) or BAND_COUNT_CHANGED.
+    virtual void processParameterChange (int id) = 0;
+
+    //==============================================================================
+    // Parameter-change dispatch and host notification
+
+    // Hands changed parameters to processParameterChange: meta parameters and a band-count
+    // change first, then at most a budget of changed parameters in rising id order (static
+    // ones, then dynamic band ones), in up to three passes under the manager lock. On the
+    // audio thread (true; the caller holds the callback lock) the budget is the block size / 32
+    // while the audio engine runs; elsewhere every static parameter. Allocates nothing. Does
+    // nothing while a remote backend is attached.
+    void processParametersChange (bool fromAudioThread);
+    // Every pending change, under the callback lock (waited for) and the manager lock.
+    void processAllParametersChange();
+    void processMetaParametersChange();
+    // BAND_COUNT_CHANGED when the band count differs from the one last dispatched.
+    void processBandsChanged();
+    // A round-robin dispatch of one static and one band parameter per call, chosen from a
+    // running sample counter, after the meta step; then the data interface's audio hook.
+    void processParametersChangeFast (int numSamples);
+
+    // An editor edit (index, normalised value): recorded by the manager, dispatched when the
+    // callback lock is free, and sent to the host (as one gesture unless a gesture is open).
+    void setParameterNotifyingHost (int index, float normalisedValue);
+    void beginParameterChangeGesture (int index);
+    void endParameterChangeGesture (int index);
+    // Sends the host every host-visible value it has not yet seen (after the meta step).
+    void notifyHost();
+    // Dispatches when the callback lock is free and asks the host to re-read parameter
+    // information, latency and the program.
+    void updateHostDisplay();
+    // A value computed by the signal side, passed to the host.
+    void setParameterFromDSP (int index, float normalisedValue);
+    void sendParamUpdateToHost (int hostIndex, float value);
+
+    //==============================================================================
+    // Latency, play head, instance names
+
+    // Reports a new latency to the host; a change while an editor edit is among the change
+    // reasons raises the latency-changed flag.
+    void setNewLatencySamples (int numSamples);
+    // The latency-changed flag; consume clears it.
+    bool isLatencyChanged (bool consume);
+    int getLatencyReported() const { return m_latencySamples; }
+
+    // With autoNumber: name (or the product name when empty) + " (n)" with the first n from 1
+    // that no other live instance carries. Without: the name itself unless another instance
+    // carries it; a taken name ending in a digit after a blank is numbered from the text before
+    // the blank. Anything else leaves the name as it is.
+    void setInstanceName (const juce::String& name, bool autoNumber);
+    juce::String getInstanceName() const;
+    bool isAutoNamed() const;
+    // True when no live instance, this one included, carries exactly this name.
+    bool isInstanceNameUnique (const juce::String& name) const;
+    // The names of every live instance in registry order.
+    static juce::StringArray enumerateInstances();
+
+    // With REAPER attached its Audio_IsRunning, otherwise whether the audio thread has
+    // dispatched since the last prepare or release.
+    bool isAudioStarted() const;
+    // "1.1.0" -> 1.001: each part times 0.001 to the power of its position.
+    static double stringVersionToDouble (const juce::String& version);
+
+    // Operations on another live instance, found by its instance name (under the registry
+    // lock; false, or a void value, when none carries it).
+    bool dataReadyInstance (const juce::String& instanceName, int slot) const;
+    // Valid only while that instance lives.
+    const juce::var& getVarInstance (const juce::String& instanceName, int slot) const;
+    bool executeForInstance (const juce::String& instanceName,
+                             const std::function<bool (QuorvaneLabsAudioProcessor&)>& function);
+    bool requestDataSyncInstance (const juce::String& instanceName, int slot);
+    // setControlParam on every live instance, in registry order.
+    void setControlParamBroadcast (int id, const juce::var& value);
+
+    //==============================================================================
+    // REAPER's marker, region, cursor and transport functions (null object: nothing)
+
+    // Connects through the host's VST3 host-application object when it is REAPER's.
+    void extension_VST3_setIHostApplication (void* hostApplication);
+    bool extension_isMarkerAPIAvailable() const;
+    bool extension_isRegionAPIAvailable() const;
+    // The host's marker number, -1 without the API.
+    int extension_AddProjectMarker (double position, const juce::String& name, int index, juce::Colour colour);
+    bool extension_SetProjectMarker (int index, double position, const juce::String& name, juce::Colour colour);
+    bool extension_DeleteProjectMarker (int index);
+    int extension_AddProjectRegion (double start, double end, const juce::String& name, int index, juce::Colour colour);
+    bool extension_DeleteProjectRegion (int index);
+    std::vector<extension_Marker> extension_EnumProjectMarkers() const;
+    std::vector<extension_Region> extension_EnumProjectRegions() const;
+    // 0 for transparent black (the host's own colour), else ColorToNative | 0x1000000.
+    static int extension_colourToNative (juce::Colour colour);
+    juce::ReaperExtensions* getHostApplication() const { return m_hostApplication.get(); }
+
+    //==============================================================================
+    // Read by the product, the processor template and the editor
+
+    UberParamManager m_paramManager;
+    GlobalParamList m_globalParams;
+    double m_sampleRate = 44100.0;
+    bool m_alwaysHighestQuality = false;
+
+    ParamManager& getParamManager() { return *m_paramManager.paramManager; }
+    const ParamManager& getParamManager() const { return *m_paramManager.paramManager; }
+    QuorvaneLabsAudioProcessorParameter* getHostParameter (int hostIndex) const;
+
+private:
+    // Static and dynamic band parameters with a pending processing-side change, at most
+    // budget in all (count carries what was dispatched before). Caller holds the manager lock.
+    void dispatchStatic (int& count, int budget);
+    void dispatchDynamicBands (int& count, int budget);
+    int dispatchBudget (bool fromAudioThread) const;
+    // The host index of a parameter id, -1 when it has no host parameter.
+    int hostIndexOf (int id) const;
+    // Clears the parameter's host bit under the manager lock.
+    void clearHostChange (int id);
+    // Only other live instances count. Caller holds the registry lock.
+    bool isNameTakenByOther (const juce::String& name) const;
+    // The live instance with that name, or null. Caller holds the registry lock.
+    static QuorvaneLabsAudioProcessor* findInstance (const juce::String& instanceName);
+    // The current project, or null. Caller checked that the API is available.
+    ReaProject* currentProject() const;
+    template <typename Entry, typename Keep>
+    std::vector<Entry> enumMarkers (Keep&& keep) const;
+
+    QuorvaneLabsAudioProcessorParameter* m_bypassParameter = nullptr;
+    std::vector<QuorvaneLabsAudioProcessorParameter*> m_hostParameters;
+    std::atomic<bool> m_audioRunning{false};
+    std::vector<int> m_metaParameters;
+    int m_latencySamples = 0;
+    std::atomic<bool> m_latencyChanged{false};
+    juce::String m_instanceName;
+    bool m_autoNamed = true;
+    std::unique_ptr<juce::ReaperExtensions> m_hostApplication;
+    std::unique_ptr<QuorvaneLabsAudioPlayHead> m_playHead;
+    LatencyAsyncUpdater m_latencyUpdater{*this};
+    std::atomic<bool> m_hostBypass{false};
+    int m_numBands = 0;
+
+    // The float path's double-precision copy, sized by prepareToPlay.
+    juce::AudioBuffer<double> m_doubleBuffer;
+    // Samples seen by processParametersChangeFast.
+    juce::int64 m_fastSampleCounter = 0;
+
+    static std::set<QuorvaneLabsAudioProcessor*> m_valid_processors;
+    static juce::CriticalSection m_valid_processors_lock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneLabsAudioProcessor)
+};
+
+//==============================================================================
+// One host parameter: every question goes to the wrapped parameter of the ParamManager and
+// every host edit to the UberParamManager. The bypass parameter's state is the host's switch
+// OR the wrapped parameter (the editor's bypass control).
+class QuorvaneLabsAudioProcessor::QuorvaneLabsAudioProcessorParameter : public juce::AudioProcessorParameter
+{
+public:
+    QuorvaneLabsAudioProcessorParameter (QuorvaneLabsAudioProcessor& owner, int index);
+
+    float getValue() const override;
+    void setValue (float newValue) override;
+    float getDefaultValue() const override;
+    juce::String getName (int maximumStringLength) const override;
+    juce::String getLabel() const override;
+    int getNumSteps() const override;
+    bool isDiscrete() const override;
+    bool isBoolean() const override;
+    juce::String getText (float normalisedValue, int maximumStringLength) const override;
+    // A text the parameter cannot read gives the current value back.
+    float getValueForText (const juce::String& text) const override;
+    bool isOrientationInverted() const override;
+    bool isAutomatable() const override;
+    bool isMetaParameter() const override;
+    Category getCategory() const override { return genericParameter; }
+    juce::String getCurrentValueAsText() const override;
+    juce::StringArray getAllValueStrings() const override;
+
+    // The manager index of the wrapped parameter.
+    int getManagerIndex() const { return index; }
+    bool isBypass() const;
+
+private:
+    const Parameter& param() const;
+
+    QuorvaneLabsAudioProcessor& owner;
+    const int index;
+};
+
+//==============================================================================
+// The play head the product sees: the host's position, and with REAPER attached its transport
+// and edit cursor.
+class QuorvaneLabsAudioProcessor::QuorvaneLabsAudioPlayHead : public juce::AudioPlayHead
+{
+public:
+    QuorvaneLabsAudioPlayHead (QuorvaneLabsAudioProcessor& owner, juce::AudioPlayHead* hostPlayHead);
+
+    juce::Optional<PositionInfo> getPosition() const override;
+    bool canControlTransport() override;
+    void transportPlay (bool shouldStartPlaying) override;
+    void transportRecord (bool shouldStartRecording) override;
+    void transportRewind() override;
+    void transportSetCursorPosition (double time);
+
+private:
+    QuorvaneLabsAudioProcessor& owner;
+    juce::AudioPlayHead* hostPlayHead;
+};

@@ -1,0 +1,236 @@
+// Latency, play head, instance names and the registry of live instances of
+// QuorvaneLabsAudioProcessor.
+
+#include "QuorvaneLabsProcessor.h"
+
+//==============================================================================
+// Latency
+
+void QuorvaneLabsAudioProcessor::setNewLatencySamples (int numSamples)
+{
+    if (numSamples == getLatencySamples())
+        return;
+
+    const int previous = m_latencySamples;
+    m_latencySamples = numSamples;
+    setLatencySamples (numSamples);
+
+    // Only a change the user caused is worth a notice; a new rate, the host or a preset is not.
+    if ((m_paramManager.getParamChangeFlags (-1) & FROM_UI) != 0 && numSamples != previous)
+        m_latencyChanged = true;
+}
+
+bool QuorvaneLabsAudioProcessor::isLatencyChanged (bool consume)
+{
+    return consume ? m_latencyChanged.exchange (false) : m_latencyChanged.load();
+}
+
+void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::handleAsyncUpdate()
+{
+    owner.setLatencySamples (owner.m_latencySamples);
+}
+
+//==============================================================================
+// Play head
+
+void QuorvaneLabsAudioProcessor::setPlayHead (juce::AudioPlayHead* newPlayHead)
+{
+    auto wrapper = std::make_unique<QuorvaneLabsAudioPlayHead> (*this, newPlayHead);
+
+    // The framework points at the new wrapper before the old one goes.
+    juce::AudioProcessor::setPlayHead (wrapper.get());
+    m_playHead = std::move (wrapper);
+}
+
+using PlayHead = QuorvaneLabsAudioProcessor::QuorvaneLabsAudioPlayHead;
+
+PlayHead::QuorvaneLabsAudioPlayHead (QuorvaneLabsAudioProcessor& o, juce::AudioPlayHead* host)
+    : owner (o), hostPlayHead (host)
+{
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> PlayHead::getPosition() const
+{
+    if (hostPlayHead == nullptr)
+        return {};
+    return hostPlayHead->getPosition();
+}
+
+bool PlayHead::canControlTransport() { return owner.m_hostApplication != nullptr; }
+
+void PlayHead::transportPlay (bool shouldStartPlaying)
+{
+    const auto& api = juce::ReaperExtensions::native;
+    if (owner.m_hostApplication == nullptr || api.OnPlayButton == nullptr || api.OnStopButton == nullptr)
+        return;
+
+    if (shouldStartPlaying)
+        api.OnPlayButton();
+    else
+        api.OnStopButton();
+}
+
+void PlayHead::transportRecord (bool shouldStartRecording)
+{
+    const auto& api = juce::ReaperExtensions::native;
+    if (owner.m_hostApplication == nullptr || api.CSurf_OnRecord == nullptr || api.CSurf_OnStop == nullptr)
+        return;
+
+    if (shouldStartRecording)
+        api.CSurf_OnRecord();
+    else
+        api.CSurf_OnStop();
+}
+
+void PlayHead::transportRewind()
+{
+    const auto& api = juce::ReaperExtensions::native;
+    if (owner.m_hostApplication != nullptr && api.CSurf_GoStart != nullptr)
+        api.CSurf_GoStart();
+}
+
+void PlayHead::transportSetCursorPosition (double time)
+{
+    const auto& api = juce::ReaperExtensions::native;
+    if (owner.m_hostApplication != nullptr && api.SetEditCurPos != nullptr)
+        api.SetEditCurPos (time, true, true);
+}
+
+//==============================================================================
+// Instance names
+
+bool QuorvaneLabsAudioProcessor::isNameTakenByOther (const juce::String& name) const
+{
+    for (const auto* p : m_valid_processors)
+        if (p != this && p->m_instanceName == name)
+            return true;
+    return false;
+}
+
+void QuorvaneLabsAudioProcessor::setInstanceName (const juce::String& name, bool autoNumber)
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+
+    if (autoNumber)
+    {
+        const auto base = name.isEmpty() ? juce::String (PRODUCT_NAME) : name;
+        for (int n = 1; n <= MAX_INSTANCE_NUMBER; ++n)
+        {
+            const auto candidate = base + " (" + juce::String (n) + ")";
+            if (!isNameTakenByOther (candidate))
+            {
+                m_instanceName = candidate;
+                m_autoNamed = name.isEmpty();
+                return;
+            }
+        }
+        return;
+    }
+
+    if (!isNameTakenByOther (name))
+    {
+        m_instanceName = name;
+        m_autoNamed = false;
+        return;
+    }
+
+    // A taken name with a trailing number ("Bass 2") is numbered from its text before the
+    // number ("Bass (1)", or the first free number).
+    const auto last = name.getLastCharacter();
+    if (last >= '0' && last <= '9' && name.containsChar (' '))
+        setInstanceName (name.upToLastOccurrenceOf (" ", false, false), true);
+}
+
+juce::String QuorvaneLabsAudioProcessor::getInstanceName() const
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    return m_instanceName;
+}
+
+bool QuorvaneLabsAudioProcessor::isAutoNamed() const
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    return m_autoNamed;
+}
+
+bool QuorvaneLabsAudioProcessor::isInstanceNameUnique (const juce::String& name) const
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    return findInstance (name) == nullptr;
+}
+
+void QuorvaneLabsAudioProcessor::updateTrackProperties (const TrackProperties& properties)
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    if (m_autoNamed && properties.name.isNotEmpty())
+        setInstanceName (properties.name, true);
+}
+
+juce::StringArray QuorvaneLabsAudioProcessor::enumerateInstances()
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    juce::StringArray names;
+    for (const auto* p : m_valid_processors)
+        names.add (p->m_instanceName);
+    return names;
+}
+
+double QuorvaneLabsAudioProcessor::stringVersionToDouble (const juce::String& version)
+{
+    double result = 0.0;
+    double weight = 1.0;
+    for (const auto& part : juce::StringArray::fromTokens (version, ".", {}))
+    {
+        result += part.getDoubleValue() * weight;
+        weight *= 0.001;
+    }
+    return result;
+}
+
+//==============================================================================
+// Other live instances by name
+
+QuorvaneLabsAudioProcessor* QuorvaneLabsAudioProcessor::findInstance (const juce::String& instanceName)
+{
+    for (auto* p : m_valid_processors)
+        if (p->m_instanceName == instanceName)
+            return p;
+    return nullptr;
+}
+
+bool QuorvaneLabsAudioProcessor::dataReadyInstance (const juce::String& instanceName, int slot) const
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    const auto* p = findInstance (instanceName);
+    return p != nullptr && p->isDataReady (slot);
+}
+
+const juce::var& QuorvaneLabsAudioProcessor::getVarInstance (const juce::String& instanceName, int slot) const
+{
+    static const juce::var none;
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    const auto* p = findInstance (instanceName);
+    return p != nullptr ? p->getSlotValue (slot) : none;
+}
+
+bool QuorvaneLabsAudioProcessor::executeForInstance (const juce::String& instanceName,
+                                                     const std::function<bool (QuorvaneLabsAudioProcessor&)>& function)
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    auto* p = findInstance (instanceName);
+    return p != nullptr && function != nullptr && function (*p);
+}
+
+bool QuorvaneLabsAudioProcessor::requestDataSyncInstance (const juce::String& instanceName, int slot)
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    auto* p = findInstance (instanceName);
+    return p != nullptr && p->requestDataSync (slot);
+}
+
+void QuorvaneLabsAudioProcessor::setControlParamBroadcast (int id, const juce::var& value)
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    for (auto* p : m_valid_processors)
+        p->setControlParam (id, value);
+}

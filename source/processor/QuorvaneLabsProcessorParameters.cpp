@@ -1,0 +1,131 @@
+// Host parameters and programs of QuorvaneLabsAudioProcessor.
+
+#include "QuorvaneLabsProcessor.h"
+
+namespace
+{
+// Not 0, with a NaN counting as not 0.
+bool isOn (float v) { return !(v == 0.0f); }
+} // namespace
+
+using HostParameter = QuorvaneLabsAudioProcessor::QuorvaneLabsAudioProcessorParameter;
+
+HostParameter::QuorvaneLabsAudioProcessorParameter (QuorvaneLabsAudioProcessor& o, int managerIndex)
+    : owner (o), index (managerIndex)
+{
+}
+
+const Parameter& HostParameter::param() const { return *owner.getParamManager()[index]; }
+
+bool HostParameter::isBypass() const { return owner.m_bypassParameter == this; }
+
+float HostParameter::getValue() const
+{
+    if (isBypass())
+        return (owner.m_hostBypass.load() || isOn (param().getNormalizedValue())) ? 1.0f : 0.0f;
+
+    return owner.m_paramManager.translateNormalizedValueToDAW (index, param().getNormalizedValue());
+}
+
+void HostParameter::setValue (float newValue)
+{
+    // The host's switch only: the editor's bypass control keeps its own value.
+    if (isBypass())
+    {
+        owner.m_hostBypass = isOn (newValue);
+        return;
+    }
+
+    owner.m_paramManager.setParameterFromHost (index,
+                                               owner.m_paramManager.translateNormalizedValueFromDAW (index, newValue));
+}
+
+float HostParameter::getDefaultValue() const
+{
+    const auto& p = param();
+    return owner.m_paramManager.translateNormalizedValueToDAW (index, p.logicalToNormalized (p.getDefaultValue()));
+}
+
+juce::String HostParameter::getName (int) const { return param().getName(); }
+
+juce::String HostParameter::getLabel() const { return param().getLabel(); }
+
+int HostParameter::getNumSteps() const
+{
+    return isDiscrete() ? param().getStepsCount() : juce::AudioProcessor::getDefaultNumParameterSteps();
+}
+
+bool HostParameter::isDiscrete() const { return param().getStepsCount() != 0; }
+
+bool HostParameter::isBoolean() const { return param().getStepsCount() == 2; }
+
+juce::String HostParameter::getText (float normalisedValue, int) const
+{
+    return param().normalizedToText (owner.m_paramManager.translateNormalizedValueFromDAW (index, normalisedValue));
+}
+
+float HostParameter::getValueForText (const juce::String& text) const
+{
+    float normalised = 0.0f;
+    if (param().textToNormalized (text, normalised))
+        return owner.m_paramManager.translateNormalizedValueToDAW (index, normalised);
+
+    // Not a value of this parameter: the host keeps what it has.
+    return getValue();
+}
+
+bool HostParameter::isOrientationInverted() const { return (param().getFlags() & PARAM_INVERTED) != 0; }
+
+bool HostParameter::isAutomatable() const { return (param().getFlags() & PARAM_NOT_AUTOMATABLE) == 0; }
+
+bool HostParameter::isMetaParameter() const { return (param().getFlags() & PARAM_META) != 0; }
+
+juce::String HostParameter::getCurrentValueAsText() const { return param().getValueText(); }
+
+juce::StringArray HostParameter::getAllValueStrings() const
+{
+    const auto& p = param();
+    juce::StringArray texts;
+    if (p.getStepsCount() != 0)
+        for (int v = p.getMinValueInt(); v <= p.getMaxValueInt(); ++v)
+            texts.add (p.logicalToText ((double)v));
+    return texts;
+}
+
+//==============================================================================
+// Processor operations
+
+juce::AudioProcessorParameter* QuorvaneLabsAudioProcessor::getBypassParameter() const { return m_bypassParameter; }
+
+QuorvaneLabsAudioProcessor::QuorvaneLabsAudioProcessorParameter*
+QuorvaneLabsAudioProcessor::getHostParameter (int hostIndex) const
+{
+    return hostIndex >= 0 && hostIndex < (int)m_hostParameters.size() ? m_hostParameters[(size_t)hostIndex] : nullptr;
+}
+
+int QuorvaneLabsAudioProcessor::getNumPrograms() { return getParamManager().getNumPresets(); }
+
+int QuorvaneLabsAudioProcessor::getCurrentProgram() { return getParamManager().getCurrentPreset(); }
+
+void QuorvaneLabsAudioProcessor::setCurrentProgram (int index)
+{
+    m_paramManager.selectPresetFromHost (index);
+
+    // Dispatch now when the audio thread is not processing; otherwise its next block does.
+    if (getCallbackLock().tryEnter())
+    {
+        if (!hasRemoteDSPBackend())
+            processParametersChange (false);
+        getCallbackLock().exit();
+    }
+}
+
+const juce::String QuorvaneLabsAudioProcessor::getProgramName (int index)
+{
+    return m_paramManager.getPresetName (index);
+}
+
+void QuorvaneLabsAudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    m_paramManager.renamePresetFromHost (index, newName);
+}

@@ -1,0 +1,161 @@
+#include "TestProduct.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace test_product;
+
+namespace
+{
+class HostParameters : public ::testing::Test
+{
+protected:
+    juce::AudioProcessorParameter& host (int index) { return *product.getParameters()[index]; }
+    Parameter& param (int index) { return *product.getParamManager()[index]; }
+    float normFor (int index, double logical) { return param (index).logicalToNormalized (logical); }
+
+    TestProduct product;
+};
+} // namespace
+
+TEST_F (HostParameters, TheBypassIsTheHostSwitchOrTheEditorControl)
+{
+    auto* bypass = product.getBypassParameter();
+    ASSERT_EQ (&host (BYPASS), bypass);
+    EXPECT_EQ (0.0f, bypass->getValue());
+
+    // The host's switch leaves the editor's control alone.
+    bypass->setValue (1.0f);
+    EXPECT_EQ (1.0f, bypass->getValue());
+    EXPECT_EQ (0.0f, param (BYPASS).getNormalizedValue());
+    bypass->setValue (0.0f);
+    EXPECT_EQ (0.0f, bypass->getValue());
+
+    // The editor's control reports on, and the host cannot switch it off.
+    product.m_paramManager.changeParameterFromUI (BYPASS, 1.0f);
+    EXPECT_EQ (1.0f, bypass->getValue());
+    bypass->setValue (0.0f);
+    EXPECT_EQ (1.0f, bypass->getValue());
+    EXPECT_EQ (1.0f, param (BYPASS).getNormalizedValue());
+    product.m_paramManager.changeParameterFromUI (BYPASS, 0.0f);
+
+    // Anything but 0 switches on, a NaN too.
+    bypass->setValue (0.25f);
+    EXPECT_EQ (1.0f, bypass->getValue());
+    bypass->setValue (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (1.0f, bypass->getValue());
+}
+
+TEST_F (HostParameters, TheBypassParameterIsTheLastFlaggedOne)
+{
+    TestProduct none (std::vector<int>{});
+    EXPECT_EQ (nullptr, none.getBypassParameter());
+
+    TestProduct two (std::vector<int>{FILLER + 1, FILLER});
+    EXPECT_EQ (two.getParameters()[FILLER + 1], two.getBypassParameter());
+}
+
+TEST_F (HostParameters, HostBypassRunsTheBypassedBlock)
+{
+    product.prepareAndSettle (64);
+    juce::AudioBuffer<double> buffer (2, 64);
+    juce::MidiBuffer midi;
+    {
+        const juce::ScopedLock sl (product.getCallbackLock());
+        product.processBlockBypassed (buffer, midi);
+    }
+    EXPECT_TRUE (product.lastBypassed);
+    product.runBlock (buffer);
+    EXPECT_FALSE (product.lastBypassed);
+}
+
+TEST_F (HostParameters, HostEditsGoThroughTheManager)
+{
+    const float v = normFor (GAIN, 6.0);
+    param (GAIN).isChangedReset (0xffffffffu);
+    host (GAIN).setValue (v);
+    EXPECT_EQ (v, host (GAIN).getValue());
+    EXPECT_DOUBLE_EQ (6.0, param (GAIN).getValue());
+    EXPECT_TRUE (param (GAIN).isChanged (CHANGE_DSP | CHANGE_EDITOR));
+    EXPECT_FALSE (param (GAIN).isChanged (CHANGE_HOST));
+    EXPECT_NE (0u, product.m_paramManager.getParamChangeFlags (GAIN) & FROM_HOST);
+
+    // The current value again marks nothing and records no reason.
+    param (GAIN).isChangedReset (0xffffffffu);
+    product.m_paramManager.resetParamChangeFlags (GAIN);
+    host (GAIN).setValue (v);
+    EXPECT_FALSE (param (GAIN).isChanged (0xffffffffu));
+    EXPECT_EQ (0u, product.m_paramManager.getParamChangeFlags (GAIN));
+}
+
+TEST_F (HostParameters, AnswersComeFromTheWrappedParameter)
+{
+    EXPECT_EQ (juce::String ("Gain"), host (GAIN).getName (2));
+    EXPECT_EQ (juce::String ("dB"), host (GAIN).getLabel());
+    EXPECT_EQ (juce::String ("12.0"), host (GAIN).getText (normFor (GAIN, 12.0), 2));
+    EXPECT_FLOAT_EQ (0.5f, host (GAIN).getDefaultValue());
+    EXPECT_EQ (param (GAIN).getValueText(), host (GAIN).getCurrentValueAsText());
+
+    struct Case
+    {
+        int index;
+        int steps;
+        bool discrete, boolean;
+        juce::StringArray values;
+    };
+    const Case cases[] = {
+        {GAIN, juce::AudioProcessor::getDefaultNumParameterSteps(), false, false, {}},
+        {MODE, 3, true, false, {"A", "B", "C"}},
+        {BYPASS, 2, true, true, {"Off", "On"}},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (c.steps, host (c.index).getNumSteps()) << c.index;
+        EXPECT_EQ (c.discrete, host (c.index).isDiscrete()) << c.index;
+        EXPECT_EQ (c.boolean, host (c.index).isBoolean()) << c.index;
+        EXPECT_EQ (c.values, host (c.index).getAllValueStrings()) << c.index;
+    }
+
+    EXPECT_TRUE (host (INVERTED).isOrientationInverted());
+    EXPECT_FALSE (host (INVERTED).isAutomatable());
+    EXPECT_FALSE (host (GAIN).isOrientationInverted());
+    EXPECT_TRUE (host (GAIN).isAutomatable());
+    EXPECT_TRUE (host (META).isMetaParameter());
+    EXPECT_TRUE (host (META2).isMetaParameter());
+    EXPECT_FALSE (host (GAIN).isMetaParameter());
+    EXPECT_EQ (juce::AudioProcessorParameter::genericParameter, host (GAIN).getCategory());
+}
+
+TEST_F (HostParameters, TextsTheParameterCannotReadGiveTheCurrentValueBack)
+{
+    EXPECT_FLOAT_EQ (normFor (GAIN, -12.0), host (GAIN).getValueForText ("-12"));
+    EXPECT_FLOAT_EQ (0.5f, host (MODE).getValueForText ("B"));
+
+    host (GAIN).setValue (normFor (GAIN, 3.0));
+    for (const char* text : {"loud", "", "nan"})
+        EXPECT_EQ (host (GAIN).getValue(), host (GAIN).getValueForText (text)) << text;
+}
+
+TEST_F (HostParameters, ProgramsAreThePresetSlots)
+{
+    EXPECT_EQ (NUM_PRESETS, product.getNumPrograms());
+    EXPECT_EQ (0, product.getCurrentProgram());
+    EXPECT_EQ (juce::String ("Default"), product.getProgramName (0));
+    EXPECT_EQ (juce::String ("Quiet"), product.getProgramName (2));
+    EXPECT_EQ (juce::String ("USER001"), product.getProgramName (FIRST_USER));
+
+    product.setCurrentProgram (1);
+    EXPECT_EQ (1, product.getCurrentProgram());
+    EXPECT_DOUBLE_EQ (6.0, param (GAIN).getValue());
+    // The callback lock was free: the product has the preset's values already.
+    EXPECT_DOUBLE_EQ (juce::Decibels::decibelsToGain (6.0), product.gain);
+
+    // An empty user slot is no program.
+    product.setCurrentProgram (FIRST_USER);
+    EXPECT_EQ (1, product.getCurrentProgram());
+
+    product.changeProgramName (2, "Softer");
+    EXPECT_EQ (juce::String ("Softer"), product.getProgramName (2));
+    product.changeProgramName (FIRST_USER + 1, "");
+    EXPECT_EQ (juce::String ("N/A"), product.getProgramName (FIRST_USER + 1));
+}
