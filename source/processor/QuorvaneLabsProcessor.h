@@ -126,6 +126,9 @@ public:
 
     // The host parameter whose parameter carries PARAM_HOST_BYPASS, or null.
     juce::AudioProcessorParameter* getBypassParameter() const override;
+    // The host's own bypass switch (set through the bypass parameter). The two-argument
+    // processBlock passes it on as the block's bypassed flag.
+    bool isHostBypassed() const noexcept { return m_hostBypass.load(); }
 
     int getNumPrograms() override;
     int getCurrentProgram() override;

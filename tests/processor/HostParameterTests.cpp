@@ -67,6 +67,16 @@ TEST_F (HostParameters, HostBypassRunsTheBypassedBlock)
     EXPECT_TRUE (product.lastBypassed);
     product.runBlock (buffer);
     EXPECT_FALSE (product.lastBypassed);
+
+    // A wrapper that sees our bypass parameter calls the plain processBlock: the host's switch
+    // on that parameter still makes the block a bypassed one, the editor's control does not.
+    product.getBypassParameter()->setValue (1.0f);
+    product.runBlock (buffer);
+    EXPECT_TRUE (product.lastBypassed);
+    product.getBypassParameter()->setValue (0.0f);
+    product.m_paramManager.changeParameterFromUI (BYPASS, 1.0f);
+    product.runBlock (buffer);
+    EXPECT_FALSE (product.lastBypassed);
 }
 
 TEST_F (HostParameters, HostEditsGoThroughTheManager)
