@@ -97,6 +97,7 @@ QuorvaneLabsAudioProcessor::~QuorvaneLabsAudioProcessor()
 
     m_hostApplication.reset();
     m_latencyUpdater.cancelPendingUpdate();
+    m_hostValuesUpdater.cancelPendingUpdate();
     juce::AudioProcessor::setPlayHead (nullptr);
     m_playHead.reset();
 }
