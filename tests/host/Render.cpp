@@ -35,20 +35,25 @@ bool readInteger (const juce::String& text, int& value)
     return true;
 }
 
-// A stereo test signal: noise whose left channel is louder in the low band and whose right
-// channel is louder in the high band, so that a stereo correction has something to do.
+// A stereo test signal with something to correct in both modes: below about 150 Hz noise
+// panned to the left (11 dB louder there), above it a wide noise whose side is about 9 dB
+// louder than its mid (the right channel partly in anti-phase with the left).
 juce::AudioBuffer<float> testSignal (int samples)
 {
     juce::Random random (7);
     juce::AudioBuffer<float> buffer (2, samples);
     float low = 0.0f;
+    float low2 = 0.0f;
     for (int i = 0; i < samples; ++i)
     {
         const float white = 2.0f * random.nextFloat() - 1.0f;
+        const float white2 = 2.0f * random.nextFloat() - 1.0f;
         low += 0.02f * (white - low);
+        low2 += 0.02f * (white2 - low2);
         const float high = white - low;
-        buffer.setSample (0, i, 0.8f * low * 4.0f + 0.1f * high);
-        buffer.setSample (1, i, 0.2f * low * 4.0f + 0.3f * high);
+        const float high2 = white2 - low2;
+        buffer.setSample (0, i, 3.2f * low + 0.3f * high);
+        buffer.setSample (1, i, 0.8f * low - 0.15f * high + 0.15f * high2);
     }
     return buffer;
 }
