@@ -85,8 +85,14 @@ rm -rf "$staging" "$HOME/.vst3/Lumbra.vst3.old"
 echo "Installed $HOME/.vst3/Lumbra.vst3"
 
 step "Rendering a demo file through the installed plug-in"
-"$build/tests/host/lumbra-render" --plugin "$HOME/.vst3/Lumbra.vst3" --out "$build/lumbra-demo.wav" \
+render="$build/tests/host/lumbra-render"
+demo_in="$build/lumbra-demo-in.wav"
+demo_out="$build/lumbra-demo.wav"
+# Both files belong to this script, so a new run replaces them (--force).
+"$render" --generate "$demo_in" --seconds 5 --force || fail "writing the demo input $demo_in"
+"$render" "$demo_in" "$demo_out" --plugin "$HOME/.vst3/Lumbra.vst3" --force \
     || fail "rendering through the installed plug-in"
+echo "The demo is rendered: $demo_out (from the generated stereo file $demo_in)"
 
 if [ "$run_tests" -eq 1 ]; then
     step "Building tests and benchmarks"

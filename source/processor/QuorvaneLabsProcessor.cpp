@@ -97,6 +97,7 @@ QuorvaneLabsAudioProcessor::~QuorvaneLabsAudioProcessor()
 
     m_hostApplication.reset();
     m_latencyUpdater.cancelPendingUpdate();
+    m_hostValuesUpdater.cancelPendingUpdate();
     juce::AudioProcessor::setPlayHead (nullptr);
     m_playHead.reset();
 }
@@ -125,14 +126,17 @@ void QuorvaneLabsAudioProcessor::releaseResources()
     m_paramManager.smoother.reset();
 }
 
+// The framework's VST3 wrapper calls processBlockBypassed only for processors without a bypass
+// parameter; a processor with one is expected to read the host's switch itself. So the switch
+// the host set on the bypass parameter makes the block a bypassed one here.
 void QuorvaneLabsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    processBlock (buffer, midi, false);
+    processBlock (buffer, midi, isHostBypassed());
 }
 
 void QuorvaneLabsAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
-    processBlock (buffer, midi, false);
+    processBlock (buffer, midi, isHostBypassed());
 }
 
 void QuorvaneLabsAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

@@ -52,6 +52,17 @@ public:
         QuorvaneLabsAudioProcessor& owner;
     };
 
+    // Sends the host the values it has not seen, from the message thread.
+    class HostValuesAsyncUpdater : public juce::AsyncUpdater
+    {
+    public:
+        explicit HostValuesAsyncUpdater (QuorvaneLabsAudioProcessor& o) : owner (o) {}
+        void handleAsyncUpdate() override;
+
+    private:
+        QuorvaneLabsAudioProcessor& owner;
+    };
+
     static constexpr const char* PRODUCT_NAME = "Lumbra";
     static constexpr const char* CONFIG_FILE_NAME = "Lumbra.conf";
     static constexpr const char* GLOBAL_CONFIG_FILE_NAME = "global.conf";
@@ -126,9 +137,16 @@ public:
 
     // The host parameter whose parameter carries PARAM_HOST_BYPASS, or null.
     juce::AudioProcessorParameter* getBypassParameter() const override;
+    // The host's own bypass switch (set through the bypass parameter). The two-argument
+    // processBlock passes it on as the block's bypassed flag.
+    bool isHostBypassed() const noexcept { return m_hostBypass.load(); }
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
+    // Selects the preset as the host's choice, dispatches when the callback lock is free and
+    // sends the host the values that changed: at once on the message thread, else from it
+    // (a wrapper queues values sent from other threads until its next block, by when they may
+    // be stale).
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
@@ -186,6 +204,8 @@ public:
     void endParameterChangeGesture (int index);
     // Sends the host every host-visible value it has not yet seen (after the meta step).
     void notifyHost();
+    // The same without the meta step, so without the callback lock.
+    void sendChangedValuesToHost();
     // Dispatches when the callback lock is free and asks the host to re-read parameter
     // information, latency and the program.
     void updateHostDisplay();
@@ -293,6 +313,7 @@ private:
     std::unique_ptr<juce::ReaperExtensions> m_hostApplication;
     std::unique_ptr<QuorvaneLabsAudioPlayHead> m_playHead;
     LatencyAsyncUpdater m_latencyUpdater{*this};
+    HostValuesAsyncUpdater m_hostValuesUpdater{*this};
     std::atomic<bool> m_hostBypass{false};
     int m_numBands = 0;
 

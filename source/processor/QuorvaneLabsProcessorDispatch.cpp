@@ -259,6 +259,11 @@ void QuorvaneLabsAudioProcessor::notifyHost()
         processMetaParametersChange();
     }
 
+    sendChangedValuesToHost();
+}
+
+void QuorvaneLabsAudioProcessor::sendChangedValuesToHost()
+{
     auto& pm = getParamManager();
     for (int j = 0; j < pm.getNumParams(); ++j)
     {

@@ -118,7 +118,16 @@ void QuorvaneLabsAudioProcessor::setCurrentProgram (int index)
             processParametersChange (false);
         getCallbackLock().exit();
     }
+
+    // The host learns the program's values: without an editor nothing else would tell it, and
+    // its view of every parameter would stay at the previous program's values.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        sendChangedValuesToHost();
+    else
+        m_hostValuesUpdater.triggerAsyncUpdate();
 }
+
+void QuorvaneLabsAudioProcessor::HostValuesAsyncUpdater::handleAsyncUpdate() { owner.sendChangedValuesToHost(); }
 
 const juce::String QuorvaneLabsAudioProcessor::getProgramName (int index)
 {

@@ -1,5 +1,8 @@
 #include "PluginHost.h"
 
+#include <atomic>
+#include <cmath>
+
 namespace lumbra_host
 {
 juce::File bundleToTest (const juce::String& defaultPath)
@@ -19,6 +22,11 @@ juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundle)
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
                                                  juce::String& error)
 {
+    if (!bundle.isDirectory())
+    {
+        error = "no VST3 bundle at " + bundle.getFullPathName();
+        return nullptr;
+    }
     auto found = scan (bundle);
     if (found.isEmpty())
     {
@@ -35,39 +43,151 @@ bool prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSiz
     const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     layout.inputBuses.add (set);
     layout.outputBuses.add (set);
-    if (! plugin.setBusesLayout (layout))
+    if (!plugin.setBusesLayout (layout))
         return false;
     plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
     plugin.prepareToPlay (sampleRate, blockSize);
     return true;
 }
 
-juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, int blockSize)
+bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs)
 {
+    auto* mm = juce::MessageManager::getInstance();
+    const auto end = juce::Time::getMillisecondCounter() + juce::uint32 (juce::jmax (0, timeoutMs));
+    while (!done())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return done();
+        mm->runDispatchLoopUntil (2);
+    }
+    return true;
+}
+
+int pluginLatency (juce::AudioPluginInstance& plugin)
+{
+    return juce::roundToInt (plugin.getTailLengthSeconds() * plugin.getSampleRate());
+}
+
+int waitForLatencyReport (juce::AudioPluginInstance& plugin, int timeoutMs)
+{
+    const bool arrived =
+        pumpMessagesUntil ([&] { return plugin.getLatencySamples() == pluginLatency (plugin); }, timeoutMs);
+    return arrived ? plugin.getLatencySamples() : -1;
+}
+
+juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                                  int blockSize)
+{
+    return process (plugin, input, std::vector<int>{blockSize});
+}
+
+juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                                  const std::vector<int>& blockSizes)
+{
+    jassert (!blockSizes.empty());
     const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    int largest = 1;
+    for (const int n : blockSizes)
+        largest = juce::jmax (largest, n);
+
     juce::AudioBuffer<float> output (input.getNumChannels(), input.getNumSamples());
-    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::AudioBuffer<float> block (channels, largest);
     juce::MidiBuffer midi;
 
-    for (int start = 0; start < input.getNumSamples(); start += blockSize)
+    size_t next = 0;
+    for (int start = 0; start < input.getNumSamples();)
     {
-        const int n = juce::jmin (blockSize, input.getNumSamples() - start);
+        const int n = juce::jmin (juce::jmax (1, blockSizes[next]), input.getNumSamples() - start);
+        next = (next + 1) % blockSizes.size();
         block.setSize (channels, n, false, false, true);
         block.clear();
         for (int c = 0; c < juce::jmin (channels, input.getNumChannels()); ++c)
             block.copyFrom (c, 0, input, c, start, n);
         plugin.processBlock (block, midi);
+        midi.clear();
         for (int c = 0; c < juce::jmin (channels, output.getNumChannels()); ++c)
             output.copyFrom (c, start, block, c, 0, n);
+        start += n;
     }
     return output;
+}
+
+namespace
+{
+// Notes when the host last heard of a parameter value (from any thread).
+struct ValueNotices : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        last = juce::Time::getMillisecondCounter();
+        ++count;
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::atomic<juce::uint32> last{0};
+    std::atomic<int> count{0};
+};
+} // namespace
+
+void selectProgram (juce::AudioPluginInstance& plugin, int program, int quietMs, int timeoutMs)
+{
+    ValueNotices notices;
+    plugin.addListener (&notices);
+    const auto start = juce::Time::getMillisecondCounter();
+    plugin.setCurrentProgram (program);
+    const auto firstNotice = notices.count.load();
+
+    // Notices arrive from the plug-in's own message thread; a program whose values equal the
+    // current ones sends none.
+    pumpMessagesUntil (
+        [&]
+        {
+            const auto now = juce::Time::getMillisecondCounter();
+            if (notices.count.load() == firstNotice)
+                return now - start >= juce::uint32 (4 * quietMs);
+            return now - notices.last.load() >= juce::uint32 (quietMs);
+        },
+        timeoutMs);
+    plugin.removeListener (&notices);
+
+    // The host flushes its queue towards the controller when it saves a state.
+    juce::MemoryBlock unused;
+    plugin.getStateInformation (unused);
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (1024).trim().equalsIgnoreCase (name.trim()))
+            return p;
+    return nullptr;
+}
+
+int findProgram (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (int i = 0; i < plugin.getNumPrograms(); ++i)
+        if (plugin.getProgramName (i).trim().equalsIgnoreCase (name.trim()))
+            return i;
+    return -1;
+}
+
+bool setParameterText (juce::AudioProcessorParameter& parameter, const juce::String& text)
+{
+    parameter.setValueNotifyingHost (0.0f);
+    const float fromLow = parameter.getValueForText (text);
+    parameter.setValueNotifyingHost (1.0f);
+    const float fromHigh = parameter.getValueForText (text);
+    if (!(fromLow >= 0.0f && fromLow <= 1.0f) || fromLow != fromHigh)
+        return false;
+    parameter.setValueNotifyingHost (fromLow);
+    return true;
 }
 
 bool allFinite (const juce::AudioBuffer<float>& buffer)
 {
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (c, i)))
+            if (!std::isfinite (buffer.getSample (c, i)))
                 return false;
     return true;
 }

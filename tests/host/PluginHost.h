@@ -2,9 +2,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
-// Loading and driving a VST3 module through JUCE's VST3 hosting, as a DAW does.
+// Loading and driving a VST3 module through JUCE's VST3 hosting, as a DAW does. Everything
+// runs on the calling thread, which is the host's message thread: it prepares, processes and
+// pumps the host's messages (a plug-in reports a new latency to the host asynchronously).
 namespace lumbra_host
 {
 // The bundle the tests use: $LUMBRA_VST3 when set, else the given default.
@@ -17,12 +21,45 @@ juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundle);
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
                                                  juce::String& error);
 
-// Chooses the stereo-in/stereo-out layout (or mono when stereo is refused) and prepares.
+// Chooses the layout (channels in and out, 1 or 2) and prepares; false when the plug-in
+// refuses the layout.
 bool prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int channels = 2);
+
+// Runs the host's message loop until `done` answers true (checked between slices of a few
+// milliseconds) or `timeoutMs` has passed; returns what `done` answered last.
+bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 10000);
+
+// The plug-in's own latency, in samples at the prepared rate (Lumbra reports its latency as
+// its tail as well; the host asks for the tail synchronously).
+int pluginLatency (juce::AudioPluginInstance& plugin);
+
+// Waits until the host has received the plug-in's latency report (the host's latency equals
+// the plug-in's own); returns the host's latency, or -1 when the report does not arrive.
+int waitForLatencyReport (juce::AudioPluginInstance& plugin, int timeoutMs = 10000);
 
 // Processes `input` through the plug-in in blocks of `blockSize` (the last may be shorter)
 // and returns the output of the same length.
-juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, int blockSize);
+juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                                  int blockSize);
+// The same with block sizes taken from `blockSizes` in turn (repeated as needed).
+juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                                  const std::vector<int>& blockSizes);
+
+// Selects a program and waits until the plug-in's notices of the program's values have reached
+// the host (no notice for `quietMs`), then hands the host's queued values to the plug-in's
+// controller at once. Edits made before that could be overwritten when the host later
+// forwards a notice it still holds; after it they stand.
+void selectProgram (juce::AudioPluginInstance& plugin, int program, int quietMs = 150, int timeoutMs = 5000);
+
+// The parameter whose name is `name` (case-insensitive), or null.
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
+// The program named `name` (case-insensitive), or -1.
+int findProgram (juce::AudioPluginInstance& plugin, const juce::String& name);
+
+// Sets a parameter from the text the plug-in shows for a value ("10.0", "M/S", "On"). False
+// when the plug-in cannot read the text: a readable text gives the same value whatever the
+// parameter held before, an unreadable one gives back the value held.
+bool setParameterText (juce::AudioProcessorParameter& parameter, const juce::String& text);
 
 bool allFinite (const juce::AudioBuffer<float>& buffer);
 } // namespace lumbra_host

@@ -267,8 +267,13 @@ TEST_F (Dispatch, TheEditorSideOnlyTriesTheCallbackLock)
         product.updateHostDisplay();
         EXPECT_TRUE (product.takeDispatched().empty());
 
-        // The host hears of the edit all the same.
-        EXPECT_EQ (3u, listener.events.size());
+        // The host hears of the edit and of the program's values all the same.
+        ASSERT_LE (3u, listener.events.size());
+        EXPECT_EQ (RecordingListener::BEGIN, listener.events[0].kind);
+        EXPECT_EQ (RecordingListener::END, listener.events[2].kind);
+        const RecordingListener::Event programGain{RecordingListener::VALUE, GAIN,
+                                                   product.getParameters()[GAIN]->getValue()};
+        EXPECT_NE (listener.events.end(), std::find (listener.events.begin() + 3, listener.events.end(), programGain));
         ASSERT_EQ (1u, listener.changes.size());
         EXPECT_TRUE (listener.changes[0].latencyChanged);
         EXPECT_TRUE (listener.changes[0].parameterInfoChanged);

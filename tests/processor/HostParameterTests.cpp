@@ -1,5 +1,6 @@
 #include "TestProduct.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -65,6 +66,16 @@ TEST_F (HostParameters, HostBypassRunsTheBypassedBlock)
         product.processBlockBypassed (buffer, midi);
     }
     EXPECT_TRUE (product.lastBypassed);
+    product.runBlock (buffer);
+    EXPECT_FALSE (product.lastBypassed);
+
+    // A wrapper that sees our bypass parameter calls the plain processBlock: the host's switch
+    // on that parameter still makes the block a bypassed one, the editor's control does not.
+    product.getBypassParameter()->setValue (1.0f);
+    product.runBlock (buffer);
+    EXPECT_TRUE (product.lastBypassed);
+    product.getBypassParameter()->setValue (0.0f);
+    product.m_paramManager.changeParameterFromUI (BYPASS, 1.0f);
     product.runBlock (buffer);
     EXPECT_FALSE (product.lastBypassed);
 }
@@ -144,11 +155,18 @@ TEST_F (HostParameters, ProgramsAreThePresetSlots)
     EXPECT_EQ (juce::String ("Quiet"), product.getProgramName (2));
     EXPECT_EQ (juce::String ("USER001"), product.getProgramName (FIRST_USER));
 
+    RecordingListener listener;
+    product.addListener (&listener);
     product.setCurrentProgram (1);
+    product.removeListener (&listener);
     EXPECT_EQ (1, product.getCurrentProgram());
     EXPECT_DOUBLE_EQ (6.0, param (GAIN).getValue());
-    // The callback lock was free: the product has the preset's values already.
+    // The callback lock was free: the product has the preset's values already, and the host
+    // has heard of them.
     EXPECT_DOUBLE_EQ (juce::Decibels::decibelsToGain (6.0), product.gain);
+    const RecordingListener::Event gainValue{RecordingListener::VALUE, GAIN, host (GAIN).getValue()};
+    EXPECT_NE (listener.events.end(), std::find (listener.events.begin(), listener.events.end(), gainValue));
+    EXPECT_FALSE (param (GAIN).isChanged (CHANGE_HOST));
 
     // An empty user slot is no program.
     product.setCurrentProgram (FIRST_USER);

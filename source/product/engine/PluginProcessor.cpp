@@ -1,32 +1,209 @@
+// Construction, parameter changes, the per-rate set-up and the bus check of LumbraProcessor.
+// The audio block is in LumbraProcessorBlock.cpp.
+
 #include "PluginProcessor.h"
 
-LumbraProcessor::LumbraProcessor()
-    : AudioProcessor (BusesProperties()
-                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+#include "LumbraParameters.h"
+
+#include <cmath>
+#include <memory>
+
+//==============================================================================
+// Construction
+
+ParamManager* LumbraProcessor::initParameters()
 {
+    auto manager = std::make_unique<ParamManager> (KVP.numParameters, LumbraParameters::NUM_PRESETS,
+                                                   LumbraParameters::NUM_USER_PRESETS);
+    LumbraParameters::addParameters (*manager);
+    manager->commit();
+
+    const auto presets = LumbraParameters::loadFactoryPresets();
+    // The presets are built into the module: only a broken build lacks them.
+    jassert (presets != nullptr);
+    if (presets != nullptr)
+        manager->setFactoryDefaults (*presets);
+
+    return manager.release();
 }
 
-void LumbraProcessor::prepareToPlay (double, int) {}
+LumbraProcessor::LumbraProcessor()
+    : KV_ProcessorBase<LumbraProcessor> (initParameters(),
+                                         BusesProperties()
+                                             .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      m_dryInput (FRAME_SIZE, 0.0)
+{
+    addStackEntries();
+    applySnapSettings();
+    m_plugin.init (m_instanceId);
+}
+
+LumbraProcessor::~LumbraProcessor() = default;
+
+void LumbraProcessor::addStackEntries()
+{
+    auto add = [this] (int id, const juce::String& name, int smoothingMs, int updateClass, float value)
+    {
+        KV_Parameter p;
+        p.index = id;
+        p.name = name;
+        p.smoothingMs = smoothingMs;
+        p.updateClass = updateClass;
+        p.current = value;
+        p.target = value;
+        m_plugin.m_masterStack.addParameter (p);
+    };
+
+    constexpr int RAMP = KV_Parameter::UPDATE_RAMP;
+    constexpr int REINIT = KV_Parameter::UPDATE_REINIT;
+    constexpr int FLUSH = KV_Parameter::UPDATE_FLUSH;
+    constexpr int NONE = KV_Parameter::UPDATE_NONE;
+
+    add (KVP.hostSampleRate, "hostSampleRate", 0, FLUSH, 44100.0f);
+    add (KVP.oversamplingX, "oversamplingX", 0, FLUSH, 1.0f);
+    add (KVP.latencySamples, "latencySamples", 0, NONE, 0.0f);
+    add (KVP.numChannels, "numChannels", 0, FLUSH, 2.0f);
+    add (KVP.active, "active", 0, RAMP, 0.0f);
+    add (KVP.depth, "depth", 10, RAMP, 0.0f);
+    add (KVP.bands, "bands", 0, RAMP, 3.0f);
+    add (KVP.target, "target", 0, RAMP, 0.0f);
+    add (KVP.timing, "timing", 0, RAMP, 500.0f);
+    add (KVP.ch_mode, "ch_mode", 0, RAMP, 0.0f);
+    add (KVP.vovozad, "vovozad", 0, RAMP, 1.0f);
+    add (KVP.vovozad_active, "vovozad_active", 0, RAMP, 1.0f);
+    add (KVP.width, "width", 0, RAMP, 1.0f);
+    add (KVP.width_pre, "width_pre", 0, REINIT, 0.0f);
+    add (KVP.delta, "delta", 200, RAMP, 1.0f);
+    add (KVP.bypass_master, "bypass_master", 0, RAMP, 1.0f);
+
+    // Band entries are named by the 0-based band index.
+    auto addBands = [&add] (const std::vector<int>& active, const std::vector<int>& freq, const std::vector<int>& value,
+                            const char* curve, float initialValue)
+    {
+        for (size_t i = 0; i < active.size(); ++i)
+        {
+            const auto n = juce::String (int (i));
+            add (active[i], juce::String ("band") + curve + "Active_" + n, 0, RAMP, 0.0f);
+            add (freq[i], juce::String ("band") + curve + "Freq_" + n, 0, RAMP, 20.0f * float (i));
+            add (value[i], juce::String ("band") + curve + "Value_" + n, 0, RAMP, initialValue);
+        }
+    };
+    addBands (KVP.bandDepthActive, KVP.bandDepthFreq, KVP.bandDepthValue, "Depth", 0.0f);
+    addBands (KVP.bandTimingActive, KVP.bandTimingFreq, KVP.bandTimingValue, "Timing", 500.0f);
+    addBands (KVP.bandTargetActive, KVP.bandTargetFreq, KVP.bandTargetValue, "Target", 0.0f);
+}
+
+void LumbraProcessor::applySnapSettings()
+{
+    // Through the live manager, so that a list stored in the "snap" configuration section wins.
+    using Setting = LumbraParameters::SnapSetting;
+    for (const auto& s : LumbraParameters::getSnapSettings())
+    {
+        switch (s.kind)
+        {
+            case Setting::SNAP_LIST:
+                m_paramManager.setSnapValues (s.id, s.values, true);
+                break;
+            case Setting::MAP:
+                m_paramManager.setInterpolationMap (s.id, s.values, false);
+                break;
+            case Setting::MAP_AND_SNAP:
+                m_paramManager.setInterpolationMap (s.id, s.values, true);
+                break;
+            case Setting::MAP_WITH_POSITIONS:
+                m_paramManager.setInterpolationMap (s.id, s.values, s.positions, false);
+                break;
+        }
+    }
+}
+
+//==============================================================================
+// Parameter changes
+
+void LumbraProcessor::processParameterChange (int id)
+{
+    // Band ids and the band-count notice end here: the product has no dynamic bands.
+    if (id < 0 || id >= m_plugin.m_masterStack.size())
+        return;
+
+    const auto& pm = getParamManager();
+
+    if (id == KVP.active || id == KVP.bypass_master)
+    {
+        const bool on = pm[KVP.active]->getValue() > 0.0 && pm[KVP.bypass_master]->getValue() == 0.0;
+        m_plugin.setParam (KVP.active, on ? 1.0f : 0.0f);
+        return;
+    }
+
+    if (id == KVP.oversamplingX)
+    {
+        // No parameter carries this id, so this never runs: the algorithms stay at the host rate.
+        const int choice = pm[id]->getValueInt();
+        const double rate = m_sampleRate;
+        int factor = 1;
+        if (choice == 1)
+            factor = rate <= 48000.0 ? 2 : 1;
+        else if (choice == 2)
+            factor = rate <= 48000.0 ? 4 : (rate <= 96000.0 ? 2 : 1);
+        else if (choice >= 3)
+            factor = rate <= 48000.0 ? 8 : (rate <= 96000.0 ? 4 : 2);
+        m_plugin.setParam (id, float (factor));
+        return;
+    }
+
+    m_plugin.setParam (id, float (pm[id]->getValue()));
+}
+
+//==============================================================================
+// Per-rate set-up
+
+void LumbraProcessor::initAlgoSpecific (int numChannels)
+{
+    auto& master = m_plugin.m_masterStack;
+    master.set (KVP.numChannels, float (numChannels), true);
+    master.setSampleRate (float (m_sampleRateHz));
+    master.set (KVP.hostSampleRate, float (m_sampleRateHz), true);
+
+    m_plugin.flush();
+
+    const KV_Parameter* latency = audibleEntry (KVP.latencySamples);
+    const int L = latency != nullptr ? int (latency->current) : 0;
+    m_currentLatency = L;
+    setNewLatencySamples (L);
+
+    m_plugin.m_fadeWindowMs = m_plugin.m_defaultFadeWindowMs = CROSSFADE_WINDOW_MS;
+    m_plugin.m_fadeWaitMs = m_plugin.m_defaultFadeWaitMs = float (2.0 * double (L) * m_msPerSample);
+
+    const int maxLatency = m_plugin.m_instances.empty() ? 0 : m_plugin.m_instances[0].getMaxLatency();
+    m_dryBuffer.setSize (maxLatency + 1, numChannels);
+    m_dryBuffer.setDelay (L);
+    m_dryBuffer.flush();
+
+    m_correlationCoeff = std::exp (-1.0 / (CORRELATION_TIME_CONSTANT_S * double (m_sampleRateHz)));
+    m_correlationAverages.fill (0.0);
+}
+
+void LumbraProcessor::flushExtra() { m_correlationAverages.fill (0.0); }
+
+const KV_Parameter* LumbraProcessor::audibleEntry (int id) const noexcept
+{
+    if (m_plugin.m_instances.size() != 2)
+        return nullptr;
+    return m_plugin.m_instances[size_t (m_plugin.getAudibleInstanceIndex())].m_params.find (id);
+}
+
+//==============================================================================
+// Buses
 
 bool LumbraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto in = layouts.getMainInputChannelSet();
     const auto out = layouts.getMainOutputChannelSet();
-    return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    return (in == mono && out == mono) || (in == stereo && out == stereo);
 }
 
-void LumbraProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
-void LumbraProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) {}
-
-void LumbraProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    destData.reset();
-}
-
-void LumbraProcessor::setStateInformation (const void*, int) {}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new LumbraProcessor();
-}
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new LumbraProcessor(); }

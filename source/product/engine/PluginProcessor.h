@@ -1,38 +1,96 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "KVP.h"
+#include "KV_Lumbra_Algorithm.h"
+#include "KV_Plugin.h"
+#include "KV_ProcessorBase.h"
 
-// The plug-in's audio processor. For now it passes audio through unchanged.
-class LumbraProcessor : public juce::AudioProcessor
+#include <array>
+#include <vector>
+
+// Lumbra's audio processor, created by the module's factory function createPluginFilter.
+//
+// On the processor framework (KV_ProcessorBase over QuorvaneLabsAudioProcessor) it declares the
+// buses ("Input" and "Output", both mono or both stereo), the 97 parameters with the factory
+// presets, one master parameter-stack entry per KVP id, the knobs' snap lists and slider maps,
+// and the algorithm host with its two cross-faded correction instances.
+//
+// Per block (processBlockInner) it applies pending parameter changes, follows the latency that
+// the audible instance publishes (reported to the host and, after a user edit, through the
+// latency-changed flag; the dry path and the silence limit follow it), steers the 200 ms
+// bypass fade, closes a silence gate after twice the latency plus 50 ms of input below -140 dB
+// (whole blocks then pass untouched until the input returns), and mixes the wet signal with
+// the dry signal delayed by the latency: out = K x wet + (1 - K) x dry - D x dry, K the
+// product of the gate and bypass fades, D the Delta switch while active. So bypass and
+// inactivity give the input delayed by exactly the latency, and Delta gives wet - dry. The
+// correlation meter for the display runs on the delayed dry and the wet frames.
+//
+// Audio thread: nothing allocates after prepareToPlay, denormals are flushed for the block,
+// samples that are not finite numbers enter as 0.
+//
+// The editor (createEditor) is defined by the product's editor layer, which this layer does
+// not see.
+class LumbraProcessor : public KV_ProcessorBase<LumbraProcessor>
 {
 public:
+    static constexpr double CORRELATION_TIME_CONSTANT_S = 0.15;
+    static constexpr double CORRELATION_MIN_ROOT = 1.0e-20;
+    static constexpr float CROSSFADE_WINDOW_MS = 300.0f;
+
     LumbraProcessor();
+    ~LumbraProcessor() override;
 
-    const juce::String getName() const override { return "Lumbra"; }
+    //==============================================================================
+    // juce::AudioProcessor
 
-    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override {}
+    // A new LumbraEditor on this processor (product editor layer).
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    // Main input and output both mono, or both stereo.
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
-    bool supportsDoublePrecisionProcessing() const override { return true; }
 
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
+    //==============================================================================
+    // QuorvaneLabsAudioProcessor
 
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    using QuorvaneLabsAudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed) override;
+    // Carries one changed parameter into the master stack of m_plugin; active and
+    // bypass_master together make the one switch the signal path sees (the active entry).
+    void processParameterChange (int id) override;
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Default"; }
-    void changeProgramName (int, const juce::String&) override {}
+    //==============================================================================
+    // Called by KV_ProcessorBase
 
-    void getStateInformation (juce::MemoryBlock& destData) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
+    // The 97 parameters, committed and loaded with the factory presets. The caller owns it.
+    static ParamManager* initParameters();
+    static int latencySamplesIndex() { return KVP.latencySamples; }
+    // The per-rate set-up: the master stack's channel count and rate, both instances flushed,
+    // the latency reported, the cross-fade timing, the dry line and the correlation meter.
+    void initAlgoSpecific (int numChannels);
+    // Reset at playback start: the correlation averages.
+    void flushExtra();
+    template <typename T>
+    void processBlockInner (const T** inputs, T** outputs, int numInputChannels, int numSamples, T inputPeak,
+                            bool bypassed, bool sidechain);
+
+    // One step of the correlation meter from the delayed dry frame and the wet frame.
+    void updateCorrelationMeter (double dryL, double dryR, double wetL, double wetR);
+
+    //==============================================================================
+    KV_Plugin<KV_Lumbra_Algorithm> m_plugin;
+    // Input LR, LL, RR, then output LR, LL, RR.
+    std::array<double, 6> m_correlationAverages{};
+    double m_correlationCoeff = 0.0;
 
 private:
+    void addStackEntries();
+    void applySnapSettings();
+    // The current value of an entry in the audible instance's stack; null when missing.
+    const KV_Parameter* audibleEntry (int id) const noexcept;
+
+    // The frame written into the dry line (its first channels are used).
+    std::vector<double> m_dryInput;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumbraProcessor)
 };

@@ -1,22 +1,83 @@
+// Lumbra through its VST3 module, loaded with JUCE's VST3 hosting as a DAW loads it.
+
 #include "PluginHost.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace
 {
-juce::File bundle()
+juce::File bundle() { return lumbra_host::bundleToTest (LUMBRA_BUILT_VST3); }
+
+std::unique_ptr<juce::AudioPluginInstance> loadLumbra (double rate = 48000.0, int blockSize = 512)
 {
-    return lumbra_host::bundleToTest (LUMBRA_BUILT_VST3);
+    juce::String error;
+    auto plugin = lumbra_host::load (bundle(), rate, blockSize, error);
+    EXPECT_NE (plugin, nullptr) << error;
+    return plugin;
 }
 
-juce::AudioBuffer<float> noise (int channels, int samples, float level, int seed)
+// Loaded and prepared, with the latency report received.
+std::unique_ptr<juce::AudioPluginInstance> preparedLumbra (double rate, int blockSize, int channels = 2)
 {
-    juce::Random random (seed);
+    auto plugin = loadLumbra (rate, blockSize);
+    if (plugin != nullptr)
+    {
+        EXPECT_TRUE (lumbra_host::prepare (*plugin, rate, blockSize, channels));
+        EXPECT_GE (lumbra_host::waitForLatencyReport (*plugin), 0);
+    }
+    return plugin;
+}
+
+// Stereo noise, partly correlated, the right channel louder: something to correct.
+juce::AudioBuffer<float> programme (int channels, int samples, float level, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::normal_distribution<float> d (0.0f, 1.0f);
     juce::AudioBuffer<float> buffer (channels, samples);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample (c, i, level * (2.0f * random.nextFloat() - 1.0f));
+    for (int i = 0; i < samples; ++i)
+    {
+        const float common = d (rng);
+        buffer.setSample (0, i, level * (0.6f * common + 0.4f * d (rng)));
+        if (channels > 1)
+            buffer.setSample (1, i, level * 1.8f * (0.5f * common + 0.5f * d (rng)));
+    }
     return buffer;
+}
+
+// The largest |out[i] - in[i - latency]| from sample `from` on.
+double worstDelayedDifference (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& in, int latency,
+                               int from)
+{
+    double worst = 0.0;
+    for (int c = 0; c < in.getNumChannels(); ++c)
+        for (int i = juce::jmax (from, latency); i < in.getNumSamples(); ++i)
+            worst = juce::jmax (worst, double (std::abs (out.getSample (c, i) - in.getSample (c, i - latency))));
+    return worst;
+}
+
+bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * size_t (a.getNumSamples())) != 0)
+            return false;
+    return true;
+}
+
+void setText (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& text)
+{
+    auto* p = lumbra_host::findParameter (plugin, name);
+    ASSERT_NE (p, nullptr) << name;
+    ASSERT_TRUE (lumbra_host::setParameterText (*p, text)) << name << " = " << text;
+}
+
+// The VST3 id of product parameter `index`: JUCE's hash of the index text, top bit cleared.
+juce::String hashedId (int index)
+{
+    return juce::String (juce::uint32 (juce::String (index).hashCode()) & 0x7fffffffu);
 }
 } // namespace
 
@@ -28,43 +89,310 @@ TEST (Host, ScanFindsLumbraWithItsIdentity)
     EXPECT_EQ (d.name, "Lumbra");
     EXPECT_EQ (d.manufacturerName, "Quorvane Labs");
     EXPECT_EQ (d.version, "1.1.0");
-    EXPECT_TRUE (d.category.contains ("Fx")) << d.category;
-    EXPECT_TRUE (d.category.contains ("EQ")) << d.category;
+    EXPECT_EQ (d.category, "Fx|EQ");
     EXPECT_FALSE (d.isInstrument);
 }
 
-TEST (Host, ProcessesAtSeveralRatesAndBlockSizes)
+TEST (Host, SeesTheParametersWithTheirNamesLabelsAndDefaults)
 {
-    for (double rate : { 44100.0, 48000.0, 96000.0 })
-    {
-        for (int blockSize : { 32, 441, 1024 })
-        {
-            SCOPED_TRACE (juce::String (rate) + " Hz, block " + juce::String (blockSize));
-            juce::String error;
-            auto plugin = lumbra_host::load (bundle(), rate, blockSize, error);
-            ASSERT_NE (plugin, nullptr) << error;
-            ASSERT_TRUE (lumbra_host::prepare (*plugin, rate, blockSize));
+    auto plugin = loadLumbra();
+    ASSERT_NE (plugin, nullptr);
+    const auto& params = plugin->getParameters();
+    ASSERT_EQ (params.size(), 98); // 97 and JUCE's program parameter
 
-            const auto input = noise (2, int (rate / 2), 0.25f, blockSize);
-            const auto output = lumbra_host::process (*plugin, input, blockSize);
-            EXPECT_TRUE (lumbra_host::allFinite (output));
-            plugin->releaseResources();
-        }
+    // Every name, in id order.
+    juce::StringArray names{"Active",    "Depth",   "Bands/Octave",   "Target Band", "Timing", "Width",
+                            "Width Pre", "VoVozad", "VoVozad Active", "Delta",       "Ch Mode"};
+    for (const auto* curve : {"Depth", "Timing", "Target"})
+    {
+        const int bands = juce::String (curve) == "Depth" ? 12 : 8;
+        for (const auto* kind : {"Active ", "Frequency ", "Value "})
+            for (int n = 1; n <= bands; ++n)
+                names.add (juce::String (curve) + " " + kind + juce::String (n));
+    }
+    names.add ("Curve Selection");
+    names.add ("Bypass Master");
+    names.add ("Program");
+    for (int i = 0; i < params.size(); ++i)
+        EXPECT_EQ (params[i]->getName (1024), names[i]) << i;
+
+    // Labels and the texts of the defaults (the "Default" preset), which a fresh instance holds.
+    struct Case
+    {
+        const char* name;
+        const char* label;
+        const char* defaultText;
+    };
+    const Case cases[] = {
+        {"Active", "", "On"},
+        {"Depth", "", "10.0"},
+        {"Bands/Octave", "", "6.0"},
+        {"Target Band", "dB", "2.3"},
+        {"Timing", "ms", "187"},
+        {"Width", "dB", "0.0"},
+        {"VoVozad", "%", "100"},
+        {"Delta", "", "Off"},
+        {"Ch Mode", "", "M/S"},
+        {"Depth Frequency 1", "Hz", "315"},
+        {"Depth Value 3", "", "8.7"},
+        {"Timing Value 1", "ms", "211"},
+        {"Target Value 1", "dB", "5.0"},
+        {"Target Value 4", "dB", juce::CharPointer_UTF8 ("\xe2\x88\x9e")},
+        {"Curve Selection", "", "Depth"},
+        {"Bypass Master", "", "Off"},
+    };
+    for (const auto& c : cases)
+    {
+        auto* p = lumbra_host::findParameter (*plugin, c.name);
+        ASSERT_NE (p, nullptr) << c.name;
+        EXPECT_EQ (p->getLabel(), c.label) << c.name;
+        EXPECT_EQ (p->getText (p->getDefaultValue(), 1024), juce::String::fromUTF8 (c.defaultText)) << c.name;
+    }
+    for (auto* p : params)
+        EXPECT_EQ (p->getValue(), p->getDefaultValue()) << p->getName (1024);
+
+    // What the host may automate, and its bypass switch.
+    EXPECT_FALSE (lumbra_host::findParameter (*plugin, "Ch Mode")->isAutomatable());
+    EXPECT_FALSE (lumbra_host::findParameter (*plugin, "Curve Selection")->isAutomatable());
+    EXPECT_TRUE (lumbra_host::findParameter (*plugin, "Depth")->isAutomatable());
+    ASSERT_NE (plugin->getBypassParameter(), nullptr);
+    EXPECT_EQ (plugin->getBypassParameter()->getName (1024), "Bypass Master");
+}
+
+TEST (Host, ParameterIdsAreJucesHashedIdsAndNeverChange)
+{
+    // Hosts store automation by these ids. Pinned: 0 -> 48, 10 -> 1567, 96 -> 1821, and
+    // JUCE's fixed id for the program parameter.
+    auto plugin = loadLumbra();
+    ASSERT_NE (plugin, nullptr);
+    const auto& params = plugin->getParameters();
+    ASSERT_EQ (params.size(), 98);
+    for (int i = 0; i < 97; ++i)
+    {
+        auto* p = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[i]);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getParameterID(), hashedId (i)) << i;
+    }
+    EXPECT_EQ (hashedId (0), "48");
+    EXPECT_EQ (hashedId (10), "1567");
+    EXPECT_EQ (hashedId (96), "1821");
+    EXPECT_EQ (dynamic_cast<juce::HostedAudioProcessorParameter*> (params[97])->getParameterID(), "1886548852");
+}
+
+TEST (Host, OffersTheTwentyFourPresetsAsPrograms)
+{
+    auto plugin = loadLumbra();
+    ASSERT_NE (plugin, nullptr);
+    juce::StringArray expected{"Default", "Default L-R", "Vinyl Step 1 L-R", "Vinyl Step 2 M-S", "Wide Compacter"};
+    for (int n = 2; n <= 20; ++n)
+        expected.add (juce::String::formatted ("USER%03d", n));
+    ASSERT_EQ (plugin->getNumPrograms(), 24);
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ (plugin->getProgramName (i), expected[i]) << i;
+
+    // Selecting a program applies its values, and the host hears of them.
+    plugin->setCurrentProgram (1);
+    EXPECT_EQ (plugin->getCurrentProgram(), 1);
+    auto* mode = lumbra_host::findParameter (*plugin, "Ch Mode");
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return mode->getCurrentValueAsText() == "L/R"; }));
+    EXPECT_EQ (lumbra_host::findParameter (*plugin, "Depth")->getCurrentValueAsText(), "8.5");
+    ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
+    EXPECT_EQ (lumbra_host::waitForLatencyReport (*plugin), 4095);
+}
+
+TEST (Host, ReportsItsLatencyForEachRateAndMode)
+{
+    struct Case
+    {
+        double rate;
+        const char* mode;
+        int latency;
+    };
+    const Case cases[] = {
+        {44100.0, "M/S", 6143}, {48000.0, "M/S", 6143}, {96000.0, "M/S", 12287},
+        {44100.0, "L/R", 4095}, {48000.0, "L/R", 4095},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " " + c.mode);
+        auto plugin = loadLumbra (c.rate, 512);
+        ASSERT_NE (plugin, nullptr);
+        setText (*plugin, "Ch Mode", c.mode);
+        ASSERT_TRUE (lumbra_host::prepare (*plugin, c.rate, 512));
+        EXPECT_EQ (lumbra_host::waitForLatencyReport (*plugin), c.latency);
+        EXPECT_NEAR (plugin->getTailLengthSeconds(), c.latency / c.rate, 1e-9);
     }
 }
 
-TEST (Host, StateSurvivesSaveAndRestore)
+TEST (Host, SwitchingTheModeMovesTheReportedLatency)
 {
-    juce::String error;
-    auto first = lumbra_host::load (bundle(), 48000.0, 512, error);
-    ASSERT_NE (first, nullptr) << error;
+    auto plugin = preparedLumbra (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_EQ (plugin->getLatencySamples(), 6143);
+    const auto noise = programme (2, 48000 / 4, 0.1f, 3);
+
+    for (const auto& [mode, latency] : {std::pair{"L/R", 4095}, std::pair{"M/S", 6143}})
+    {
+        setText (*plugin, "Ch Mode", mode);
+        lumbra_host::process (*plugin, noise, 512); // the change applies at the next block
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return plugin->getLatencySamples() == latency; }))
+            << mode << ": " << plugin->getLatencySamples();
+    }
+}
+
+TEST (Host, AStateRestoredInAnotherInstanceGivesTheSameValuesAndOutput)
+{
+    auto first = loadLumbra();
+    ASSERT_NE (first, nullptr);
+    lumbra_host::selectProgram (*first, 2);
+    setText (*first, "Depth", "7.5");
+    setText (*first, "Target Value 2", "4.5");
+    setText (*first, "Timing Frequency 1", "1000");
     juce::MemoryBlock state;
     first->getStateInformation (state);
 
-    auto second = lumbra_host::load (bundle(), 48000.0, 512, error);
-    ASSERT_NE (second, nullptr) << error;
+    auto second = loadLumbra();
+    ASSERT_NE (second, nullptr);
     second->setStateInformation (state.getData(), int (state.getSize()));
-    juce::MemoryBlock restored;
-    second->getStateInformation (restored);
-    EXPECT_EQ (state, restored);
+
+    const auto input = programme (2, 2 * 48000, 0.2f, 5);
+    ASSERT_TRUE (lumbra_host::prepare (*first, 48000.0, 512));
+    ASSERT_TRUE (lumbra_host::prepare (*second, 48000.0, 512));
+    EXPECT_TRUE (identical (lumbra_host::process (*first, input, 512), lumbra_host::process (*second, input, 512)));
+
+    // The host's view of both.
+    auto sameValues = [&]
+    {
+        for (int i = 0; i < 97; ++i)
+            if (second->getParameters()[i]->getValue() != first->getParameters()[i]->getValue())
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil (sameValues));
+    for (int i = 0; i < 97; ++i)
+        EXPECT_EQ (second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue())
+            << first->getParameters()[i]->getName (1024);
+    EXPECT_EQ (lumbra_host::findParameter (*second, "Depth")->getCurrentValueAsText(), "7.5");
+    EXPECT_EQ (lumbra_host::findParameter (*second, "Ch Mode")->getCurrentValueAsText(), "L/R");
+}
+
+TEST (Host, OutputDoesNotDependOnTheHostsBlockSizes)
+{
+    const auto input = programme (2, 48000, 0.2f, 7);
+    auto render = [&] (const std::vector<int>& blocks)
+    {
+        auto plugin = preparedLumbra (48000.0, 4096);
+        return plugin != nullptr ? lumbra_host::process (*plugin, input, blocks) : juce::AudioBuffer<float>();
+    };
+
+    const auto reference = render ({512});
+    ASSERT_GT (reference.getMagnitude (6143, 48000 - 6143), 0.01f);
+    const std::vector<std::vector<int>> splits{{1}, {17}, {4096}, {1, 17, 512, 4096, 33, 250, 1000, 7, 2048, 64}};
+    for (const auto& blocks : splits)
+        EXPECT_TRUE (identical (render (blocks), reference)) << "first block size " << blocks[0];
+}
+
+TEST (Host, BypassGivesTheInputDelayedByExactlyTheLatency)
+{
+    // Blocks of 200 ms or more take the bypass fade to 0 in the first block.
+    const int block = 16384;
+    auto plugin = loadLumbra (48000.0, block);
+    ASSERT_NE (plugin, nullptr);
+    plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
+    setText (*plugin, "Delta", "On"); // makes no difference while bypassed
+    ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, block));
+    const int latency = lumbra_host::waitForLatencyReport (*plugin);
+    ASSERT_EQ (latency, 6143);
+
+    const auto input = programme (2, 5 * block, 0.2f, 9);
+    const auto output = lumbra_host::process (*plugin, input, block);
+    EXPECT_EQ (worstDelayedDifference (output, input, latency, block), 0.0);
+}
+
+TEST (Host, DeltaGivesWetMinusDry)
+{
+    // Two instances; one switches Delta on after a second. After its 200 ms ramp it plays the
+    // other's output minus the input delayed by the latency.
+    const int block = 512;
+    const int switchBlock = 94;
+    const auto input = programme (2, 188 * block, 0.2f, 11);
+    auto wet = preparedLumbra (48000.0, block);
+    auto delta = preparedLumbra (48000.0, block);
+    ASSERT_TRUE (wet != nullptr && delta != nullptr);
+    const int latency = wet->getLatencySamples();
+
+    juce::AudioBuffer<float> first (2, switchBlock * block);
+    juce::AudioBuffer<float> second (2, input.getNumSamples() - switchBlock * block);
+    for (int c = 0; c < 2; ++c)
+    {
+        first.copyFrom (c, 0, input, c, 0, first.getNumSamples());
+        second.copyFrom (c, 0, input, c, first.getNumSamples(), second.getNumSamples());
+    }
+    const auto wetFirst = lumbra_host::process (*wet, first, block);
+    const auto deltaFirst = lumbra_host::process (*delta, first, block);
+    EXPECT_TRUE (identical (wetFirst, deltaFirst));
+
+    setText (*delta, "Delta", "On");
+    const auto wetSecond = lumbra_host::process (*wet, second, block);
+    const auto deltaSecond = lumbra_host::process (*delta, second, block);
+
+    const int start = int (0.2 * 48000) + block;
+    double worst = 0.0;
+    double level = 0.0;
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int i = start; i < second.getNumSamples(); ++i)
+        {
+            const float dry = input.getSample (c, first.getNumSamples() + i - latency);
+            const double expected = double (wetSecond.getSample (c, i)) - double (dry);
+            worst = juce::jmax (worst, std::abs (double (deltaSecond.getSample (c, i)) - expected));
+            level = juce::jmax (level, std::abs (expected));
+        }
+    }
+    EXPECT_LT (worst, 1e-6);
+    EXPECT_GT (level, 1e-3);
+}
+
+TEST (Host, TheSilenceGateClosesAfterItsLimitAndReopensAtOnce)
+{
+    const int block = 480;
+    auto plugin = preparedLumbra (48000.0, block);
+    ASSERT_NE (plugin, nullptr);
+    const int latency = plugin->getLatencySamples();
+    const double limit = (2.0 * latency / 48000.0 * 1000.0 + 50.0) * 48.0;
+
+    // Loud, then 2 s below -140 dB, then loud again.
+    const int loud = 100 * block;
+    const int quiet = 200 * block;
+    auto input = programme (2, loud + quiet + loud, 0.2f, 13);
+    for (int c = 0; c < 2; ++c)
+        for (int i = loud; i < loud + quiet; ++i)
+            input.setSample (c, i, input.getSample (c, i) * 3.0e-8f);
+    const auto output = lumbra_host::process (*plugin, input, block);
+
+    // Closed: the host's buffer, the silent input itself, passes untouched. Not before the
+    // limit; within the limit, one block, the 50 ms fade and one more block.
+    int untouchedFrom = loud + quiet;
+    for (int i = loud + quiet - 1; i >= loud; --i)
+    {
+        if (output.getSample (0, i) != input.getSample (0, i) || output.getSample (1, i) != input.getSample (1, i))
+            break;
+        untouchedFrom = i;
+    }
+    EXPECT_GE (untouchedFrom - loud, int (limit));
+    EXPECT_LE (untouchedFrom - loud, int (limit) + 2400 + 3 * block);
+
+    // The first loud block is processed at once: delayed, so it starts near silence.
+    EXPECT_LT (output.getMagnitude (loud + quiet, block), 1.0e-5f);
+    EXPECT_GT (input.getMagnitude (loud + quiet, block), 0.1f);
+    EXPECT_GT (output.getMagnitude (loud + quiet + latency, block), 0.05f);
+}
+
+TEST (Host, MonoGivesTheInputDelayed)
+{
+    auto plugin = preparedLumbra (48000.0, 512, 1);
+    ASSERT_NE (plugin, nullptr);
+    const int latency = plugin->getLatencySamples();
+    const auto input = programme (1, 48000, 0.2f, 15);
+    EXPECT_LT (worstDelayedDifference (lumbra_host::process (*plugin, input, 512), input, latency, 0), 1e-6);
 }

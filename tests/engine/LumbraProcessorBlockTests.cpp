@@ -1,0 +1,374 @@
+// The processing block: bypass and Delta against the latency-aligned dry path, the silence
+// gate, playback start, the correlation meter, channel counts the layout did not promise, and
+// real-time safety.
+
+#include "AllocationCounter.h"
+#include "LumbraProcessorRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace lumbra_test;
+
+namespace
+{
+constexpr double RATE = 48000.0;
+
+template <typename T>
+double worstDelayedDifference (const juce::AudioBuffer<T>& out, const juce::AudioBuffer<T>& in, int latency, int from)
+{
+    double worst = 0.0;
+    for (int c = 0; c < in.getNumChannels(); ++c)
+        for (int i = juce::jmax (from, latency); i < in.getNumSamples(); ++i)
+            worst =
+                juce::jmax (worst, std::abs (double (out.getSample (c, i)) - double (in.getSample (c, i - latency))));
+    return worst;
+}
+
+// A play head whose position the test sets before each block.
+struct TestPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+    PositionInfo info;
+};
+} // namespace
+
+TEST (LumbraBlock, BypassGivesTheInputDelayedByExactlyTheLatency)
+{
+    // The bypass fade takes the fraction (block / 200 ms) of the remaining way per block: with
+    // blocks of 200 ms or more it lands on 0 in the first block, and from the second block on
+    // the output is the input, delayed, bit for bit (Delta on makes no difference).
+    const int block = 9600;
+    for (const bool doublePrecision : {false, true})
+    {
+        SCOPED_TRACE (doublePrecision ? "double" : "float");
+        ProcessorRig rig;
+        rig.setFromHost (KVP.delta, 1.0);
+        rig.p.getBypassParameter()->setValue (1.0f); // the host's switch
+        rig.prepare (RATE, block);
+        const int latency = rig.p.getLatencySamples();
+
+        if (doublePrecision)
+        {
+            const auto input = programme<double> (2, 6 * block, 0.2, 11);
+            const auto output = rig.run (input, block);
+            EXPECT_EQ (worstDelayedDifference (output, input, latency, block), 0.0);
+        }
+        else
+        {
+            const auto input = programme<float> (2, 6 * block, 0.2, 11);
+            const auto output = rig.run (input, block);
+            EXPECT_EQ (worstDelayedDifference (output, input, latency, block), 0.0);
+        }
+    }
+
+    // The editor's switches do the same: active off, or bypass_master on.
+    for (const int id : {KVP.active, KVP.bypass_master})
+    {
+        ProcessorRig rig;
+        rig.p.m_paramManager.setParameterFromHost (id, id == KVP.active ? 0.0f : 1.0f);
+        rig.prepare (RATE, block);
+        const auto input = programme<float> (2, 4 * block, 0.2, 13);
+        EXPECT_EQ (worstDelayedDifference (rig.run (input, block), input, rig.p.getLatencySamples(), block), 0.0) << id;
+    }
+}
+
+TEST (LumbraBlock, DeltaGivesWetMinusDry)
+{
+    // Two identical instances; one switches Delta on after a second. Once the 200 ms ramp is
+    // over, its output is the other's (the wet signal) minus the input delayed by the latency.
+    const int block = 512;
+    const int switchBlock = 94; // about 1 s
+    const auto input = programme<double> (2, 188 * block, 0.2, 17);
+    ProcessorRig wet;
+    ProcessorRig delta;
+    wet.prepare (RATE, block);
+    delta.prepare (RATE, block);
+    const int latency = wet.p.getLatencySamples();
+
+    juce::AudioBuffer<double> wetOut (2, input.getNumSamples());
+    juce::AudioBuffer<double> deltaOut (2, input.getNumSamples());
+    for (int k = 0; k * block < input.getNumSamples(); ++k)
+    {
+        if (k == switchBlock)
+            delta.setFromHost (KVP.delta, 1.0);
+        juce::AudioBuffer<double> a (2, block);
+        juce::AudioBuffer<double> b (2, block);
+        for (int c = 0; c < 2; ++c)
+        {
+            a.copyFrom (c, 0, input, c, k * block, block);
+            b.copyFrom (c, 0, input, c, k * block, block);
+        }
+        wet.block (a);
+        delta.block (b);
+        for (int c = 0; c < 2; ++c)
+        {
+            wetOut.copyFrom (c, k * block, a, c, 0, block);
+            deltaOut.copyFrom (c, k * block, b, c, 0, block);
+        }
+    }
+
+    const int rampEnd = switchBlock * block + int (0.2 * RATE) + block;
+    double before = 0.0;
+    double after = 0.0;
+    double wetMinusDry = 0.0;
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int i = 0; i < switchBlock * block; ++i)
+            before = juce::jmax (before, std::abs (deltaOut.getSample (c, i) - wetOut.getSample (c, i)));
+        for (int i = rampEnd; i < input.getNumSamples(); ++i)
+        {
+            const double expected = wetOut.getSample (c, i) - input.getSample (c, i - latency);
+            after = juce::jmax (after, std::abs (deltaOut.getSample (c, i) - expected));
+            wetMinusDry = juce::jmax (wetMinusDry, std::abs (expected));
+        }
+    }
+    EXPECT_EQ (before, 0.0);
+    EXPECT_LT (after, 1e-9);
+    EXPECT_GT (wetMinusDry, 1e-3); // the correction did something to subtract
+
+    // Switched on before the prepare: silent until the dry line is filled.
+    ProcessorRig early;
+    early.setFromHost (KVP.delta, 1.0);
+    early.prepare (RATE, block);
+    const auto out = early.run (programme<double> (2, 8192, 0.2, 19), block);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < latency; ++i)
+            ASSERT_EQ (out.getSample (c, i), 0.0) << i;
+    EXPECT_GT (out.getMagnitude (latency, 8192 - latency), 0.0);
+}
+
+TEST (LumbraBlock, TheSilenceGateClosesAfterItsLimitAndReopensAtOnce)
+{
+    const int block = 480;
+    ProcessorRig rig;
+    auto& p = rig.p;
+    rig.prepare (RATE, block);
+
+    // A silent first block after the prepare closes the gate at once.
+    juce::AudioBuffer<float> silence (2, block);
+    silence.clear();
+    rig.block (silence);
+    EXPECT_FALSE (p.m_processing);
+
+    auto loud = programme (2, block, 0.2, 19);
+    for (int i = 0; i < 20; ++i)
+    {
+        auto b = loud;
+        rig.block (b);
+    }
+    EXPECT_TRUE (p.m_processing);
+
+    // Input below -140 dB: the gate stays open for the limit (twice the latency plus 50 ms) ...
+    const auto quiet = programme (2, block, 1e-8, 23);
+    int silentBlocks = 0;
+    while (p.m_processing && silentBlocks < 1000)
+    {
+        auto b = quiet;
+        rig.block (b);
+        ++silentBlocks;
+    }
+    const double limit = (2.0 * p.getLatencySamples() / RATE * 1000.0 + 50.0) * RATE / 1000.0;
+    EXPECT_EQ (silentBlocks, int (std::ceil (limit / block)) + 1);
+
+    // ... then the wet path fades out over 50 ms and whole blocks pass untouched.
+    for (int i = 0; i < 6; ++i)
+    {
+        auto b = quiet;
+        rig.block (b);
+    }
+    EXPECT_EQ (p.m_adaptiveLoadFade.getValue(), 0.0f);
+    const auto samplesBefore = p.m_samplesProcessed;
+    auto untouched = quiet;
+    rig.block (untouched);
+    EXPECT_EQ (p.m_samplesProcessed, samplesBefore);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < block; ++i)
+            ASSERT_EQ (untouched.getSample (c, i), quiet.getSample (c, i));
+
+    // The first block that reaches the threshold runs at full wet gain.
+    auto back = loud;
+    rig.block (back);
+    EXPECT_TRUE (p.m_processing);
+    EXPECT_EQ (p.m_adaptiveLoadFade.getValue(), 1.0f);
+    EXPECT_EQ (p.m_samplesProcessed, samplesBefore + std::uint64_t (block));
+    EXPECT_EQ (p.m_silentSamples, 0.0);
+}
+
+TEST (LumbraBlock, MonoGivesTheInputDelayed)
+{
+    ProcessorRig rig;
+    rig.prepare (RATE, 512, 1);
+    EXPECT_EQ (rig.p.m_dryBuffer.getNumChannels(), 1);
+    const auto input = programme<double> (1, 48000, 0.2, 29);
+    const auto output = rig.run (input, 512);
+    EXPECT_LT (worstDelayedDifference (output, input, rig.p.getLatencySamples(), 0), 1e-6);
+}
+
+TEST (LumbraBlock, ChannelCountsTheLayoutDidNotPromiseDoNotCrash)
+{
+    ProcessorRig rig;
+    rig.prepare (RATE, 512);
+
+    // A host buffer without channels, one short of channels, and an empty block.
+    juce::AudioBuffer<float> none (0, 512);
+    rig.block (none);
+    auto one = programme (1, 512, 0.2, 31);
+    rig.block (one);
+    EXPECT_EQ (rig.p.m_numMainChannels, 1);
+    EXPECT_TRUE (std::isfinite (one.getMagnitude (0, 512)));
+    juce::AudioBuffer<float> empty (2, 0);
+    rig.block (empty);
+
+    // Prepared for mono, then handed a stereo layout without a new prepare: the dry line has
+    // one channel, the blocks still run.
+    ProcessorRig changed;
+    changed.prepare (RATE, 512, 1);
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
+    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (changed.p.setBusesLayout (stereo));
+    auto two = programme (2, 512, 0.2, 37);
+    for (int i = 0; i < 20; ++i)
+        changed.block (two);
+    EXPECT_EQ (changed.p.m_numMainChannels, 2);
+    EXPECT_TRUE (std::isfinite (two.getMagnitude (0, 512)));
+}
+
+TEST (LumbraBlock, SamplesThatAreNotNumbersEnterAsSilence)
+{
+    ProcessorRig rig;
+    rig.setFromHost (KVP.delta, 1.0);
+    rig.prepare (RATE, 512);
+    auto input = programme (2, 512, 0.2, 41);
+    input.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+    input.setSample (1, 200, std::numeric_limits<float>::infinity());
+    for (int i = 0; i < 40; ++i)
+    {
+        auto b = input;
+        rig.block (b);
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < 512; ++j)
+                ASSERT_TRUE (std::isfinite (b.getSample (c, j))) << i << " " << j;
+    }
+    for (const double e : rig.p.m_correlationAverages)
+        EXPECT_TRUE (std::isfinite (e));
+}
+
+TEST (LumbraBlock, TheCorrelationMeterMeasuresTheDelayedInputAndTheWetOutput)
+{
+    struct Case
+    {
+        double rightFactor; // right = factor x left
+        double correlation;
+    };
+    for (const Case c : {Case{1.0, 1.0}, Case{-1.0, -1.0}})
+    {
+        ProcessorRig rig;
+        rig.prepare (RATE, 512);
+        auto input = programme (2, 48000, 0.2, 43);
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            input.setSample (1, i, float (c.rightFactor) * input.getSample (0, i));
+        rig.run (input, 512);
+        EXPECT_NEAR (rig.p.m_plugin.m_guiBridge->inputCorrelation.load(), c.correlation, 1e-4);
+        EXPECT_TRUE (std::isfinite (rig.p.m_plugin.m_guiBridge->outputCorrelation.load()));
+    }
+
+    // Silence: no root above 1e-20, correlation 1.
+    ProcessorRig rig;
+    rig.prepare (RATE, 512);
+    rig.p.updateCorrelationMeter (0.0, 0.0, 0.0, 0.0);
+    EXPECT_EQ (rig.p.m_plugin.m_guiBridge->inputCorrelation.load(), 1.0f);
+}
+
+TEST (LumbraBlock, PlaybackStartAndForwardJumpsResetTheSignalPath)
+{
+    const int block = 512;
+    ProcessorRig rig;
+    auto& p = rig.p;
+    TestPlayHead head;
+    p.setPlayHead (&head);
+    rig.prepare (RATE, block);
+    auto noise = programme (2, block, 0.2, 47);
+
+    std::int64_t position = 0;
+    // Runs a block at the play position; true when the block reset the path.
+    auto runAt = [&] (std::int64_t t, bool playing, double bpm = 120.0)
+    {
+        head.info.setIsPlaying (playing);
+        head.info.setTimeInSamples (t);
+        head.info.setBpm (bpm);
+        p.m_correlationAverages[0] = 1.0e6;
+        const auto before = p.m_samplesProcessed;
+        auto b = noise;
+        rig.block (b);
+        position = t + block;
+        // A reset restarts the sample count and zeroes the correlation averages.
+        const bool reset = before != 0 && p.m_samplesProcessed == std::uint64_t (block);
+        if (before != 0)
+        {
+            EXPECT_EQ (reset, p.m_correlationAverages[0] < 1.0e3);
+        }
+        return reset;
+    };
+
+    EXPECT_FALSE (runAt (0, false));
+    EXPECT_FALSE (runAt (position, false));
+    EXPECT_TRUE (runAt (position, true)); // transport start
+    EXPECT_FALSE (runAt (position, true));
+
+    // Forward jumps of exactly twice max(latency, largest block) are tolerated.
+    const std::int64_t allowed = 2 * juce::jmax (p.getLatencySamples(), 1024);
+    EXPECT_FALSE (runAt (position + allowed, true));
+    EXPECT_TRUE (runAt (position + allowed + 1, true));
+    EXPECT_FALSE (runAt (position + allowed + 1, true, 121.0)); // tempo changed too
+    EXPECT_FALSE (runAt (position - 10 * block, true, 121.0));  // a loop back
+    p.setPlayHead (nullptr);
+}
+
+TEST (LumbraBlock, ProcessingAllocatesNothingAfterPrepare)
+{
+    ProcessorRig rig;
+    auto& p = rig.p;
+    rig.prepare (RATE, 512);
+    auto noise = programme (2, 512, 0.2, 53);
+    juce::AudioBuffer<double> noise64 (2, 512);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            noise64.setSample (c, i, noise.getSample (c, i));
+
+    long allocations = 0;
+    auto counted = [&] (auto& buffer)
+    {
+        lumbra_test::ScopedAllocationCount count;
+        rig.block (buffer);
+        allocations += count.count();
+    };
+
+    // Two seconds with host edits between the blocks: ramps, a mode switch (new latency,
+    // reported to the host), Delta, the host's bypass, and both precisions.
+    for (int i = 0; i < 188; ++i)
+    {
+        if (i == 20)
+            rig.setFromHost (KVP.depth, 4.0);
+        if (i == 40)
+            rig.setFromHost (KVP.ch_mode, 0.0);
+        if (i == 60)
+            rig.setFromHost (KVP.delta, 1.0);
+        if (i == 80)
+            p.getBypassParameter()->setValue (1.0f);
+        if (i == 100)
+            p.getBypassParameter()->setValue (0.0f);
+        if (i == 120)
+            rig.setFromHost (KVP.width_pre, 0.0);
+        auto b = noise;
+        auto b64 = noise64;
+        if (i % 2 == 0)
+            counted (b);
+        else
+            counted (b64);
+    }
+    EXPECT_EQ (p.getLatencySamples(), 4095);
+    EXPECT_EQ (allocations, 0);
+}

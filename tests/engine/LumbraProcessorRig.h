@@ -1,0 +1,91 @@
+#pragma once
+
+// Drives LumbraProcessor in-process as a host's wrapper does: layout, rate and block size,
+// prepareToPlay, blocks under the callback lock, host edits through the host parameters.
+// Shared by the product tests and the benchmarks.
+
+#include "PluginProcessor.h"
+
+#include <memory>
+#include <random>
+
+namespace lumbra_test
+{
+struct ProcessorRig
+{
+    std::unique_ptr<LumbraProcessor> processor = std::make_unique<LumbraProcessor>();
+    LumbraProcessor& p = *processor;
+
+    // Chooses the layout (1 or 2 channels), then prepares for the rate and block size.
+    void prepare (double rate, int blockSize, int channels = 2)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        p.setBusesLayout (layout);
+        p.setRateAndBufferSizeDetails (rate, blockSize);
+        p.prepareToPlay (rate, blockSize);
+    }
+
+    // A host edit of a parameter, by logical value.
+    void setFromHost (int id, double logical)
+    {
+        const auto* param = p.getParamManager()[id];
+        p.getParameters()[id]->setValue (float (param->logicalToNormalized (logical)));
+    }
+
+    double value (int id) const { return p.getParamManager()[id]->getValue(); }
+
+    // One host block, processed in place.
+    template <typename T>
+    void block (juce::AudioBuffer<T>& buffer)
+    {
+        const juce::ScopedLock sl (p.getCallbackLock());
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+    }
+
+    // Runs `input` through the processor in blocks of `blockSize`; returns the output.
+    template <typename T>
+    juce::AudioBuffer<T> run (const juce::AudioBuffer<T>& input, int blockSize)
+    {
+        juce::AudioBuffer<T> output (input.getNumChannels(), input.getNumSamples());
+        juce::AudioBuffer<T> buffer (input.getNumChannels(), blockSize);
+        for (int start = 0; start < input.getNumSamples(); start += blockSize)
+        {
+            const int n = juce::jmin (blockSize, input.getNumSamples() - start);
+            buffer.setSize (input.getNumChannels(), n, false, false, true);
+            for (int c = 0; c < input.getNumChannels(); ++c)
+                buffer.copyFrom (c, 0, input, c, start, n);
+            block (buffer);
+            for (int c = 0; c < input.getNumChannels(); ++c)
+                output.copyFrom (c, start, buffer, c, 0, n);
+        }
+        return output;
+    }
+
+    // The value of an entry in the stack of the audible algorithm instance.
+    const KV_Parameter& audible (int id) const
+    {
+        return p.m_plugin.m_instances[size_t (p.m_plugin.getAudibleInstanceIndex())].m_params[id];
+    }
+};
+
+// Stereo noise with partly correlated channels, the right one louder: something to correct.
+template <typename T = float>
+juce::AudioBuffer<T> programme (int channels, int samples, double level, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::normal_distribution<double> d (0.0, 1.0);
+    juce::AudioBuffer<T> buffer (channels, samples);
+    for (int i = 0; i < samples; ++i)
+    {
+        const double common = d (rng);
+        buffer.setSample (0, i, T (level * (0.6 * common + 0.4 * d (rng))));
+        if (channels > 1)
+            buffer.setSample (1, i, T (level * 1.8 * (0.5 * common + 0.5 * d (rng))));
+    }
+    return buffer;
+}
+} // namespace lumbra_test

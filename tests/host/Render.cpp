@@ -1,0 +1,411 @@
+#include "Render.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <limits>
+
+namespace lumbra_host
+{
+namespace
+{
+constexpr double MIN_RATE = 8000.0;
+constexpr double MAX_RATE = 768000.0;
+constexpr int MAX_BLOCK = 65536;
+constexpr double MAX_SECONDS = 3600.0;
+
+juce::String quoted (const juce::String& s) { return "'" + s + "'"; }
+
+// A number that is all of the text (no trailing characters) and finite.
+bool readNumber (const juce::String& text, double& value)
+{
+    const auto t = text.trim();
+    if (t.isEmpty() || !t.containsOnly ("0123456789.+-eE"))
+        return false;
+    value = t.getDoubleValue();
+    return std::isfinite (value);
+}
+
+bool readInteger (const juce::String& text, int& value)
+{
+    const auto t = text.trim();
+    if (t.isEmpty() || !t.containsOnly ("0123456789") || t.length() > 9)
+        return false;
+    value = t.getIntValue();
+    return true;
+}
+
+// A stereo test signal with something to correct in both modes: below about 150 Hz noise
+// panned to the left (11 dB louder there), above it a wide noise whose side is about 9 dB
+// louder than its mid (the right channel partly in anti-phase with the left).
+juce::AudioBuffer<float> testSignal (int samples)
+{
+    juce::Random random (7);
+    juce::AudioBuffer<float> buffer (2, samples);
+    float low = 0.0f;
+    float low2 = 0.0f;
+    for (int i = 0; i < samples; ++i)
+    {
+        const float white = 2.0f * random.nextFloat() - 1.0f;
+        const float white2 = 2.0f * random.nextFloat() - 1.0f;
+        low += 0.02f * (white - low);
+        low2 += 0.02f * (white2 - low2);
+        const float high = white - low;
+        const float high2 = white2 - low2;
+        buffer.setSample (0, i, 3.2f * low + 0.3f * high);
+        buffer.setSample (1, i, 0.8f * low - 0.15f * high + 0.15f * high2);
+    }
+    return buffer;
+}
+
+// Writes a 32-bit float WAV next to the target and moves it into place: an existing target
+// stays untouched unless `replace`, and a failed write leaves nothing behind.
+juce::String writeWav (const juce::File& target, const juce::AudioBuffer<float>& audio, double rate, bool replace)
+{
+    if (target.exists() && !replace)
+        return quoted (target.getFullPathName()) + " exists; use --force to replace it";
+
+    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+    {
+        auto stream = temp.getFile().createOutputStream();
+        if (stream == nullptr)
+            return "cannot write into " + quoted (target.getParentDirectory().getFullPathName());
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), rate, (unsigned int)audio.getNumChannels(), 32, {}, 0));
+        if (writer == nullptr)
+            return "cannot write a WAV file at " + juce::String (rate) + " Hz";
+        stream.release(); // the writer owns it now
+
+        if (!writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) || !writer->flush())
+            return "writing " + quoted (target.getFullPathName()) + " failed";
+    }
+
+    if (target.exists() && !replace)
+        return quoted (target.getFullPathName()) + " exists; use --force to replace it";
+    if (!temp.overwriteTargetFileWithTemporary())
+        return "cannot replace " + quoted (target.getFullPathName());
+    return {};
+}
+
+juce::String checkOutput (const RenderOptions& options)
+{
+    const auto& out = options.output;
+    if (!out.hasFileExtension ("wav"))
+        return "the output " + quoted (out.getFullPathName()) + " must be a .wav file";
+    if (out.isDirectory())
+        return quoted (out.getFullPathName()) + " is a folder";
+    if (!out.getParentDirectory().isDirectory())
+        return "the folder of " + quoted (out.getFullPathName()) + " does not exist";
+    if (out.exists() && !options.force)
+        return quoted (out.getFullPathName()) + " exists; use --force to replace it";
+    return {};
+}
+
+juce::String readInput (const RenderOptions& options, juce::AudioBuffer<float>& audio, double& rate)
+{
+    const auto& in = options.input;
+    if (!in.existsAsFile())
+        return "cannot find the input file " + quoted (in.getFullPathName());
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (in));
+    if (reader == nullptr)
+        return quoted (in.getFullPathName()) + " is not an audio file this renderer reads (" +
+               formats.getWildcardForAllFormats() + ")";
+
+    const int channels = int (reader->numChannels);
+    if (channels < 1 || channels > 2)
+        return quoted (in.getFullPathName()) + " has " + juce::String (channels) +
+               " channels; Lumbra takes mono or stereo";
+    if (reader->lengthInSamples <= 0)
+        return quoted (in.getFullPathName()) + " holds no audio";
+    if (!(reader->sampleRate >= MIN_RATE && reader->sampleRate <= MAX_RATE))
+        return quoted (in.getFullPathName()) + " has an unusable sample rate (" + juce::String (reader->sampleRate) +
+               " Hz)";
+    if (reader->lengthInSamples > juce::int64 (MAX_SECONDS * reader->sampleRate))
+        return quoted (in.getFullPathName()) + " is longer than an hour";
+
+    rate = reader->sampleRate;
+    audio.setSize (channels, int (reader->lengthInSamples));
+    if (!reader->read (&audio, 0, audio.getNumSamples(), 0, true, true))
+        return "reading " + quoted (in.getFullPathName()) + " failed";
+    return {};
+}
+
+juce::String parameterNames (juce::AudioPluginInstance& plugin)
+{
+    juce::StringArray names;
+    for (auto* p : plugin.getParameters())
+        names.add (p->getName (1024));
+    return names.joinIntoString (", ");
+}
+} // namespace
+
+juce::File defaultBundle()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Lumbra.vst3");
+}
+
+juce::String usage()
+{
+    return "usage: lumbra-render IN OUT.wav [--preset NAME] [--set NAME=VALUE ...] [--rate HZ] [--block N]\n"
+           "                     [--channels 1|2] [--plugin BUNDLE.vst3] [--force]\n"
+           "       lumbra-render --generate OUT.wav [--rate HZ] [--seconds S] [--force]\n"
+           "       lumbra-render --list [--plugin BUNDLE.vst3]\n"
+           "\n"
+           "Renders IN (WAV, AIFF, FLAC or Ogg Vorbis, mono or stereo) through Lumbra into OUT.wav\n"
+           "(32-bit float), aligned with IN: the latency the plug-in reports is compensated.\n"
+           "  --preset NAME      select the preset NAME first (--list shows them)\n"
+           "  --set NAME=VALUE   then set parameter NAME to VALUE as the plug-in writes it,\n"
+           "                     e.g. --set \"Ch Mode=L/R\" --set Depth=7.5 (repeatable)\n"
+           "  --rate HZ          run at HZ, resampling IN when its rate differs (default: IN's rate)\n"
+           "  --block N          host block size in samples (default 512)\n"
+           "  --channels 1|2     the layout to run; IN must have that many channels (default: IN's)\n"
+           "  --plugin BUNDLE    the VST3 bundle (default ~/.vst3/Lumbra.vst3)\n"
+           "  --force            replace OUT when it exists (it is never replaced otherwise)\n"
+           "  --generate OUT     write S seconds (default 5) of a stereo test signal instead\n"
+           "  --list             print the plug-in's presets and parameters";
+}
+
+juce::String parseArguments (const juce::StringArray& args, RenderOptions& options)
+{
+    juce::StringArray positional;
+    options.plugin = defaultBundle();
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        auto value = [&] (juce::String& out) -> bool
+        {
+            if (i + 1 >= args.size())
+                return false;
+            out = args[++i];
+            return true;
+        };
+
+        juce::String v;
+        if (arg == "--help" || arg == "-h")
+        {
+            options.mode = RenderOptions::Mode::Help;
+        }
+        else if (arg == "--force")
+        {
+            options.force = true;
+        }
+        else if (arg == "--list")
+        {
+            options.mode = RenderOptions::Mode::List;
+        }
+        else if (arg == "--generate")
+        {
+            if (!value (v))
+                return "--generate needs an output file";
+            options.mode = RenderOptions::Mode::Generate;
+            options.output = juce::File::getCurrentWorkingDirectory().getChildFile (v);
+        }
+        else if (arg == "--preset")
+        {
+            if (!value (v) || v.trim().isEmpty())
+                return "--preset needs a preset name";
+            options.preset = v.trim();
+        }
+        else if (arg == "--set")
+        {
+            if (!value (v) || !v.containsChar ('=') || v.upToFirstOccurrenceOf ("=", false, false).trim().isEmpty())
+                return "--set needs NAME=VALUE";
+            options.settings.emplace_back (v.upToFirstOccurrenceOf ("=", false, false).trim(),
+                                           v.fromFirstOccurrenceOf ("=", false, false).trim());
+        }
+        else if (arg == "--rate")
+        {
+            if (!value (v) || !readNumber (v, options.rate) || options.rate < MIN_RATE || options.rate > MAX_RATE)
+                return "--rate needs a sample rate from 8000 to 768000 Hz";
+        }
+        else if (arg == "--block")
+        {
+            if (!value (v) || !readInteger (v, options.blockSize) || options.blockSize < 1 ||
+                options.blockSize > MAX_BLOCK)
+                return "--block needs a block size from 1 to " + juce::String (MAX_BLOCK);
+        }
+        else if (arg == "--channels")
+        {
+            if (!value (v) || !readInteger (v, options.channels) || options.channels < 1 || options.channels > 2)
+                return "--channels needs 1 or 2";
+        }
+        else if (arg == "--seconds")
+        {
+            if (!value (v) || !readNumber (v, options.seconds) || options.seconds <= 0.0 || options.seconds > 600.0)
+                return "--seconds needs a duration above 0 and up to 600";
+        }
+        else if (arg == "--plugin")
+        {
+            if (!value (v))
+                return "--plugin needs a VST3 bundle";
+            options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (v);
+        }
+        else if (arg.startsWith ("-") && arg.length() > 1)
+        {
+            return "unknown option " + quoted (arg);
+        }
+        else
+        {
+            positional.add (arg);
+        }
+    }
+
+    if (options.mode == RenderOptions::Mode::Help || options.mode == RenderOptions::Mode::List)
+        return positional.isEmpty() ? juce::String() : "unexpected argument " + quoted (positional[0]);
+    if (options.mode == RenderOptions::Mode::Generate)
+        return positional.isEmpty() ? juce::String() : "unexpected argument " + quoted (positional[0]);
+
+    if (positional.size() != 2)
+        return positional.size() < 2 ? "give an input and an output file"
+                                     : "unexpected argument " + quoted (positional[2]);
+    options.input = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+    options.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[1]);
+    return {};
+}
+
+juce::String render (const RenderOptions& options, RenderReport& report)
+{
+    if (auto error = checkOutput (options); error.isNotEmpty())
+        return error;
+
+    juce::AudioBuffer<float> input;
+    double inputRate = 0.0;
+    if (auto error = readInput (options, input, inputRate); error.isNotEmpty())
+        return error;
+
+    const int channels = input.getNumChannels();
+    if (options.channels != 0 && options.channels != channels)
+        return options.channels == 2
+                   ? quoted (options.input.getFullPathName()) +
+                         " is mono; Lumbra's stereo layout needs a stereo file (use --channels 1 to run it in mono)"
+                   : quoted (options.input.getFullPathName()) + " is stereo; --channels 1 needs a mono file";
+
+    const double rate = options.rate > 0.0 ? options.rate : inputRate;
+    if (rate != inputRate)
+        input = resample (input, inputRate, rate);
+
+    juce::String error;
+    auto plugin = load (options.plugin, rate, options.blockSize, error);
+    if (plugin == nullptr)
+        return "cannot load the plug-in: " + error;
+
+    if (options.preset.isNotEmpty())
+    {
+        const int program = findProgram (*plugin, options.preset);
+        if (program < 0)
+        {
+            juce::StringArray names;
+            for (int i = 0; i < plugin->getNumPrograms(); ++i)
+                names.add (plugin->getProgramName (i));
+            return "unknown preset " + quoted (options.preset) + "; the presets are: " + names.joinIntoString (", ");
+        }
+        selectProgram (*plugin, program);
+    }
+
+    for (const auto& [name, value] : options.settings)
+    {
+        auto* parameter = findParameter (*plugin, name);
+        if (parameter == nullptr)
+            return "unknown parameter " + quoted (name) + "; the parameters are: " + parameterNames (*plugin);
+        if (!setParameterText (*parameter, value))
+            return quoted (value) + " is not a value of " + parameter->getName (1024) + " (it shows e.g. " +
+                   quoted (parameter->getCurrentValueAsText()) + ")";
+    }
+
+    if (!prepare (*plugin, rate, options.blockSize, channels))
+        return "the plug-in refuses a " + juce::String (channels) + "-channel layout";
+
+    const int latency = waitForLatencyReport (*plugin);
+    if (latency < 0)
+        return "the plug-in's latency report did not reach the host";
+
+    // The input followed by the latency in silence; the output from the latency on.
+    juce::AudioBuffer<float> padded (channels, input.getNumSamples() + latency);
+    padded.clear();
+    for (int c = 0; c < channels; ++c)
+        padded.copyFrom (c, 0, input, c, 0, input.getNumSamples());
+    const auto processed = process (*plugin, padded, options.blockSize);
+    plugin->releaseResources();
+
+    if (!allFinite (processed))
+        return "the output holds samples that are not numbers";
+
+    juce::AudioBuffer<float> output (channels, input.getNumSamples());
+    for (int c = 0; c < channels; ++c)
+        output.copyFrom (c, 0, processed, c, latency, input.getNumSamples());
+
+    if (auto writeError = writeWav (options.output, output, rate, options.force); writeError.isNotEmpty())
+        return writeError;
+
+    report.latency = latency;
+    report.samples = output.getNumSamples();
+    report.channels = channels;
+    report.rate = rate;
+    return {};
+}
+
+juce::String writeTestSignal (const RenderOptions& options)
+{
+    if (auto error = checkOutput (options); error.isNotEmpty())
+        return error;
+    const double rate = options.rate > 0.0 ? options.rate : 48000.0;
+    return writeWav (options.output, testSignal (juce::roundToInt (rate * options.seconds)), rate, options.force);
+}
+
+juce::String listPlugin (const RenderOptions& options)
+{
+    juce::String error;
+    auto plugin = load (options.plugin, 48000.0, 512, error);
+    if (plugin == nullptr)
+        return "cannot load the plug-in: " + error;
+
+    juce::String text = "Presets:\n";
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        text << "  " << plugin->getProgramName (i) << "\n";
+    text << "Parameters (name = current value):\n";
+    for (auto* p : plugin->getParameters())
+        text << "  " << p->getName (1024) << " = " << p->getCurrentValueAsText() << " " << p->getLabel() << "\n";
+    return text.trimEnd();
+}
+
+juce::AudioBuffer<float> resample (const juce::AudioBuffer<float>& input, double fromRate, double toRate)
+{
+    constexpr int ZERO_CROSSINGS = 24;
+    const double ratio = toRate / fromRate;
+    const double cutoff = 0.5 * juce::jmin (1.0, ratio) * 0.97; // cycles per input sample
+    const double halfWidth = ZERO_CROSSINGS / (2.0 * cutoff);   // input samples
+    const int inLength = input.getNumSamples();
+    const int outLength = int (std::ceil (double (inLength) * ratio));
+
+    juce::AudioBuffer<float> output (input.getNumChannels(), outLength);
+    for (int c = 0; c < input.getNumChannels(); ++c)
+    {
+        const float* x = input.getReadPointer (c);
+        float* y = output.getWritePointer (c);
+        for (int n = 0; n < outLength; ++n)
+        {
+            const double t = double (n) / ratio;
+            const int first = juce::jmax (0, int (std::ceil (t - halfWidth)));
+            const int last = juce::jmin (inLength - 1, int (std::floor (t + halfWidth)));
+            double sum = 0.0;
+            for (int k = first; k <= last; ++k)
+            {
+                const double d = t - double (k);
+                const double arg = 2.0 * cutoff * d;
+                const double sinc = std::abs (arg) < 1e-12 ? 1.0 : std::sin (M_PI * arg) / (M_PI * arg);
+                const double w =
+                    0.42 + 0.5 * std::cos (M_PI * d / halfWidth) + 0.08 * std::cos (2.0 * M_PI * d / halfWidth);
+                sum += double (x[k]) * 2.0 * cutoff * sinc * w;
+            }
+            y[n] = float (sum);
+        }
+    }
+    return output;
+}
+} // namespace lumbra_host

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "PluginHost.h"
+
+#include <utility>
+#include <vector>
+
+// lumbra-render: plays an audio file through the VST3 module as a DAW renders a track, and
+// writes the result as a 32-bit float WAV file aligned with the input (the latency the
+// plug-in reports is compensated). Shared by the command-line tool and the host tests.
+namespace lumbra_host
+{
+struct RenderOptions
+{
+    enum class Mode
+    {
+        Render,   // IN OUT
+        Generate, // --generate OUT: a stereo test file
+        List,     // --list: the plug-in's presets and parameters
+        Help
+    };
+
+    Mode mode = Mode::Render;
+    juce::File input;
+    juce::File output;
+    juce::File plugin;
+    juce::String preset;
+    std::vector<std::pair<juce::String, juce::String>> settings; // --set name=value, in order
+    double rate = 0.0;                                           // 0: the input's rate
+    int blockSize = 512;
+    int channels = 0; // 0: the input's channel count
+    double seconds = 5.0;
+    bool force = false;
+};
+
+// The bundle rendered through when none is given: ~/.vst3/Lumbra.vst3.
+juce::File defaultBundle();
+juce::String usage();
+
+// Reads the command line (without the program name) into `options`; returns an error text,
+// empty on success.
+juce::String parseArguments (const juce::StringArray& args, RenderOptions& options);
+
+struct RenderReport
+{
+    int latency = 0;
+    int samples = 0;
+    int channels = 0;
+    double rate = 0.0;
+};
+
+// Renders options.input into options.output. Returns an error text (empty on success); on
+// error nothing is written, and an existing output is replaced only with options.force.
+juce::String render (const RenderOptions& options, RenderReport& report);
+
+// Writes options.seconds of a stereo test signal at options.rate (48 kHz when 0) to
+// options.output (not over an existing file unless options.force). Returns an error text.
+juce::String writeTestSignal (const RenderOptions& options);
+
+// The plug-in's presets and parameters with the text of their current value.
+juce::String listPlugin (const RenderOptions& options);
+
+// Band-limited resampling with a windowed sinc (Blackman window, 24 zero crossings each side,
+// cut-off just below the lower Nyquist frequency).
+juce::AudioBuffer<float> resample (const juce::AudioBuffer<float>& input, double fromRate, double toRate);
+} // namespace lumbra_host

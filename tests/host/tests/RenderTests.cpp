@@ -1,0 +1,191 @@
+// lumbra-render: rendering through the built module, and its answers to bad input.
+
+#include "Render.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+juce::File bundle() { return lumbra_host::bundleToTest (LUMBRA_BUILT_VST3); }
+
+struct RenderFolder : ::testing::Test
+{
+    juce::TemporaryFile tempFolder;
+    juce::File folder = tempFolder.getFile();
+
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+    // A stereo (or mono) test file at the rate.
+    juce::File makeInput (const juce::String& name, double rate, double seconds, int channels = 2)
+    {
+        lumbra_host::RenderOptions o;
+        o.output = file (name);
+        o.rate = rate;
+        o.seconds = seconds;
+        EXPECT_EQ (lumbra_host::writeTestSignal (o), "");
+        if (channels == 1)
+        {
+            auto stereo = read (o.output);
+            juce::AudioBuffer<float> mono (1, stereo.getNumSamples());
+            mono.copyFrom (0, 0, stereo, 0, 0, stereo.getNumSamples());
+            o.output.deleteFile();
+            juce::WavAudioFormat wav;
+            auto stream = o.output.createOutputStream();
+            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 1, 32, {}, 0));
+            stream.release();
+            writer->writeFromAudioSampleBuffer (mono, 0, mono.getNumSamples());
+        }
+        return o.output;
+    }
+
+    static juce::AudioBuffer<float> read (const juce::File& f, double* rate = nullptr)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (f));
+        if (reader == nullptr)
+            return {};
+        if (rate != nullptr)
+            *rate = reader->sampleRate;
+        juce::AudioBuffer<float> b (int (reader->numChannels), int (reader->lengthInSamples));
+        reader->read (&b, 0, b.getNumSamples(), 0, true, true);
+        return b;
+    }
+
+    // Runs the command-line tool; returns its exit code and puts its output into `text`.
+    static int run (juce::StringArray args, juce::String& text)
+    {
+        args.insert (0, LUMBRA_RENDER);
+        juce::ChildProcess child;
+        if (!child.start (args))
+            return -1;
+        text = child.readAllProcessOutput();
+        child.waitForProcessToFinish (60000);
+        return int (child.getExitCode());
+    }
+};
+} // namespace
+
+TEST_F (RenderFolder, RendersAlignedWithTheInput)
+{
+    // Bypassed with blocks of 200 ms or more, the plug-in plays its input delayed by exactly
+    // the latency: once compensated, the file is the input itself (after the first block).
+    const auto in = makeInput ("in.wav", 48000.0, 2.0);
+    juce::String text;
+    ASSERT_EQ (run ({in.getFullPathName(), file ("out.wav").getFullPathName(), "--plugin", bundle().getFullPathName(),
+                     "--set", "Bypass Master=On", "--block", "16384"},
+                    text),
+               0)
+        << text;
+    EXPECT_TRUE (text.contains ("latency 6143 samples compensated")) << text;
+
+    double rate = 0.0;
+    const auto input = read (in);
+    const auto output = read (file ("out.wav"), &rate);
+    ASSERT_EQ (output.getNumSamples(), input.getNumSamples());
+    EXPECT_EQ (rate, 48000.0);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 16384; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (c, i), input.getSample (c, i)) << i;
+
+    // Processing moves the image: the output is not the input.
+    lumbra_host::RenderOptions o;
+    o.input = in;
+    o.output = file ("processed.wav");
+    o.plugin = bundle();
+    o.preset = "vinyl step 1 l-r";
+    lumbra_host::RenderReport report;
+    ASSERT_EQ (lumbra_host::render (o, report), "");
+    EXPECT_EQ (report.latency, 4095);
+    const auto processed = read (o.output);
+    double difference = 0.0;
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        difference = juce::jmax (difference, double (std::abs (processed.getSample (1, i) - input.getSample (1, i))));
+    EXPECT_GT (difference, 1e-3);
+}
+
+TEST_F (RenderFolder, RunsAtAnotherRateByResampling)
+{
+    const auto in = makeInput ("in.wav", 48000.0, 1.0);
+    lumbra_host::RenderOptions o;
+    o.input = in;
+    o.output = file ("out96.wav");
+    o.plugin = bundle();
+    o.rate = 96000.0;
+    lumbra_host::RenderReport report;
+    ASSERT_EQ (lumbra_host::render (o, report), "");
+    EXPECT_EQ (report.latency, 12287);
+    double rate = 0.0;
+    EXPECT_EQ (read (o.output, &rate).getNumSamples(), 96000);
+    EXPECT_EQ (rate, 96000.0);
+
+    // The resampler keeps a tone in the pass band.
+    juce::AudioBuffer<float> tone (1, 4800);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample (0, i, float (std::sin (2.0 * M_PI * 1000.0 * i / 48000.0)));
+    const auto up = lumbra_host::resample (tone, 48000.0, 96000.0);
+    ASSERT_EQ (up.getNumSamples(), 9600);
+    double worst = 0.0;
+    for (int i = 1000; i < 8600; ++i)
+        worst =
+            juce::jmax (worst, std::abs (double (up.getSample (0, i)) - std::sin (2.0 * M_PI * 1000.0 * i / 96000.0)));
+    EXPECT_LT (worst, 1e-3);
+}
+
+TEST_F (RenderFolder, BadInputGetsAClearErrorAndOverwritesNothing)
+{
+    const auto stereo = makeInput ("stereo.wav", 44100.0, 0.5);
+    const auto mono = makeInput ("mono.wav", 44100.0, 0.5, 1);
+    const auto notAudio = file ("notes.wav");
+    ASSERT_TRUE (notAudio.replaceWithText ("not audio"));
+    const auto existing = file ("existing.wav");
+    ASSERT_TRUE (existing.replaceWithText ("keep me"));
+    const auto out = file ("out.wav").getFullPathName();
+    const auto plugin = bundle().getFullPathName();
+
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{file ("missing.wav").getFullPathName(), out, "--plugin", plugin}, 1, "cannot find the input file"},
+        {{notAudio.getFullPathName(), out, "--plugin", plugin}, 1, "is not an audio file"},
+        {{stereo.getFullPathName(), out, "--plugin", plugin, "--preset", "Loud"}, 1, "unknown preset 'Loud'"},
+        {{stereo.getFullPathName(), out, "--plugin", plugin, "--set", "Loudness=3"}, 1, "unknown parameter 'Loudness'"},
+        {{stereo.getFullPathName(), out, "--plugin", plugin, "--set", "Ch Mode=sideways"},
+         1,
+         "is not a value of Ch Mode"},
+        {{mono.getFullPathName(), out, "--plugin", plugin, "--channels", "2"}, 1, "is mono"},
+        {{stereo.getFullPathName(), existing.getFullPathName(), "--plugin", plugin}, 1, "exists; use --force"},
+        {{stereo.getFullPathName(), out, "--plugin", file ("none.vst3").getFullPathName()},
+         1,
+         "cannot load the plug-in"},
+        {{stereo.getFullPathName(), file ("out.flac").getFullPathName(), "--plugin", plugin}, 1, "must be a .wav file"},
+        {{stereo.getFullPathName(), out, "--block", "0"}, 2, "--block needs"},
+        {{stereo.getFullPathName(), out, "--rate", "fast"}, 2, "--rate needs"},
+        {{stereo.getFullPathName()}, 2, "give an input and an output file"},
+        {{stereo.getFullPathName(), out, "--colour", "red"}, 2, "unknown option '--colour'"},
+        {{"--generate", existing.getFullPathName()}, 1, "exists; use --force"},
+    };
+    for (const auto& c : cases)
+    {
+        juce::String text;
+        EXPECT_EQ (run (c.args, text), c.exitCode) << c.args.joinIntoString (" ") << "\n" << text;
+        EXPECT_TRUE (text.contains (c.message)) << c.message << "\n" << text;
+        EXPECT_FALSE (juce::File (out).exists()) << c.args.joinIntoString (" ");
+        EXPECT_EQ (existing.loadFileAsString(), "keep me");
+    }
+
+    // Asked to, it replaces; a mono file runs in the mono layout.
+    juce::String text;
+    EXPECT_EQ (run ({mono.getFullPathName(), existing.getFullPathName(), "--plugin", plugin, "--force"}, text), 0)
+        << text;
+    EXPECT_EQ (read (existing).getNumChannels(), 1);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 4); // no temporary file left
+}
