@@ -97,6 +97,66 @@ void FFT_Impl_Base<T>::inverse (const std::complex<double>* input, std::size_t l
 }
 
 template <typename T>
+void FFT_Impl_Base<T>::irfft_product (const std::complex<double>* a, const std::complex<double>* b,
+                                      std::size_t bins) const
+{
+    const std::size_t half = std::size_t (fft_size) / 2;
+    const std::size_t products = std::min (bins, half + 1);
+    T* out = pffft.spectrum_bins();
+    const double* x = reinterpret_cast<const double*> (a);
+    const double* y = reinterpret_cast<const double*> (b);
+
+    // The complex product as std::complex<double> computes it for numbers; a bin whose both
+    // parts come out NaN takes std::complex's own product (which recovers infinities).
+    bool recheck = false;
+    for (std::size_t k = 0; k < products; ++k)
+    {
+        const double re = x[2 * k] * y[2 * k] - x[2 * k + 1] * y[2 * k + 1];
+        const double im = x[2 * k] * y[2 * k + 1] + x[2 * k + 1] * y[2 * k];
+        recheck |= (re != re) & (im != im);
+        out[2 * k] = T (re);
+        out[2 * k + 1] = T (im);
+    }
+    if (recheck)
+    {
+        for (std::size_t k = 0; k < products; ++k)
+        {
+            const std::complex<double> p = a[k] * b[k];
+            out[2 * k] = T (p.real());
+            out[2 * k + 1] = T (p.imag());
+        }
+    }
+    for (std::size_t k = products; k <= half; ++k)
+    {
+        out[2 * k] = T (x[2 * k]);
+        out[2 * k + 1] = T (x[2 * k + 1]);
+    }
+    out[1] = T (0);            // bins 0 and N/2 are real
+    out[2 * half + 1] = T (0);
+
+    pffft.backward_bins (output_buffer.block);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::add_inverse_result (const double* addend, double* output, std::size_t offset,
+                                           std::size_t count) const
+{
+    const double scale = 1.0 / double (fft_size);
+    const T* o = output_buffer.block + offset;
+    if (addend == nullptr)
+    {
+        for (std::size_t j = 0; j < count; ++j)
+            output[j] = 0.0 + double (o[j]) * scale;
+    }
+    else
+    {
+        // Ascending: the addend may be the output itself or lie above it.
+        for (std::size_t j = 0; j < count; ++j)
+            output[j] = addend[j] + double (o[j]) * scale;
+    }
+}
+
+template <typename T>
 void FFT_Impl_Base<T>::rfft_realtime (const arma::Col<double>& input, arma::Col<std::complex<double>>& output) const
 {
     forward (input.memptr(), input.n_elem, output.memptr());
@@ -296,6 +356,16 @@ void KV_FFT::rfft_raw (const double* input, std::complex<double>* output, std::s
 void KV_FFT::irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const
 {
     impl->irfft_raw (input, output, count);
+}
+
+void KV_FFT::irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const
+{
+    impl->irfft_product (a, b, bins);
+}
+
+void KV_FFT::add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const
+{
+    impl->add_inverse_result (addend, output, offset, count);
 }
 
 void KV_FFT::minimum_phase_realtime (const arma::Col<double>& input, arma::Col<double>& output,

@@ -26,6 +26,10 @@ public:
     virtual void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const = 0;
     virtual void flush() = 0;
     virtual int get_fft_size() const = 0;
+
+    // Fast paths for callers that chain transforms; see the KV_FFT operations of the same names.
+    virtual void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const = 0;
+    virtual void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const = 0;
 };
 
 // Real transforms in element type T (float: faster, rounds to single precision; double).
@@ -42,6 +46,9 @@ public:
     void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const override;
     void flush() override;
     int get_fft_size() const override { return fft_size; }
+
+    void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const override;
+    void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const override;
 
 protected:
     void copy_from (const FFT_Impl_Base& source);
@@ -94,6 +101,15 @@ public:
     void irfft_realtime (const arma::Col<std::complex<double>>& input, arma::Col<double>& output) const;
     void rfft_raw (const double* input, std::complex<double>* output, std::size_t count) const;
     void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const;
+
+    // Overlap-add support. irfft_product runs the inverse transform of the bin-by-bin complex
+    // product a x b (bins 0..N/2 of a; bins from `bins` on take a alone) and keeps the result in
+    // the back end; add_inverse_result then writes output[j] = addend[j] + r[offset + j] for
+    // j < count, r being that result scaled by 1/N (addend null: 0.0 + r). Both give exactly
+    // what the product, irfft_realtime and an addition on double columns give. The result
+    // stays until the next transform of this object. addend may be output, or lie above it.
+    void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const;
+    void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const;
 
     // Minimum-phase version of `input` by the real cepstrum, at the configured size.
     // fft_size <= 0 means the configured size; half_length writes only half the input length.

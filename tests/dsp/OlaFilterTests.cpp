@@ -225,6 +225,47 @@ TEST (OlaFiltering, ChangedTargetCrossFadesFromOldToNewFilterOverOneBlock)
     }
 }
 
+TEST (OlaFiltering, TargetChangingEveryBlockCrossFadesBetweenPrimedFiltersAtEveryOverlap)
+{
+    // Every block switches, so every block primes the new state from the history; afterwards
+    // each state must filter as if it had always run with its target.
+    const int n = 256;
+    const arma::uword bins = arma::uword (n / 2 + 1);
+    const cvec targets[2] = { tiltTarget (bins, 1.0, 0.25), tiltTarget (bins, 0.3, 1.2) };
+    const vec signal = noise (arma::uword (10 * n), 11);
+    for (const double overlap : { 0.5, 0.75, 0.875 })
+    {
+        for (const char* mode : { "linear", "minimum" })
+        {
+            SCOPED_TRACE (std::string (mode) + " " + std::to_string (overlap));
+            KV_OLA_Filter refs[2], switching;
+            for (auto* f : { &refs[0], &refs[1], &switching })
+                f->init (44100, n, mode, overlap);
+            const vec refOut[2] = { runStream (refs[0], signal, targets[0]), runStream (refs[1], signal, targets[1]) };
+
+            vec block (static_cast<arma::uword> (n));
+            for (int b = 0; b < 10; ++b)
+            {
+                const arma::uword s = arma::uword (b * n);
+                switching.process_block_get_mags (signal.subvec (s, s + arma::uword (n) - 1), nullptr);
+                switching.eq_block (targets[b % 2], block);
+                if (b == 0)
+                    continue;
+                const vec& newOut = refOut[b % 2];
+                const vec& oldOut = refOut[1 - b % 2];
+                double worst = 0.0;
+                for (arma::uword k = 0; k < arma::uword (n); ++k)
+                {
+                    const double fadeIn = double (k) / double (n - 1);
+                    const double expected = newOut[s + k] * fadeIn + oldOut[s + k] * (1.0 - fadeIn);
+                    worst = std::max (worst, std::abs (block[k] - expected));
+                }
+                EXPECT_LT (worst, 1e-5) << "block " << b;
+            }
+        }
+    }
+}
+
 TEST (OlaFiltering, ChangeTestTolerancesAndNaN)
 {
     const int n = 256;
