@@ -1,9 +1,145 @@
 #include "KV_FFT.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <type_traits>
 #include <stdexcept>
+
+namespace
+{
+// Single-precision natural logarithm, exponential, sine and cosine of four floats at a time
+// (SSE2), by the classic Cephes reductions and polynomials: about one unit in the last place
+// over the ranges the minimum-phase conversion checks for (positive normal numbers for the
+// logarithm, |x| <= 80 for the exponential, |x| <= 8192 for sine and cosine).
+namespace simd
+{
+inline __m128 set (float x) { return _mm_set1_ps (x); }
+inline __m128i seti (int x) { return _mm_set1_epi32 (x); }
+
+inline __m128 log (__m128 x)
+{
+    // x = m 2^e with m in [0.5, 1); below sqrt(0.5) the mantissa doubles and e drops by one.
+    __m128i bits = _mm_castps_si128 (x);
+    __m128i e = _mm_sub_epi32 (_mm_srli_epi32 (bits, 23), seti (126));
+    __m128 m = _mm_or_ps (_mm_and_ps (x, _mm_castsi128_ps (seti (0x007fffff))), set (0.5f));
+    const __m128 small = _mm_cmplt_ps (m, set (0.707106781186547524f));
+    __m128 ef = _mm_sub_ps (_mm_cvtepi32_ps (e), _mm_and_ps (small, set (1.0f)));
+    m = _mm_sub_ps (_mm_add_ps (m, _mm_and_ps (small, m)), set (1.0f));
+
+    const __m128 z = _mm_mul_ps (m, m);
+    __m128 y = set (7.0376836292e-2f);
+    y = _mm_add_ps (_mm_mul_ps (y, m), set (-1.1514610310e-1f));
+    y = _mm_add_ps (_mm_mul_ps (y, m), set (1.1676998740e-1f));
+    y = _mm_add_ps (_mm_mul_ps (y, m), set (-1.2420140846e-1f));
+    y = _mm_add_ps (_mm_mul_ps (y, m), set (1.4249322787e-1f));
+    y = _mm_add_ps (_mm_mul_ps (y, m), set (-1.6668057665e-1f));
+    y = _mm_add_ps (_mm_mul_ps (y, m), set (2.0000714765e-1f));
+    y = _mm_add_ps (_mm_mul_ps (y, m), set (-2.4999993993e-1f));
+    y = _mm_add_ps (_mm_mul_ps (y, m), set (3.3333331174e-1f));
+    y = _mm_mul_ps (_mm_mul_ps (y, m), z);
+    y = _mm_add_ps (y, _mm_mul_ps (ef, set (-2.12194440e-4f)));
+    y = _mm_sub_ps (y, _mm_mul_ps (z, set (0.5f)));
+    return _mm_add_ps (_mm_add_ps (m, y), _mm_mul_ps (ef, set (0.693359375f)));
+}
+
+inline __m128 exp (__m128 x)
+{
+    // x = n ln 2 + r, |r| <= ln 2 / 2; exp x = 2^n exp r.
+    __m128 fx = _mm_add_ps (_mm_mul_ps (x, set (1.44269504088896341f)), set (0.5f));
+    __m128 t = _mm_cvtepi32_ps (_mm_cvttps_epi32 (fx)); // truncation, then down to the floor
+    fx = _mm_sub_ps (t, _mm_and_ps (_mm_cmpgt_ps (t, fx), set (1.0f)));
+    x = _mm_sub_ps (x, _mm_mul_ps (fx, set (0.693359375f)));
+    x = _mm_sub_ps (x, _mm_mul_ps (fx, set (-2.12194440e-4f)));
+
+    const __m128 z = _mm_mul_ps (x, x);
+    __m128 y = set (1.9875691500e-4f);
+    y = _mm_add_ps (_mm_mul_ps (y, x), set (1.3981999507e-3f));
+    y = _mm_add_ps (_mm_mul_ps (y, x), set (8.3334519073e-3f));
+    y = _mm_add_ps (_mm_mul_ps (y, x), set (4.1665795894e-2f));
+    y = _mm_add_ps (_mm_mul_ps (y, x), set (1.6666665459e-1f));
+    y = _mm_add_ps (_mm_mul_ps (y, x), set (5.0000001201e-1f));
+    y = _mm_add_ps (_mm_add_ps (_mm_mul_ps (y, z), x), set (1.0f));
+
+    const __m128i n = _mm_slli_epi32 (_mm_add_epi32 (_mm_cvttps_epi32 (fx), seti (127)), 23);
+    return _mm_mul_ps (y, _mm_castsi128_ps (n));
+}
+
+inline void sincos (__m128 x, __m128& sine, __m128& cosine)
+{
+    const __m128 signMask = _mm_castsi128_ps (seti (int (0x80000000u)));
+    __m128 sinSign = _mm_and_ps (x, signMask);
+    x = _mm_andnot_ps (signMask, x);
+
+    // Octant j (made even), and x reduced by j pi/4 in three steps.
+    __m128i j = _mm_cvttps_epi32 (_mm_mul_ps (x, set (1.27323954473516f)));
+    j = _mm_and_si128 (_mm_add_epi32 (j, seti (1)), seti (~1));
+    const __m128 y = _mm_cvtepi32_ps (j);
+    x = _mm_sub_ps (x, _mm_mul_ps (y, set (0.78515625f)));
+    x = _mm_sub_ps (x, _mm_mul_ps (y, set (2.4187564849853515625e-4f)));
+    x = _mm_sub_ps (x, _mm_mul_ps (y, set (3.77489497744594108e-8f)));
+
+    const __m128i swapInt = _mm_cmpeq_epi32 (_mm_and_si128 (j, seti (2)), seti (2));
+    const __m128 swap = _mm_castsi128_ps (swapInt);
+    sinSign = _mm_xor_ps (sinSign, _mm_castsi128_ps (_mm_slli_epi32 (_mm_and_si128 (j, seti (4)), 29)));
+    const __m128 cosSign = _mm_castsi128_ps (_mm_slli_epi32 (_mm_andnot_si128 (_mm_sub_epi32 (j, seti (2)), seti (4)), 29));
+
+    const __m128 z = _mm_mul_ps (x, x);
+    __m128 c = set (2.443315711809948e-5f);
+    c = _mm_add_ps (_mm_mul_ps (c, z), set (-1.388731625493765e-3f));
+    c = _mm_add_ps (_mm_mul_ps (c, z), set (4.166664568298827e-2f));
+    c = _mm_mul_ps (_mm_mul_ps (c, z), z);
+    c = _mm_add_ps (_mm_sub_ps (c, _mm_mul_ps (z, set (0.5f))), set (1.0f));
+
+    __m128 s = set (-1.9515295891e-4f);
+    s = _mm_add_ps (_mm_mul_ps (s, z), set (8.3321608736e-3f));
+    s = _mm_add_ps (_mm_mul_ps (s, z), set (-1.6666654611e-1f));
+    s = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (s, z), x), x);
+
+    const __m128 sinPoly = _mm_or_ps (_mm_and_ps (swap, c), _mm_andnot_ps (swap, s));
+    const __m128 cosPoly = _mm_or_ps (_mm_and_ps (swap, s), _mm_andnot_ps (swap, c));
+    sine = _mm_xor_ps (sinPoly, sinSign);
+    cosine = _mm_xor_ps (cosPoly, cosSign);
+}
+
+// Four interleaved complex bins as separate real and imaginary parts, and back.
+inline void load_bins (const float* p, __m128& re, __m128& im)
+{
+    const __m128 a = _mm_loadu_ps (p);
+    const __m128 b = _mm_loadu_ps (p + 4);
+    re = _mm_shuffle_ps (a, b, _MM_SHUFFLE (2, 0, 2, 0));
+    im = _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1));
+}
+
+inline void store_bins (float* p, __m128 re, __m128 im)
+{
+    _mm_storeu_ps (p, _mm_unpacklo_ps (re, im));
+    _mm_storeu_ps (p + 4, _mm_unpackhi_ps (re, im));
+}
+} // namespace simd
+
+// The double-precision forms, also for bins the single-precision code does not take.
+const double LOG_MAGNITUDE_FLOOR = std::log (1e-12);
+
+template <typename T>
+void log_magnitude_bin (T* bin)
+{
+    const double m = std::abs (std::complex<double> (bin[0], bin[1]));
+    bin[0] = T (m > 1e-12 ? std::log (m) : (m == m ? LOG_MAGNITUDE_FLOOR : m));
+    bin[1] = T (0);
+}
+
+template <typename T>
+void complex_exponential_bin (T* bin)
+{
+    const std::complex<double> e = std::exp (std::complex<double> (bin[0], bin[1]));
+    bin[0] = T (e.real());
+    bin[1] = T (e.imag());
+}
+} // namespace
 
 //==============================================================================
 template <typename T>
@@ -154,6 +290,113 @@ void FFT_Impl_Base<T>::add_inverse_result (const double* addend, double* output,
         for (std::size_t j = 0; j < count; ++j)
             output[j] = addend[j] + double (o[j]) * scale;
     }
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::log_magnitudes (T* bins, std::size_t count) const
+{
+    std::size_t k = 0;
+    if constexpr (std::is_same_v<T, float>)
+    {
+        // ln |z| = ln (|z|^2) / 2; squares that are not finite take the double-precision path.
+        const __m128 floor = simd::set (1e-24f);
+        const __m128 logFloor = simd::set (float (LOG_MAGNITUDE_FLOOR));
+        const __m128 largest = simd::set (std::numeric_limits<float>::max());
+        for (; k + 4 <= count; k += 4)
+        {
+            float* p = bins + 2 * k;
+            __m128 re, im;
+            simd::load_bins (p, re, im);
+            const __m128 r2 = _mm_add_ps (_mm_mul_ps (re, re), _mm_mul_ps (im, im));
+            if (_mm_movemask_ps (_mm_cmple_ps (r2, largest)) != 0xf)
+            {
+                for (std::size_t i = 0; i < 4; ++i)
+                    log_magnitude_bin (p + 2 * i);
+                continue;
+            }
+            const __m128 below = _mm_cmplt_ps (r2, floor);
+            const __m128 l = _mm_mul_ps (simd::log (_mm_max_ps (r2, floor)), simd::set (0.5f));
+            simd::store_bins (p, _mm_or_ps (_mm_and_ps (below, logFloor), _mm_andnot_ps (below, l)), _mm_setzero_ps());
+        }
+    }
+    for (; k < count; ++k)
+        log_magnitude_bin (bins + 2 * k);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::complex_exponentials (T* bins, std::size_t count) const
+{
+    std::size_t k = 0;
+    if constexpr (std::is_same_v<T, float>)
+    {
+        // exp (re + i im) = exp (re) (cos im + i sin im), where re and im are in the ranges
+        // of the single-precision code (which also keeps NaN and infinity out of it).
+        const __m128 reLimit = simd::set (80.0f);
+        const __m128 imLimit = simd::set (8192.0f);
+        const __m128 signMask = _mm_castsi128_ps (_mm_set1_epi32 (int (0x80000000u)));
+        for (; k + 4 <= count; k += 4)
+        {
+            float* p = bins + 2 * k;
+            __m128 re, im;
+            simd::load_bins (p, re, im);
+            const __m128 inRange = _mm_and_ps (_mm_cmple_ps (_mm_andnot_ps (signMask, re), reLimit),
+                                               _mm_cmple_ps (_mm_andnot_ps (signMask, im), imLimit));
+            if (_mm_movemask_ps (inRange) != 0xf)
+            {
+                for (std::size_t i = 0; i < 4; ++i)
+                    complex_exponential_bin (p + 2 * i);
+                continue;
+            }
+            const __m128 magnitude = simd::exp (re);
+            __m128 sine, cosine;
+            simd::sincos (im, sine, cosine);
+            simd::store_bins (p, _mm_mul_ps (magnitude, cosine), _mm_mul_ps (magnitude, sine));
+        }
+    }
+    for (; k < count; ++k)
+        complex_exponential_bin (bins + 2 * k);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::minimum_phase (const double* input, std::size_t inputCount, double* output,
+                                      std::size_t outputCount) const
+{
+    // The real cepstrum, on the back end's buffers: the spectrum of the zero-padded input, its
+    // log magnitudes, their inverse transform (the cepstrum), folded onto non-negative
+    // quefrencies, transformed again, exponentiated and transformed back.
+    const std::size_t n = std::size_t (fft_size);
+    const std::size_t half = n / 2;
+    T* in = input_buffer.block;
+    const std::size_t m = std::min (inputCount, n);
+    for (std::size_t j = 0; j < m; ++j)
+        in[j] = T (input[j]);
+    std::fill (in + m, in + n, T (0));
+
+    pffft.forward_bins (in);
+    T* bins = pffft.spectrum_bins();
+    log_magnitudes (bins, half + 1);
+    pffft.backward_bins (output_buffer.block);
+
+    // c[k] = o[k] / N; f[0] = c[0], f[k] = 2 c[k] (0 < k < N/2), f[N/2] = c[N/2], then zeros.
+    // The scale factors are powers of two, so this equals the scaling in double precision.
+    const T* o = output_buffer.block;
+    const T scale = T (1) / T (n);
+    in[0] = o[0] * scale;
+    for (std::size_t k = 1; k < half; ++k)
+        in[k] = o[k] * (T (2) * scale);
+    in[half] = o[half] * scale;
+    std::fill (in + half + 1, in + n, T (0));
+
+    pffft.forward_bins (in);
+    complex_exponentials (bins, half + 1);
+    bins[1] = T (0); // bins 0 and N/2 are real
+    bins[2 * half + 1] = T (0);
+    pffft.backward_bins (output_buffer.block);
+
+    const double outScale = 1.0 / double (n);
+    const std::size_t count = std::min (outputCount, n);
+    for (std::size_t j = 0; j < count; ++j)
+        output[j] = double (o[j]) * outScale;
 }
 
 template <typename T>
@@ -380,38 +623,14 @@ void KV_FFT::minimum_phase_realtime (const arma::Col<double>& input, arma::Col<d
     const arma::uword n = arma::uword (fft_size);
     const arma::uword half = n / 2;
 
-    time_buffer.zeros();
-    const arma::uword m = std::min<arma::uword> (input.n_elem, n);
-    std::copy (input.memptr(), input.memptr() + m, time_buffer.memptr());
-
-    impl->rfft_realtime (time_buffer, spectrum);
-
-    for (arma::uword k = 0; k <= half; ++k)
-        log_magnitude[k] = std::log (std::max (std::abs (spectrum[k]), 1e-12));
-
+    // The work column's first N/2 + 1 entries are the zero imaginary parts of the log spectrum.
     const arma::uword workZeros = std::min<arma::uword> (work.n_elem, half + 1);
     std::fill (work.memptr(), work.memptr() + workZeros, 0.0);
-    for (arma::uword k = 0; k <= half; ++k)
-        log_spectrum[k] = { log_magnitude[k], k < workZeros ? work[k] : 0.0 };
-
-    impl->irfft_realtime (log_spectrum, cepstrum);
-
-    // Fold the cepstrum onto non-negative quefrencies.
-    folded_cepstrum.zeros();
-    folded_cepstrum[0] = cepstrum[0];
-    for (arma::uword k = 1; k < half; ++k)
-        folded_cepstrum[k] = 2.0 * cepstrum[k];
-    folded_cepstrum[half] = cepstrum[half];
-
-    impl->rfft_realtime (folded_cepstrum, folded_spectrum);
-    for (arma::uword k = 0; k <= half; ++k)
-        min_phase_spectrum[k] = std::exp (folded_spectrum[k]);
-    impl->irfft_realtime (min_phase_spectrum, min_phase_result);
 
     const long long wanted = half_length ? (long long) (input.n_elem / 2) : (long long) input.n_elem;
     arma::uword count = arma::uword (std::min<long long> (std::max<long long> (wanted, 0), (long long) n));
     count = std::min (count, output.n_elem);
-    std::copy (min_phase_result.memptr(), min_phase_result.memptr() + count, output.memptr());
+    impl->minimum_phase (input.memptr(), input.n_elem, output.memptr(), count);
 }
 
 int KV_FFT::next_power_of_2 (int n)

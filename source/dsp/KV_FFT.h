@@ -30,6 +30,10 @@ public:
     // Fast paths for callers that chain transforms; see the KV_FFT operations of the same names.
     virtual void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const = 0;
     virtual void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const = 0;
+    // The minimum-phase conversion of KV_FFT::minimum_phase_realtime on the back end's own
+    // buffers: the first min(inputCount, N) input samples, zero-padded; writes outputCount <= N
+    // samples.
+    virtual void minimum_phase (const double* input, std::size_t inputCount, double* output, std::size_t outputCount) const = 0;
 };
 
 // Real transforms in element type T (float: faster, rounds to single precision; double).
@@ -49,12 +53,19 @@ public:
 
     void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const override;
     void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const override;
+    // In single precision the logarithms, exponentials and sines are computed in single
+    // precision too (their results are rounded to float for the transforms anyway).
+    void minimum_phase (const double* input, std::size_t inputCount, double* output, std::size_t outputCount) const override;
 
 protected:
     void copy_from (const FFT_Impl_Base& source);
 
 private:
     void forward (const double* input, std::size_t count, std::complex<double>* output) const;
+    // Bins 0..N/2 of the back end's spectrum, in place: (re, im) becomes (ln max(|z|, 1e-12), 0),
+    // or exp (re + i im).
+    void log_magnitudes (T* bins, std::size_t count) const;
+    void complex_exponentials (T* bins, std::size_t count) const;
     // Packs bins 0..N/2 into the ordered layout; `bins` is how many the caller supplies and
     // whether bin N/2 counts (see the rules of irfft_realtime).
     void inverse (const std::complex<double>* input, std::size_t lowBins, bool useNyquist, double* output, std::size_t count) const;
