@@ -155,6 +155,7 @@ FFT_Impl_Base<T>::FFT_Impl_Base (int size) : fft_size (size)
     work_buffer.resize (std::size_t (size));
     if (input_buffer.block == nullptr || output_buffer.block == nullptr || work_buffer.block == nullptr)
         throw std::bad_alloc();
+    input_zeros_from = std::size_t (size); // not zeroed yet
 }
 
 template <typename T>
@@ -173,6 +174,7 @@ void FFT_Impl_Base<T>::copy_from (const FFT_Impl_Base& source)
     std::memcpy (input_buffer.block, source.input_buffer.block, bytes);
     std::memcpy (output_buffer.block, source.output_buffer.block, bytes);
     std::memcpy (work_buffer.block, source.work_buffer.block, bytes);
+    input_zeros_from = source.input_zeros_from;
 }
 
 template <typename T>
@@ -182,17 +184,27 @@ void FFT_Impl_Base<T>::flush()
     std::memset (input_buffer.block, 0, bytes);
     std::memset (output_buffer.block, 0, bytes);
     std::memset (work_buffer.block, 0, bytes);
+    input_zeros_from = 0;
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::load_input (const double* input, std::size_t m) const
+{
+    // Only what earlier loads left above m needs zeroing.
+    T* in = input_buffer.block;
+    for (std::size_t j = 0; j < m; ++j)
+        in[j] = T (input[j]);
+    if (input_zeros_from > m)
+        std::fill (in + m, in + input_zeros_from, T (0));
+    input_zeros_from = m;
 }
 
 template <typename T>
 void FFT_Impl_Base<T>::forward (const double* input, std::size_t count, std::complex<double>* output) const
 {
     const std::size_t n = std::size_t (fft_size);
-    const std::size_t m = std::min (count, n);
-    T* in = input_buffer.block;
-    for (std::size_t j = 0; j < m; ++j)
-        in[j] = T (input[j]);
-    std::fill (in + m, in + n, T (0));
+    load_input (input, std::min (count, n));
+    const T* in = input_buffer.block;
 
     // Same result as transform_ordered() followed by unpacking, without the packed copy.
     // std::complex<double> is laid out as two doubles, so the bins widen in one flat loop.
@@ -245,7 +257,26 @@ void FFT_Impl_Base<T>::irfft_product (const std::complex<double>* a, const std::
     // The complex product as std::complex<double> computes it for numbers; a bin whose both
     // parts come out NaN takes std::complex's own product (which recovers infinities).
     bool recheck = false;
-    for (std::size_t k = 0; k < products; ++k)
+    std::size_t k = 0;
+    if constexpr (std::is_same_v<T, float>)
+    {
+        // Two bins at a time, the same operations in the same order as below.
+        __m128d bothNan = _mm_setzero_pd();
+        for (; k + 2 <= products; k += 2)
+        {
+            const __m128d a0 = _mm_loadu_pd (x + 2 * k), a1 = _mm_loadu_pd (x + 2 * k + 2);
+            const __m128d b0 = _mm_loadu_pd (y + 2 * k), b1 = _mm_loadu_pd (y + 2 * k + 2);
+            const __m128d p0 = _mm_mul_pd (a0, b0), p1 = _mm_mul_pd (a1, b1); // (ar br, ai bi)
+            const __m128d q0 = _mm_mul_pd (a0, _mm_shuffle_pd (b0, b0, 1));   // (ar bi, ai br)
+            const __m128d q1 = _mm_mul_pd (a1, _mm_shuffle_pd (b1, b1, 1));
+            const __m128d re = _mm_sub_pd (_mm_unpacklo_pd (p0, p1), _mm_unpackhi_pd (p0, p1));
+            const __m128d im = _mm_add_pd (_mm_unpacklo_pd (q0, q1), _mm_unpackhi_pd (q0, q1));
+            bothNan = _mm_or_pd (bothNan, _mm_and_pd (_mm_cmpunord_pd (re, re), _mm_cmpunord_pd (im, im)));
+            _mm_storeu_ps (out + 2 * k, _mm_unpacklo_ps (_mm_cvtpd_ps (re), _mm_cvtpd_ps (im)));
+        }
+        recheck = _mm_movemask_pd (bothNan) != 0;
+    }
+    for (; k < products; ++k)
     {
         const double re = x[2 * k] * y[2 * k] - x[2 * k + 1] * y[2 * k + 1];
         const double im = x[2 * k] * y[2 * k + 1] + x[2 * k + 1] * y[2 * k];
@@ -255,17 +286,17 @@ void FFT_Impl_Base<T>::irfft_product (const std::complex<double>* a, const std::
     }
     if (recheck)
     {
-        for (std::size_t k = 0; k < products; ++k)
+        for (std::size_t j = 0; j < products; ++j)
         {
-            const std::complex<double> p = a[k] * b[k];
-            out[2 * k] = T (p.real());
-            out[2 * k + 1] = T (p.imag());
+            const std::complex<double> p = a[j] * b[j];
+            out[2 * j] = T (p.real());
+            out[2 * j + 1] = T (p.imag());
         }
     }
-    for (std::size_t k = products; k <= half; ++k)
+    for (std::size_t j = products; j <= half; ++j)
     {
-        out[2 * k] = T (x[2 * k]);
-        out[2 * k + 1] = T (x[2 * k + 1]);
+        out[2 * j] = T (x[2 * j]);
+        out[2 * j + 1] = T (x[2 * j + 1]);
     }
     out[1] = T (0);            // bins 0 and N/2 are real
     out[2 * half + 1] = T (0);
@@ -367,10 +398,7 @@ void FFT_Impl_Base<T>::minimum_phase (const double* input, std::size_t inputCoun
     const std::size_t n = std::size_t (fft_size);
     const std::size_t half = n / 2;
     T* in = input_buffer.block;
-    const std::size_t m = std::min (inputCount, n);
-    for (std::size_t j = 0; j < m; ++j)
-        in[j] = T (input[j]);
-    std::fill (in + m, in + n, T (0));
+    load_input (input, std::min (inputCount, n));
 
     pffft.forward_bins (in);
     T* bins = pffft.spectrum_bins();
@@ -385,7 +413,9 @@ void FFT_Impl_Base<T>::minimum_phase (const double* input, std::size_t inputCoun
     for (std::size_t k = 1; k < half; ++k)
         in[k] = o[k] * (T (2) * scale);
     in[half] = o[half] * scale;
-    std::fill (in + half + 1, in + n, T (0));
+    if (input_zeros_from > half + 1)
+        std::fill (in + half + 1, in + input_zeros_from, T (0));
+    input_zeros_from = half + 1;
 
     pffft.forward_bins (in);
     complex_exponentials (bins, half + 1);

@@ -62,6 +62,8 @@ protected:
 
 private:
     void forward (const double* input, std::size_t count, std::complex<double>* output) const;
+    // input_buffer = the first m samples, rounded to T, then zeros.
+    void load_input (const double* input, std::size_t m) const;
     // Bins 0..N/2 of the back end's spectrum, in place: (re, im) becomes (ln max(|z|, 1e-12), 0),
     // or exp (re + i im).
     void log_magnitudes (T* bins, std::size_t count) const;
@@ -75,6 +77,8 @@ private:
     AlignedBuffer<T> input_buffer;
     AlignedBuffer<T> output_buffer;
     AlignedBuffer<T> work_buffer;
+    // input_buffer holds zeros from this index on (what was not rewritten since it was zeroed).
+    mutable std::size_t input_zeros_from = 0;
 };
 
 class FFT_Float_Impl : public FFT_Impl_Base<float>

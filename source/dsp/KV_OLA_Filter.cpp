@@ -1,7 +1,10 @@
 #include "KV_OLA_Filter.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <iomanip>
+#include <limits>
 #include <iostream>
 
 namespace
@@ -161,13 +164,42 @@ double KV_OLA_Filter::window_sum() const
 void KV_OLA_Filter::analyse (const arma::Col<double>& frame, arma::Col<double>& buffer,
                              arma::Col<std::complex<double>>& spectrum) const
 {
-    buffer.zeros();
     const arma::uword k = std::min<arma::uword> (buffer.n_elem, frame.n_elem);
-    std::copy (frame.begin(), frame.begin() + k, buffer.begin());
     const arma::uword windowed = std::min<arma::uword> (analysis_window.n_elem, k);
+    const double* x = frame.memptr();
+    const double* w = analysis_window.memptr();
+    double* b = buffer.memptr();
     for (arma::uword j = 0; j < windowed; ++j)
-        buffer[j] *= analysis_window[j];
+        b[j] = x[j] * w[j];
+    std::copy (x + windowed, x + k, b + windowed);
+    std::fill (b + k, b + buffer.n_elem, 0.0);
     fft_analysis.rfft_realtime (buffer, spectrum);
+}
+
+void KV_OLA_Filter::magnitudes_of (const arma::Col<std::complex<double>>& spectrum, arma::Col<double>& mags) const
+{
+    // |z| / s. The bins come from the single-precision transform, so the squares can neither
+    // overflow nor underflow: sqrt (re^2 + im^2) is |z| up to rounding, two bins at a time.
+    // Bins that are not finite take std::abs.
+    const double s = window_sum();
+    const arma::uword count = std::min (mags.n_elem, spectrum.n_elem);
+    const double* z = reinterpret_cast<const double*> (spectrum.memptr());
+    double* m = mags.memptr();
+    const __m128d divisor = _mm_set1_pd (s);
+    const __m128d largest = _mm_set1_pd (std::numeric_limits<double>::max());
+    arma::uword b = 0;
+    for (; b + 2 <= count; b += 2)
+    {
+        const __m128d z0 = _mm_loadu_pd (z + 2 * b), z1 = _mm_loadu_pd (z + 2 * b + 2);
+        const __m128d s0 = _mm_mul_pd (z0, z0), s1 = _mm_mul_pd (z1, z1);
+        const __m128d r = _mm_div_pd (_mm_sqrt_pd (_mm_add_pd (_mm_unpacklo_pd (s0, s1), _mm_unpackhi_pd (s0, s1))), divisor);
+        _mm_storeu_pd (m + b, r);
+        if (_mm_movemask_pd (_mm_cmple_pd (r, largest)) != 3)
+            for (arma::uword i = b; i < b + 2; ++i)
+                m[i] = std::abs (spectrum[i]) / s;
+    }
+    for (; b < count; ++b)
+        m[b] = std::abs (spectrum[b]) / s;
 }
 
 void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma::Col<double>* magnitudes)
@@ -201,9 +233,7 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
     }
 
     analyse (input, analysis_buffer, analysis_spectrum);
-    const double s = window_sum();
-    for (arma::uword b = 0; b < analysis_mags.n_elem; ++b)
-        analysis_mags[b] = std::abs (analysis_spectrum[b]) / s;
+    magnitudes_of (analysis_spectrum, analysis_mags);
 
     if (magnitudes != nullptr)
         *magnitudes = analysis_mags;
@@ -212,9 +242,7 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
 void KV_OLA_Filter::get_mags (const arma::Col<double>& frame, arma::Col<double>& magnitudes) const
 {
     analyse (frame, query_buffer, query_spectrum);
-    const double s = window_sum();
-    for (arma::uword b = 0; b < query_mags.n_elem; ++b)
-        query_mags[b] = std::abs (query_spectrum[b]) / s;
+    magnitudes_of (query_spectrum, query_mags);
     magnitudes = query_mags;
 }
 
@@ -260,33 +288,39 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     const arma::uword nA = design_ir.n_elem;
 
     fft_filter.irfft_realtime (target, design_ir);
-    KV_FFT::ifftshift (design_ir);
 
-    design_windowed.zeros();
+    // Windowed in rotated order: the zero-lag sample moves to nA/2, so a zero-phase target
+    // becomes a kernel symmetric about nA/2.
     const arma::uword e = std::min (nA, n);
-    for (arma::uword j = 0; j < e; ++j)
-        design_windowed[j] = design_ir[j] * design_window[j];
+    const arma::uword shift = nA / 2;
+    const double* ir = design_ir.memptr();
+    const double* w = design_window.memptr();
+    double* windowed = design_windowed.memptr();
+    const arma::uword wrap = std::min (e, nA - shift);
+    for (arma::uword j = 0; j < wrap; ++j)
+        windowed[j] = ir[j + shift] * w[j];
+    for (arma::uword j = wrap; j < e; ++j)
+        windowed[j] = ir[j + shift - nA] * w[j];
+    std::fill (windowed + e, windowed + nA, 0.0);
 
-    kernel.zeros();
-    if (phase_mode != "minimum")
+    // The kernel: the first N samples of the windowed response, or of its minimum-phase form.
+    const double* kernelSamples = windowed;
+    if (phase_mode == "minimum")
     {
-        std::copy (design_windowed.begin(), design_windowed.begin() + e, kernel.begin());
-    }
-    else
-    {
-        fft_filter.minimum_phase_realtime (design_windowed, min_phase_kernel, min_phase_work, -1, false);
-        const arma::uword m = std::min (min_phase_kernel.n_elem, n);
-        std::copy (min_phase_kernel.begin(), min_phase_kernel.begin() + m, kernel.begin());
+        const arma::uword m = std::min (std::min (nA, arma::uword (fft_filter.get_fft_size())), n);
+        fft_filter.minimum_phase_realtime (design_windowed, kernel, min_phase_work, -1, false);
+        std::fill (kernel.begin() + m, kernel.end(), 0.0);
 
         // Fade the kernel's tail so that it ends in an exact zero.
         const arma::uword tail = tail_fade.n_elem;
         if (tail >= 1 && tail <= n)
             for (arma::uword j = 0; j < tail; ++j)
                 kernel[n - tail + j] *= tail_fade[j];
+        kernelSamples = kernel.memptr();
     }
 
     // The transform zero-pads the kernel to its size itself.
-    fft_conv.rfft_raw (kernel.memptr(), states[active_state].filter_spectrum.memptr(), kernel.n_elem);
+    fft_conv.rfft_raw (kernelSamples, states[active_state].filter_spectrum.memptr(), e);
 }
 
 void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh)

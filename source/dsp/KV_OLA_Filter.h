@@ -87,6 +87,7 @@ public:
 private:
     void analyse (const arma::Col<double>& frame, arma::Col<double>& buffer, arma::Col<std::complex<double>>& spectrum) const;
     double window_sum() const;
+    void magnitudes_of (const arma::Col<std::complex<double>>& spectrum, arma::Col<double>& mags) const;
     bool state_usable (const FilterState& state) const;
     bool equals_recorded_target (const arma::Col<std::complex<double>>& target) const;
     void record_target (const arma::Col<std::complex<double>>& target);
