@@ -1,6 +1,7 @@
 #include "KV_Lumbra_Algorithm.h"
 
 #include "KVP.h"
+#include "KV_SimdMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,13 @@ void setColumn (arma::Col<double>& column, const double* values, int count)
 }
 
 inline double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
+
+// Column c of a block as a column vector on the block's own memory (no copy; its size is fixed,
+// so the filters write straight into the block).
+arma::Col<double> columnOf (const arma::Mat<double>& block, int c)
+{
+    return arma::Col<double> (const_cast<double*> (block.colptr (arma::uword (c))), block.n_rows, false, true);
+}
 } // namespace
 
 //==============================================================================
@@ -675,8 +683,42 @@ void writeRow (arma::Mat<double>& block, int row, const double* frame, int chann
 } // namespace
 
 template <int C>
+bool KV_Lumbra_Algorithm::gatherWithinBlock (const double* in, double* out) noexcept
+{
+    // The common frame: C channels configured, the frame does not complete the block, and the
+    // previous block (if any) is read out. The same steps as the general path below.
+    const int M = m_blockSize;
+    if (C != m_numChannels || m_inPos + 1 >= M || m_inBlock.n_rows != arma::uword (M)
+        || m_outDelayed.n_rows != arma::uword (M) || m_outDelayed.n_cols < arma::uword (C))
+        return false;
+
+    double* row = m_inBlock.memptr() + m_inPos;
+    for (int c = 0; c < C; ++c)
+        row[size_t (c) * size_t (M)] = finiteOrZero (in[c]);
+    ++m_inPos;
+
+    if (m_outValid && m_outPos < M)
+    {
+        const double* delayed = m_outDelayed.memptr() + m_outPos;
+        for (int c = 0; c < C; ++c)
+            out[c] = delayed[size_t (c) * size_t (M)];
+        if (++m_outPos >= M)
+            m_outValid = false;
+    }
+    else
+    {
+        for (int c = 0; c < C; ++c)
+            out[c] = 0.0;
+    }
+    return true;
+}
+
+template <int C>
 void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidechain, double* out)
 {
+    if (sidechain == nullptr && gatherWithinBlock<C> (in, out))
+        return;
+
     for (int c = 0; c < C; ++c)
         out[c] = 0.0;
 
@@ -704,12 +746,14 @@ void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidecha
 
     m_inFull = false;
     m_inPos = 0;
-    m_workIn = m_inBlock;
+    // The completed block changes places with the work block, whose rows the next frames
+    // overwrite before anything reads them.
+    m_workIn.swap (m_inBlock);
     if (sidechain != nullptr)
     {
         m_scFull = false;
         m_scPos = 0;
-        m_workSc = m_scBlock;
+        m_workSc.swap (m_scBlock);
     }
 
     findParameterChanges();
@@ -754,22 +798,85 @@ void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidecha
 template void KV_Lumbra_Algorithm::processCommon<1> (const double*, const double*, double*);
 template void KV_Lumbra_Algorithm::processCommon<2> (const double*, const double*, double*);
 
+namespace
+{
+// True when every element is finite: x - x is 0 for finite numbers and NaN otherwise.
+bool allFinite (const double* x, arma::uword n) noexcept
+{
+    __m128d notFinite = _mm_setzero_pd();
+    arma::uword j = 0;
+    for (; j + 2 <= n; j += 2)
+    {
+        const __m128d v = _mm_loadu_pd (x + j);
+        const __m128d d = _mm_sub_pd (v, v);
+        notFinite = _mm_or_pd (notFinite, _mm_cmpunord_pd (d, d));
+    }
+    bool finite = _mm_movemask_pd (notFinite) == 0;
+    for (; j < n; ++j)
+        finite = finite && std::isfinite (x[j]);
+    return finite;
+}
+
+// The largest |x|, NaN never counting (the maximum keeps its second operand for NaN).
+double peakOf (const double* x, arma::uword n) noexcept
+{
+    const __m128d signMask = _mm_set1_pd (-0.0);
+    __m128d peak = _mm_setzero_pd();
+    arma::uword j = 0;
+    for (; j + 2 <= n; j += 2)
+        peak = _mm_max_pd (_mm_andnot_pd (signMask, _mm_loadu_pd (x + j)), peak);
+    double lanes[2];
+    _mm_storeu_pd (lanes, peak);
+    double result = std::max (lanes[0], lanes[1]);
+    for (; j < n; ++j)
+    {
+        const double a = std::abs (x[j]);
+        if (a > result)
+            result = a;
+    }
+    return result;
+}
+
+// toDb of n values: the logarithm in single precision (the magnitudes come from single-precision
+// transforms), four at a time; values beyond the float range take toDb itself.
+void toDbBlock (const double* x, double* y, arma::uword n) noexcept
+{
+    const __m128 floor = _mm_set1_ps (float (KV_Lumbra_Algorithm::DB_FLOOR_AMPLITUDE));
+    const __m128d largest = _mm_set1_pd (double (std::numeric_limits<float>::max()));
+    const __m128d dbPerNeper = _mm_set1_pd (KV_Lumbra_Algorithm::DB_PER_NEPER);
+    arma::uword j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m128d x0 = _mm_loadu_pd (x + j), x1 = _mm_loadu_pd (x + j + 2);
+        if (_mm_movemask_pd (_mm_or_pd (_mm_cmpgt_pd (x0, largest), _mm_cmpgt_pd (x1, largest))) != 0)
+        {
+            for (arma::uword i = j; i < j + 4; ++i)
+                y[i] = KV_Lumbra_Algorithm::toDb (x[i]);
+            continue;
+        }
+        // Below the floor, and NaN, the floor (max keeps its second operand for NaN).
+        const __m128 v = _mm_movelh_ps (_mm_cvtpd_ps (x0), _mm_cvtpd_ps (x1));
+        const __m128 l = kv_simd::log (_mm_max_ps (v, floor));
+        _mm_storeu_pd (y + j, _mm_mul_pd (_mm_cvtps_pd (l), dbPerNeper));
+        _mm_storeu_pd (y + j + 2, _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (l, l)), dbPerNeper));
+    }
+    for (; j < n; ++j)
+        y[j] = KV_Lumbra_Algorithm::toDb (x[j]);
+}
+} // namespace
+
 void KV_Lumbra_Algorithm::guardOutput (arma::Mat<double>& block)
 {
-    for (const double x : block)
-    {
-        if (!std::isfinite (x))
-        {
-            // Only an overflow inside the transforms gets here: nothing of it may stay.
-            block.zeros();
-            clearSignalHistory();
-            m_vovozadIn.zeros();
-            m_vovozadGain.zeros();
-            m_smoothed.zeros();
-            ++m_nonFiniteBlocks;
-            return;
-        }
-    }
+    if (allFinite (block.memptr(), block.n_elem))
+        return;
+
+    // Only an overflow inside the transforms gets here: nothing of it may stay.
+    block.zeros();
+    clearSignalHistory();
+    m_vovozadIn.zeros();
+    m_vovozadGain.zeros();
+    m_smoothed.zeros();
+    ++m_nonFiniteBlocks;
 }
 
 //==============================================================================
@@ -778,14 +885,7 @@ bool KV_Lumbra_Algorithm::gateOpen (const arma::Mat<double>& block) const noexce
     if (block.n_elem == 0 || m_numChannels != 2)
         return false;
 
-    double peak = 0.0;
-    for (const double x : block)
-    {
-        const double a = std::abs (x);
-        if (a > peak) // NaN never counts
-            peak = a;
-    }
-    return peak >= GATE_THRESHOLD;
+    return peakOf (block.memptr(), block.n_elem) >= GATE_THRESHOLD;
 }
 
 void KV_Lumbra_Algorithm::process_block (arma::Mat<double>& out, const arma::Mat<double>& in,
@@ -809,16 +909,14 @@ void KV_Lumbra_Algorithm::process_block_bypass (arma::Mat<double>& out, const ar
     m_guiCurves[1].zeros();
     m_guiCurves[2].zeros();
 
-    const auto M = in.n_rows;
     for (int c = 0; c < m_numChannels; ++c)
     {
-        std::memcpy (m_analysisIn.memptr(), in.colptr (arma::uword (c)), M * sizeof (double));
         auto& filter = m_filters[size_t (c)];
-        filter.process_block_get_mags (m_analysisIn, nullptr);
+        filter.process_block_get_mags (columnOf (in, c), nullptr);
         m_binGains.ones();
         m_eqTarget.fill (std::complex<double> (1.0, 0.0));
-        filter.eq_block (m_eqTarget, m_eqOut);
-        std::memcpy (out.colptr (arma::uword (c)), m_eqOut.memptr(), M * sizeof (double));
+        arma::Col<double> outColumn = columnOf (out, c);
+        filter.eq_block (m_eqTarget, outColumn);
     }
 
     if (m_guiBridge != nullptr)
@@ -827,17 +925,12 @@ void KV_Lumbra_Algorithm::process_block_bypass (arma::Mat<double>& out, const ar
 
 void KV_Lumbra_Algorithm::processBlockCorrection (arma::Mat<double>& out, const arma::Mat<double>& in)
 {
-    const auto M = in.n_rows;
     const arma::uword G = m_smoothed.n_rows;
 
     for (int c = 0; c < m_numChannels; ++c)
     {
-        std::memcpy (m_analysisIn.memptr(), in.colptr (arma::uword (c)), M * sizeof (double));
-        m_filters[size_t (c)].process_block_get_mags (m_analysisIn, &m_mags);
-        const double* mags = m_mags.memptr();
-        double* magsDb = m_magsDb.memptr();
-        for (arma::uword b = 0; b < m_mags.n_elem; ++b)
-            magsDb[b] = toDb (mags[b]);
+        m_filters[size_t (c)].process_block_get_mags (columnOf (in, c), &m_mags);
+        toDbBlock (m_mags.memptr(), m_magsDb.memptr(), std::min (m_mags.n_elem, m_magsDb.n_elem));
         m_rebin.calc (m_magsDb, m_bandLevels);
         m_bandToGrid.calc (m_bandLevels, m_gridLevel);
         m_levels.col (arma::uword (c)) = m_gridLevel;
@@ -929,8 +1022,8 @@ void KV_Lumbra_Algorithm::equaliseChannel (int c, arma::Mat<double>& out, bool m
     // Linear in Hz; bins beyond the grid take the top grid gain, bins below 10 Hz the lowest.
     interpolateGridToBins();
 
-    m_filters[size_t (c)].eq_block (m_eqTarget, m_eqOut);
-    std::memcpy (out.colptr (arma::uword (c)), m_eqOut.memptr(), out.n_rows * sizeof (double));
+    arma::Col<double> outColumn = columnOf (out, c);
+    m_filters[size_t (c)].eq_block (m_eqTarget, outColumn);
 }
 
 void KV_Lumbra_Algorithm::calcCorrectionLR()
