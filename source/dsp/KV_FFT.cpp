@@ -135,28 +135,61 @@ void FFT_Impl_Base<T>::inverse (const std::complex<double>* input, std::size_t l
         output[j] = double (o[j]) * scale;
 }
 
+namespace
+{
+// Two complex bins of a (re, im) array as two double-precision vectors.
+inline void load_two_bins (const double* p, __m128d& first, __m128d& second)
+{
+    first = _mm_loadu_pd (p);
+    second = _mm_loadu_pd (p + 2);
+}
+
+inline void load_two_bins (const float* p, __m128d& first, __m128d& second)
+{
+    const __m128 v = _mm_loadu_ps (p);
+    first = _mm_cvtps_pd (v);
+    second = _mm_cvtps_pd (_mm_movehl_ps (v, v));
+}
+} // namespace
+
 template <typename T>
-void FFT_Impl_Base<T>::irfft_product (const std::complex<double>* a, const std::complex<double>* b,
-                                      std::size_t bins) const
+template <typename S>
+void FFT_Impl_Base<T>::inverse_of_product (const S* x, const S* y, std::size_t bins) const
 {
     const std::size_t half = std::size_t (fft_size) / 2;
     const std::size_t products = std::min (bins, half + 1);
     T* out = pffft.spectrum_bins();
-    const double* x = reinterpret_cast<const double*> (a);
-    const double* y = reinterpret_cast<const double*> (b);
 
     // The complex product as std::complex<double> computes it for numbers; a bin whose both
     // parts come out NaN takes std::complex's own product (which recovers infinities).
     bool recheck = false;
     std::size_t k = 0;
-    if constexpr (std::is_same_v<T, float>)
+    if constexpr (std::is_same_v<T, float> && std::is_same_v<S, float>)
+    {
+        // Single-precision spectra into a single-precision transform: the product in single
+        // precision, four bins at a time.
+        __m128 bothNan = _mm_setzero_ps();
+        for (; k + 4 <= products; k += 4)
+        {
+            __m128 ar, ai, br, bi;
+            kv_simd::load_bins (x + 2 * k, ar, ai);
+            kv_simd::load_bins (y + 2 * k, br, bi);
+            const __m128 re = _mm_sub_ps (_mm_mul_ps (ar, br), _mm_mul_ps (ai, bi));
+            const __m128 im = _mm_add_ps (_mm_mul_ps (ar, bi), _mm_mul_ps (ai, br));
+            bothNan = _mm_or_ps (bothNan, _mm_and_ps (_mm_cmpunord_ps (re, re), _mm_cmpunord_ps (im, im)));
+            kv_simd::store_bins (out + 2 * k, re, im);
+        }
+        recheck = _mm_movemask_ps (bothNan) != 0;
+    }
+    else if constexpr (std::is_same_v<T, float>)
     {
         // Two bins at a time, the same operations in the same order as below.
         __m128d bothNan = _mm_setzero_pd();
         for (; k + 2 <= products; k += 2)
         {
-            const __m128d a0 = _mm_loadu_pd (x + 2 * k), a1 = _mm_loadu_pd (x + 2 * k + 2);
-            const __m128d b0 = _mm_loadu_pd (y + 2 * k), b1 = _mm_loadu_pd (y + 2 * k + 2);
+            __m128d a0, a1, b0, b1;
+            load_two_bins (x + 2 * k, a0, a1);
+            load_two_bins (y + 2 * k, b0, b1);
             const __m128d p0 = _mm_mul_pd (a0, b0), p1 = _mm_mul_pd (a1, b1); // (ar br, ai bi)
             const __m128d q0 = _mm_mul_pd (a0, _mm_shuffle_pd (b0, b0, 1));   // (ar bi, ai br)
             const __m128d q1 = _mm_mul_pd (a1, _mm_shuffle_pd (b1, b1, 1));
@@ -169,8 +202,9 @@ void FFT_Impl_Base<T>::irfft_product (const std::complex<double>* a, const std::
     }
     for (; k < products; ++k)
     {
-        const double re = x[2 * k] * y[2 * k] - x[2 * k + 1] * y[2 * k + 1];
-        const double im = x[2 * k] * y[2 * k + 1] + x[2 * k + 1] * y[2 * k];
+        const double ar = x[2 * k], ai = x[2 * k + 1], br = y[2 * k], bi = y[2 * k + 1];
+        const double re = ar * br - ai * bi;
+        const double im = ar * bi + ai * br;
         recheck |= (re != re) & (im != im);
         out[2 * k] = T (re);
         out[2 * k + 1] = T (im);
@@ -179,7 +213,8 @@ void FFT_Impl_Base<T>::irfft_product (const std::complex<double>* a, const std::
     {
         for (std::size_t j = 0; j < products; ++j)
         {
-            const std::complex<double> p = a[j] * b[j];
+            const std::complex<double> p = std::complex<double> (x[2 * j], x[2 * j + 1])
+                                         * std::complex<double> (y[2 * j], y[2 * j + 1]);
             out[2 * j] = T (p.real());
             out[2 * j + 1] = T (p.imag());
         }
@@ -196,20 +231,71 @@ void FFT_Impl_Base<T>::irfft_product (const std::complex<double>* a, const std::
 }
 
 template <typename T>
+void FFT_Impl_Base<T>::irfft_product (const std::complex<double>* a, const std::complex<double>* b,
+                                      std::size_t bins) const
+{
+    inverse_of_product (reinterpret_cast<const double*> (a), reinterpret_cast<const double*> (b), bins);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::irfft_product_single (const std::complex<float>* a, const std::complex<float>* b,
+                                             std::size_t bins) const
+{
+    inverse_of_product (reinterpret_cast<const float*> (a), reinterpret_cast<const float*> (b), bins);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const
+{
+    const std::size_t n = std::size_t (fft_size);
+    load_input (input, std::min (count, n));
+    const T* bins = pffft.forward_bins (input_buffer.block);
+    float* flat = reinterpret_cast<float*> (output);
+    if constexpr (std::is_same_v<T, float>)
+        std::memcpy (flat, bins, sizeof (float) * (n + 2));
+    else
+        for (std::size_t j = 0; j < n + 2; ++j)
+            flat[j] = float (bins[j]);
+    flat[1] = 0.0f;     // bins 0 and N/2 are real
+    flat[n + 1] = 0.0f;
+}
+
+template <typename T>
 void FFT_Impl_Base<T>::add_inverse_result (const double* addend, double* output, std::size_t offset,
                                            std::size_t count) const
 {
     const double scale = 1.0 / double (fft_size);
     const T* o = output_buffer.block + offset;
+    std::size_t j = 0;
+    if constexpr (std::is_same_v<T, float>)
+    {
+        // Four at a time, ascending: each group is read before it is written, so the addend
+        // may be the output itself or lie at least four samples above it.
+        const __m128d s = _mm_set1_pd (scale);
+        const bool inPlaceSafe = addend == nullptr || addend == output || addend >= output + 4 || addend + count <= output;
+        if (inPlaceSafe)
+        {
+            for (; j + 4 <= count; j += 4)
+            {
+                const __m128 v = _mm_loadu_ps (o + j);
+                __m128d lo = _mm_mul_pd (_mm_cvtps_pd (v), s);
+                __m128d hi = _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (v, v)), s);
+                const __m128d a0 = addend != nullptr ? _mm_loadu_pd (addend + j) : _mm_setzero_pd();
+                const __m128d a1 = addend != nullptr ? _mm_loadu_pd (addend + j + 2) : _mm_setzero_pd();
+                _mm_storeu_pd (output + j, _mm_add_pd (a0, lo));
+                _mm_storeu_pd (output + j + 2, _mm_add_pd (a1, hi));
+            }
+        }
+    }
     if (addend == nullptr)
     {
-        for (std::size_t j = 0; j < count; ++j)
+        for (; j < count; ++j)
             output[j] = 0.0 + double (o[j]) * scale;
     }
     else
     {
         // Ascending: the addend may be the output itself or lie above it.
-        for (std::size_t j = 0; j < count; ++j)
+        for (; j < count; ++j)
             output[j] = addend[j] + double (o[j]) * scale;
     }
 }
@@ -525,6 +611,16 @@ void KV_FFT::irfft_raw (const std::complex<double>* input, double* output, std::
 void KV_FFT::irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const
 {
     impl->irfft_product (a, b, bins);
+}
+
+void KV_FFT::rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const
+{
+    impl->rfft_raw_single (input, output, count);
+}
+
+void KV_FFT::irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const
+{
+    impl->irfft_product_single (a, b, bins);
 }
 
 void KV_FFT::add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const

@@ -29,6 +29,8 @@ public:
 
     // Fast paths for callers that chain transforms; see the KV_FFT operations of the same names.
     virtual void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const = 0;
+    virtual void rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const = 0;
+    virtual void irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const = 0;
     virtual void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const = 0;
     // The minimum-phase conversion of KV_FFT::minimum_phase_realtime on the back end's own
     // buffers: the first min(inputCount, N) input samples, zero-padded; writes outputCount <= N
@@ -52,6 +54,8 @@ public:
     int get_fft_size() const override { return fft_size; }
 
     void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const override;
+    void rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const override;
+    void irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const override;
     void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const override;
     // In single precision the logarithms, exponentials and sines are computed in single
     // precision too (their results are rounded to float for the transforms anyway).
@@ -68,6 +72,11 @@ private:
     // or exp (re + i im).
     void log_magnitudes (T* bins, std::size_t count) const;
     void complex_exponentials (T* bins, std::size_t count) const;
+    // The complex products of a and b into the back end's spectrum (as std::complex<double>
+    // forms them, or in single precision when both they and T are float), then the inverse
+    // transform into output_buffer.
+    template <typename S>
+    void inverse_of_product (const S* a, const S* b, std::size_t bins) const;
     // Packs bins 0..N/2 into the ordered layout; `bins` is how many the caller supplies and
     // whether bin N/2 counts (see the rules of irfft_realtime).
     void inverse (const std::complex<double>* input, std::size_t lowBins, bool useNyquist, double* output, std::size_t count) const;
@@ -125,6 +134,12 @@ public:
     // stays until the next transform of this object. addend may be output, or lie above it.
     void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const;
     void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const;
+    // The same for spectra kept in single precision: rfft_raw with bins rounded to float
+    // (exact with FFT_FLOAT, whose bins are floats), and irfft_product of such bins, the
+    // product formed in the back end's precision (so with FFT_FLOAT it rounds like the
+    // transform itself rather than like std::complex<double>).
+    void rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const;
+    void irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const;
 
     // Minimum-phase version of `input` by the real cepstrum, at the configured size.
     // fft_size <= 0 means the configured size; half_length writes only half the input length.

@@ -141,6 +141,9 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     active_state = 1;
 
     hop_spectra.zeros (C / 2 + 1, arma::uword (history_hops));
+    hop_scratch.zeros (C / 2 + 1);
+    for (auto& bins : filter_bins)
+        bins.zeros (C / 2 + 1);
     hop_valid.assign (size_t (history_hops), 0);
 
     flush();
@@ -320,7 +323,12 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     }
 
     // The transform zero-pads the kernel to its size itself.
-    fft_conv.rfft_raw (kernelSamples, states[active_state].filter_spectrum.memptr(), e);
+    auto& bins = filter_bins[active_state];
+    fft_conv.rfft_raw_single (kernelSamples, bins.memptr(), e);
+    auto& spectrum = states[active_state].filter_spectrum;
+    const arma::uword count = std::min (bins.n_elem, spectrum.n_elem);
+    for (arma::uword b = 0; b < count; ++b)
+        spectrum[b] = std::complex<double> (bins[b]);
 }
 
 void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh)
@@ -349,14 +357,14 @@ void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh)
     std::fill (tail + m1, tail + m1 + h, 0.0);
 }
 
-const std::complex<double>* KV_OLA_Filter::hop_spectrum (const double* samples, arma::uword count, int slot)
+const std::complex<float>* KV_OLA_Filter::hop_spectrum (const double* samples, arma::uword count, int slot)
 {
     if (slot >= 0 && hop_valid[size_t (slot)] != 0)
         return hop_spectra.colptr (arma::uword (slot));
 
     // The transform zero-pads the hop to its size itself.
-    std::complex<double>* bins = slot >= 0 ? hop_spectra.colptr (arma::uword (slot)) : conv_spectrum.memptr();
-    fft_conv.rfft_raw (samples, bins, std::min (count, arma::uword (hop_size)));
+    std::complex<float>* bins = slot >= 0 ? hop_spectra.colptr (arma::uword (slot)) : hop_scratch.memptr();
+    fft_conv.rfft_raw_single (samples, bins, std::min (count, arma::uword (hop_size)));
     if (slot >= 0)
         hop_valid[size_t (slot)] = 1;
     return bins;
@@ -365,8 +373,9 @@ const std::complex<double>* KV_OLA_Filter::hop_spectrum (const double* samples, 
 void KV_OLA_Filter::ola_step (const double* samples, arma::uword count, FilterState& state,
                               const arma::Col<std::complex<double>>& spectrum, double* output)
 {
-    const std::complex<double>* bins = hop_spectrum (samples, count, -1);
-    fft_conv.irfft_product (bins, spectrum.memptr(), std::min (conv_spectrum.n_elem, spectrum.n_elem));
+    // The transform zero-pads the hop to its size itself.
+    fft_conv.rfft_raw (samples, conv_spectrum.memptr(), std::min (count, arma::uword (hop_size)));
+    fft_conv.irfft_product (conv_spectrum.memptr(), spectrum.memptr(), std::min (conv_spectrum.n_elem, spectrum.n_elem));
     overlap_add (state, output, false);
 }
 
@@ -385,14 +394,14 @@ void KV_OLA_Filter::run_block (const arma::Col<double>& block, FilterState& firs
     {
         const arma::uword start = arma::uword (i) * h;
         const arma::uword available = block.n_elem > start ? block.n_elem - start : 0;
-        const std::complex<double>* bins = hop_spectrum (block.memptr() + start, std::min (available, h),
-                                                         slot >= 0 ? (slot + i) % history_hops : -1);
+        const std::complex<float>* bins = hop_spectrum (block.memptr() + start, std::min (available, h),
+                                                        slot >= 0 ? (slot + i) % history_hops : -1);
         for (FilterState* state : { &first, second })
         {
             if (state == nullptr)
                 continue;
-            const auto& spectrum = state->filter_spectrum;
-            fft_conv.irfft_product (bins, spectrum.memptr(), std::min (conv_spectrum.n_elem, spectrum.n_elem));
+            const auto& kernelBins = filter_bins[state == &states[0] ? 0 : 1];
+            fft_conv.irfft_product_single (bins, kernelBins.memptr(), std::min (hop_scratch.n_elem, kernelBins.n_elem));
             overlap_add (*state, state->output_block.memptr() + start, false);
             state->first_block = false;
         }
@@ -446,7 +455,7 @@ void KV_OLA_Filter::prime_from_history (FilterState& state)
 
         int r = (start + c * h) % history_size;
         const int slot = r % h == 0 ? r / h : -1;
-        const std::complex<double>* bins = nullptr;
+        const std::complex<float>* bins = nullptr;
         if (slot >= 0 && hop_valid[size_t (slot)] != 0)
         {
             bins = hop_spectra.colptr (arma::uword (slot));
@@ -461,8 +470,8 @@ void KV_OLA_Filter::prime_from_history (FilterState& state)
             }
             bins = hop_spectrum (history_chunk.memptr(), history_chunk.n_elem, slot);
         }
-        fft_conv.irfft_product (bins, state.filter_spectrum.memptr(),
-                                std::min (conv_spectrum.n_elem, state.filter_spectrum.n_elem));
+        const auto& kernelBins = filter_bins[&state == &states[0] ? 0 : 1];
+        fft_conv.irfft_product_single (bins, kernelBins.memptr(), std::min (hop_scratch.n_elem, kernelBins.n_elem));
         overlap_add (state, nullptr, fresh);
         fresh = false;
     }

@@ -99,7 +99,7 @@ private:
     void overlap_add (FilterState& state, double* output, bool fresh);
     // The spectrum of one hop of the input: from the hop cache when `slot` holds it, else
     // transformed (into the slot when there is one, else into conv_spectrum).
-    const std::complex<double>* hop_spectrum (const double* samples, arma::uword count, int slot);
+    const std::complex<float>* hop_spectrum (const double* samples, arma::uword count, int slot);
     // Runs the block through one state, or through two states sharing each hop's transform
     // (`second` may be null). `slot`: cache slot of the block's first hop, or -1.
     void run_block (const arma::Col<double>& block, FilterState& first, FilterState* second, int slot);
@@ -169,7 +169,11 @@ private:
     // marks those that match the history), so that priming a new state does not transform
     // again what the block runs already transformed. `kept_slot`: the slot of the first hop of
     // input_block while that block is also the newest history (else -1).
-    arma::Mat<std::complex<double>> hop_spectra;
+    arma::Mat<std::complex<float>> hop_spectra;
+    arma::Col<std::complex<float>> hop_scratch;
+    // Each state's filter_spectrum as the transform made it, in single precision (the
+    // convolution reads these; filter_spectrum holds the same values widened).
+    arma::Col<std::complex<float>> filter_bins[2];
     std::vector<char> hop_valid;
     int kept_slot = -1;
     bool input_pending = false; // input_block holds a block that no eq_block has taken yet
