@@ -1,5 +1,7 @@
 #include "KV_OLA_Filter.h"
 
+#include "KV_SimdMath.h"
+
 #include <emmintrin.h>
 
 #include <cmath>
@@ -72,6 +74,8 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     input_block.zeros (N);
     analysis_buffer.zeros (A);
     analysis_spectrum.zeros (A / 2 + 1);
+    analysis_bins.zeros (A / 2 + 1);
+    query_bins.zeros (A / 2 + 1);
     analysis_mags.zeros (A / 2 + 1);
     query_buffer.zeros (A);
     query_spectrum.zeros (A / 2 + 1);
@@ -93,6 +97,7 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
 
     design_window = KV_Window::get_hann_window (n, true);
     analysis_window = KV_Window::get_hann_window (n, true);
+    window_sum_cached = window_sum();
 
     fade_in.set_size (N);
     fade_out.set_size (N);
@@ -164,8 +169,7 @@ double KV_OLA_Filter::window_sum() const
     return s == 0.0 ? 1.0 : s;
 }
 
-void KV_OLA_Filter::analyse (const arma::Col<double>& frame, arma::Col<double>& buffer,
-                             arma::Col<std::complex<double>>& spectrum) const
+void KV_OLA_Filter::window_frame (const arma::Col<double>& frame, arma::Col<double>& buffer) const
 {
     const arma::uword k = std::min<arma::uword> (buffer.n_elem, frame.n_elem);
     const arma::uword windowed = std::min<arma::uword> (analysis_window.n_elem, k);
@@ -176,33 +180,53 @@ void KV_OLA_Filter::analyse (const arma::Col<double>& frame, arma::Col<double>& 
         b[j] = x[j] * w[j];
     std::copy (x + windowed, x + k, b + windowed);
     std::fill (b + k, b + buffer.n_elem, 0.0);
+}
+
+void KV_OLA_Filter::analyse (const arma::Col<double>& frame, arma::Col<double>& buffer,
+                             arma::Col<std::complex<double>>& spectrum) const
+{
+    window_frame (frame, buffer);
     fft_analysis.rfft_realtime (buffer, spectrum);
 }
 
-void KV_OLA_Filter::magnitudes_of (const arma::Col<std::complex<double>>& spectrum, arma::Col<double>& mags) const
+void KV_OLA_Filter::analyse_magnitudes (const arma::Col<double>& frame, arma::Col<double>& buffer,
+                                        arma::Col<std::complex<float>>& bins, arma::Col<double>& mags) const
 {
-    // |z| / s. The bins come from the single-precision transform, so the squares can neither
-    // overflow nor underflow: sqrt (re^2 + im^2) is |z| up to rounding, two bins at a time.
-    // Bins that are not finite take std::abs.
-    const double s = window_sum();
-    const arma::uword count = std::min (mags.n_elem, spectrum.n_elem);
-    const double* z = reinterpret_cast<const double*> (spectrum.memptr());
+    // |z| / s of the single-precision bins, four at a time in single precision (the bins are
+    // floats): sqrt (re^2 + im^2) while the square is a normal float, else std::abs.
+    window_frame (frame, buffer);
+    fft_analysis.rfft_raw_single (buffer.memptr(), bins.memptr(), buffer.n_elem);
+
+    const double s = window_sum_cached;
+    int exponent = 0;
+    const bool powerOfTwo = std::frexp (s, &exponent) == 0.5;
+    const __m128d scale = _mm_set1_pd (powerOfTwo ? 1.0 / s : 1.0);
+    const __m128d divisor = _mm_set1_pd (powerOfTwo ? 1.0 : s); // x / s, or exactly x * (1 / s)
+    const __m128 smallest = _mm_set1_ps (std::numeric_limits<float>::min());
+    const __m128 largest = _mm_set1_ps (std::numeric_limits<float>::max());
+
+    const arma::uword count = std::min (mags.n_elem, bins.n_elem);
+    const float* z = reinterpret_cast<const float*> (bins.memptr());
     double* m = mags.memptr();
-    const __m128d divisor = _mm_set1_pd (s);
-    const __m128d largest = _mm_set1_pd (std::numeric_limits<double>::max());
+    const auto exact = [&] (arma::uword b) { return std::abs (std::complex<double> (bins[b])) / s; };
     arma::uword b = 0;
-    for (; b + 2 <= count; b += 2)
+    for (; b + 4 <= count; b += 4)
     {
-        const __m128d z0 = _mm_loadu_pd (z + 2 * b), z1 = _mm_loadu_pd (z + 2 * b + 2);
-        const __m128d s0 = _mm_mul_pd (z0, z0), s1 = _mm_mul_pd (z1, z1);
-        const __m128d r = _mm_div_pd (_mm_sqrt_pd (_mm_add_pd (_mm_unpacklo_pd (s0, s1), _mm_unpackhi_pd (s0, s1))), divisor);
-        _mm_storeu_pd (m + b, r);
-        if (_mm_movemask_pd (_mm_cmple_pd (r, largest)) != 3)
-            for (arma::uword i = b; i < b + 2; ++i)
-                m[i] = std::abs (spectrum[i]) / s;
+        __m128 re, im;
+        kv_simd::load_bins (z + 2 * b, re, im);
+        const __m128 r2 = _mm_add_ps (_mm_mul_ps (re, re), _mm_mul_ps (im, im));
+        const __m128 r = _mm_sqrt_ps (r2);
+        _mm_storeu_pd (m + b, _mm_div_pd (_mm_mul_pd (_mm_cvtps_pd (r), scale), divisor));
+        _mm_storeu_pd (m + b + 2, _mm_div_pd (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (r, r)), scale), divisor));
+        const __m128 normal = _mm_and_ps (_mm_cmpge_ps (r2, smallest), _mm_cmple_ps (r2, largest));
+        const int mask = _mm_movemask_ps (normal);
+        if (mask != 0xf)
+            for (int i = 0; i < 4; ++i)
+                if ((mask & (1 << i)) == 0)
+                    m[b + arma::uword (i)] = exact (b + arma::uword (i));
     }
     for (; b < count; ++b)
-        m[b] = std::abs (spectrum[b]) / s;
+        m[b] = exact (b);
 }
 
 void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma::Col<double>* magnitudes)
@@ -228,15 +252,21 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
     }
 
     // The history always receives exactly one block; missing samples count as silence.
-    for (int j = 0; j < block_size; ++j)
+    const int available = int (std::min<arma::uword> (input.n_elem, arma::uword (block_size)));
+    for (int j = 0; j < block_size;)
     {
-        history[arma::uword (history_write_pos)] = arma::uword (j) < input.n_elem ? input[arma::uword (j)] : 0.0;
-        if (++history_write_pos == history_size)
+        const int run = std::min (block_size - j, history_size - history_write_pos);
+        double* to = history.memptr() + history_write_pos;
+        const int copied = std::clamp (available - j, 0, run);
+        std::copy (input.memptr() + j, input.memptr() + j + copied, to);
+        std::fill (to + copied, to + run, 0.0);
+        j += run;
+        history_write_pos += run;
+        if (history_write_pos == history_size)
             history_write_pos = 0;
     }
 
-    analyse (input, analysis_buffer, analysis_spectrum);
-    magnitudes_of (analysis_spectrum, analysis_mags);
+    analyse_magnitudes (input, analysis_buffer, analysis_bins, analysis_mags);
 
     if (magnitudes != nullptr)
         *magnitudes = analysis_mags;
@@ -244,15 +274,14 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
 
 void KV_OLA_Filter::get_mags (const arma::Col<double>& frame, arma::Col<double>& magnitudes) const
 {
-    analyse (frame, query_buffer, query_spectrum);
-    magnitudes_of (query_spectrum, query_mags);
+    analyse_magnitudes (frame, query_buffer, query_bins, query_mags);
     magnitudes = query_mags;
 }
 
 void KV_OLA_Filter::get_complex_spectrum (const arma::Col<double>& frame, arma::Col<std::complex<double>>& spectrum) const
 {
     analyse (frame, query_buffer, query_spectrum);
-    const double s = window_sum();
+    const double s = window_sum_cached;
     spectrum.set_size (query_spectrum.n_elem);
     for (arma::uword b = 0; b < query_spectrum.n_elem; ++b)
         spectrum[b] = query_spectrum[b] / s;

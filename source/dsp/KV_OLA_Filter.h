@@ -87,7 +87,11 @@ public:
 private:
     void analyse (const arma::Col<double>& frame, arma::Col<double>& buffer, arma::Col<std::complex<double>>& spectrum) const;
     double window_sum() const;
-    void magnitudes_of (const arma::Col<std::complex<double>>& spectrum, arma::Col<double>& mags) const;
+    void window_frame (const arma::Col<double>& frame, arma::Col<double>& buffer) const;
+    // Windows the frame into buffer and sets mags to the magnitudes of its bins divided by the
+    // window sum (bins: single-precision scratch).
+    void analyse_magnitudes (const arma::Col<double>& frame, arma::Col<double>& buffer,
+                             arma::Col<std::complex<float>>& bins, arma::Col<double>& mags) const;
     bool state_usable (const FilterState& state) const;
     bool equals_recorded_target (const arma::Col<std::complex<double>>& target) const;
     void record_target (const arma::Col<std::complex<double>>& target);
@@ -141,6 +145,9 @@ private:
     mutable arma::Col<double> query_buffer;
     mutable arma::Col<std::complex<double>> query_spectrum;
     mutable arma::Col<double> query_mags;
+    arma::Col<std::complex<float>> analysis_bins;
+    mutable arma::Col<std::complex<float>> query_bins;
+    double window_sum_cached = 1.0;
 
     arma::Col<double> design_ir;
     arma::Col<double> design_windowed;
