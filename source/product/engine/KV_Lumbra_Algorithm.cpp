@@ -595,7 +595,8 @@ void KV_Lumbra_Algorithm::processMono (const double& in, double& out)
 {
     const double x[1] = {in};
     double y[1] = {};
-    processCommon<1> (x, nullptr, y);
+    if (!gatherWithinBlock<1> (x, y))
+        processCommon<1> (x, nullptr, y);
     out = y[0];
 }
 
@@ -603,7 +604,8 @@ void KV_Lumbra_Algorithm::processStereo (const double& inL, const double& inR, d
 {
     const double x[2] = {inL, inR};
     double y[2] = {};
-    processCommon<2> (x, nullptr, y);
+    if (!gatherWithinBlock<2> (x, y))
+        processCommon<2> (x, nullptr, y);
     outL = y[0];
     outR = y[1];
 }
@@ -673,6 +675,22 @@ void decodeMidSide (arma::Mat<double>& block)
     }
 }
 
+// Samples that are not finite numbers become 0 (x - x is NaN exactly for them).
+void zeroNonFinite (arma::Mat<double>& block) noexcept
+{
+    double* x = block.memptr();
+    const arma::uword n = block.n_elem;
+    arma::uword j = 0;
+    for (; j + 2 <= n; j += 2)
+    {
+        const __m128d v = _mm_loadu_pd (x + j);
+        const __m128d d = _mm_sub_pd (v, v);
+        _mm_storeu_pd (x + j, _mm_and_pd (v, _mm_cmpord_pd (d, d)));
+    }
+    for (; j < n; ++j)
+        x[j] = finiteOrZero (x[j]);
+}
+
 void writeRow (arma::Mat<double>& block, int row, const double* frame, int channels)
 {
     double* mem = block.memptr();
@@ -685,16 +703,17 @@ void writeRow (arma::Mat<double>& block, int row, const double* frame, int chann
 template <int C>
 bool KV_Lumbra_Algorithm::gatherWithinBlock (const double* in, double* out) noexcept
 {
-    // The common frame: C channels configured, the frame does not complete the block, and the
-    // previous block (if any) is read out. The same steps as the general path below.
+    // The common frame: C channels configured (init sized the blocks M x C), the frame does not
+    // complete the block, and the previous block (if any) is read out. The same steps as the
+    // general path below, except that samples that are not finite are zeroed when the block
+    // completes (zeroNonFinite) rather than here.
     const int M = m_blockSize;
-    if (C != m_numChannels || m_inPos + 1 >= M || m_inBlock.n_rows != arma::uword (M)
-        || m_outDelayed.n_rows != arma::uword (M) || m_outDelayed.n_cols < arma::uword (C))
+    if (C != m_numChannels || m_inPos + 1 >= M)
         return false;
 
     double* row = m_inBlock.memptr() + m_inPos;
     for (int c = 0; c < C; ++c)
-        row[size_t (c) * size_t (M)] = finiteOrZero (in[c]);
+        row[size_t (c) * size_t (M)] = in[c];
     ++m_inPos;
 
     if (m_outValid && m_outPos < M)
@@ -749,6 +768,7 @@ void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidecha
     // The completed block changes places with the work block, whose rows the next frames
     // overwrite before anything reads them.
     m_workIn.swap (m_inBlock);
+    zeroNonFinite (m_workIn);
     if (sidechain != nullptr)
     {
         m_scFull = false;
