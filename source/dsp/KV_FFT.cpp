@@ -2,6 +2,8 @@
 
 #include "KV_SimdMath.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -137,19 +139,13 @@ void FFT_Impl_Base<T>::inverse (const std::complex<double>* input, std::size_t l
 
 namespace
 {
-// Two complex bins of a (re, im) array as two double-precision vectors.
+// Two complex bins of a (re, im) array of doubles as two vectors.
 inline void load_two_bins (const double* p, __m128d& first, __m128d& second)
 {
     first = _mm_loadu_pd (p);
     second = _mm_loadu_pd (p + 2);
 }
 
-inline void load_two_bins (const float* p, __m128d& first, __m128d& second)
-{
-    const __m128 v = _mm_loadu_ps (p);
-    first = _mm_cvtps_pd (v);
-    second = _mm_cvtps_pd (_mm_movehl_ps (v, v));
-}
 } // namespace
 
 template <typename T>
@@ -167,19 +163,9 @@ void FFT_Impl_Base<T>::inverse_of_product (const S* x, const S* y, std::size_t b
     if constexpr (std::is_same_v<T, float> && std::is_same_v<S, float>)
     {
         // Single-precision spectra into a single-precision transform: the product in single
-        // precision, four bins at a time.
-        __m128 bothNan = _mm_setzero_ps();
-        for (; k + 4 <= products; k += 4)
-        {
-            __m128 ar, ai, br, bi;
-            kv_simd::load_bins (x + 2 * k, ar, ai);
-            kv_simd::load_bins (y + 2 * k, br, bi);
-            const __m128 re = _mm_sub_ps (_mm_mul_ps (ar, br), _mm_mul_ps (ai, bi));
-            const __m128 im = _mm_add_ps (_mm_mul_ps (ar, bi), _mm_mul_ps (ai, br));
-            bothNan = _mm_or_ps (bothNan, _mm_and_ps (_mm_cmpunord_ps (re, re), _mm_cmpunord_ps (im, im)));
-            kv_simd::store_bins (out + 2 * k, re, im);
-        }
-        recheck = _mm_movemask_ps (bothNan) != 0;
+        // precision.
+        recheck = kv_simd::multiply_bins (x, y, out, products);
+        k = products;
     }
     else if constexpr (std::is_same_v<T, float>)
     {
@@ -303,66 +289,21 @@ void FFT_Impl_Base<T>::add_inverse_result (const double* addend, double* output,
 template <typename T>
 void FFT_Impl_Base<T>::log_magnitudes (T* bins, std::size_t count) const
 {
-    std::size_t k = 0;
     if constexpr (std::is_same_v<T, float>)
-    {
-        // ln |z| = ln (|z|^2) / 2; squares that are not finite take the double-precision path.
-        const __m128 floor = kv_simd::set (1e-24f);
-        const __m128 logFloor = kv_simd::set (float (LOG_MAGNITUDE_FLOOR));
-        const __m128 largest = kv_simd::set (std::numeric_limits<float>::max());
-        for (; k + 4 <= count; k += 4)
-        {
-            float* p = bins + 2 * k;
-            __m128 re, im;
-            kv_simd::load_bins (p, re, im);
-            const __m128 r2 = _mm_add_ps (_mm_mul_ps (re, re), _mm_mul_ps (im, im));
-            if (_mm_movemask_ps (_mm_cmple_ps (r2, largest)) != 0xf)
-            {
-                for (std::size_t i = 0; i < 4; ++i)
-                    log_magnitude_bin (p + 2 * i);
-                continue;
-            }
-            const __m128 below = _mm_cmplt_ps (r2, floor);
-            const __m128 l = _mm_mul_ps (kv_simd::log (_mm_max_ps (r2, floor)), kv_simd::set (0.5f));
-            kv_simd::store_bins (p, _mm_or_ps (_mm_and_ps (below, logFloor), _mm_andnot_ps (below, l)), _mm_setzero_ps());
-        }
-    }
-    for (; k < count; ++k)
-        log_magnitude_bin (bins + 2 * k);
+        kv_simd::log_magnitudes (bins, count);
+    else
+        for (std::size_t k = 0; k < count; ++k)
+            log_magnitude_bin (bins + 2 * k);
 }
 
 template <typename T>
 void FFT_Impl_Base<T>::complex_exponentials (T* bins, std::size_t count) const
 {
-    std::size_t k = 0;
     if constexpr (std::is_same_v<T, float>)
-    {
-        // exp (re + i im) = exp (re) (cos im + i sin im), where re and im are in the ranges
-        // of the single-precision code (which also keeps NaN and infinity out of it).
-        const __m128 reLimit = kv_simd::set (80.0f);
-        const __m128 imLimit = kv_simd::set (8192.0f);
-        const __m128 signMask = _mm_castsi128_ps (_mm_set1_epi32 (int (0x80000000u)));
-        for (; k + 4 <= count; k += 4)
-        {
-            float* p = bins + 2 * k;
-            __m128 re, im;
-            kv_simd::load_bins (p, re, im);
-            const __m128 inRange = _mm_and_ps (_mm_cmple_ps (_mm_andnot_ps (signMask, re), reLimit),
-                                               _mm_cmple_ps (_mm_andnot_ps (signMask, im), imLimit));
-            if (_mm_movemask_ps (inRange) != 0xf)
-            {
-                for (std::size_t i = 0; i < 4; ++i)
-                    complex_exponential_bin (p + 2 * i);
-                continue;
-            }
-            const __m128 magnitude = kv_simd::exp (re);
-            __m128 sine, cosine;
-            kv_simd::sincos (im, sine, cosine);
-            kv_simd::store_bins (p, _mm_mul_ps (magnitude, cosine), _mm_mul_ps (magnitude, sine));
-        }
-    }
-    for (; k < count; ++k)
-        complex_exponential_bin (bins + 2 * k);
+        kv_simd::complex_exponentials (bins, count);
+    else
+        for (std::size_t k = 0; k < count; ++k)
+            complex_exponential_bin (bins + 2 * k);
 }
 
 template <typename T>

@@ -192,41 +192,12 @@ void KV_OLA_Filter::analyse (const arma::Col<double>& frame, arma::Col<double>& 
 void KV_OLA_Filter::analyse_magnitudes (const arma::Col<double>& frame, arma::Col<double>& buffer,
                                         arma::Col<std::complex<float>>& bins, arma::Col<double>& mags) const
 {
-    // |z| / s of the single-precision bins, four at a time in single precision (the bins are
-    // floats): sqrt (re^2 + im^2) while the square is a normal float, else std::abs.
+    // |z| / s of the single-precision bins, in single precision (the bins are floats).
     window_frame (frame, buffer);
     fft_analysis.rfft_raw_single (buffer.memptr(), bins.memptr(), buffer.n_elem);
 
-    const double s = window_sum_cached;
-    int exponent = 0;
-    const bool powerOfTwo = std::frexp (s, &exponent) == 0.5;
-    const __m128d scale = _mm_set1_pd (powerOfTwo ? 1.0 / s : 1.0);
-    const __m128d divisor = _mm_set1_pd (powerOfTwo ? 1.0 : s); // x / s, or exactly x * (1 / s)
-    const __m128 smallest = _mm_set1_ps (std::numeric_limits<float>::min());
-    const __m128 largest = _mm_set1_ps (std::numeric_limits<float>::max());
-
-    const arma::uword count = std::min (mags.n_elem, bins.n_elem);
-    const float* z = reinterpret_cast<const float*> (bins.memptr());
-    double* m = mags.memptr();
-    const auto exact = [&] (arma::uword b) { return std::abs (std::complex<double> (bins[b])) / s; };
-    arma::uword b = 0;
-    for (; b + 4 <= count; b += 4)
-    {
-        __m128 re, im;
-        kv_simd::load_bins (z + 2 * b, re, im);
-        const __m128 r2 = _mm_add_ps (_mm_mul_ps (re, re), _mm_mul_ps (im, im));
-        const __m128 r = _mm_sqrt_ps (r2);
-        _mm_storeu_pd (m + b, _mm_div_pd (_mm_mul_pd (_mm_cvtps_pd (r), scale), divisor));
-        _mm_storeu_pd (m + b + 2, _mm_div_pd (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (r, r)), scale), divisor));
-        const __m128 normal = _mm_and_ps (_mm_cmpge_ps (r2, smallest), _mm_cmple_ps (r2, largest));
-        const int mask = _mm_movemask_ps (normal);
-        if (mask != 0xf)
-            for (int i = 0; i < 4; ++i)
-                if ((mask & (1 << i)) == 0)
-                    m[b + arma::uword (i)] = exact (b + arma::uword (i));
-    }
-    for (; b < count; ++b)
-        m[b] = exact (b);
+    kv_simd::magnitudes (reinterpret_cast<const float*> (bins.memptr()), mags.memptr(),
+                         std::min (mags.n_elem, bins.n_elem), window_sum_cached);
 }
 
 void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma::Col<double>* magnitudes)

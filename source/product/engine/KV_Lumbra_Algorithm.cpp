@@ -3,6 +3,8 @@
 #include "KVP.h"
 #include "KV_SimdMath.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -858,30 +860,10 @@ double peakOf (const double* x, arma::uword n) noexcept
 }
 
 // toDb of n values: the logarithm in single precision (the magnitudes come from single-precision
-// transforms), four at a time; values beyond the float range take toDb itself.
+// transforms); values beyond the float range take toDb's double-precision logarithm.
 void toDbBlock (const double* x, double* y, arma::uword n) noexcept
 {
-    const __m128 floor = _mm_set1_ps (float (KV_Lumbra_Algorithm::DB_FLOOR_AMPLITUDE));
-    const __m128d largest = _mm_set1_pd (double (std::numeric_limits<float>::max()));
-    const __m128d dbPerNeper = _mm_set1_pd (KV_Lumbra_Algorithm::DB_PER_NEPER);
-    arma::uword j = 0;
-    for (; j + 4 <= n; j += 4)
-    {
-        const __m128d x0 = _mm_loadu_pd (x + j), x1 = _mm_loadu_pd (x + j + 2);
-        if (_mm_movemask_pd (_mm_or_pd (_mm_cmpgt_pd (x0, largest), _mm_cmpgt_pd (x1, largest))) != 0)
-        {
-            for (arma::uword i = j; i < j + 4; ++i)
-                y[i] = KV_Lumbra_Algorithm::toDb (x[i]);
-            continue;
-        }
-        // Below the floor, and NaN, the floor (max keeps its second operand for NaN).
-        const __m128 v = _mm_movelh_ps (_mm_cvtpd_ps (x0), _mm_cvtpd_ps (x1));
-        const __m128 l = kv_simd::log (_mm_max_ps (v, floor));
-        _mm_storeu_pd (y + j, _mm_mul_pd (_mm_cvtps_pd (l), dbPerNeper));
-        _mm_storeu_pd (y + j + 2, _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (l, l)), dbPerNeper));
-    }
-    for (; j < n; ++j)
-        y[j] = KV_Lumbra_Algorithm::toDb (x[j]);
+    kv_simd::log_scaled (x, y, n, KV_Lumbra_Algorithm::DB_FLOOR_AMPLITUDE, KV_Lumbra_Algorithm::DB_PER_NEPER);
 }
 } // namespace
 
