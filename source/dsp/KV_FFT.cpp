@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -252,38 +253,20 @@ void FFT_Impl_Base<T>::add_inverse_result (const double* addend, double* output,
 {
     const double scale = 1.0 / double (fft_size);
     const T* o = output_buffer.block + offset;
-    std::size_t j = 0;
+    const auto at = [] (const double* p) { return reinterpret_cast<std::uintptr_t> (p); };
+    const bool groupsSafe = addend == nullptr || addend == output || at (addend) >= at (output + 8)
+                         || at (addend + count) <= at (output);
     if constexpr (std::is_same_v<T, float>)
     {
-        // Four at a time, ascending: each group is read before it is written, so the addend
-        // may be the output itself or lie at least four samples above it.
-        const __m128d s = _mm_set1_pd (scale);
-        const bool inPlaceSafe = addend == nullptr || addend == output || addend >= output + 4 || addend + count <= output;
-        if (inPlaceSafe)
+        if (groupsSafe)
         {
-            for (; j + 4 <= count; j += 4)
-            {
-                const __m128 v = _mm_loadu_ps (o + j);
-                __m128d lo = _mm_mul_pd (_mm_cvtps_pd (v), s);
-                __m128d hi = _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (v, v)), s);
-                const __m128d a0 = addend != nullptr ? _mm_loadu_pd (addend + j) : _mm_setzero_pd();
-                const __m128d a1 = addend != nullptr ? _mm_loadu_pd (addend + j + 2) : _mm_setzero_pd();
-                _mm_storeu_pd (output + j, _mm_add_pd (a0, lo));
-                _mm_storeu_pd (output + j + 2, _mm_add_pd (a1, hi));
-            }
+            kv_simd::add_scaled (o, scale, addend, output, count);
+            return;
         }
     }
-    if (addend == nullptr)
-    {
-        for (; j < count; ++j)
-            output[j] = 0.0 + double (o[j]) * scale;
-    }
-    else
-    {
-        // Ascending: the addend may be the output itself or lie above it.
-        for (; j < count; ++j)
-            output[j] = addend[j] + double (o[j]) * scale;
-    }
+    // Ascending: the addend may be the output itself or lie above it.
+    for (std::size_t j = 0; j < count; ++j)
+        output[j] = (addend != nullptr ? addend[j] : 0.0) + double (o[j]) * scale;
 }
 
 template <typename T>

@@ -117,6 +117,19 @@ inline void store_doubles_divided (double* p, F a, double divisor)
     _mm_storeu_pd (p + 2, _mm_div_pd (_mm_cvtps_pd (_mm_movehl_ps (a, a)), d));
 }
 
+// out[j] = addend[j] + double (o[j]) x scale for W samples (addend null: 0.0 + ...).
+inline void add_scaled_group (const float* o, double scale, const double* addend, double* out)
+{
+    const __m128 v = _mm_loadu_ps (o);
+    const __m128d s = _mm_set1_pd (scale);
+    const __m128d lo = _mm_mul_pd (_mm_cvtps_pd (v), s);
+    const __m128d hi = _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (v, v)), s);
+    const __m128d a0 = addend != nullptr ? _mm_loadu_pd (addend) : _mm_setzero_pd();
+    const __m128d a1 = addend != nullptr ? _mm_loadu_pd (addend + 2) : _mm_setzero_pd();
+    _mm_storeu_pd (out, _mm_add_pd (a0, lo));
+    _mm_storeu_pd (out + 2, _mm_add_pd (a1, hi));
+}
+
 #include "KV_SimdKernels.inc"
 } // namespace sse2
 
@@ -208,6 +221,18 @@ inline void store_doubles_divided (double* p, F a, double divisor)
     _mm256_storeu_pd (p + 4, _mm256_div_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (a, 1)), d));
 }
 
+// out[j] = addend[j] + double (o[j]) x scale for W samples (addend null: 0.0 + ...).
+inline void add_scaled_group (const float* o, double scale, const double* addend, double* out)
+{
+    const __m256d s = _mm256_set1_pd (scale);
+    const __m256d lo = _mm256_mul_pd (_mm256_cvtps_pd (_mm_loadu_ps (o)), s);
+    const __m256d hi = _mm256_mul_pd (_mm256_cvtps_pd (_mm_loadu_ps (o + 4)), s);
+    const __m256d a0 = addend != nullptr ? _mm256_loadu_pd (addend) : _mm256_setzero_pd();
+    const __m256d a1 = addend != nullptr ? _mm256_loadu_pd (addend + 4) : _mm256_setzero_pd();
+    _mm256_storeu_pd (out, _mm256_add_pd (a0, lo));
+    _mm256_storeu_pd (out + 4, _mm256_add_pd (a1, hi));
+}
+
 #include "KV_SimdKernels.inc"
 
 // Entry points with the AVX2 target of their own (the kernels above are inlined into them).
@@ -216,6 +241,7 @@ void complex_exponentials_entry (float* bins, std::size_t count) { complex_expon
 bool multiply_bins_entry (const float* a, const float* b, float* out, std::size_t count) { return multiply_bins (a, b, out, count); }
 void magnitudes_entry (const float* bins, double* mags, std::size_t count, double divisor) { magnitudes (bins, mags, count, divisor); }
 void log_scaled_entry (const double* x, double* y, std::size_t n, double floor, double factor) { log_scaled (x, y, n, floor, factor); }
+void add_scaled_entry (const float* o, double scale, const double* addend, double* out, std::size_t n) { add_scaled (o, scale, addend, out, n); }
 } // namespace avx2
 #pragma GCC pop_options
 
@@ -266,5 +292,13 @@ void log_scaled (const double* x, double* y, std::size_t n, double floor, double
         avx2::log_scaled_entry (x, y, n, floor, factor);
     else
         sse2::log_scaled (x, y, n, floor, factor);
+}
+
+void add_scaled (const float* o, double scale, const double* addend, double* out, std::size_t n)
+{
+    if (wide())
+        avx2::add_scaled_entry (o, scale, addend, out, n);
+    else
+        sse2::add_scaled (o, scale, addend, out, n);
 }
 } // namespace kv_simd

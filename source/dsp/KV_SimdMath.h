@@ -33,6 +33,11 @@ void magnitudes (const float* bins, double* mags, std::size_t count, double divi
 // normal float.
 void log_scaled (const double* x, double* y, std::size_t n, double floor, double factor);
 
+// out[j] = addend[j] + double (o[j]) x scale (addend null: 0.0 + ...), ascending in groups
+// that are read before they are written: addend may be out itself or lie at least eight
+// samples above it.
+void add_scaled (const float* o, double scale, const double* addend, double* out, std::size_t n);
+
 // Whether the AVX2 forms run (when the processor has AVX2). For tests: both must agree.
 bool wide_enabled();
 void set_wide_enabled (bool enabled);

@@ -54,19 +54,20 @@ TEST (KvSimd, WideAndNarrowFormsGiveTheSameBits)
     struct Result
     {
         std::vector<float> logs, exps, products;
-        std::vector<double> mags, mags3, dbs;
+        std::vector<double> mags, mags3, dbs, sums;
         bool nan = false;
     };
     const auto run = [&] (bool wide) {
         kv_simd::set_wide_enabled (wide);
         Result r { bins, bins, std::vector<float> (2 * count), std::vector<double> (count), std::vector<double> (count),
-                   std::vector<double> (count) };
+                   std::vector<double> (count), values };
         kv_simd::log_magnitudes (r.logs.data(), count);
         kv_simd::complex_exponentials (r.exps.data(), count);
         r.nan = kv_simd::multiply_bins (bins.data(), r.exps.data(), r.products.data(), count);
         kv_simd::magnitudes (bins.data(), r.mags.data(), count, 2048.0);
         kv_simd::magnitudes (bins.data(), r.mags3.data(), count, 3.0);
         kv_simd::log_scaled (values.data(), r.dbs.data(), count, 1e-30, 8.6858896380650368);
+        kv_simd::add_scaled (bins.data(), 0.25, r.sums.data() + 8, r.sums.data(), count - 8); // the tail moving down
         return r;
     };
     const Result narrow = run (false);
@@ -78,6 +79,7 @@ TEST (KvSimd, WideAndNarrowFormsGiveTheSameBits)
     EXPECT_TRUE (sameBits (narrow.mags.data(), wide.mags.data(), sizeof (double) * count));
     EXPECT_TRUE (sameBits (narrow.mags3.data(), wide.mags3.data(), sizeof (double) * count));
     EXPECT_TRUE (sameBits (narrow.dbs.data(), wide.dbs.data(), sizeof (double) * count));
+    EXPECT_TRUE (sameBits (narrow.sums.data(), wide.sums.data(), sizeof (double) * count));
 }
 
 TEST (KvSimd, KernelsAgreeWithTheDoublePrecisionFunctions)
