@@ -326,9 +326,11 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     auto& bins = filter_bins[active_state];
     fft_conv.rfft_raw_single (kernelSamples, bins.memptr(), e);
     auto& spectrum = states[active_state].filter_spectrum;
-    const arma::uword count = std::min (bins.n_elem, spectrum.n_elem);
-    for (arma::uword b = 0; b < count; ++b)
-        spectrum[b] = std::complex<double> (bins[b]);
+    const arma::uword count = 2 * std::min (bins.n_elem, spectrum.n_elem);
+    const float* from = reinterpret_cast<const float*> (bins.memptr());
+    double* to = reinterpret_cast<double*> (spectrum.memptr());
+    for (arma::uword j = 0; j < count; ++j)
+        to[j] = double (from[j]);
 }
 
 void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh)

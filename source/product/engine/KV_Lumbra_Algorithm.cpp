@@ -289,9 +289,10 @@ void KV_Lumbra_Algorithm::prepareBinInterpolation()
 {
     const arma::uword bins = m_binFreqs.n_elem;
     const arma::uword points = m_gridFreqs.n_elem;
+    // Bins that take an end gain read that grid point with weight 0 on the other side.
     m_binSource.assign (bins, BinSource::HighestGridPoint);
-    m_binLower.assign (bins, 0);
-    m_binUpper.assign (bins, 0);
+    m_binLower.assign (bins, points > 0 ? points - 1 : 0);
+    m_binUpper.assign (bins, points > 0 ? points - 1 : 0);
     m_binWeight.assign (bins, 0.0);
     if (points < 2)
         return;
@@ -306,6 +307,7 @@ void KV_Lumbra_Algorithm::prepareBinInterpolation()
         if (f < m_minFreq)
         {
             m_binSource[b] = BinSource::LowestGridPoint;
+            m_binLower[b] = m_binUpper[b] = 0;
             continue;
         }
         if (f < lowest || f > highest)
@@ -341,26 +343,23 @@ void KV_Lumbra_Algorithm::prepareBinInterpolation()
 
 void KV_Lumbra_Algorithm::interpolateGridToBins()
 {
+    // One form for every bin: an end gain is (1 - 0) g + 0 g = g.
     const double* gains = m_gridGains.memptr();
-    const double lowest = gains[0];
-    const double highest = gains[m_gridGains.n_elem - 1];
     double* binGains = m_binGains.memptr();
-    std::complex<double>* target = m_eqTarget.memptr();
-    const arma::uword bins = std::min<arma::uword> (m_binGains.n_elem, m_binSource.size());
+    double* target = reinterpret_cast<double*> (m_eqTarget.memptr());
+    const arma::uword* lower = m_binLower.data();
+    const arma::uword* upper = m_binUpper.data();
+    const double* weight = m_binWeight.data();
+    const arma::uword bins = std::min<arma::uword> (std::min (m_binGains.n_elem, m_eqTarget.n_elem), m_binSource.size());
+    if (m_gridGains.n_elem == 0)
+        return;
     for (arma::uword b = 0; b < bins; ++b)
     {
-        double g = highest;
-        if (m_binSource[b] == BinSource::Interpolated)
-        {
-            const double w = m_binWeight[b];
-            g = (1.0 - w) * gains[m_binLower[b]] + w * gains[m_binUpper[b]];
-        }
-        else if (m_binSource[b] == BinSource::LowestGridPoint)
-        {
-            g = lowest;
-        }
+        const double w = weight[b];
+        const double g = (1.0 - w) * gains[lower[b]] + w * gains[upper[b]];
         binGains[b] = g;
-        target[b] = std::complex<double> (g, 0.0);
+        target[2 * b] = g;
+        target[2 * b + 1] = 0.0;
     }
 }
 
