@@ -117,6 +117,13 @@ inline void store_doubles_divided (double* p, F a, double divisor)
     _mm_storeu_pd (p + 2, _mm_div_pd (_mm_cvtps_pd (_mm_movehl_ps (a, a)), d));
 }
 
+// W doubles times factor (in double precision), rounded to floats.
+inline F load_doubles_scaled (const double* p, double factor)
+{
+    const __m128d f = _mm_set1_pd (factor);
+    return _mm_movelh_ps (_mm_cvtpd_ps (_mm_mul_pd (_mm_loadu_pd (p), f)), _mm_cvtpd_ps (_mm_mul_pd (_mm_loadu_pd (p + 2), f)));
+}
+
 // out[j] = addend[j] + double (o[j]) x scale for W samples (addend null: 0.0 + ...).
 inline void add_scaled_group (const float* o, double scale, const double* addend, double* out)
 {
@@ -221,6 +228,14 @@ inline void store_doubles_divided (double* p, F a, double divisor)
     _mm256_storeu_pd (p + 4, _mm256_div_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (a, 1)), d));
 }
 
+// W doubles times factor (in double precision), rounded to floats.
+inline F load_doubles_scaled (const double* p, double factor)
+{
+    const __m256d f = _mm256_set1_pd (factor);
+    return _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_mul_pd (_mm256_loadu_pd (p + 4), f)),
+                            _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_loadu_pd (p), f)));
+}
+
 // out[j] = addend[j] + double (o[j]) x scale for W samples (addend null: 0.0 + ...).
 inline void add_scaled_group (const float* o, double scale, const double* addend, double* out)
 {
@@ -242,6 +257,7 @@ bool multiply_bins_entry (const float* a, const float* b, float* out, std::size_
 void magnitudes_entry (const float* bins, double* mags, std::size_t count, double divisor) { magnitudes (bins, mags, count, divisor); }
 void log_scaled_entry (const double* x, double* y, std::size_t n, double floor, double factor) { log_scaled (x, y, n, floor, factor); }
 void add_scaled_entry (const float* o, double scale, const double* addend, double* out, std::size_t n) { add_scaled (o, scale, addend, out, n); }
+void exp_scaled_entry (const double* x, double* y, std::size_t n, double factor) { exp_scaled (x, y, n, factor); }
 } // namespace avx2
 #pragma GCC pop_options
 
@@ -300,5 +316,13 @@ void add_scaled (const float* o, double scale, const double* addend, double* out
         avx2::add_scaled_entry (o, scale, addend, out, n);
     else
         sse2::add_scaled (o, scale, addend, out, n);
+}
+
+void exp_scaled (const double* x, double* y, std::size_t n, double factor)
+{
+    if (wide())
+        avx2::exp_scaled_entry (x, y, n, factor);
+    else
+        sse2::exp_scaled (x, y, n, factor);
 }
 } // namespace kv_simd

@@ -38,6 +38,10 @@ void log_scaled (const double* x, double* y, std::size_t n, double floor, double
 // samples above it.
 void add_scaled (const float* o, double scale, const double* addend, double* out, std::size_t n);
 
+// y[j] = exp (factor x x[j]), the product in double precision and the exponential in single
+// precision while |product| <= 80, else std::exp.
+void exp_scaled (const double* x, double* y, std::size_t n, double factor);
+
 // Whether the AVX2 forms run (when the processor has AVX2). For tests: both must agree.
 bool wide_enabled();
 void set_wide_enabled (bool enabled);

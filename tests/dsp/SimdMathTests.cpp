@@ -54,13 +54,13 @@ TEST (KvSimd, WideAndNarrowFormsGiveTheSameBits)
     struct Result
     {
         std::vector<float> logs, exps, products;
-        std::vector<double> mags, mags3, dbs, sums;
+        std::vector<double> mags, mags3, dbs, sums, exps2;
         bool nan = false;
     };
     const auto run = [&] (bool wide) {
         kv_simd::set_wide_enabled (wide);
         Result r { bins, bins, std::vector<float> (2 * count), std::vector<double> (count), std::vector<double> (count),
-                   std::vector<double> (count), values };
+                   std::vector<double> (count), values, std::vector<double> (count) };
         kv_simd::log_magnitudes (r.logs.data(), count);
         kv_simd::complex_exponentials (r.exps.data(), count);
         r.nan = kv_simd::multiply_bins (bins.data(), r.exps.data(), r.products.data(), count);
@@ -68,6 +68,10 @@ TEST (KvSimd, WideAndNarrowFormsGiveTheSameBits)
         kv_simd::magnitudes (bins.data(), r.mags3.data(), count, 3.0);
         kv_simd::log_scaled (values.data(), r.dbs.data(), count, 1e-30, 8.6858896380650368);
         kv_simd::add_scaled (bins.data(), 0.25, r.sums.data() + 8, r.sums.data(), count - 8); // the tail moving down
+        std::vector<double> exponents (count);
+        for (std::size_t k = 0; k < count; ++k)
+            exponents[k] = double (bins[2 * k]);
+        kv_simd::exp_scaled (exponents.data(), r.exps2.data(), count, 0.5);
         return r;
     };
     const Result narrow = run (false);
@@ -80,6 +84,7 @@ TEST (KvSimd, WideAndNarrowFormsGiveTheSameBits)
     EXPECT_TRUE (sameBits (narrow.mags3.data(), wide.mags3.data(), sizeof (double) * count));
     EXPECT_TRUE (sameBits (narrow.dbs.data(), wide.dbs.data(), sizeof (double) * count));
     EXPECT_TRUE (sameBits (narrow.sums.data(), wide.sums.data(), sizeof (double) * count));
+    EXPECT_TRUE (sameBits (narrow.exps2.data(), wide.exps2.data(), sizeof (double) * count));
 }
 
 TEST (KvSimd, KernelsAgreeWithTheDoublePrecisionFunctions)
@@ -99,6 +104,10 @@ TEST (KvSimd, KernelsAgreeWithTheDoublePrecisionFunctions)
         for (std::size_t k = 0; k < count; ++k)
             values[k] = std::abs (double (bins[2 * k]));
         kv_simd::log_scaled (values.data(), dbs.data(), count, 1e-30, 2.0);
+        std::vector<double> exponents (count), powers (count);
+        for (std::size_t k = 0; k < count; ++k)
+            exponents[k] = double (bins[2 * k]);
+        kv_simd::exp_scaled (exponents.data(), powers.data(), count, 0.5);
 
         for (std::size_t k = 0; k < count; ++k)
         {
@@ -124,6 +133,12 @@ TEST (KvSimd, KernelsAgreeWithTheDoublePrecisionFunctions)
                 EXPECT_TRUE (std::isnan (m) ? std::isnan (mags[k]) : mags[k] == m);
             else
                 EXPECT_NEAR (mags[k], m, 2e-7 * m);
+
+            const double power = std::exp (0.5 * exponents[k]);
+            if (! std::isfinite (power))
+                EXPECT_TRUE (std::isnan (power) ? std::isnan (powers[k]) : powers[k] == power);
+            else
+                EXPECT_NEAR (powers[k], power, 3e-7 * power);
 
             const double db = std::log (values[k] > 1e-30 ? values[k] : 1e-30) * 2.0;
             if (! std::isfinite (db))

@@ -986,38 +986,45 @@ void KV_Lumbra_Algorithm::equaliseChannel (int c, arma::Mat<double>& out, bool m
     const double* correction = m_smoothed.colptr (1);
     double* gains = m_gridGains.memptr();
 
+    // fromDbFast and fromDb of whole columns, with the exponentials in single precision (the
+    // gains are rounded to float for the filter design anyway).
+    const auto fastGains = [&] (const double* db) { kv_simd::exp_scaled (db, gains, G, NEPER_PER_DB); };
+    const auto gainsFromDb = [&] (const double* db) {
+        kv_simd::exp_scaled (db, gains, G, 1.0 / DB_PER_NEPER);
+        for (arma::uword g = 0; g < G; ++g)
+            if (db[g] < DB_FLOOR)
+                gains[g] = DB_FLOOR_AMPLITUDE;
+    };
+
     if (midSide && c == 0)
     {
-        for (arma::uword g = 0; g < G; ++g)
-            gains[g] = vovozadOn ? fromDbFast (m_vovozadGain[g]) : 1.0;
+        if (vovozadOn)
+            fastGains (m_vovozadGain.memptr());
+        else
+            std::fill (gains, gains + G, 1.0);
     }
     else if (midSide)
     {
-        for (arma::uword g = 0; g < G; ++g)
+        if (vovozadOn)
         {
-            if (vovozadOn)
-            {
+            for (arma::uword g = 0; g < G; ++g)
                 m_sideGainDb[g] = m_vovozadGain[g] + correction[g];
-                gains[g] = fromDbFast (m_sideGainDb[g]);
-            }
-            else
-            {
-                gains[g] = fromDb (correction[g]);
-            }
+            fastGains (m_sideGainDb.memptr());
+        }
+        else
+        {
+            gainsFromDb (correction);
         }
     }
     else if (c == 0)
     {
-        for (arma::uword g = 0; g < G; ++g)
-            gains[g] = fromDb (correction[g]);
+        gainsFromDb (correction);
     }
     else
     {
         for (arma::uword g = 0; g < G; ++g)
-        {
             m_negCorr[g] = -correction[g];
-            gains[g] = fromDbFast (m_negCorr[g]);
-        }
+        fastGains (m_negCorr.memptr());
     }
 
     // Linear in Hz; bins beyond the grid take the top grid gain, bins below 10 Hz the lowest.
@@ -1084,22 +1091,22 @@ void KV_Lumbra_Algorithm::computeVoVozad()
     const double floor = top - VOVOZAD_RANGE_DB;
     const double* correction = m_smoothed.colptr (1);
 
+    // The exponentials a column at a time in single precision (their results pass single-
+    // precision followers before they act); the side power waits in m_vovozadIn, which the
+    // loop then overwrites point by point.
+    kv_simd::exp_scaled (m_smoothedLevel0.memptr(), m_midAmp.memptr(), G, VOVOZAD_K);
+    kv_simd::exp_scaled (m_smoothedLevel1.memptr(), m_sideAmp.memptr(), G, VOVOZAD_K);
+    kv_simd::exp_scaled (correction, m_corrAmp.memptr(), G, VOVOZAD_K);
+    kv_simd::exp_scaled (m_smoothedLevel1.memptr(), m_vovozadIn.memptr(), G, VOVOZAD_K2);
+
     for (arma::uword g = 0; g < G; ++g)
     {
         const double lm = m_smoothedLevel0[g];
-        const double ls = m_smoothedLevel1[g];
-
-        const double midAmp = std::exp (VOVOZAD_K * lm);
-        const double sideAmp = std::exp (VOVOZAD_K * ls);
-        const double corrAmp = std::exp (VOVOZAD_K * correction[g]);
-        m_midAmp[g] = midAmp;
-        m_sideAmp[g] = sideAmp;
-        m_corrAmp[g] = corrAmp;
-
+        const double midAmp = m_midAmp[g];
         const double midPower = midAmp * midAmp;
-        const double correctedSide = sideAmp * corrAmp;
+        const double correctedSide = m_sideAmp[g] * m_corrAmp[g];
         const double correctedSidePower = correctedSide * correctedSide;
-        const double sidePower = std::exp (VOVOZAD_K2 * ls);
+        const double sidePower = m_vovozadIn[g];
 
         const double before = sidePower + midPower;
         const double after = std::clamp (correctedSidePower + midPower, VOVOZAD_MIN_POWER, VOVOZAD_MAX_POWER);
