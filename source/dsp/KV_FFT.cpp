@@ -86,8 +86,10 @@ void FFT_Impl_Base<T>::load_input (const double* input, std::size_t m) const
 {
     // Only what earlier loads left above m needs zeroing.
     T* in = input_buffer.block;
-    for (std::size_t j = 0; j < m; ++j)
-        in[j] = T (input[j]);
+    if constexpr (std::is_same_v<T, float>)
+        kv_simd::to_float (input, in, m);
+    else
+        std::copy (input, input + m, in);
     if (input_zeros_from > m)
         std::fill (in + m, in + input_zeros_from, T (0));
     input_zeros_from = m;
@@ -104,8 +106,10 @@ void FFT_Impl_Base<T>::forward (const double* input, std::size_t count, std::com
     // std::complex<double> is laid out as two doubles, so the bins widen in one flat loop.
     const T* bins = pffft.forward_bins (in);
     double* flat = reinterpret_cast<double*> (output);
-    for (std::size_t j = 0; j < n + 2; ++j)
-        flat[j] = double (bins[j]);
+    if constexpr (std::is_same_v<T, float>)
+        kv_simd::to_double (bins, flat, n + 2, 1.0);
+    else
+        std::copy (bins, bins + n + 2, flat);
     flat[1] = 0.0;     // bins 0 and N/2 are real
     flat[n + 1] = 0.0;
 }
@@ -134,8 +138,11 @@ void FFT_Impl_Base<T>::inverse (const std::complex<double>* input, std::size_t l
     const double scale = 1.0 / double (n);
     const T* o = output_buffer.block;
     const std::size_t m = std::min (count, n);
-    for (std::size_t j = 0; j < m; ++j)
-        output[j] = double (o[j]) * scale;
+    if constexpr (std::is_same_v<T, float>)
+        kv_simd::to_double (o, output, m, scale);
+    else
+        for (std::size_t j = 0; j < m; ++j)
+            output[j] = o[j] * scale;
 }
 
 namespace
@@ -326,8 +333,11 @@ void FFT_Impl_Base<T>::minimum_phase (const double* input, std::size_t inputCoun
 
     const double outScale = 1.0 / double (n);
     const std::size_t count = std::min (outputCount, n);
-    for (std::size_t j = 0; j < count; ++j)
-        output[j] = double (o[j]) * outScale;
+    if constexpr (std::is_same_v<T, float>)
+        kv_simd::to_double (o, output, count, outScale);
+    else
+        for (std::size_t j = 0; j < count; ++j)
+            output[j] = o[j] * outScale;
 }
 
 template <typename T>

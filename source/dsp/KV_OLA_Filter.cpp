@@ -176,8 +176,7 @@ void KV_OLA_Filter::window_frame (const arma::Col<double>& frame, arma::Col<doub
     const double* x = frame.memptr();
     const double* w = analysis_window.memptr();
     double* b = buffer.memptr();
-    for (arma::uword j = 0; j < windowed; ++j)
-        b[j] = x[j] * w[j];
+    kv_simd::multiply (x, w, b, windowed);
     std::copy (x + windowed, x + k, b + windowed);
     std::fill (b + k, b + buffer.n_elem, 0.0);
 }
@@ -327,10 +326,8 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     fft_conv.rfft_raw_single (kernelSamples, bins.memptr(), e);
     auto& spectrum = states[active_state].filter_spectrum;
     const arma::uword count = 2 * std::min (bins.n_elem, spectrum.n_elem);
-    const float* from = reinterpret_cast<const float*> (bins.memptr());
-    double* to = reinterpret_cast<double*> (spectrum.memptr());
-    for (arma::uword j = 0; j < count; ++j)
-        to[j] = double (from[j]);
+    kv_simd::to_double (reinterpret_cast<const float*> (bins.memptr()), reinterpret_cast<double*> (spectrum.memptr()),
+                        count, 1.0);
 }
 
 void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh)
@@ -351,12 +348,12 @@ void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh)
             output[j] = fresh ? 0.0 : tail[j];
     }
 
-    // The tail moves to the front with the rest of the convolution added, and ends in zeros.
+    // The tail moves to the front with the rest of the convolution added. Its last h entries
+    // stay zero: only init, flush and priming (zeros) write there, the steps never do.
     const arma::uword added = reach > h ? std::min (reach - h, m1) : 0;
     fft_conv.add_inverse_result (fresh ? nullptr : tail + h, tail, h, added);
     for (arma::uword j = added; j < m1; ++j)
         tail[j] = fresh ? 0.0 : tail[j + h];
-    std::fill (tail + m1, tail + m1 + h, 0.0);
 }
 
 const std::complex<float>* KV_OLA_Filter::hop_spectrum (const double* samples, arma::uword count, int slot)
@@ -572,8 +569,7 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
         out.set_size (arma::uword (block_size));
         const double* oldOut = previous.output_block.memptr();
         const double* newOut = next.output_block.memptr();
-        for (arma::uword k = 0; k < out.n_elem; ++k)
-            out[k] = newOut[k] * fade_in[k] + oldOut[k] * fade_out[k];
+        kv_simd::cross_fade (newOut, fade_in.memptr(), oldOut, fade_out.memptr(), out.memptr(), out.n_elem);
         return;
     }
 

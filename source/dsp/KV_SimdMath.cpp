@@ -117,6 +117,34 @@ inline void store_doubles_divided (double* p, F a, double divisor)
     _mm_storeu_pd (p + 2, _mm_div_pd (_mm_cvtps_pd (_mm_movehl_ps (a, a)), d));
 }
 
+// Groups of W samples: doubles to floats, floats to doubles times scale, a x b, and
+// a x fa + b x fb.
+inline void narrow_group (const double* x, float* y)
+{
+    _mm_storeu_ps (y, _mm_movelh_ps (_mm_cvtpd_ps (_mm_loadu_pd (x)), _mm_cvtpd_ps (_mm_loadu_pd (x + 2))));
+}
+
+inline void widen_group (const float* x, double* y, double scale)
+{
+    const __m128 v = _mm_loadu_ps (x);
+    const __m128d s = _mm_set1_pd (scale);
+    _mm_storeu_pd (y, _mm_mul_pd (_mm_cvtps_pd (v), s));
+    _mm_storeu_pd (y + 2, _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (v, v)), s));
+}
+
+inline void multiply_group (const double* a, const double* b, double* out)
+{
+    for (int i = 0; i < W; i += 2)
+        _mm_storeu_pd (out + i, _mm_mul_pd (_mm_loadu_pd (a + i), _mm_loadu_pd (b + i)));
+}
+
+inline void fade_group (const double* a, const double* fa, const double* b, const double* fb, double* out)
+{
+    for (int i = 0; i < W; i += 2)
+        _mm_storeu_pd (out + i, _mm_add_pd (_mm_mul_pd (_mm_loadu_pd (a + i), _mm_loadu_pd (fa + i)),
+                                            _mm_mul_pd (_mm_loadu_pd (b + i), _mm_loadu_pd (fb + i))));
+}
+
 // W doubles times factor (in double precision), rounded to floats.
 inline F load_doubles_scaled (const double* p, double factor)
 {
@@ -228,6 +256,34 @@ inline void store_doubles_divided (double* p, F a, double divisor)
     _mm256_storeu_pd (p + 4, _mm256_div_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (a, 1)), d));
 }
 
+// Groups of W samples: doubles to floats, floats to doubles times scale, a x b, and
+// a x fa + b x fb.
+inline void narrow_group (const double* x, float* y)
+{
+    _mm_storeu_ps (y, _mm256_cvtpd_ps (_mm256_loadu_pd (x)));
+    _mm_storeu_ps (y + 4, _mm256_cvtpd_ps (_mm256_loadu_pd (x + 4)));
+}
+
+inline void widen_group (const float* x, double* y, double scale)
+{
+    const __m256d s = _mm256_set1_pd (scale);
+    _mm256_storeu_pd (y, _mm256_mul_pd (_mm256_cvtps_pd (_mm_loadu_ps (x)), s));
+    _mm256_storeu_pd (y + 4, _mm256_mul_pd (_mm256_cvtps_pd (_mm_loadu_ps (x + 4)), s));
+}
+
+inline void multiply_group (const double* a, const double* b, double* out)
+{
+    for (int i = 0; i < W; i += 4)
+        _mm256_storeu_pd (out + i, _mm256_mul_pd (_mm256_loadu_pd (a + i), _mm256_loadu_pd (b + i)));
+}
+
+inline void fade_group (const double* a, const double* fa, const double* b, const double* fb, double* out)
+{
+    for (int i = 0; i < W; i += 4)
+        _mm256_storeu_pd (out + i, _mm256_add_pd (_mm256_mul_pd (_mm256_loadu_pd (a + i), _mm256_loadu_pd (fa + i)),
+                                                  _mm256_mul_pd (_mm256_loadu_pd (b + i), _mm256_loadu_pd (fb + i))));
+}
+
 // W doubles times factor (in double precision), rounded to floats.
 inline F load_doubles_scaled (const double* p, double factor)
 {
@@ -258,6 +314,10 @@ void magnitudes_entry (const float* bins, double* mags, std::size_t count, doubl
 void log_scaled_entry (const double* x, double* y, std::size_t n, double floor, double factor) { log_scaled (x, y, n, floor, factor); }
 void add_scaled_entry (const float* o, double scale, const double* addend, double* out, std::size_t n) { add_scaled (o, scale, addend, out, n); }
 void exp_scaled_entry (const double* x, double* y, std::size_t n, double factor) { exp_scaled (x, y, n, factor); }
+void to_float_entry (const double* x, float* y, std::size_t n) { to_float (x, y, n); }
+void to_double_entry (const float* x, double* y, std::size_t n, double scale) { to_double (x, y, n, scale); }
+void multiply_entry (const double* a, const double* b, double* out, std::size_t n) { multiply (a, b, out, n); }
+void cross_fade_entry (const double* a, const double* fa, const double* b, const double* fb, double* out, std::size_t n) { cross_fade (a, fa, b, fb, out, n); }
 } // namespace avx2
 #pragma GCC pop_options
 
@@ -324,5 +384,37 @@ void exp_scaled (const double* x, double* y, std::size_t n, double factor)
         avx2::exp_scaled_entry (x, y, n, factor);
     else
         sse2::exp_scaled (x, y, n, factor);
+}
+
+void to_float (const double* x, float* y, std::size_t n)
+{
+    if (wide())
+        avx2::to_float_entry (x, y, n);
+    else
+        sse2::to_float (x, y, n);
+}
+
+void to_double (const float* x, double* y, std::size_t n, double scale)
+{
+    if (wide())
+        avx2::to_double_entry (x, y, n, scale);
+    else
+        sse2::to_double (x, y, n, scale);
+}
+
+void multiply (const double* a, const double* b, double* out, std::size_t n)
+{
+    if (wide())
+        avx2::multiply_entry (a, b, out, n);
+    else
+        sse2::multiply (a, b, out, n);
+}
+
+void cross_fade (const double* a, const double* fa, const double* b, const double* fb, double* out, std::size_t n)
+{
+    if (wide())
+        avx2::cross_fade_entry (a, fa, b, fb, out, n);
+    else
+        sse2::cross_fade (a, fa, b, fb, out, n);
 }
 } // namespace kv_simd

@@ -42,6 +42,13 @@ void add_scaled (const float* o, double scale, const double* addend, double* out
 // precision while |product| <= 80, else std::exp.
 void exp_scaled (const double* x, double* y, std::size_t n, double factor);
 
+// Plain element-wise passes, with exactly the results of the scalar expressions:
+// y = float (x); y = double (x) x scale; out = a x b; out = a x fa + b x fb.
+void to_float (const double* x, float* y, std::size_t n);
+void to_double (const float* x, double* y, std::size_t n, double scale);
+void multiply (const double* a, const double* b, double* out, std::size_t n);
+void cross_fade (const double* a, const double* fa, const double* b, const double* fb, double* out, std::size_t n);
+
 // Whether the AVX2 forms run (when the processor has AVX2). For tests: both must agree.
 bool wide_enabled();
 void set_wide_enabled (bool enabled);

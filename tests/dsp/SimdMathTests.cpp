@@ -149,3 +149,41 @@ TEST (KvSimd, KernelsAgreeWithTheDoublePrecisionFunctions)
     }
     kv_simd::set_wide_enabled (true);
 }
+
+TEST (KvSimd, ElementWisePassesGiveExactlyTheScalarResults)
+{
+    const std::size_t n = 29; // a partial group at the end
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<double> dist (-1e3, 1e3);
+    std::vector<double> a (n), b (n), fa (n), fb (n);
+    for (std::size_t j = 0; j < n; ++j)
+    {
+        a[j] = dist (rng) * 1e-7;
+        b[j] = dist (rng);
+        fa[j] = double (j) / double (n - 1);
+        fb[j] = 1.0 - fa[j];
+    }
+    std::vector<float> f (n);
+    for (std::size_t j = 0; j < n; ++j)
+        f[j] = float (b[j]);
+
+    for (const bool wide : { false, true })
+    {
+        SCOPED_TRACE (wide ? "wide" : "narrow");
+        kv_simd::set_wide_enabled (wide);
+        std::vector<float> narrowed (n);
+        std::vector<double> widened (n), products (n), faded (n);
+        kv_simd::to_float (a.data(), narrowed.data(), n);
+        kv_simd::to_double (f.data(), widened.data(), n, 1.0 / 8192.0);
+        kv_simd::multiply (a.data(), b.data(), products.data(), n);
+        kv_simd::cross_fade (a.data(), fa.data(), b.data(), fb.data(), faded.data(), n);
+        for (std::size_t j = 0; j < n; ++j)
+        {
+            EXPECT_EQ (narrowed[j], float (a[j])) << j;
+            EXPECT_EQ (widened[j], double (f[j]) * (1.0 / 8192.0)) << j;
+            EXPECT_EQ (products[j], a[j] * b[j]) << j;
+            EXPECT_EQ (faded[j], a[j] * fa[j] + b[j] * fb[j]) << j;
+        }
+    }
+    kv_simd::set_wide_enabled (true);
+}
