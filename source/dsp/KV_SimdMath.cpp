@@ -324,7 +324,12 @@ void cross_fade_entry (const double* a, const double* fa, const double* b, const
 //==============================================================================
 namespace
 {
-const bool HAS_AVX2 = __builtin_cpu_supports ("avx2") != 0;
+// Detected when the library loads (the detection is initialised first, as this may run
+// before the run-time library's own initialisation).
+const bool HAS_AVX2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
 std::atomic<bool> g_wideEnabled { true };
 
 inline bool wide() { return HAS_AVX2 && g_wideEnabled.load (std::memory_order_relaxed); }
