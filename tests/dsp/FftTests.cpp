@@ -306,6 +306,55 @@ TEST (KvFft, MinimumPhaseKeepsMagnitudeAndConcentratesEnergy)
     EXPECT_GT (early, 2.0 * earlyLinear);
 }
 
+TEST (KvFft, ProductInverseAndOverlapAddGiveWhatThePlainOperationsGive)
+{
+    const int n = 64;
+    const auto N = arma::uword (n);
+    for (FFT_Precision precision : { FFT_FLOAT, FFT_DOUBLE })
+    {
+        SCOPED_TRACE (precision == FFT_FLOAT ? "float" : "double");
+        KV_FFT fft = makeFft (n, precision);
+        const vec x = randomSignal (n / 2, 21), y = randomSignal (n, 22), addend = randomSignal (n, 23);
+        cvec a (N / 2 + 1), b (N / 2 + 1);
+        fft.rfft_realtime (x, a);
+        fft.rfft_realtime (y, b);
+        vec expected (N);
+        fft.irfft_realtime (cvec (a % b), expected);
+
+        // Exactly the product, the inverse transform and the addition on double columns.
+        vec out (N);
+        fft.irfft_product (a.memptr(), b.memptr(), a.n_elem);
+        fft.add_inverse_result (nullptr, out.memptr(), 0, N);
+        EXPECT_EQ (arma::max (arma::abs (out - expected)), 0.0);
+        fft.add_inverse_result (addend.memptr(), out.memptr(), 0, N);
+        EXPECT_EQ (arma::max (arma::abs (out - (addend + expected))), 0.0);
+
+        // The overlap-add move: the tail shifts down by 16 onto itself while the rest is added.
+        vec tail = addend;
+        fft.add_inverse_result (tail.memptr() + 16, tail.memptr(), 16, N - 16);
+        EXPECT_EQ (arma::max (arma::abs (tail.head (N - 16) - (addend.tail (N - 16) + expected.tail (N - 16)))), 0.0);
+
+        // Bins missing from b leave a's bins as they are.
+        vec partial (N);
+        cvec productHead = a;
+        productHead.head (10) = a.head (10) % b.head (10);
+        fft.irfft_realtime (productHead, expected);
+        fft.irfft_product (a.memptr(), b.memptr(), 10);
+        fft.add_inverse_result (nullptr, partial.memptr(), 0, N);
+        EXPECT_EQ (arma::max (arma::abs (partial - expected)), 0.0);
+
+        // Single-precision spectra: the bins as floats, the convolution to float rounding.
+        arma::Col<std::complex<float>> af (N / 2 + 1), bf (N / 2 + 1);
+        fft.rfft_raw_single (x.memptr(), af.memptr(), x.n_elem);
+        fft.rfft_raw_single (y.memptr(), bf.memptr(), y.n_elem);
+        EXPECT_LE (arma::max (arma::abs (arma::conv_to<cvec>::from (af) - a)), precision == FFT_FLOAT ? 0.0 : 1e-5);
+        fft.irfft_product_single (af.memptr(), bf.memptr(), af.n_elem);
+        fft.add_inverse_result (nullptr, out.memptr(), 0, N);
+        fft.irfft_realtime (cvec (a % b), expected);
+        EXPECT_LT (arma::max (arma::abs (out - expected)), 1e-5);
+    }
+}
+
 // The minimum-phase conversion step by step through the object's own transforms, with the
 // logarithms and exponentials in double precision.
 vec cepstrumMinimumPhase (const KV_FFT& fft, const vec& input)
