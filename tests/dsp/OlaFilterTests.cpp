@@ -266,6 +266,30 @@ TEST (OlaFiltering, TargetChangingEveryBlockCrossFadesBetweenPrimedFiltersAtEver
     }
 }
 
+TEST (OlaFiltering, PublicBlockStepsFilterAsEqBlockDoes)
+{
+    // The step operations keep the double-precision spectrum path; eq_block runs its own.
+    const int n = 256;
+    const cvec target = tiltTarget (arma::uword (n / 2 + 1), 1.0, 0.3);
+    const vec signal = noise (arma::uword (4 * n), 12);
+    KV_OLA_Filter reference, stepped;
+    for (auto* f : { &reference, &stepped })
+        f->init (44100, n, "minimum", 0.5);
+    const vec expected = runStream (reference, signal, target);
+
+    vec out;
+    stepped.process_block_get_mags (signal.head (arma::uword (n)), nullptr);
+    stepped.eq_block (target, out); // designs the filter into the active state
+    for (int b = 1; b < 4; ++b)
+    {
+        const arma::uword s = arma::uword (b * n);
+        const vec block = signal.subvec (s, s + arma::uword (n) - 1);
+        stepped._eq_block_internal (block);
+        const vec& stepOut = stepped.get_state (stepped.get_active_state()).output_block;
+        EXPECT_LT (arma::max (arma::abs (stepOut - expected.subvec (s, s + arma::uword (n) - 1))), 1e-6) << b;
+    }
+}
+
 TEST (OlaFiltering, ChangeTestTolerancesAndNaN)
 {
     const int n = 256;
