@@ -1,9 +1,39 @@
 #include "KV_FFT.h"
 
+#include "KV_SimdMath.h"
+
+#include <emmintrin.h>
+
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <type_traits>
 #include <stdexcept>
+
+namespace
+{
+
+// The double-precision forms, also for bins the single-precision code does not take.
+const double LOG_MAGNITUDE_FLOOR = std::log (1e-12);
+
+template <typename T>
+void log_magnitude_bin (T* bin)
+{
+    const double m = std::abs (std::complex<double> (bin[0], bin[1]));
+    bin[0] = T (m > 1e-12 ? std::log (m) : (m == m ? LOG_MAGNITUDE_FLOOR : m));
+    bin[1] = T (0);
+}
+
+template <typename T>
+void complex_exponential_bin (T* bin)
+{
+    const std::complex<double> e = std::exp (std::complex<double> (bin[0], bin[1]));
+    bin[0] = T (e.real());
+    bin[1] = T (e.imag());
+}
+} // namespace
 
 //==============================================================================
 template <typename T>
@@ -19,6 +49,7 @@ FFT_Impl_Base<T>::FFT_Impl_Base (int size) : fft_size (size)
     work_buffer.resize (std::size_t (size));
     if (input_buffer.block == nullptr || output_buffer.block == nullptr || work_buffer.block == nullptr)
         throw std::bad_alloc();
+    input_zeros_from = std::size_t (size); // not zeroed yet
 }
 
 template <typename T>
@@ -37,6 +68,7 @@ void FFT_Impl_Base<T>::copy_from (const FFT_Impl_Base& source)
     std::memcpy (input_buffer.block, source.input_buffer.block, bytes);
     std::memcpy (output_buffer.block, source.output_buffer.block, bytes);
     std::memcpy (work_buffer.block, source.work_buffer.block, bytes);
+    input_zeros_from = source.input_zeros_from;
 }
 
 template <typename T>
@@ -46,24 +78,38 @@ void FFT_Impl_Base<T>::flush()
     std::memset (input_buffer.block, 0, bytes);
     std::memset (output_buffer.block, 0, bytes);
     std::memset (work_buffer.block, 0, bytes);
+    input_zeros_from = 0;
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::load_input (const double* input, std::size_t m) const
+{
+    // Only what earlier loads left above m needs zeroing.
+    T* in = input_buffer.block;
+    if constexpr (std::is_same_v<T, float>)
+        kv_simd::to_float (input, in, m);
+    else
+        std::copy (input, input + m, in);
+    if (input_zeros_from > m)
+        std::fill (in + m, in + input_zeros_from, T (0));
+    input_zeros_from = m;
 }
 
 template <typename T>
 void FFT_Impl_Base<T>::forward (const double* input, std::size_t count, std::complex<double>* output) const
 {
     const std::size_t n = std::size_t (fft_size);
-    const std::size_t m = std::min (count, n);
-    T* in = input_buffer.block;
-    for (std::size_t j = 0; j < m; ++j)
-        in[j] = T (input[j]);
-    std::fill (in + m, in + n, T (0));
+    load_input (input, std::min (count, n));
+    const T* in = input_buffer.block;
 
     // Same result as transform_ordered() followed by unpacking, without the packed copy.
     // std::complex<double> is laid out as two doubles, so the bins widen in one flat loop.
     const T* bins = pffft.forward_bins (in);
     double* flat = reinterpret_cast<double*> (output);
-    for (std::size_t j = 0; j < n + 2; ++j)
-        flat[j] = double (bins[j]);
+    if constexpr (std::is_same_v<T, float>)
+        kv_simd::to_double (bins, flat, n + 2, 1.0);
+    else
+        std::copy (bins, bins + n + 2, flat);
     flat[1] = 0.0;     // bins 0 and N/2 are real
     flat[n + 1] = 0.0;
 }
@@ -92,8 +138,206 @@ void FFT_Impl_Base<T>::inverse (const std::complex<double>* input, std::size_t l
     const double scale = 1.0 / double (n);
     const T* o = output_buffer.block;
     const std::size_t m = std::min (count, n);
-    for (std::size_t j = 0; j < m; ++j)
-        output[j] = double (o[j]) * scale;
+    if constexpr (std::is_same_v<T, float>)
+        kv_simd::to_double (o, output, m, scale);
+    else
+        for (std::size_t j = 0; j < m; ++j)
+            output[j] = o[j] * scale;
+}
+
+namespace
+{
+// Two complex bins of a (re, im) array of doubles as two vectors.
+inline void load_two_bins (const double* p, __m128d& first, __m128d& second)
+{
+    first = _mm_loadu_pd (p);
+    second = _mm_loadu_pd (p + 2);
+}
+
+} // namespace
+
+template <typename T>
+template <typename S>
+void FFT_Impl_Base<T>::inverse_of_product (const S* x, const S* y, std::size_t bins) const
+{
+    const std::size_t half = std::size_t (fft_size) / 2;
+    const std::size_t products = std::min (bins, half + 1);
+    T* out = pffft.spectrum_bins();
+
+    // The complex product as std::complex<double> computes it for numbers; a bin whose both
+    // parts come out NaN takes std::complex's own product (which recovers infinities).
+    bool recheck = false;
+    std::size_t k = 0;
+    if constexpr (std::is_same_v<T, float> && std::is_same_v<S, float>)
+    {
+        // Single-precision spectra into a single-precision transform: the product in single
+        // precision.
+        recheck = kv_simd::multiply_bins (x, y, out, products);
+        k = products;
+    }
+    else if constexpr (std::is_same_v<T, float>)
+    {
+        // Two bins at a time, the same operations in the same order as below.
+        __m128d bothNan = _mm_setzero_pd();
+        for (; k + 2 <= products; k += 2)
+        {
+            __m128d a0, a1, b0, b1;
+            load_two_bins (x + 2 * k, a0, a1);
+            load_two_bins (y + 2 * k, b0, b1);
+            const __m128d p0 = _mm_mul_pd (a0, b0), p1 = _mm_mul_pd (a1, b1); // (ar br, ai bi)
+            const __m128d q0 = _mm_mul_pd (a0, _mm_shuffle_pd (b0, b0, 1));   // (ar bi, ai br)
+            const __m128d q1 = _mm_mul_pd (a1, _mm_shuffle_pd (b1, b1, 1));
+            const __m128d re = _mm_sub_pd (_mm_unpacklo_pd (p0, p1), _mm_unpackhi_pd (p0, p1));
+            const __m128d im = _mm_add_pd (_mm_unpacklo_pd (q0, q1), _mm_unpackhi_pd (q0, q1));
+            bothNan = _mm_or_pd (bothNan, _mm_and_pd (_mm_cmpunord_pd (re, re), _mm_cmpunord_pd (im, im)));
+            _mm_storeu_ps (out + 2 * k, _mm_unpacklo_ps (_mm_cvtpd_ps (re), _mm_cvtpd_ps (im)));
+        }
+        recheck = _mm_movemask_pd (bothNan) != 0;
+    }
+    for (; k < products; ++k)
+    {
+        const double ar = x[2 * k], ai = x[2 * k + 1], br = y[2 * k], bi = y[2 * k + 1];
+        const double re = ar * br - ai * bi;
+        const double im = ar * bi + ai * br;
+        recheck |= (re != re) & (im != im);
+        out[2 * k] = T (re);
+        out[2 * k + 1] = T (im);
+    }
+    if (recheck)
+    {
+        for (std::size_t j = 0; j < products; ++j)
+        {
+            const std::complex<double> p = std::complex<double> (x[2 * j], x[2 * j + 1])
+                                         * std::complex<double> (y[2 * j], y[2 * j + 1]);
+            out[2 * j] = T (p.real());
+            out[2 * j + 1] = T (p.imag());
+        }
+    }
+    for (std::size_t j = products; j <= half; ++j)
+    {
+        out[2 * j] = T (x[2 * j]);
+        out[2 * j + 1] = T (x[2 * j + 1]);
+    }
+    out[1] = T (0);            // bins 0 and N/2 are real
+    out[2 * half + 1] = T (0);
+
+    pffft.backward_bins (output_buffer.block);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::irfft_product (const std::complex<double>* a, const std::complex<double>* b,
+                                      std::size_t bins) const
+{
+    inverse_of_product (reinterpret_cast<const double*> (a), reinterpret_cast<const double*> (b), bins);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::irfft_product_single (const std::complex<float>* a, const std::complex<float>* b,
+                                             std::size_t bins) const
+{
+    inverse_of_product (reinterpret_cast<const float*> (a), reinterpret_cast<const float*> (b), bins);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const
+{
+    const std::size_t n = std::size_t (fft_size);
+    load_input (input, std::min (count, n));
+    const T* bins = pffft.forward_bins (input_buffer.block);
+    float* flat = reinterpret_cast<float*> (output);
+    if constexpr (std::is_same_v<T, float>)
+        std::memcpy (flat, bins, sizeof (float) * (n + 2));
+    else
+        for (std::size_t j = 0; j < n + 2; ++j)
+            flat[j] = float (bins[j]);
+    flat[1] = 0.0f;     // bins 0 and N/2 are real
+    flat[n + 1] = 0.0f;
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::add_inverse_result (const double* addend, double* output, std::size_t offset,
+                                           std::size_t count) const
+{
+    const double scale = 1.0 / double (fft_size);
+    const T* o = output_buffer.block + offset;
+    const auto at = [] (const double* p) { return reinterpret_cast<std::uintptr_t> (p); };
+    const bool groupsSafe = addend == nullptr || addend == output || at (addend) >= at (output + 8)
+                         || at (addend + count) <= at (output);
+    if constexpr (std::is_same_v<T, float>)
+    {
+        if (groupsSafe)
+        {
+            kv_simd::add_scaled (o, scale, addend, output, count);
+            return;
+        }
+    }
+    // Ascending: the addend may be the output itself or lie above it.
+    for (std::size_t j = 0; j < count; ++j)
+        output[j] = (addend != nullptr ? addend[j] : 0.0) + double (o[j]) * scale;
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::log_magnitudes (T* bins, std::size_t count) const
+{
+    if constexpr (std::is_same_v<T, float>)
+        kv_simd::log_magnitudes (bins, count);
+    else
+        for (std::size_t k = 0; k < count; ++k)
+            log_magnitude_bin (bins + 2 * k);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::complex_exponentials (T* bins, std::size_t count) const
+{
+    if constexpr (std::is_same_v<T, float>)
+        kv_simd::complex_exponentials (bins, count);
+    else
+        for (std::size_t k = 0; k < count; ++k)
+            complex_exponential_bin (bins + 2 * k);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::minimum_phase (const double* input, std::size_t inputCount, double* output,
+                                      std::size_t outputCount) const
+{
+    // The real cepstrum, on the back end's buffers: the spectrum of the zero-padded input, its
+    // log magnitudes, their inverse transform (the cepstrum), folded onto non-negative
+    // quefrencies, transformed again, exponentiated and transformed back.
+    const std::size_t n = std::size_t (fft_size);
+    const std::size_t half = n / 2;
+    T* in = input_buffer.block;
+    load_input (input, std::min (inputCount, n));
+
+    pffft.forward_bins (in);
+    T* bins = pffft.spectrum_bins();
+    log_magnitudes (bins, half + 1);
+    pffft.backward_bins (output_buffer.block);
+
+    // c[k] = o[k] / N; f[0] = c[0], f[k] = 2 c[k] (0 < k < N/2), f[N/2] = c[N/2], then zeros.
+    // The scale factors are powers of two, so this equals the scaling in double precision.
+    const T* o = output_buffer.block;
+    const T scale = T (1) / T (n);
+    in[0] = o[0] * scale;
+    for (std::size_t k = 1; k < half; ++k)
+        in[k] = o[k] * (T (2) * scale);
+    in[half] = o[half] * scale;
+    if (input_zeros_from > half + 1)
+        std::fill (in + half + 1, in + input_zeros_from, T (0));
+    input_zeros_from = half + 1;
+
+    pffft.forward_bins (in);
+    complex_exponentials (bins, half + 1);
+    bins[1] = T (0); // bins 0 and N/2 are real
+    bins[2 * half + 1] = T (0);
+    pffft.backward_bins (output_buffer.block);
+
+    const double outScale = 1.0 / double (n);
+    const std::size_t count = std::min (outputCount, n);
+    if constexpr (std::is_same_v<T, float>)
+        kv_simd::to_double (o, output, count, outScale);
+    else
+        for (std::size_t j = 0; j < count; ++j)
+            output[j] = o[j] * outScale;
 }
 
 template <typename T>
@@ -298,6 +542,26 @@ void KV_FFT::irfft_raw (const std::complex<double>* input, double* output, std::
     impl->irfft_raw (input, output, count);
 }
 
+void KV_FFT::irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const
+{
+    impl->irfft_product (a, b, bins);
+}
+
+void KV_FFT::rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const
+{
+    impl->rfft_raw_single (input, output, count);
+}
+
+void KV_FFT::irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const
+{
+    impl->irfft_product_single (a, b, bins);
+}
+
+void KV_FFT::add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const
+{
+    impl->add_inverse_result (addend, output, offset, count);
+}
+
 void KV_FFT::minimum_phase_realtime (const arma::Col<double>& input, arma::Col<double>& output,
                                      arma::Col<double>& work, int size, bool half_length) const
 {
@@ -310,38 +574,14 @@ void KV_FFT::minimum_phase_realtime (const arma::Col<double>& input, arma::Col<d
     const arma::uword n = arma::uword (fft_size);
     const arma::uword half = n / 2;
 
-    time_buffer.zeros();
-    const arma::uword m = std::min<arma::uword> (input.n_elem, n);
-    std::copy (input.memptr(), input.memptr() + m, time_buffer.memptr());
-
-    impl->rfft_realtime (time_buffer, spectrum);
-
-    for (arma::uword k = 0; k <= half; ++k)
-        log_magnitude[k] = std::log (std::max (std::abs (spectrum[k]), 1e-12));
-
+    // The work column's first N/2 + 1 entries are the zero imaginary parts of the log spectrum.
     const arma::uword workZeros = std::min<arma::uword> (work.n_elem, half + 1);
     std::fill (work.memptr(), work.memptr() + workZeros, 0.0);
-    for (arma::uword k = 0; k <= half; ++k)
-        log_spectrum[k] = { log_magnitude[k], k < workZeros ? work[k] : 0.0 };
-
-    impl->irfft_realtime (log_spectrum, cepstrum);
-
-    // Fold the cepstrum onto non-negative quefrencies.
-    folded_cepstrum.zeros();
-    folded_cepstrum[0] = cepstrum[0];
-    for (arma::uword k = 1; k < half; ++k)
-        folded_cepstrum[k] = 2.0 * cepstrum[k];
-    folded_cepstrum[half] = cepstrum[half];
-
-    impl->rfft_realtime (folded_cepstrum, folded_spectrum);
-    for (arma::uword k = 0; k <= half; ++k)
-        min_phase_spectrum[k] = std::exp (folded_spectrum[k]);
-    impl->irfft_realtime (min_phase_spectrum, min_phase_result);
 
     const long long wanted = half_length ? (long long) (input.n_elem / 2) : (long long) input.n_elem;
     arma::uword count = arma::uword (std::min<long long> (std::max<long long> (wanted, 0), (long long) n));
     count = std::min (count, output.n_elem);
-    std::copy (min_phase_result.memptr(), min_phase_result.memptr() + count, output.memptr());
+    impl->minimum_phase (input.memptr(), input.n_elem, output.memptr(), count);
 }
 
 int KV_FFT::next_power_of_2 (int n)

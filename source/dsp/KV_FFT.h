@@ -26,6 +26,16 @@ public:
     virtual void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const = 0;
     virtual void flush() = 0;
     virtual int get_fft_size() const = 0;
+
+    // Fast paths for callers that chain transforms; see the KV_FFT operations of the same names.
+    virtual void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const = 0;
+    virtual void rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const = 0;
+    virtual void irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const = 0;
+    virtual void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const = 0;
+    // The minimum-phase conversion of KV_FFT::minimum_phase_realtime on the back end's own
+    // buffers: the first min(inputCount, N) input samples, zero-padded; writes outputCount <= N
+    // samples.
+    virtual void minimum_phase (const double* input, std::size_t inputCount, double* output, std::size_t outputCount) const = 0;
 };
 
 // Real transforms in element type T (float: faster, rounds to single precision; double).
@@ -43,11 +53,30 @@ public:
     void flush() override;
     int get_fft_size() const override { return fft_size; }
 
+    void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const override;
+    void rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const override;
+    void irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const override;
+    void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const override;
+    // In single precision the logarithms, exponentials and sines are computed in single
+    // precision too (their results are rounded to float for the transforms anyway).
+    void minimum_phase (const double* input, std::size_t inputCount, double* output, std::size_t outputCount) const override;
+
 protected:
     void copy_from (const FFT_Impl_Base& source);
 
 private:
     void forward (const double* input, std::size_t count, std::complex<double>* output) const;
+    // input_buffer = the first m samples, rounded to T, then zeros.
+    void load_input (const double* input, std::size_t m) const;
+    // Bins 0..N/2 of the back end's spectrum, in place: (re, im) becomes (ln max(|z|, 1e-12), 0),
+    // or exp (re + i im).
+    void log_magnitudes (T* bins, std::size_t count) const;
+    void complex_exponentials (T* bins, std::size_t count) const;
+    // The complex products of a and b into the back end's spectrum (as std::complex<double>
+    // forms them, or in single precision when both they and T are float), then the inverse
+    // transform into output_buffer.
+    template <typename S>
+    void inverse_of_product (const S* a, const S* b, std::size_t bins) const;
     // Packs bins 0..N/2 into the ordered layout; `bins` is how many the caller supplies and
     // whether bin N/2 counts (see the rules of irfft_realtime).
     void inverse (const std::complex<double>* input, std::size_t lowBins, bool useNyquist, double* output, std::size_t count) const;
@@ -57,6 +86,8 @@ private:
     AlignedBuffer<T> input_buffer;
     AlignedBuffer<T> output_buffer;
     AlignedBuffer<T> work_buffer;
+    // input_buffer holds zeros from this index on (what was not rewritten since it was zeroed).
+    mutable std::size_t input_zeros_from = 0;
 };
 
 class FFT_Float_Impl : public FFT_Impl_Base<float>
@@ -94,6 +125,21 @@ public:
     void irfft_realtime (const arma::Col<std::complex<double>>& input, arma::Col<double>& output) const;
     void rfft_raw (const double* input, std::complex<double>* output, std::size_t count) const;
     void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const;
+
+    // Overlap-add support. irfft_product runs the inverse transform of the bin-by-bin complex
+    // product a x b (bins 0..N/2 of a; bins from `bins` on take a alone) and keeps the result in
+    // the back end; add_inverse_result then writes output[j] = addend[j] + r[offset + j] for
+    // j < count, r being that result scaled by 1/N (addend null: 0.0 + r). Both give exactly
+    // what the product, irfft_realtime and an addition on double columns give. The result
+    // stays until the next transform of this object. addend may be output, or lie above it.
+    void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const;
+    void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const;
+    // The same for spectra kept in single precision: rfft_raw with bins rounded to float
+    // (exact with FFT_FLOAT, whose bins are floats), and irfft_product of such bins, the
+    // product formed in the back end's precision (so with FFT_FLOAT it rounds like the
+    // transform itself rather than like std::complex<double>).
+    void rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const;
+    void irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const;
 
     // Minimum-phase version of `input` by the real cepstrum, at the configured size.
     // fft_size <= 0 means the configured size; half_length writes only half the input length.

@@ -1,7 +1,12 @@
 #include "KV_OLA_Filter.h"
 
+#include "KV_SimdMath.h"
+
+#include <emmintrin.h>
+
 #include <cmath>
 #include <iomanip>
+#include <limits>
 #include <iostream>
 
 namespace
@@ -69,6 +74,8 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     input_block.zeros (N);
     analysis_buffer.zeros (A);
     analysis_spectrum.zeros (A / 2 + 1);
+    analysis_bins.zeros (A / 2 + 1);
+    query_bins.zeros (A / 2 + 1);
     analysis_mags.zeros (A / 2 + 1);
     query_buffer.zeros (A);
     query_spectrum.zeros (A / 2 + 1);
@@ -90,6 +97,7 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
 
     design_window = KV_Window::get_hann_window (n, true);
     analysis_window = KV_Window::get_hann_window (n, true);
+    window_sum_cached = window_sum();
 
     fade_in.set_size (N);
     fade_out.set_size (N);
@@ -137,6 +145,12 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     history_write_pos = 0;
     active_state = 1;
 
+    hop_spectra.zeros (C / 2 + 1, arma::uword (history_hops));
+    hop_scratch.zeros (C / 2 + 1);
+    for (auto& bins : filter_bins)
+        bins.zeros (C / 2 + 1);
+    hop_valid.assign (size_t (history_hops), 0);
+
     flush();
 }
 
@@ -155,34 +169,74 @@ double KV_OLA_Filter::window_sum() const
     return s == 0.0 ? 1.0 : s;
 }
 
+void KV_OLA_Filter::window_frame (const arma::Col<double>& frame, arma::Col<double>& buffer) const
+{
+    const arma::uword k = std::min<arma::uword> (buffer.n_elem, frame.n_elem);
+    const arma::uword windowed = std::min<arma::uword> (analysis_window.n_elem, k);
+    const double* x = frame.memptr();
+    const double* w = analysis_window.memptr();
+    double* b = buffer.memptr();
+    kv_simd::multiply (x, w, b, windowed);
+    std::copy (x + windowed, x + k, b + windowed);
+    std::fill (b + k, b + buffer.n_elem, 0.0);
+}
+
 void KV_OLA_Filter::analyse (const arma::Col<double>& frame, arma::Col<double>& buffer,
                              arma::Col<std::complex<double>>& spectrum) const
 {
-    buffer.zeros();
-    const arma::uword k = std::min<arma::uword> (buffer.n_elem, frame.n_elem);
-    std::copy (frame.begin(), frame.begin() + k, buffer.begin());
-    const arma::uword windowed = std::min<arma::uword> (analysis_window.n_elem, k);
-    for (arma::uword j = 0; j < windowed; ++j)
-        buffer[j] *= analysis_window[j];
+    window_frame (frame, buffer);
     fft_analysis.rfft_realtime (buffer, spectrum);
+}
+
+void KV_OLA_Filter::analyse_magnitudes (const arma::Col<double>& frame, arma::Col<double>& buffer,
+                                        arma::Col<std::complex<float>>& bins, arma::Col<double>& mags) const
+{
+    // |z| / s of the single-precision bins, in single precision (the bins are floats).
+    window_frame (frame, buffer);
+    fft_analysis.rfft_raw_single (buffer.memptr(), bins.memptr(), buffer.n_elem);
+
+    kv_simd::magnitudes (reinterpret_cast<const float*> (bins.memptr()), mags.memptr(),
+                         std::min (mags.n_elem, bins.n_elem), window_sum_cached);
 }
 
 void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma::Col<double>* magnitudes)
 {
     input_block = input;
+    input_pending = true;
+
+    // The hops about to be overwritten leave the cache; the new block's hops enter it when
+    // eq_block transforms them.
+    kept_slot = -1;
+    const bool hopAligned = hop_size > 0 && block_size % hop_size == 0 && history_write_pos % hop_size == 0;
+    if (hopAligned && ! hop_valid.empty())
+    {
+        const int first = history_write_pos / hop_size;
+        for (int i = 0; i < block_size / hop_size; ++i)
+            hop_valid[size_t ((first + i) % history_hops)] = 0;
+        if (input.n_elem == arma::uword (block_size))
+            kept_slot = first;
+    }
+    else
+    {
+        invalidate_hop_cache();
+    }
 
     // The history always receives exactly one block; missing samples count as silence.
-    for (int j = 0; j < block_size; ++j)
+    const int available = int (std::min<arma::uword> (input.n_elem, arma::uword (block_size)));
+    for (int j = 0; j < block_size;)
     {
-        history[arma::uword (history_write_pos)] = arma::uword (j) < input.n_elem ? input[arma::uword (j)] : 0.0;
-        if (++history_write_pos == history_size)
+        const int run = std::min (block_size - j, history_size - history_write_pos);
+        double* to = history.memptr() + history_write_pos;
+        const int copied = std::clamp (available - j, 0, run);
+        std::copy (input.memptr() + j, input.memptr() + j + copied, to);
+        std::fill (to + copied, to + run, 0.0);
+        j += run;
+        history_write_pos += run;
+        if (history_write_pos == history_size)
             history_write_pos = 0;
     }
 
-    analyse (input, analysis_buffer, analysis_spectrum);
-    const double s = window_sum();
-    for (arma::uword b = 0; b < analysis_mags.n_elem; ++b)
-        analysis_mags[b] = std::abs (analysis_spectrum[b]) / s;
+    analyse_magnitudes (input, analysis_buffer, analysis_bins, analysis_mags);
 
     if (magnitudes != nullptr)
         *magnitudes = analysis_mags;
@@ -190,26 +244,31 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
 
 void KV_OLA_Filter::get_mags (const arma::Col<double>& frame, arma::Col<double>& magnitudes) const
 {
-    analyse (frame, query_buffer, query_spectrum);
-    const double s = window_sum();
-    for (arma::uword b = 0; b < query_mags.n_elem; ++b)
-        query_mags[b] = std::abs (query_spectrum[b]) / s;
+    analyse_magnitudes (frame, query_buffer, query_bins, query_mags);
     magnitudes = query_mags;
 }
 
 void KV_OLA_Filter::get_complex_spectrum (const arma::Col<double>& frame, arma::Col<std::complex<double>>& spectrum) const
 {
     analyse (frame, query_buffer, query_spectrum);
-    const double s = window_sum();
+    const double s = window_sum_cached;
     spectrum.set_size (query_spectrum.n_elem);
     for (arma::uword b = 0; b < query_spectrum.n_elem; ++b)
         spectrum[b] = query_spectrum[b] / s;
+}
+
+void KV_OLA_Filter::invalidate_hop_cache()
+{
+    std::fill (hop_valid.begin(), hop_valid.end(), char (0));
+    kept_slot = -1;
 }
 
 void KV_OLA_Filter::flush()
 {
     target_recorded = false;
     input_block.zeros();
+    input_pending = false;
+    invalidate_hop_cache();
     for (auto& state : states)
     {
         state.overlap_buffer.zeros();
@@ -231,59 +290,121 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     const arma::uword nA = design_ir.n_elem;
 
     fft_filter.irfft_realtime (target, design_ir);
-    KV_FFT::ifftshift (design_ir);
 
-    design_windowed.zeros();
+    // Windowed in rotated order: the zero-lag sample moves to nA/2, so a zero-phase target
+    // becomes a kernel symmetric about nA/2.
     const arma::uword e = std::min (nA, n);
-    for (arma::uword j = 0; j < e; ++j)
-        design_windowed[j] = design_ir[j] * design_window[j];
+    const arma::uword shift = nA / 2;
+    const double* ir = design_ir.memptr();
+    const double* w = design_window.memptr();
+    double* windowed = design_windowed.memptr();
+    const arma::uword wrap = std::min (e, nA - shift);
+    for (arma::uword j = 0; j < wrap; ++j)
+        windowed[j] = ir[j + shift] * w[j];
+    for (arma::uword j = wrap; j < e; ++j)
+        windowed[j] = ir[j + shift - nA] * w[j];
+    std::fill (windowed + e, windowed + nA, 0.0);
 
-    kernel.zeros();
-    if (phase_mode != "minimum")
+    // The kernel: the first N samples of the windowed response, or of its minimum-phase form.
+    const double* kernelSamples = windowed;
+    if (phase_mode == "minimum")
     {
-        std::copy (design_windowed.begin(), design_windowed.begin() + e, kernel.begin());
-    }
-    else
-    {
-        fft_filter.minimum_phase_realtime (design_windowed, min_phase_kernel, min_phase_work, -1, false);
-        const arma::uword m = std::min (min_phase_kernel.n_elem, n);
-        std::copy (min_phase_kernel.begin(), min_phase_kernel.begin() + m, kernel.begin());
+        const arma::uword m = std::min (std::min (nA, arma::uword (fft_filter.get_fft_size())), n);
+        fft_filter.minimum_phase_realtime (design_windowed, kernel, min_phase_work, -1, false);
+        std::fill (kernel.begin() + m, kernel.end(), 0.0);
 
         // Fade the kernel's tail so that it ends in an exact zero.
         const arma::uword tail = tail_fade.n_elem;
         if (tail >= 1 && tail <= n)
             for (arma::uword j = 0; j < tail; ++j)
                 kernel[n - tail + j] *= tail_fade[j];
+        kernelSamples = kernel.memptr();
     }
 
-    conv_input.zeros();
-    std::copy (kernel.begin(), kernel.end(), conv_input.begin());
-    fft_conv.rfft_realtime (conv_input, states[active_state].filter_spectrum);
+    // The transform zero-pads the kernel to its size itself.
+    auto& bins = filter_bins[active_state];
+    fft_conv.rfft_raw_single (kernelSamples, bins.memptr(), e);
+    auto& spectrum = states[active_state].filter_spectrum;
+    const arma::uword count = 2 * std::min (bins.n_elem, spectrum.n_elem);
+    kv_simd::to_double (reinterpret_cast<const float*> (bins.memptr()), reinterpret_cast<double*> (spectrum.memptr()),
+                        count, 1.0);
+}
+
+void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh)
+{
+    const arma::uword h = arma::uword (hop_size);
+    const arma::uword m1 = arma::uword (filter_length - 1);
+    // The convolution reaches h + m1 - 1 samples, as far as the transform holds them.
+    const arma::uword reach = std::min<arma::uword> (h + m1, arma::uword (conv_fft_size));
+    double* tail = state.overlap_buffer.memptr();
+    const double* addend = fresh ? nullptr : tail;
+
+    // Output: the tail's first h samples plus the convolution's.
+    if (output != nullptr)
+    {
+        const arma::uword added = std::min (h, reach);
+        fft_conv.add_inverse_result (addend, output, 0, added);
+        for (arma::uword j = added; j < h; ++j)
+            output[j] = fresh ? 0.0 : tail[j];
+    }
+
+    // The tail moves to the front with the rest of the convolution added. Its last h entries
+    // stay zero: only init, flush and priming (zeros) write there, the steps never do.
+    const arma::uword added = reach > h ? std::min (reach - h, m1) : 0;
+    fft_conv.add_inverse_result (fresh ? nullptr : tail + h, tail, h, added);
+    for (arma::uword j = added; j < m1; ++j)
+        tail[j] = fresh ? 0.0 : tail[j + h];
+}
+
+const std::complex<float>* KV_OLA_Filter::hop_spectrum (const double* samples, arma::uword count, int slot)
+{
+    if (slot >= 0 && hop_valid[size_t (slot)] != 0)
+        return hop_spectra.colptr (arma::uword (slot));
+
+    // The transform zero-pads the hop to its size itself.
+    std::complex<float>* bins = slot >= 0 ? hop_spectra.colptr (arma::uword (slot)) : hop_scratch.memptr();
+    fft_conv.rfft_raw_single (samples, bins, std::min (count, arma::uword (hop_size)));
+    if (slot >= 0)
+        hop_valid[size_t (slot)] = 1;
+    return bins;
 }
 
 void KV_OLA_Filter::ola_step (const double* samples, arma::uword count, FilterState& state,
                               const arma::Col<std::complex<double>>& spectrum, double* output)
 {
-    const arma::uword h = arma::uword (hop_size);
-    const arma::uword m1 = arma::uword (filter_length - 1);
-
     // The transform zero-pads the hop to its size itself.
-    fft_conv.rfft_raw (samples, conv_spectrum.memptr(), std::min (count, h));
-    const arma::uword bins = std::min (conv_spectrum.n_elem, spectrum.n_elem);
-    for (arma::uword b = 0; b < bins; ++b)
-        conv_spectrum[b] *= spectrum[b];
-    fft_conv.irfft_realtime (conv_spectrum, state.conv_output);
+    fft_conv.rfft_raw (samples, conv_spectrum.memptr(), std::min (count, arma::uword (hop_size)));
+    fft_conv.irfft_product (conv_spectrum.memptr(), spectrum.memptr(), std::min (conv_spectrum.n_elem, spectrum.n_elem));
+    overlap_add (state, output, false);
+}
 
-    double* tail = state.overlap_buffer.memptr();
-    const arma::uword accumulate = std::min<arma::uword> (h + m1, state.conv_output.n_elem);
-    for (arma::uword j = 0; j < accumulate; ++j)
-        tail[j] += state.conv_output[j];
+void KV_OLA_Filter::run_block (const arma::Col<double>& block, FilterState& first, FilterState* second, int slot)
+{
+    const arma::uword h = arma::uword (hop_size);
+    const int steps = block_size / hop_size;
+    const arma::uword covered = arma::uword (steps) * h;
 
-    if (output != nullptr)
-        std::copy (tail, tail + h, output);
+    // Every step writes its hop of the output; only a remainder that no step reaches is zeroed.
+    for (FilterState* state : { &first, second })
+        if (state != nullptr && covered < state->output_block.n_elem)
+            std::fill (state->output_block.begin() + covered, state->output_block.end(), 0.0);
 
-    std::copy (tail + h, tail + h + m1, tail); // the tail moves to the front
-    std::fill (tail + m1, tail + m1 + h, 0.0);
+    for (int i = 0; i < steps; ++i)
+    {
+        const arma::uword start = arma::uword (i) * h;
+        const arma::uword available = block.n_elem > start ? block.n_elem - start : 0;
+        const std::complex<float>* bins = hop_spectrum (block.memptr() + start, std::min (available, h),
+                                                        slot >= 0 ? (slot + i) % history_hops : -1);
+        for (FilterState* state : { &first, second })
+        {
+            if (state == nullptr)
+                continue;
+            const auto& kernelBins = filter_bins[state == &states[0] ? 0 : 1];
+            fft_conv.irfft_product_single (bins, kernelBins.memptr(), std::min (hop_scratch.n_elem, kernelBins.n_elem));
+            overlap_add (*state, state->output_block.memptr() + start, false);
+            state->first_block = false;
+        }
+    }
 }
 
 void KV_OLA_Filter::_ola_block_core (const arma::Col<double>& block, FilterState& state,
@@ -314,6 +435,68 @@ void KV_OLA_Filter::_eq_block_internal (const arma::Col<double>& block)
 void KV_OLA_Filter::_eq_with_state (const arma::Col<double>& block, FilterState& state)
 {
     _ola_block_core (block, state, state.filter_spectrum);
+}
+
+void KV_OLA_Filter::prime_from_history (FilterState& state)
+{
+    // Replays the hops that precede the current block, oldest first, into a cleared tail. A
+    // hop's convolution leaves the tail for good once m1 further samples have moved through
+    // it, so hops that far back would only add zeros in the end and are skipped.
+    const int h = hop_size;
+    const int m1 = filter_length - 1;
+    const int hops = history_hops - block_size / hop_size;
+    const int start = (history_write_pos + history_size - h * history_hops) % history_size;
+    bool fresh = true;
+    for (int c = 0; c < hops; ++c)
+    {
+        if ((long long) (hops - 1 - c) * h >= m1)
+            continue;
+
+        int r = (start + c * h) % history_size;
+        const int slot = r % h == 0 ? r / h : -1;
+        const std::complex<float>* bins = nullptr;
+        if (slot >= 0 && hop_valid[size_t (slot)] != 0)
+        {
+            bins = hop_spectra.colptr (arma::uword (slot));
+        }
+        else
+        {
+            for (int j = 0; j < h; ++j)
+            {
+                history_chunk[arma::uword (j)] = history[arma::uword (r)];
+                if (++r == history_size)
+                    r = 0;
+            }
+            bins = hop_spectrum (history_chunk.memptr(), history_chunk.n_elem, slot);
+        }
+        const auto& kernelBins = filter_bins[&state == &states[0] ? 0 : 1];
+        fft_conv.irfft_product_single (bins, kernelBins.memptr(), std::min (hop_scratch.n_elem, kernelBins.n_elem));
+        overlap_add (state, nullptr, fresh);
+        fresh = false;
+    }
+    if (fresh)
+        state.overlap_buffer.zeros();
+}
+
+void KV_OLA_Filter::take_input_block (FilterState& state)
+{
+    // The state takes the kept block; input_block then counts as zeros (a second eq_block
+    // without a new analysis filters silence).
+    if (! input_pending)
+    {
+        state.input_block.zeros();
+    }
+    else if (input_block.n_elem == state.input_block.n_elem)
+    {
+        state.input_block.swap (input_block);
+    }
+    else
+    {
+        const arma::uword m = std::min (input_block.n_elem, state.input_block.n_elem);
+        std::copy (input_block.begin(), input_block.begin() + m, state.input_block.begin());
+        std::fill (state.input_block.begin() + m, state.input_block.end(), 0.0);
+    }
+    input_pending = false;
 }
 
 bool KV_OLA_Filter::state_usable (const FilterState& state) const
@@ -358,8 +541,9 @@ void KV_OLA_Filter::record_target (const arma::Col<std::complex<double>>& target
 void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arma::Col<double>& out)
 {
     FilterState& current = states[active_state];
-    copyInto (current.input_block, input_block);
-    input_block.zeros(); // a second eq_block without a new analysis filters silence
+    const int slot = input_pending ? kept_slot : -1;
+    take_input_block (current);
+    kept_slot = -1;
 
     const bool usable = state_usable (current);
     const bool equal = equals_recorded_target (target);
@@ -375,34 +559,17 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
         record_target (target);
         _create_filter (last_target);
 
-        next.overlap_buffer.zeros();
         next.first_block = true;
-
-        const int hops = history_hops - block_size / hop_size;
-        int r = (history_write_pos + history_size - hop_size * history_hops) % history_size;
-        for (int c = 0; c < hops; ++c)
-        {
-            for (int j = 0; j < hop_size; ++j)
-            {
-                history_chunk[arma::uword (j)] = history[arma::uword (r)];
-                if (++r == history_size)
-                    r = 0;
-            }
-            _ola_chunk_for_history (history_chunk, next);
-        }
+        prime_from_history (next);
         next.first_block = previous.first_block;
 
         copyInto (next.input_block, previous.input_block);
-        _eq_with_state (previous.input_block, previous);
-        copyInto (old_output, previous.output_block);
-        _eq_with_state (next.input_block, next);
-        copyInto (new_output, next.output_block);
-
-        for (arma::uword k = 0; k < crossfade_output.n_elem; ++k)
-            crossfade_output[k] = new_output[k] * fade_in[k] + old_output[k] * fade_out[k];
+        run_block (previous.input_block, previous, &next, slot);
 
         out.set_size (arma::uword (block_size));
-        copyInto (out, crossfade_output);
+        const double* oldOut = previous.output_block.memptr();
+        const double* newOut = next.output_block.memptr();
+        kv_simd::cross_fade (newOut, fade_in.memptr(), oldOut, fade_out.memptr(), out.memptr(), out.n_elem);
         return;
     }
 
@@ -412,7 +579,7 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
         _create_filter (last_target);
     }
 
-    _eq_block_internal (current.input_block);
+    run_block (current.input_block, current, nullptr, slot);
     out.set_size (arma::uword (block_size));
     copyInto (out, current.output_block);
 }
@@ -420,8 +587,9 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
 void KV_OLA_Filter::eq_block (arma::Col<double>& out)
 {
     FilterState& current = states[active_state];
-    copyInto (current.input_block, input_block);
-    input_block.zeros();
+    const int slot = input_pending ? kept_slot : -1;
+    take_input_block (current);
+    kept_slot = -1;
 
     if (! state_usable (current))
     {
@@ -434,7 +602,7 @@ void KV_OLA_Filter::eq_block (arma::Col<double>& out)
         _create_filter (last_target);
     }
 
-    _eq_block_internal (current.input_block);
+    run_block (current.input_block, current, nullptr, slot);
     out.set_size (arma::uword (block_size));
     copyInto (out, current.output_block);
 }

@@ -5,6 +5,7 @@
 #include <armadillo>
 #include <complex>
 #include <string>
+#include <vector>
 
 // Hann windows.
 struct KV_Window
@@ -86,11 +87,29 @@ public:
 private:
     void analyse (const arma::Col<double>& frame, arma::Col<double>& buffer, arma::Col<std::complex<double>>& spectrum) const;
     double window_sum() const;
+    void window_frame (const arma::Col<double>& frame, arma::Col<double>& buffer) const;
+    // Windows the frame into buffer and sets mags to the magnitudes of its bins divided by the
+    // window sum (bins: single-precision scratch).
+    void analyse_magnitudes (const arma::Col<double>& frame, arma::Col<double>& buffer,
+                             arma::Col<std::complex<float>>& bins, arma::Col<double>& mags) const;
     bool state_usable (const FilterState& state) const;
     bool equals_recorded_target (const arma::Col<std::complex<double>>& target) const;
     void record_target (const arma::Col<std::complex<double>>& target);
     void ola_step (const double* samples, arma::uword count, FilterState& state,
                    const arma::Col<std::complex<double>>& spectrum, double* output);
+    // Overlap-add of the convolution that fft_conv has just inverse-transformed: writes the
+    // finished hop to `output` (null: discards it) and moves the tail to the front. With
+    // `fresh`, the state's tail counts as all zeros.
+    void overlap_add (FilterState& state, double* output, bool fresh);
+    // The spectrum of one hop of the input: from the hop cache when `slot` holds it, else
+    // transformed (into the slot when there is one, else into conv_spectrum).
+    const std::complex<float>* hop_spectrum (const double* samples, arma::uword count, int slot);
+    // Runs the block through one state, or through two states sharing each hop's transform
+    // (`second` may be null). `slot`: cache slot of the block's first hop, or -1.
+    void run_block (const arma::Col<double>& block, FilterState& first, FilterState* second, int slot);
+    void prime_from_history (FilterState& state);
+    void take_input_block (FilterState& state);
+    void invalidate_hop_cache();
 
     int sample_rate = 0;
     int block_size = 0;
@@ -126,6 +145,9 @@ private:
     mutable arma::Col<double> query_buffer;
     mutable arma::Col<std::complex<double>> query_spectrum;
     mutable arma::Col<double> query_mags;
+    arma::Col<std::complex<float>> analysis_bins;
+    mutable arma::Col<std::complex<float>> query_bins;
+    double window_sum_cached = 1.0;
 
     arma::Col<double> design_ir;
     arma::Col<double> design_windowed;
@@ -149,4 +171,17 @@ private:
     FilterState states[2];
     int active_state = 1;
     int design_count = 0;
+
+    // Convolution spectra of the hops in `history`, one column per hop of the ring (`hop_valid`
+    // marks those that match the history), so that priming a new state does not transform
+    // again what the block runs already transformed. `kept_slot`: the slot of the first hop of
+    // input_block while that block is also the newest history (else -1).
+    arma::Mat<std::complex<float>> hop_spectra;
+    arma::Col<std::complex<float>> hop_scratch;
+    // Each state's filter_spectrum as the transform made it, in single precision (the
+    // convolution reads these; filter_spectrum holds the same values widened).
+    arma::Col<std::complex<float>> filter_bins[2];
+    std::vector<char> hop_valid;
+    int kept_slot = -1;
+    bool input_pending = false; // input_block holds a block that no eq_block has taken yet
 };

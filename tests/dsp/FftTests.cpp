@@ -306,6 +306,123 @@ TEST (KvFft, MinimumPhaseKeepsMagnitudeAndConcentratesEnergy)
     EXPECT_GT (early, 2.0 * earlyLinear);
 }
 
+TEST (KvFft, ProductInverseAndOverlapAddGiveWhatThePlainOperationsGive)
+{
+    const int n = 64;
+    const auto N = arma::uword (n);
+    for (FFT_Precision precision : { FFT_FLOAT, FFT_DOUBLE })
+    {
+        SCOPED_TRACE (precision == FFT_FLOAT ? "float" : "double");
+        KV_FFT fft = makeFft (n, precision);
+        const vec x = randomSignal (n / 2, 21), y = randomSignal (n, 22), addend = randomSignal (n, 23);
+        cvec a (N / 2 + 1), b (N / 2 + 1);
+        fft.rfft_realtime (x, a);
+        fft.rfft_realtime (y, b);
+        vec expected (N);
+        fft.irfft_realtime (cvec (a % b), expected);
+
+        // Exactly the product, the inverse transform and the addition on double columns.
+        vec out (N);
+        fft.irfft_product (a.memptr(), b.memptr(), a.n_elem);
+        fft.add_inverse_result (nullptr, out.memptr(), 0, N);
+        EXPECT_EQ (arma::max (arma::abs (out - expected)), 0.0);
+        fft.add_inverse_result (addend.memptr(), out.memptr(), 0, N);
+        EXPECT_EQ (arma::max (arma::abs (out - (addend + expected))), 0.0);
+
+        // The overlap-add move: the tail shifts down by 16 onto itself while the rest is added.
+        vec tail = addend;
+        fft.add_inverse_result (tail.memptr() + 16, tail.memptr(), 16, N - 16);
+        EXPECT_EQ (arma::max (arma::abs (tail.head (N - 16) - (addend.tail (N - 16) + expected.tail (N - 16)))), 0.0);
+
+        // Bins missing from b leave a's bins as they are.
+        vec partial (N);
+        cvec productHead = a;
+        productHead.head (10) = a.head (10) % b.head (10);
+        fft.irfft_realtime (productHead, expected);
+        fft.irfft_product (a.memptr(), b.memptr(), 10);
+        fft.add_inverse_result (nullptr, partial.memptr(), 0, N);
+        EXPECT_EQ (arma::max (arma::abs (partial - expected)), 0.0);
+
+        // Single-precision spectra: the bins as floats, the convolution to float rounding.
+        arma::Col<std::complex<float>> af (N / 2 + 1), bf (N / 2 + 1);
+        fft.rfft_raw_single (x.memptr(), af.memptr(), x.n_elem);
+        fft.rfft_raw_single (y.memptr(), bf.memptr(), y.n_elem);
+        EXPECT_LE (arma::max (arma::abs (arma::conv_to<cvec>::from (af) - a)), precision == FFT_FLOAT ? 0.0 : 1e-5);
+        fft.irfft_product_single (af.memptr(), bf.memptr(), af.n_elem);
+        fft.add_inverse_result (nullptr, out.memptr(), 0, N);
+        fft.irfft_realtime (cvec (a % b), expected);
+        EXPECT_LT (arma::max (arma::abs (out - expected)), 1e-5);
+    }
+}
+
+// The minimum-phase conversion step by step through the object's own transforms, with the
+// logarithms and exponentials in double precision.
+vec cepstrumMinimumPhase (const KV_FFT& fft, const vec& input)
+{
+    const auto n = arma::uword (fft.get_fft_size());
+    cvec spectrum (n / 2 + 1);
+    fft.rfft_realtime (input, spectrum);
+    cvec logSpectrum (n / 2 + 1);
+    for (arma::uword k = 0; k <= n / 2; ++k)
+        logSpectrum[k] = { std::log (std::max (std::abs (spectrum[k]), 1e-12)), 0.0 };
+    vec cepstrum (n);
+    fft.irfft_realtime (logSpectrum, cepstrum);
+    vec folded (n, arma::fill::zeros);
+    folded[0] = cepstrum[0];
+    for (arma::uword k = 1; k < n / 2; ++k)
+        folded[k] = 2.0 * cepstrum[k];
+    folded[n / 2] = cepstrum[n / 2];
+    cvec foldedSpectrum (n / 2 + 1);
+    fft.rfft_realtime (folded, foldedSpectrum);
+    for (auto& bin : foldedSpectrum)
+        bin = std::exp (bin);
+    vec out (n);
+    fft.irfft_realtime (foldedSpectrum, out);
+    return out;
+}
+
+TEST (KvFft, SinglePrecisionMinimumPhaseAgreesWithDoublePrecisionMath)
+{
+    // A windowed kernel as the equaliser designs it: a wavy response with a stop band near the
+    // 1e-12 floor, so that the single-precision logarithms, exponentials and sines meet
+    // magnitudes over a wide range, the floor and phases of many turns.
+    const int n = 4096;
+    const arma::uword bins = arma::uword (n / 2 + 1);
+    cvec target (bins);
+    for (arma::uword b = 0; b < bins; ++b)
+    {
+        const double x = double (b) / double (bins - 1);
+        target[b] = { x > 0.7 && x < 0.8 ? 1e-6 : 1.0 + 0.9 * std::sin (40.0 * x), 0.0 };
+    }
+    KV_FFT fft = makeFft (n, FFT_FLOAT);
+    vec kernel (static_cast<arma::uword> (n));
+    fft.irfft_realtime (target, kernel);
+    KV_FFT::ifftshift (kernel);
+    for (arma::uword j = 0; j < kernel.n_elem; ++j)
+        kernel[j] *= 0.5 * (1.0 - std::cos (2.0 * M_PI * double (j) / double (n)));
+
+    vec work (static_cast<arma::uword> (n));
+    // Scaled down, part of the spectrum falls below the floor; scaled up, the squared
+    // magnitudes no longer fit a float and take the double-precision path.
+    for (const double scale : { 1.0, 1e-7, 1e25 })
+    {
+        SCOPED_TRACE (scale);
+        const vec input = kernel * scale;
+        const vec expected = cepstrumMinimumPhase (fft, input);
+        vec actual (input.n_elem);
+        fft.minimum_phase_realtime (input, actual, work, -1, false);
+        const double peak = arma::max (arma::abs (expected));
+        EXPECT_LT (arma::max (arma::abs (actual - expected)), 3e-6 * peak);
+    }
+
+    // A sample that is not a number spoils the whole result, as in double precision.
+    vec spoiled = kernel;
+    spoiled[7] = std::nan ("");
+    vec out (spoiled.n_elem);
+    fft.minimum_phase_realtime (spoiled, out, work, -1, false);
+    EXPECT_TRUE (out.has_nan());
+}
+
 TEST (KvFft, CopiesAreDeepAndSwapExchanges)
 {
     KV_FFT a = makeFft (64, FFT_FLOAT);

@@ -225,6 +225,71 @@ TEST (OlaFiltering, ChangedTargetCrossFadesFromOldToNewFilterOverOneBlock)
     }
 }
 
+TEST (OlaFiltering, TargetChangingEveryBlockCrossFadesBetweenPrimedFiltersAtEveryOverlap)
+{
+    // Every block switches, so every block primes the new state from the history; afterwards
+    // each state must filter as if it had always run with its target.
+    const int n = 256;
+    const arma::uword bins = arma::uword (n / 2 + 1);
+    const cvec targets[2] = { tiltTarget (bins, 1.0, 0.25), tiltTarget (bins, 0.3, 1.2) };
+    const vec signal = noise (arma::uword (10 * n), 11);
+    for (const double overlap : { 0.5, 0.75, 0.875 })
+    {
+        for (const char* mode : { "linear", "minimum" })
+        {
+            SCOPED_TRACE (std::string (mode) + " " + std::to_string (overlap));
+            KV_OLA_Filter refs[2], switching;
+            for (auto* f : { &refs[0], &refs[1], &switching })
+                f->init (44100, n, mode, overlap);
+            const vec refOut[2] = { runStream (refs[0], signal, targets[0]), runStream (refs[1], signal, targets[1]) };
+
+            vec block (static_cast<arma::uword> (n));
+            for (int b = 0; b < 10; ++b)
+            {
+                const arma::uword s = arma::uword (b * n);
+                switching.process_block_get_mags (signal.subvec (s, s + arma::uword (n) - 1), nullptr);
+                switching.eq_block (targets[b % 2], block);
+                if (b == 0)
+                    continue;
+                const vec& newOut = refOut[b % 2];
+                const vec& oldOut = refOut[1 - b % 2];
+                double worst = 0.0;
+                for (arma::uword k = 0; k < arma::uword (n); ++k)
+                {
+                    const double fadeIn = double (k) / double (n - 1);
+                    const double expected = newOut[s + k] * fadeIn + oldOut[s + k] * (1.0 - fadeIn);
+                    worst = std::max (worst, std::abs (block[k] - expected));
+                }
+                EXPECT_LT (worst, 1e-5) << "block " << b;
+            }
+        }
+    }
+}
+
+TEST (OlaFiltering, PublicBlockStepsFilterAsEqBlockDoes)
+{
+    // The step operations keep the double-precision spectrum path; eq_block runs its own.
+    const int n = 256;
+    const cvec target = tiltTarget (arma::uword (n / 2 + 1), 1.0, 0.3);
+    const vec signal = noise (arma::uword (4 * n), 12);
+    KV_OLA_Filter reference, stepped;
+    for (auto* f : { &reference, &stepped })
+        f->init (44100, n, "minimum", 0.5);
+    const vec expected = runStream (reference, signal, target);
+
+    vec out;
+    stepped.process_block_get_mags (signal.head (arma::uword (n)), nullptr);
+    stepped.eq_block (target, out); // designs the filter into the active state
+    for (int b = 1; b < 4; ++b)
+    {
+        const arma::uword s = arma::uword (b * n);
+        const vec block = signal.subvec (s, s + arma::uword (n) - 1);
+        stepped._eq_block_internal (block);
+        const vec& stepOut = stepped.get_state (stepped.get_active_state()).output_block;
+        EXPECT_LT (arma::max (arma::abs (stepOut - expected.subvec (s, s + arma::uword (n) - 1))), 1e-6) << b;
+    }
+}
+
 TEST (OlaFiltering, ChangeTestTolerancesAndNaN)
 {
     const int n = 256;

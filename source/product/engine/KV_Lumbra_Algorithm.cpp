@@ -1,6 +1,9 @@
 #include "KV_Lumbra_Algorithm.h"
 
 #include "KVP.h"
+#include "KV_SimdMath.h"
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +38,13 @@ void setColumn (arma::Col<double>& column, const double* values, int count)
 }
 
 inline double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
+
+// Column c of a block as a column vector on the block's own memory (no copy; its size is fixed,
+// so the filters write straight into the block).
+arma::Col<double> columnOf (const arma::Mat<double>& block, int c)
+{
+    return arma::Col<double> (const_cast<double*> (block.colptr (arma::uword (c))), block.n_rows, false, true);
+}
 } // namespace
 
 //==============================================================================
@@ -279,9 +289,10 @@ void KV_Lumbra_Algorithm::prepareBinInterpolation()
 {
     const arma::uword bins = m_binFreqs.n_elem;
     const arma::uword points = m_gridFreqs.n_elem;
+    // Bins that take an end gain read that grid point with weight 0 on the other side.
     m_binSource.assign (bins, BinSource::HighestGridPoint);
-    m_binLower.assign (bins, 0);
-    m_binUpper.assign (bins, 0);
+    m_binLower.assign (bins, points > 0 ? points - 1 : 0);
+    m_binUpper.assign (bins, points > 0 ? points - 1 : 0);
     m_binWeight.assign (bins, 0.0);
     if (points < 2)
         return;
@@ -296,6 +307,7 @@ void KV_Lumbra_Algorithm::prepareBinInterpolation()
         if (f < m_minFreq)
         {
             m_binSource[b] = BinSource::LowestGridPoint;
+            m_binLower[b] = m_binUpper[b] = 0;
             continue;
         }
         if (f < lowest || f > highest)
@@ -331,26 +343,23 @@ void KV_Lumbra_Algorithm::prepareBinInterpolation()
 
 void KV_Lumbra_Algorithm::interpolateGridToBins()
 {
+    // One form for every bin: an end gain is (1 - 0) g + 0 g = g.
     const double* gains = m_gridGains.memptr();
-    const double lowest = gains[0];
-    const double highest = gains[m_gridGains.n_elem - 1];
     double* binGains = m_binGains.memptr();
-    std::complex<double>* target = m_eqTarget.memptr();
-    const arma::uword bins = std::min<arma::uword> (m_binGains.n_elem, m_binSource.size());
+    double* target = reinterpret_cast<double*> (m_eqTarget.memptr());
+    const arma::uword* lower = m_binLower.data();
+    const arma::uword* upper = m_binUpper.data();
+    const double* weight = m_binWeight.data();
+    const arma::uword bins = std::min<arma::uword> (std::min (m_binGains.n_elem, m_eqTarget.n_elem), m_binSource.size());
+    if (m_gridGains.n_elem == 0)
+        return;
     for (arma::uword b = 0; b < bins; ++b)
     {
-        double g = highest;
-        if (m_binSource[b] == BinSource::Interpolated)
-        {
-            const double w = m_binWeight[b];
-            g = (1.0 - w) * gains[m_binLower[b]] + w * gains[m_binUpper[b]];
-        }
-        else if (m_binSource[b] == BinSource::LowestGridPoint)
-        {
-            g = lowest;
-        }
+        const double w = weight[b];
+        const double g = (1.0 - w) * gains[lower[b]] + w * gains[upper[b]];
         binGains[b] = g;
-        target[b] = std::complex<double> (g, 0.0);
+        target[2 * b] = g;
+        target[2 * b + 1] = 0.0;
     }
 }
 
@@ -587,7 +596,8 @@ void KV_Lumbra_Algorithm::processMono (const double& in, double& out)
 {
     const double x[1] = {in};
     double y[1] = {};
-    processCommon<1> (x, nullptr, y);
+    if (!gatherWithinBlock<1> (x, y))
+        processCommon<1> (x, nullptr, y);
     out = y[0];
 }
 
@@ -595,7 +605,8 @@ void KV_Lumbra_Algorithm::processStereo (const double& inL, const double& inR, d
 {
     const double x[2] = {inL, inR};
     double y[2] = {};
-    processCommon<2> (x, nullptr, y);
+    if (!gatherWithinBlock<2> (x, y))
+        processCommon<2> (x, nullptr, y);
     outL = y[0];
     outR = y[1];
 }
@@ -665,6 +676,22 @@ void decodeMidSide (arma::Mat<double>& block)
     }
 }
 
+// Samples that are not finite numbers become 0 (x - x is NaN exactly for them).
+void zeroNonFinite (arma::Mat<double>& block) noexcept
+{
+    double* x = block.memptr();
+    const arma::uword n = block.n_elem;
+    arma::uword j = 0;
+    for (; j + 2 <= n; j += 2)
+    {
+        const __m128d v = _mm_loadu_pd (x + j);
+        const __m128d d = _mm_sub_pd (v, v);
+        _mm_storeu_pd (x + j, _mm_and_pd (v, _mm_cmpord_pd (d, d)));
+    }
+    for (; j < n; ++j)
+        x[j] = finiteOrZero (x[j]);
+}
+
 void writeRow (arma::Mat<double>& block, int row, const double* frame, int channels)
 {
     double* mem = block.memptr();
@@ -675,8 +702,43 @@ void writeRow (arma::Mat<double>& block, int row, const double* frame, int chann
 } // namespace
 
 template <int C>
+bool KV_Lumbra_Algorithm::gatherWithinBlock (const double* in, double* out) noexcept
+{
+    // The common frame: C channels configured (init sized the blocks M x C), the frame does not
+    // complete the block, and the previous block (if any) is read out. The same steps as the
+    // general path below, except that samples that are not finite are zeroed when the block
+    // completes (zeroNonFinite) rather than here.
+    const int M = m_blockSize;
+    if (C != m_numChannels || m_inPos + 1 >= M)
+        return false;
+
+    double* row = m_inBlock.memptr() + m_inPos;
+    for (int c = 0; c < C; ++c)
+        row[size_t (c) * size_t (M)] = in[c];
+    ++m_inPos;
+
+    if (m_outValid && m_outPos < M)
+    {
+        const double* delayed = m_outDelayed.memptr() + m_outPos;
+        for (int c = 0; c < C; ++c)
+            out[c] = delayed[size_t (c) * size_t (M)];
+        if (++m_outPos >= M)
+            m_outValid = false;
+    }
+    else
+    {
+        for (int c = 0; c < C; ++c)
+            out[c] = 0.0;
+    }
+    return true;
+}
+
+template <int C>
 void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidechain, double* out)
 {
+    if (sidechain == nullptr && gatherWithinBlock<C> (in, out))
+        return;
+
     for (int c = 0; c < C; ++c)
         out[c] = 0.0;
 
@@ -704,12 +766,15 @@ void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidecha
 
     m_inFull = false;
     m_inPos = 0;
-    m_workIn = m_inBlock;
+    // The completed block changes places with the work block, whose rows the next frames
+    // overwrite before anything reads them.
+    m_workIn.swap (m_inBlock);
+    zeroNonFinite (m_workIn);
     if (sidechain != nullptr)
     {
         m_scFull = false;
         m_scPos = 0;
-        m_workSc = m_scBlock;
+        m_workSc.swap (m_scBlock);
     }
 
     findParameterChanges();
@@ -754,22 +819,65 @@ void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidecha
 template void KV_Lumbra_Algorithm::processCommon<1> (const double*, const double*, double*);
 template void KV_Lumbra_Algorithm::processCommon<2> (const double*, const double*, double*);
 
+namespace
+{
+// True when every element is finite: x - x is 0 for finite numbers and NaN otherwise.
+bool allFinite (const double* x, arma::uword n) noexcept
+{
+    __m128d notFinite = _mm_setzero_pd();
+    arma::uword j = 0;
+    for (; j + 2 <= n; j += 2)
+    {
+        const __m128d v = _mm_loadu_pd (x + j);
+        const __m128d d = _mm_sub_pd (v, v);
+        notFinite = _mm_or_pd (notFinite, _mm_cmpunord_pd (d, d));
+    }
+    bool finite = _mm_movemask_pd (notFinite) == 0;
+    for (; j < n; ++j)
+        finite = finite && std::isfinite (x[j]);
+    return finite;
+}
+
+// The largest |x|, NaN never counting (the maximum keeps its second operand for NaN).
+double peakOf (const double* x, arma::uword n) noexcept
+{
+    const __m128d signMask = _mm_set1_pd (-0.0);
+    __m128d peak = _mm_setzero_pd();
+    arma::uword j = 0;
+    for (; j + 2 <= n; j += 2)
+        peak = _mm_max_pd (_mm_andnot_pd (signMask, _mm_loadu_pd (x + j)), peak);
+    double lanes[2];
+    _mm_storeu_pd (lanes, peak);
+    double result = std::max (lanes[0], lanes[1]);
+    for (; j < n; ++j)
+    {
+        const double a = std::abs (x[j]);
+        if (a > result)
+            result = a;
+    }
+    return result;
+}
+
+// toDb of n values: the logarithm in single precision (the magnitudes come from single-precision
+// transforms); values beyond the float range take toDb's double-precision logarithm.
+void toDbBlock (const double* x, double* y, arma::uword n) noexcept
+{
+    kv_simd::log_scaled (x, y, n, KV_Lumbra_Algorithm::DB_FLOOR_AMPLITUDE, KV_Lumbra_Algorithm::DB_PER_NEPER);
+}
+} // namespace
+
 void KV_Lumbra_Algorithm::guardOutput (arma::Mat<double>& block)
 {
-    for (const double x : block)
-    {
-        if (!std::isfinite (x))
-        {
-            // Only an overflow inside the transforms gets here: nothing of it may stay.
-            block.zeros();
-            clearSignalHistory();
-            m_vovozadIn.zeros();
-            m_vovozadGain.zeros();
-            m_smoothed.zeros();
-            ++m_nonFiniteBlocks;
-            return;
-        }
-    }
+    if (allFinite (block.memptr(), block.n_elem))
+        return;
+
+    // Only an overflow inside the transforms gets here: nothing of it may stay.
+    block.zeros();
+    clearSignalHistory();
+    m_vovozadIn.zeros();
+    m_vovozadGain.zeros();
+    m_smoothed.zeros();
+    ++m_nonFiniteBlocks;
 }
 
 //==============================================================================
@@ -778,14 +886,7 @@ bool KV_Lumbra_Algorithm::gateOpen (const arma::Mat<double>& block) const noexce
     if (block.n_elem == 0 || m_numChannels != 2)
         return false;
 
-    double peak = 0.0;
-    for (const double x : block)
-    {
-        const double a = std::abs (x);
-        if (a > peak) // NaN never counts
-            peak = a;
-    }
-    return peak >= GATE_THRESHOLD;
+    return peakOf (block.memptr(), block.n_elem) >= GATE_THRESHOLD;
 }
 
 void KV_Lumbra_Algorithm::process_block (arma::Mat<double>& out, const arma::Mat<double>& in,
@@ -809,16 +910,14 @@ void KV_Lumbra_Algorithm::process_block_bypass (arma::Mat<double>& out, const ar
     m_guiCurves[1].zeros();
     m_guiCurves[2].zeros();
 
-    const auto M = in.n_rows;
     for (int c = 0; c < m_numChannels; ++c)
     {
-        std::memcpy (m_analysisIn.memptr(), in.colptr (arma::uword (c)), M * sizeof (double));
         auto& filter = m_filters[size_t (c)];
-        filter.process_block_get_mags (m_analysisIn, nullptr);
+        filter.process_block_get_mags (columnOf (in, c), nullptr);
         m_binGains.ones();
         m_eqTarget.fill (std::complex<double> (1.0, 0.0));
-        filter.eq_block (m_eqTarget, m_eqOut);
-        std::memcpy (out.colptr (arma::uword (c)), m_eqOut.memptr(), M * sizeof (double));
+        arma::Col<double> outColumn = columnOf (out, c);
+        filter.eq_block (m_eqTarget, outColumn);
     }
 
     if (m_guiBridge != nullptr)
@@ -827,17 +926,12 @@ void KV_Lumbra_Algorithm::process_block_bypass (arma::Mat<double>& out, const ar
 
 void KV_Lumbra_Algorithm::processBlockCorrection (arma::Mat<double>& out, const arma::Mat<double>& in)
 {
-    const auto M = in.n_rows;
     const arma::uword G = m_smoothed.n_rows;
 
     for (int c = 0; c < m_numChannels; ++c)
     {
-        std::memcpy (m_analysisIn.memptr(), in.colptr (arma::uword (c)), M * sizeof (double));
-        m_filters[size_t (c)].process_block_get_mags (m_analysisIn, &m_mags);
-        const double* mags = m_mags.memptr();
-        double* magsDb = m_magsDb.memptr();
-        for (arma::uword b = 0; b < m_mags.n_elem; ++b)
-            magsDb[b] = toDb (mags[b]);
+        m_filters[size_t (c)].process_block_get_mags (columnOf (in, c), &m_mags);
+        toDbBlock (m_mags.memptr(), m_magsDb.memptr(), std::min (m_mags.n_elem, m_magsDb.n_elem));
         m_rebin.calc (m_magsDb, m_bandLevels);
         m_bandToGrid.calc (m_bandLevels, m_gridLevel);
         m_levels.col (arma::uword (c)) = m_gridLevel;
@@ -892,45 +986,52 @@ void KV_Lumbra_Algorithm::equaliseChannel (int c, arma::Mat<double>& out, bool m
     const double* correction = m_smoothed.colptr (1);
     double* gains = m_gridGains.memptr();
 
+    // fromDbFast and fromDb of whole columns, with the exponentials in single precision (the
+    // gains are rounded to float for the filter design anyway).
+    const auto fastGains = [&] (const double* db) { kv_simd::exp_scaled (db, gains, G, NEPER_PER_DB); };
+    const auto gainsFromDb = [&] (const double* db) {
+        kv_simd::exp_scaled (db, gains, G, 1.0 / DB_PER_NEPER);
+        for (arma::uword g = 0; g < G; ++g)
+            if (db[g] < DB_FLOOR)
+                gains[g] = DB_FLOOR_AMPLITUDE;
+    };
+
     if (midSide && c == 0)
     {
-        for (arma::uword g = 0; g < G; ++g)
-            gains[g] = vovozadOn ? fromDbFast (m_vovozadGain[g]) : 1.0;
+        if (vovozadOn)
+            fastGains (m_vovozadGain.memptr());
+        else
+            std::fill (gains, gains + G, 1.0);
     }
     else if (midSide)
     {
-        for (arma::uword g = 0; g < G; ++g)
+        if (vovozadOn)
         {
-            if (vovozadOn)
-            {
+            for (arma::uword g = 0; g < G; ++g)
                 m_sideGainDb[g] = m_vovozadGain[g] + correction[g];
-                gains[g] = fromDbFast (m_sideGainDb[g]);
-            }
-            else
-            {
-                gains[g] = fromDb (correction[g]);
-            }
+            fastGains (m_sideGainDb.memptr());
+        }
+        else
+        {
+            gainsFromDb (correction);
         }
     }
     else if (c == 0)
     {
-        for (arma::uword g = 0; g < G; ++g)
-            gains[g] = fromDb (correction[g]);
+        gainsFromDb (correction);
     }
     else
     {
         for (arma::uword g = 0; g < G; ++g)
-        {
             m_negCorr[g] = -correction[g];
-            gains[g] = fromDbFast (m_negCorr[g]);
-        }
+        fastGains (m_negCorr.memptr());
     }
 
     // Linear in Hz; bins beyond the grid take the top grid gain, bins below 10 Hz the lowest.
     interpolateGridToBins();
 
-    m_filters[size_t (c)].eq_block (m_eqTarget, m_eqOut);
-    std::memcpy (out.colptr (arma::uword (c)), m_eqOut.memptr(), out.n_rows * sizeof (double));
+    arma::Col<double> outColumn = columnOf (out, c);
+    m_filters[size_t (c)].eq_block (m_eqTarget, outColumn);
 }
 
 void KV_Lumbra_Algorithm::calcCorrectionLR()
@@ -990,22 +1091,22 @@ void KV_Lumbra_Algorithm::computeVoVozad()
     const double floor = top - VOVOZAD_RANGE_DB;
     const double* correction = m_smoothed.colptr (1);
 
+    // The exponentials a column at a time in single precision (their results pass single-
+    // precision followers before they act); the side power waits in m_vovozadIn, which the
+    // loop then overwrites point by point.
+    kv_simd::exp_scaled (m_smoothedLevel0.memptr(), m_midAmp.memptr(), G, VOVOZAD_K);
+    kv_simd::exp_scaled (m_smoothedLevel1.memptr(), m_sideAmp.memptr(), G, VOVOZAD_K);
+    kv_simd::exp_scaled (correction, m_corrAmp.memptr(), G, VOVOZAD_K);
+    kv_simd::exp_scaled (m_smoothedLevel1.memptr(), m_vovozadIn.memptr(), G, VOVOZAD_K2);
+
     for (arma::uword g = 0; g < G; ++g)
     {
         const double lm = m_smoothedLevel0[g];
-        const double ls = m_smoothedLevel1[g];
-
-        const double midAmp = std::exp (VOVOZAD_K * lm);
-        const double sideAmp = std::exp (VOVOZAD_K * ls);
-        const double corrAmp = std::exp (VOVOZAD_K * correction[g]);
-        m_midAmp[g] = midAmp;
-        m_sideAmp[g] = sideAmp;
-        m_corrAmp[g] = corrAmp;
-
+        const double midAmp = m_midAmp[g];
         const double midPower = midAmp * midAmp;
-        const double correctedSide = sideAmp * corrAmp;
+        const double correctedSide = m_sideAmp[g] * m_corrAmp[g];
         const double correctedSidePower = correctedSide * correctedSide;
-        const double sidePower = std::exp (VOVOZAD_K2 * ls);
+        const double sidePower = m_vovozadIn[g];
 
         const double before = sidePower + midPower;
         const double after = std::clamp (correctedSidePower + midPower, VOVOZAD_MIN_POWER, VOVOZAD_MAX_POWER);

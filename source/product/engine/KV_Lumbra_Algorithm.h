@@ -242,6 +242,10 @@ public:
     // Block processing, exposed for tests.
     template <int C>
     void processCommon (const double* in, const double* sidechain, double* out);
+    // processCommon's frame that neither completes a block nor has a sidechain; false when the
+    // frame needs the general path.
+    template <int C>
+    bool gatherWithinBlock (const double* in, double* out) noexcept;
     // The gate, then the block processing or the bypass block.
     void process_block (arma::Mat<double>& out, const arma::Mat<double>& in, const arma::Mat<double>* sidechain);
     void process_block_bypass (arma::Mat<double>& out, const arma::Mat<double>& in);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+
+// Vector kernels of the single-precision spectral code. Each runs in SSE2 (four floats at a
+// time) or, on processors that have it, AVX2 (eight at a time); every lane is computed on its
+// own with the same operations, so both give the same results.
+//
+// The logarithm, exponential, sine and cosine are the classic Cephes reductions and
+// polynomials in single precision (about one unit in the last place); values outside their
+// ranges take the double-precision library functions, as noted per kernel. Bins are N complex
+// numbers stored as interleaved (re, im) floats.
+namespace kv_simd
+{
+// (re, im) -> (ln max(|z|, 1e-12), 0). Bins whose squared magnitude is not a finite float
+// take the double-precision form.
+void log_magnitudes (float* bins, std::size_t count);
+
+// (re, im) -> exp (re + i im). Bins with |re| > 80, |im| > 8192 or parts that are not finite
+// take std::exp of std::complex<double>.
+void complex_exponentials (float* bins, std::size_t count);
+
+// out = a x b bin by bin, in single precision; out may be a or b. True when some product came
+// out NaN in both parts (the caller may then redo it with std::complex's rules).
+bool multiply_bins (const float* a, const float* b, float* out, std::size_t count);
+
+// mags[k] = |z_k| / divisor: the square root of the single-precision squared magnitude while
+// that is a normal float, else std::abs in double precision.
+void magnitudes (const float* bins, double* mags, std::size_t count, double divisor);
+
+// y[j] = ln (max (x[j], floor)) x factor (NaN counts as below the floor), the logarithm in
+// single precision; values beyond the float range take std::log. floor must be a positive
+// normal float.
+void log_scaled (const double* x, double* y, std::size_t n, double floor, double factor);
+
+// out[j] = addend[j] + double (o[j]) x scale (addend null: 0.0 + ...), ascending in groups
+// that are read before they are written: addend may be out itself or lie at least eight
+// samples above it.
+void add_scaled (const float* o, double scale, const double* addend, double* out, std::size_t n);
+
+// y[j] = exp (factor x x[j]), the product in double precision and the exponential in single
+// precision while |product| <= 80, else std::exp.
+void exp_scaled (const double* x, double* y, std::size_t n, double factor);
+
+// Plain element-wise passes, with exactly the results of the scalar expressions:
+// y = float (x); y = double (x) x scale; out = a x b; out = a x fa + b x fb.
+void to_float (const double* x, float* y, std::size_t n);
+void to_double (const float* x, double* y, std::size_t n, double scale);
+void multiply (const double* a, const double* b, double* out, std::size_t n);
+void cross_fade (const double* a, const double* fa, const double* b, const double* fb, double* out, std::size_t n);
+
+// Whether the AVX2 forms run (when the processor has AVX2). For tests: both must agree.
+bool wide_enabled();
+void set_wide_enabled (bool enabled);
+} // namespace kv_simd

@@ -1,0 +1,189 @@
+#include "KV_SimdMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr float INF = std::numeric_limits<float>::infinity();
+
+// Bins over a wide range of magnitudes and phases, with the values the single-precision code
+// leaves to double precision spread among them; an odd count leaves a partial group.
+std::vector<float> testBins (std::size_t count)
+{
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<float> exponent (-30.0f, 25.0f), phase (-3.1f, 3.1f), part (-60.0f, 60.0f);
+    std::vector<float> bins (2 * count);
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        const float m = std::pow (10.0f, exponent (rng)) * (k % 2 == 0 ? 1.0f : 1e-3f);
+        bins[2 * k] = k % 5 == 0 ? part (rng) : m * std::cos (phase (rng));
+        bins[2 * k + 1] = k % 5 == 0 ? 100.0f * part (rng) : m * std::sin (phase (rng));
+    }
+    const float specials[][2] = { { 0.0f, 0.0f }, { std::nanf (""), 1.0f }, { INF, 0.0f }, { 3e19f, 1.0f },
+                                  { 85.0f, 1.0f }, { 1.0f, 9000.0f }, { -90.0f, 0.5f }, { 1e-30f, -1e-30f } };
+    for (std::size_t i = 0; i < std::size (specials) && 3 * i + 1 < count; ++i)
+    {
+        bins[2 * (3 * i + 1)] = specials[i][0];
+        bins[2 * (3 * i + 1) + 1] = specials[i][1];
+    }
+    return bins;
+}
+
+bool sameBits (const void* a, const void* b, std::size_t bytes) { return std::memcmp (a, b, bytes) == 0; }
+} // namespace
+
+TEST (KvSimd, WideAndNarrowFormsGiveTheSameBits)
+{
+    kv_simd::set_wide_enabled (true);
+    if (! kv_simd::wide_enabled())
+        GTEST_SKIP() << "no AVX2 on this processor";
+
+    const std::size_t count = 37;
+    const std::vector<float> bins = testBins (count);
+    std::vector<double> values (count);
+    for (std::size_t k = 0; k < count; ++k)
+        values[k] = std::abs (double (bins[2 * k])) * (k % 7 == 0 ? 1e30 : 1.0);
+
+    struct Result
+    {
+        std::vector<float> logs, exps, products;
+        std::vector<double> mags, mags3, dbs, sums, exps2;
+        bool nan = false;
+    };
+    const auto run = [&] (bool wide) {
+        kv_simd::set_wide_enabled (wide);
+        Result r { bins, bins, std::vector<float> (2 * count), std::vector<double> (count), std::vector<double> (count),
+                   std::vector<double> (count), values, std::vector<double> (count) };
+        kv_simd::log_magnitudes (r.logs.data(), count);
+        kv_simd::complex_exponentials (r.exps.data(), count);
+        r.nan = kv_simd::multiply_bins (bins.data(), r.exps.data(), r.products.data(), count);
+        kv_simd::magnitudes (bins.data(), r.mags.data(), count, 2048.0);
+        kv_simd::magnitudes (bins.data(), r.mags3.data(), count, 3.0);
+        kv_simd::log_scaled (values.data(), r.dbs.data(), count, 1e-30, 8.6858896380650368);
+        kv_simd::add_scaled (bins.data(), 0.25, r.sums.data() + 8, r.sums.data(), count - 8); // the tail moving down
+        std::vector<double> exponents (count);
+        for (std::size_t k = 0; k < count; ++k)
+            exponents[k] = double (bins[2 * k]);
+        kv_simd::exp_scaled (exponents.data(), r.exps2.data(), count, 0.5);
+        return r;
+    };
+    const Result narrow = run (false);
+    const Result wide = run (true);
+    EXPECT_TRUE (sameBits (narrow.logs.data(), wide.logs.data(), sizeof (float) * narrow.logs.size()));
+    EXPECT_TRUE (sameBits (narrow.exps.data(), wide.exps.data(), sizeof (float) * narrow.exps.size()));
+    EXPECT_TRUE (sameBits (narrow.products.data(), wide.products.data(), sizeof (float) * narrow.products.size()));
+    EXPECT_EQ (narrow.nan, wide.nan);
+    EXPECT_TRUE (sameBits (narrow.mags.data(), wide.mags.data(), sizeof (double) * count));
+    EXPECT_TRUE (sameBits (narrow.mags3.data(), wide.mags3.data(), sizeof (double) * count));
+    EXPECT_TRUE (sameBits (narrow.dbs.data(), wide.dbs.data(), sizeof (double) * count));
+    EXPECT_TRUE (sameBits (narrow.sums.data(), wide.sums.data(), sizeof (double) * count));
+    EXPECT_TRUE (sameBits (narrow.exps2.data(), wide.exps2.data(), sizeof (double) * count));
+}
+
+TEST (KvSimd, KernelsAgreeWithTheDoublePrecisionFunctions)
+{
+    const std::size_t count = 37;
+    const std::vector<float> bins = testBins (count);
+    for (const bool wide : { false, true })
+    {
+        SCOPED_TRACE (wide ? "wide" : "narrow");
+        kv_simd::set_wide_enabled (wide);
+
+        std::vector<float> logs = bins, exps = bins;
+        std::vector<double> mags (count), dbs (count), values (count);
+        kv_simd::log_magnitudes (logs.data(), count);
+        kv_simd::complex_exponentials (exps.data(), count);
+        kv_simd::magnitudes (bins.data(), mags.data(), count, 3.0);
+        for (std::size_t k = 0; k < count; ++k)
+            values[k] = std::abs (double (bins[2 * k]));
+        kv_simd::log_scaled (values.data(), dbs.data(), count, 1e-30, 2.0);
+        std::vector<double> exponents (count), powers (count);
+        for (std::size_t k = 0; k < count; ++k)
+            exponents[k] = double (bins[2 * k]);
+        kv_simd::exp_scaled (exponents.data(), powers.data(), count, 0.5);
+
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            SCOPED_TRACE (k);
+            const std::complex<double> z (bins[2 * k], bins[2 * k + 1]);
+            const double logExpected = std::log (std::max (std::abs (z), 1e-12));
+            if (! std::isfinite (logExpected))
+                EXPECT_TRUE (std::isnan (logExpected) ? std::isnan (logs[2 * k]) : logs[2 * k] == float (logExpected));
+            else
+                EXPECT_NEAR (logs[2 * k], logExpected, 2e-7 * std::max (1.0, std::abs (logExpected)));
+            EXPECT_EQ (logs[2 * k + 1], 0.0f);
+
+            const std::complex<double> e = std::exp (z);
+            const double scale = std::abs (e);
+            if (std::isfinite (scale) && scale < 1e30)
+            {
+                EXPECT_NEAR (exps[2 * k], e.real(), 4e-7 * scale + 1e-37);
+                EXPECT_NEAR (exps[2 * k + 1], e.imag(), 4e-7 * scale + 1e-37);
+            }
+
+            const double m = std::abs (z) / 3.0;
+            if (! std::isfinite (m))
+                EXPECT_TRUE (std::isnan (m) ? std::isnan (mags[k]) : mags[k] == m);
+            else
+                EXPECT_NEAR (mags[k], m, 2e-7 * m);
+
+            const double power = std::exp (0.5 * exponents[k]);
+            if (! std::isfinite (power))
+                EXPECT_TRUE (std::isnan (power) ? std::isnan (powers[k]) : powers[k] == power);
+            else
+                EXPECT_NEAR (powers[k], power, 3e-7 * power);
+
+            const double db = std::log (values[k] > 1e-30 ? values[k] : 1e-30) * 2.0;
+            if (! std::isfinite (db))
+                EXPECT_TRUE (std::isnan (db) ? std::isnan (dbs[k]) : dbs[k] == db);
+            else
+                EXPECT_NEAR (dbs[k], db, 2e-7 * std::max (1.0, std::abs (db)));
+        }
+    }
+    kv_simd::set_wide_enabled (true);
+}
+
+TEST (KvSimd, ElementWisePassesGiveExactlyTheScalarResults)
+{
+    const std::size_t n = 29; // a partial group at the end
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<double> dist (-1e3, 1e3);
+    std::vector<double> a (n), b (n), fa (n), fb (n);
+    for (std::size_t j = 0; j < n; ++j)
+    {
+        a[j] = dist (rng) * 1e-7;
+        b[j] = dist (rng);
+        fa[j] = double (j) / double (n - 1);
+        fb[j] = 1.0 - fa[j];
+    }
+    std::vector<float> f (n);
+    for (std::size_t j = 0; j < n; ++j)
+        f[j] = float (b[j]);
+
+    for (const bool wide : { false, true })
+    {
+        SCOPED_TRACE (wide ? "wide" : "narrow");
+        kv_simd::set_wide_enabled (wide);
+        std::vector<float> narrowed (n);
+        std::vector<double> widened (n), products (n), faded (n);
+        kv_simd::to_float (a.data(), narrowed.data(), n);
+        kv_simd::to_double (f.data(), widened.data(), n, 1.0 / 8192.0);
+        kv_simd::multiply (a.data(), b.data(), products.data(), n);
+        kv_simd::cross_fade (a.data(), fa.data(), b.data(), fb.data(), faded.data(), n);
+        for (std::size_t j = 0; j < n; ++j)
+        {
+            EXPECT_EQ (narrowed[j], float (a[j])) << j;
+            EXPECT_EQ (widened[j], double (f[j]) * (1.0 / 8192.0)) << j;
+            EXPECT_EQ (products[j], a[j] * b[j]) << j;
+            EXPECT_EQ (faded[j], a[j] * fa[j] + b[j] * fb[j]) << j;
+        }
+    }
+    kv_simd::set_wide_enabled (true);
+}
