@@ -35,7 +35,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     fonts-open-sans fonts-font-awesome
     clang-14 libfuzzer-14-dev libclang-rt-14-dev
-    xvfb xauth x11-utils imagemagick
+    xvfb xauth x11-utils libx11-dev imagemagick
     locales
 )
 

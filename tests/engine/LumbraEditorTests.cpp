@@ -29,6 +29,15 @@ TEST (LumbraEditor, TheDisplayListensWhileTheEditorExists)
 
     editor.reset();
     EXPECT_FALSE (bridge.listening.load());
+
+    // Hosts close the editor and open a new one on the same instance.
+    for (int reopen = 0; reopen < 2; ++reopen)
+    {
+        editor.reset (rig.p.createEditor());
+        EXPECT_TRUE (bridge.listening.load()) << reopen;
+        editor.reset();
+        EXPECT_FALSE (bridge.listening.load()) << reopen;
+    }
 }
 
 TEST (LumbraEditor, ProcessingWithADisplayAllocatesNothingOnceTheHandOverIsFilled)

@@ -1,5 +1,7 @@
 #include "Render.h"
 
+#include "EditorWindow.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
@@ -89,11 +91,35 @@ juce::String writeWav (const juce::File& target, const juce::AudioBuffer<float>&
     return {};
 }
 
-juce::String checkOutput (const RenderOptions& options)
+// The same for a PNG image.
+juce::String writePng (const juce::File& target, const juce::Image& image, bool replace)
+{
+    if (target.exists() && !replace)
+        return quoted (target.getFullPathName()) + " exists; use --force to replace it";
+
+    juce::TemporaryFile temp (target);
+    {
+        juce::FileOutputStream stream (temp.getFile());
+        juce::PNGImageFormat png;
+        if (!stream.openedOk() || !png.writeImageToStream (image, stream))
+            return "writing " + quoted (target.getFullPathName()) + " failed";
+        stream.flush();
+        if (stream.getStatus().failed())
+            return "writing " + quoted (target.getFullPathName()) + " failed";
+    }
+
+    if (target.exists() && !replace)
+        return quoted (target.getFullPathName()) + " exists; use --force to replace it";
+    if (!temp.overwriteTargetFileWithTemporary())
+        return "cannot replace " + quoted (target.getFullPathName());
+    return {};
+}
+
+juce::String checkOutput (const RenderOptions& options, const char* extension = "wav")
 {
     const auto& out = options.output;
-    if (!out.hasFileExtension ("wav"))
-        return "the output " + quoted (out.getFullPathName()) + " must be a .wav file";
+    if (!out.hasFileExtension (extension))
+        return "the output " + quoted (out.getFullPathName()) + " must be a ." + extension + " file";
     if (out.isDirectory())
         return quoted (out.getFullPathName()) + " is a folder";
     if (!out.getParentDirectory().isDirectory())
@@ -155,6 +181,7 @@ juce::String usage()
            "                     [--channels 1|2] [--plugin BUNDLE.vst3] [--force]\n"
            "       lumbra-render --generate OUT.wav [--rate HZ] [--seconds S] [--force]\n"
            "       lumbra-render --list [--plugin BUNDLE.vst3]\n"
+           "       lumbra-render --screenshot OUT.png [--plugin BUNDLE.vst3] [--force]\n"
            "\n"
            "Renders IN (WAV, AIFF, FLAC or Ogg Vorbis, mono or stereo) through Lumbra into OUT.wav\n"
            "(32-bit float), aligned with IN: the latency the plug-in reports is compensated.\n"
@@ -167,7 +194,9 @@ juce::String usage()
            "  --plugin BUNDLE    the VST3 bundle (default ~/.vst3/Lumbra.vst3)\n"
            "  --force            replace OUT when it exists (it is never replaced otherwise)\n"
            "  --generate OUT     write S seconds (default 5) of a stereo test signal instead\n"
-           "  --list             print the plug-in's presets and parameters";
+           "  --list             print the plug-in's presets and parameters\n"
+           "  --screenshot OUT   open the plug-in's editor and write a PNG of its window instead\n"
+           "                     (needs an X display; without a desktop: xvfb-run -a lumbra-render ...)";
 }
 
 juce::String parseArguments (const juce::StringArray& args, RenderOptions& options)
@@ -204,6 +233,13 @@ juce::String parseArguments (const juce::StringArray& args, RenderOptions& optio
             if (!value (v))
                 return "--generate needs an output file";
             options.mode = RenderOptions::Mode::Generate;
+            options.output = juce::File::getCurrentWorkingDirectory().getChildFile (v);
+        }
+        else if (arg == "--screenshot")
+        {
+            if (!value (v))
+                return "--screenshot needs an output file";
+            options.mode = RenderOptions::Mode::Screenshot;
             options.output = juce::File::getCurrentWorkingDirectory().getChildFile (v);
         }
         else if (arg == "--preset")
@@ -258,7 +294,7 @@ juce::String parseArguments (const juce::StringArray& args, RenderOptions& optio
 
     if (options.mode == RenderOptions::Mode::Help || options.mode == RenderOptions::Mode::List)
         return positional.isEmpty() ? juce::String() : "unexpected argument " + quoted (positional[0]);
-    if (options.mode == RenderOptions::Mode::Generate)
+    if (options.mode == RenderOptions::Mode::Generate || options.mode == RenderOptions::Mode::Screenshot)
         return positional.isEmpty() ? juce::String() : "unexpected argument " + quoted (positional[0]);
 
     if (positional.size() != 2)
@@ -372,6 +408,39 @@ juce::String listPlugin (const RenderOptions& options)
     for (auto* p : plugin->getParameters())
         text << "  " << p->getName (1024) << " = " << p->getCurrentValueAsText() << " " << p->getLabel() << "\n";
     return text.trimEnd();
+}
+
+juce::String takeScreenshot (const RenderOptions& options, ScreenshotReport& report)
+{
+    if (auto error = checkOutput (options, "png"); error.isNotEmpty())
+        return error;
+
+    constexpr double RATE = 48000.0;
+    constexpr int BLOCK = 512;
+    juce::String error;
+    if (!openDisplay (error))
+        return error;
+    auto plugin = load (options.plugin, RATE, BLOCK, error);
+    if (plugin == nullptr)
+        return "cannot load the plug-in: " + error;
+    if (!prepare (*plugin, RATE, BLOCK))
+        return "the plug-in refuses a stereo layout";
+
+    auto window = EditorWindow::open (*plugin, error);
+    if (window == nullptr)
+        return "cannot open the editor: " + error;
+    process (*plugin, testSignal (int (RATE / 2)), BLOCK);
+    const auto image = window->capture (error);
+    window.reset();
+    plugin->releaseResources();
+    if (!image.isValid())
+        return error;
+
+    if (auto writeError = writePng (options.output, image, options.force); writeError.isNotEmpty())
+        return writeError;
+    report.width = image.getWidth();
+    report.height = image.getHeight();
+    return {};
 }
 
 juce::AudioBuffer<float> resample (const juce::AudioBuffer<float>& input, double fromRate, double toRate)

@@ -14,9 +14,10 @@ struct RenderOptions
 {
     enum class Mode
     {
-        Render,   // IN OUT
-        Generate, // --generate OUT: a stereo test file
-        List,     // --list: the plug-in's presets and parameters
+        Render,     // IN OUT
+        Generate,   // --generate OUT: a stereo test file
+        List,       // --list: the plug-in's presets and parameters
+        Screenshot, // --screenshot OUT: a PNG of the plug-in's editor
         Help
     };
 
@@ -59,6 +60,18 @@ juce::String writeTestSignal (const RenderOptions& options);
 
 // The plug-in's presets and parameters with the text of their current value.
 juce::String listPlugin (const RenderOptions& options);
+
+struct ScreenshotReport
+{
+    int width = 0;
+    int height = 0;
+};
+
+// Loads and prepares the plug-in, opens its editor on the desktop (needs an X display),
+// plays half a second of the test signal through it as a running DAW would, and writes what
+// the editor's window shows to options.output as a PNG (not over an existing file unless
+// options.force). Returns an error text, empty on success.
+juce::String takeScreenshot (const RenderOptions& options, ScreenshotReport& report);
 
 // Band-limited resampling with a windowed sinc (Blackman window, 24 zero crossings each side,
 // cut-off just below the lower Nyquist frequency).

@@ -48,6 +48,19 @@ int main (int argc, char** argv)
             std::cout << "Wrote a stereo test signal to " << options.output.getFullPathName() << std::endl;
             return 0;
 
+        case Mode::Screenshot:
+        {
+            lumbra_host::ScreenshotReport report;
+            if (const auto error = lumbra_host::takeScreenshot (options, report); error.isNotEmpty())
+            {
+                std::cerr << "lumbra-render: " << error << std::endl;
+                return 1;
+            }
+            std::cout << "Wrote a " << report.width << "x" << report.height << " screenshot of the editor of "
+                      << options.plugin.getFullPathName() << " to " << options.output.getFullPathName() << std::endl;
+            return 0;
+        }
+
         case Mode::Render:
             break;
     }

@@ -1,0 +1,136 @@
+#include "XScreen.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <memory>
+
+namespace lumbra_host
+{
+namespace
+{
+// The atoms JUCE's windows use that only a window manager would otherwise create.
+const char* const WINDOW_MANAGER_ATOMS[] = {
+    "WM_PROTOCOLS",
+    "WM_DELETE_WINDOW",
+    "WM_STATE",
+    "WM_CHANGE_STATE",
+    "WM_TAKE_FOCUS",
+    "_NET_WM_PING",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_NORMAL",
+};
+
+// One colour channel of a TrueColor pixel: where its mask sits and how wide it is.
+struct Channel
+{
+    explicit Channel (unsigned long m) : mask (m)
+    {
+        if (mask == 0)
+            return;
+        while (((mask >> shift) & 1) == 0)
+            ++shift;
+        while (((mask >> (shift + bits)) & 1) != 0)
+            ++bits;
+    }
+
+    // The channel scaled to 0..255.
+    std::uint32_t of (unsigned long pixel) const
+    {
+        if (bits == 0)
+            return 0;
+        const unsigned long top = (1ul << bits) - 1;
+        return std::uint32_t ((((pixel & mask) >> shift) * 255 + top / 2) / top);
+    }
+
+    unsigned long mask;
+    int shift = 0;
+    int bits = 0;
+};
+} // namespace
+
+XScreen* XScreen::get (std::string& error)
+{
+    static std::unique_ptr<XScreen> screen;
+    static std::string openError;
+    static bool tried = false;
+
+    if (!tried)
+    {
+        tried = true;
+        if (auto* display = XOpenDisplay (nullptr))
+        {
+            for (const char* name : WINDOW_MANAGER_ATOMS)
+                XInternAtom (display, name, False);
+            XSync (display, False);
+            screen.reset (new XScreen (display));
+        }
+        else
+        {
+            const char* name = XDisplayName (nullptr);
+            openError = name != nullptr && *name != 0 ? std::string ("cannot open the X display '") + name + "'"
+                                                      : std::string ("no X display (DISPLAY is not set)");
+            openError += "; without a desktop, run under xvfb-run -a";
+        }
+    }
+    error = openError;
+    return screen.get();
+}
+
+XScreen::XScreen (void* display) : m_display (display) {}
+
+XScreen::~XScreen() { XCloseDisplay (static_cast<Display*> (m_display)); }
+
+bool XScreen::grabWindow (unsigned long window, Grab& grab) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    XSync (display, False);
+
+    XWindowAttributes attributes;
+    if (window == 0 || XGetWindowAttributes (display, Window (window), &attributes) == 0 ||
+        attributes.map_state != IsViewable)
+        return false;
+
+    const Window root = attributes.root;
+    XWindowAttributes rootAttributes;
+    if (XGetWindowAttributes (display, root, &rootAttributes) == 0)
+        return false;
+
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates (display, Window (window), root, 0, 0, &x, &y, &child))
+        return false;
+
+    // An area outside the screen would end the process with BadMatch.
+    const int width = attributes.width;
+    const int height = attributes.height;
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > rootAttributes.width ||
+        y + height > rootAttributes.height)
+        return false;
+
+    // From the root window: the screen's contents, whichever client's window shows them.
+    XImage* image = XGetImage (display, root, x, y, unsigned (width), unsigned (height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+
+    const Channel red (image->red_mask);
+    const Channel green (image->green_mask);
+    const Channel blue (image->blue_mask);
+    grab.width = width;
+    grab.height = height;
+    grab.pixels.resize (size_t (width) * size_t (height));
+    for (int row = 0; row < height; ++row)
+    {
+        for (int column = 0; column < width; ++column)
+        {
+            const unsigned long pixel = XGetPixel (image, column, row);
+            grab.pixels[size_t (row) * size_t (width) + size_t (column)] =
+                0xff000000u | (red.of (pixel) << 16) | (green.of (pixel) << 8) | blue.of (pixel);
+        }
+    }
+    XDestroyImage (image);
+    return true;
+}
+} // namespace lumbra_host
