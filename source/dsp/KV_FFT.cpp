@@ -1,5 +1,6 @@
 #include "KV_FFT.h"
 
+#include "KV_ExactBins.h"
 #include "KV_SimdMath.h"
 
 #include <emmintrin.h>
@@ -15,23 +16,27 @@
 namespace
 {
 
-// The double-precision forms, also for bins the single-precision code does not take.
-const double LOG_MAGNITUDE_FLOOR = std::log (1e-12);
-
 template <typename T>
 void log_magnitude_bin (T* bin)
 {
-    const double m = std::abs (std::complex<double> (bin[0], bin[1]));
-    bin[0] = T (m > 1e-12 ? std::log (m) : (m == m ? LOG_MAGNITUDE_FLOOR : m));
-    bin[1] = T (0);
+    kv_exact_bins::log_magnitude (bin, bin);
 }
 
 template <typename T>
 void complex_exponential_bin (T* bin)
 {
-    const std::complex<double> e = std::exp (std::complex<double> (bin[0], bin[1]));
-    bin[0] = T (e.real());
-    bin[1] = T (e.imag());
+    kv_exact_bins::complex_exponential (bin, bin);
+}
+
+// Bins in place: in single precision by the vector kernel, in double precision bin by bin.
+template <typename T, typename VectorKernel, typename BinForm>
+void each_bin (T* bins, std::size_t count, VectorKernel vectorKernel, BinForm binForm)
+{
+    if constexpr (std::is_same_v<T, float>)
+        vectorKernel (bins, count);
+    else
+        for (std::size_t k = 0; k < count; ++k)
+            binForm (bins + 2 * k);
 }
 } // namespace
 
@@ -279,21 +284,13 @@ void FFT_Impl_Base<T>::add_inverse_result (const double* addend, double* output,
 template <typename T>
 void FFT_Impl_Base<T>::log_magnitudes (T* bins, std::size_t count) const
 {
-    if constexpr (std::is_same_v<T, float>)
-        kv_simd::log_magnitudes (bins, count);
-    else
-        for (std::size_t k = 0; k < count; ++k)
-            log_magnitude_bin (bins + 2 * k);
+    each_bin (bins, count, kv_simd::log_magnitudes, log_magnitude_bin<T>);
 }
 
 template <typename T>
 void FFT_Impl_Base<T>::complex_exponentials (T* bins, std::size_t count) const
 {
-    if constexpr (std::is_same_v<T, float>)
-        kv_simd::complex_exponentials (bins, count);
-    else
-        for (std::size_t k = 0; k < count; ++k)
-            complex_exponential_bin (bins + 2 * k);
+    each_bin (bins, count, kv_simd::complex_exponentials, complex_exponential_bin<T>);
 }
 
 template <typename T>

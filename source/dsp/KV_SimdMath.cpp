@@ -1,5 +1,7 @@
 #include "KV_SimdMath.h"
 
+#include "KV_ExactBins.h"
+
 #include <immintrin.h>
 
 #include <atomic>
@@ -12,22 +14,11 @@ namespace kv_simd
 {
 namespace
 {
-const double LOG_MAGNITUDE_FLOOR = std::log (1e-12);
+using kv_exact_bins::LOG_MAGNITUDE_FLOOR;
 
 // The double-precision forms for values the single-precision code does not take.
-void log_magnitude_exact (const float* bin, float* out)
-{
-    const double m = std::abs (std::complex<double> (bin[0], bin[1]));
-    out[0] = float (m > 1e-12 ? std::log (m) : (m == m ? LOG_MAGNITUDE_FLOOR : m));
-    out[1] = 0.0f;
-}
-
-void complex_exponential_exact (const float* bin, float* out)
-{
-    const std::complex<double> e = std::exp (std::complex<double> (bin[0], bin[1]));
-    out[0] = float (e.real());
-    out[1] = float (e.imag());
-}
+void log_magnitude_exact (const float* bin, float* out) { kv_exact_bins::log_magnitude (bin, out); }
+void complex_exponential_exact (const float* bin, float* out) { kv_exact_bins::complex_exponential (bin, out); }
 
 void magnitude_fix (const float* bin, double* mag, double divisor)
 {
