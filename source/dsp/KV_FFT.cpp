@@ -38,6 +38,17 @@ void each_bin (T* bins, std::size_t count, VectorKernel vectorKernel, BinForm bi
         for (std::size_t k = 0; k < count; ++k)
             binForm (bins + 2 * k);
 }
+
+// y[j] = double (x[j]) x scale for n samples.
+template <typename T>
+void widen_scaled (const T* x, double* y, std::size_t n, double scale)
+{
+    if constexpr (std::is_same_v<T, float>)
+        kv_simd::to_double (x, y, n, scale);
+    else
+        for (std::size_t j = 0; j < n; ++j)
+            y[j] = x[j] * scale;
+}
 } // namespace
 
 //==============================================================================
@@ -143,11 +154,7 @@ void FFT_Impl_Base<T>::inverse (const std::complex<double>* input, std::size_t l
     const double scale = 1.0 / double (n);
     const T* o = output_buffer.block;
     const std::size_t m = std::min (count, n);
-    if constexpr (std::is_same_v<T, float>)
-        kv_simd::to_double (o, output, m, scale);
-    else
-        for (std::size_t j = 0; j < m; ++j)
-            output[j] = o[j] * scale;
+    widen_scaled (o, output, m, scale);
 }
 
 namespace
@@ -330,11 +337,7 @@ void FFT_Impl_Base<T>::minimum_phase (const double* input, std::size_t inputCoun
 
     const double outScale = 1.0 / double (n);
     const std::size_t count = std::min (outputCount, n);
-    if constexpr (std::is_same_v<T, float>)
-        kv_simd::to_double (o, output, count, outScale);
-    else
-        for (std::size_t j = 0; j < count; ++j)
-            output[j] = o[j] * outScale;
+    widen_scaled (o, output, count, outScale);
 }
 
 template <typename T>
