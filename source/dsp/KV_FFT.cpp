@@ -15,7 +15,7 @@
 
 namespace
 {
-
+// In place, in double precision.
 template <typename T>
 void log_magnitude_bin (T* bin)
 {
