@@ -1,5 +1,6 @@
 #include "KV_FFT.h"
 
+#include "KV_ExactBins.h"
 #include "KV_SimdMath.h"
 
 #include <emmintrin.h>
@@ -14,24 +15,39 @@
 
 namespace
 {
-
-// The double-precision forms, also for bins the single-precision code does not take.
-const double LOG_MAGNITUDE_FLOOR = std::log (1e-12);
-
+// In place, in double precision.
 template <typename T>
 void log_magnitude_bin (T* bin)
 {
-    const double m = std::abs (std::complex<double> (bin[0], bin[1]));
-    bin[0] = T (m > 1e-12 ? std::log (m) : (m == m ? LOG_MAGNITUDE_FLOOR : m));
-    bin[1] = T (0);
+    kv_exact_bins::log_magnitude (bin, bin);
 }
 
 template <typename T>
 void complex_exponential_bin (T* bin)
 {
-    const std::complex<double> e = std::exp (std::complex<double> (bin[0], bin[1]));
-    bin[0] = T (e.real());
-    bin[1] = T (e.imag());
+    kv_exact_bins::complex_exponential (bin, bin);
+}
+
+// Bins in place: in single precision by the vector kernel, in double precision bin by bin.
+template <typename T, typename VectorKernel, typename BinForm>
+void each_bin (T* bins, std::size_t count, VectorKernel vectorKernel, BinForm binForm)
+{
+    if constexpr (std::is_same_v<T, float>)
+        vectorKernel (bins, count);
+    else
+        for (std::size_t k = 0; k < count; ++k)
+            binForm (bins + 2 * k);
+}
+
+// y[j] = double (x[j]) x scale for n samples.
+template <typename T>
+void widen_scaled (const T* x, double* y, std::size_t n, double scale)
+{
+    if constexpr (std::is_same_v<T, float>)
+        kv_simd::to_double (x, y, n, scale);
+    else
+        for (std::size_t j = 0; j < n; ++j)
+            y[j] = x[j] * scale;
 }
 } // namespace
 
@@ -138,11 +154,7 @@ void FFT_Impl_Base<T>::inverse (const std::complex<double>* input, std::size_t l
     const double scale = 1.0 / double (n);
     const T* o = output_buffer.block;
     const std::size_t m = std::min (count, n);
-    if constexpr (std::is_same_v<T, float>)
-        kv_simd::to_double (o, output, m, scale);
-    else
-        for (std::size_t j = 0; j < m; ++j)
-            output[j] = o[j] * scale;
+    widen_scaled (o, output, m, scale);
 }
 
 namespace
@@ -279,21 +291,13 @@ void FFT_Impl_Base<T>::add_inverse_result (const double* addend, double* output,
 template <typename T>
 void FFT_Impl_Base<T>::log_magnitudes (T* bins, std::size_t count) const
 {
-    if constexpr (std::is_same_v<T, float>)
-        kv_simd::log_magnitudes (bins, count);
-    else
-        for (std::size_t k = 0; k < count; ++k)
-            log_magnitude_bin (bins + 2 * k);
+    each_bin (bins, count, kv_simd::log_magnitudes, log_magnitude_bin<T>);
 }
 
 template <typename T>
 void FFT_Impl_Base<T>::complex_exponentials (T* bins, std::size_t count) const
 {
-    if constexpr (std::is_same_v<T, float>)
-        kv_simd::complex_exponentials (bins, count);
-    else
-        for (std::size_t k = 0; k < count; ++k)
-            complex_exponential_bin (bins + 2 * k);
+    each_bin (bins, count, kv_simd::complex_exponentials, complex_exponential_bin<T>);
 }
 
 template <typename T>
@@ -333,11 +337,7 @@ void FFT_Impl_Base<T>::minimum_phase (const double* input, std::size_t inputCoun
 
     const double outScale = 1.0 / double (n);
     const std::size_t count = std::min (outputCount, n);
-    if constexpr (std::is_same_v<T, float>)
-        kv_simd::to_double (o, output, count, outScale);
-    else
-        for (std::size_t j = 0; j < count; ++j)
-            output[j] = o[j] * outScale;
+    widen_scaled (o, output, count, outScale);
 }
 
 template <typename T>

@@ -9,6 +9,21 @@ namespace
 {
     throw std::out_of_range ("Mat::operator(): index out of bounds");
 }
+
+// What both searches share: fewer than two breakpoints throw, a value at or above x_{n-2}
+// takes the top interval, any other value (NaN too) the one search (value, xs, n) finds; the
+// result is remembered in `last`.
+template <typename Search>
+std::size_t find_interval_with (const arma::Col<double>& x, std::size_t& last, double value, Search search)
+{
+    const std::size_t n = x.n_elem;
+    if (n < 2)
+        throw_out_of_bounds();
+
+    const double* xs = x.memptr();
+    last = value >= xs[n - 2] ? n - 2 : search (value, xs, n);
+    return last;
+}
 } // namespace
 
 void KV_InterpolationMap::setMapping (const arma::Col<double>& new_x, const arma::Col<double>& new_y)
@@ -27,61 +42,48 @@ std::size_t KV_InterpolationMap::findInterval (double value) const
 
 std::size_t KV_InterpolationMap::findIntervalLinear (double value) const
 {
-    const std::size_t n = x.n_elem;
-    if (n < 2)
-        throw_out_of_bounds();
-
-    const double* xs = x.memptr();
-    std::size_t c = n - 2;
-    if (! (value >= xs[n - 2]))
+    // From the remembered interval down or up to the one holding v.
+    const auto search = [this] (double v, const double* xs, std::size_t n)
     {
-        c = lastInterval;
+        std::size_t c = lastInterval;
         bool scan_forward = true;
         if (c >= n - 1)
         {
             // Stale interval: start again from the bottom.
             c = 0;
-            scan_forward = ! (value < xs[0]);
+            scan_forward = ! (v < xs[0]);
         }
-        else if (value < xs[c])
+        else if (v < xs[c])
         {
             scan_forward = false;
             while (c > 0)
             {
                 --c;
-                if (xs[c] <= value)
+                if (xs[c] <= v)
                     break;
             }
         }
 
         if (scan_forward)
-            while (c < n - 2 && value > xs[c + 1])
+            while (c < n - 2 && v > xs[c + 1])
                 ++c;
-    }
-
-    lastInterval = c;
-    return c;
+        return c;
+    };
+    return find_interval_with (x, lastInterval, value, search);
 }
 
 std::size_t KV_InterpolationMap::findIntervalBinary (double value) const
 {
-    const std::size_t n = x.n_elem;
-    if (n < 2)
-        throw_out_of_bounds();
-
-    const double* xs = x.memptr();
-    std::size_t result = n - 2;
-    if (! (value >= xs[n - 2]))
+    const auto search = [] (double v, const double* xs, std::size_t n)
     {
-        const auto j = static_cast<std::size_t> (std::lower_bound (xs, xs + n, value) - xs);
+        const auto j = static_cast<std::size_t> (std::lower_bound (xs, xs + n, v) - xs);
         if (j == 0)
-            result = 0;
-        else if (j < n)
-            result = std::min (xs[j] == value ? j : j - 1, n - 2);
-    }
-
-    lastInterval = result;
-    return result;
+            return std::size_t (0);
+        if (j < n)
+            return std::min (xs[j] == v ? j : j - 1, n - 2);
+        return n - 2;
+    };
+    return find_interval_with (x, lastInterval, value, search);
 }
 
 double KV_InterpolationMap::process (double value, bool extrapolate) const

@@ -1,5 +1,7 @@
 #include "KV_SimdMath.h"
 
+#include "KV_ExactBins.h"
+
 #include <immintrin.h>
 
 #include <atomic>
@@ -12,22 +14,11 @@ namespace kv_simd
 {
 namespace
 {
-const double LOG_MAGNITUDE_FLOOR = std::log (1e-12);
+using kv_exact_bins::LOG_MAGNITUDE_FLOOR;
 
 // The double-precision forms for values the single-precision code does not take.
-void log_magnitude_exact (const float* bin, float* out)
-{
-    const double m = std::abs (std::complex<double> (bin[0], bin[1]));
-    out[0] = float (m > 1e-12 ? std::log (m) : (m == m ? LOG_MAGNITUDE_FLOOR : m));
-    out[1] = 0.0f;
-}
-
-void complex_exponential_exact (const float* bin, float* out)
-{
-    const std::complex<double> e = std::exp (std::complex<double> (bin[0], bin[1]));
-    out[0] = float (e.real());
-    out[1] = float (e.imag());
-}
+void log_magnitude_exact (const float* bin, float* out) { kv_exact_bins::log_magnitude (bin, out); }
+void complex_exponential_exact (const float* bin, float* out) { kv_exact_bins::complex_exponential (bin, out); }
 
 void magnitude_fix (const float* bin, double* mag, double divisor)
 {
@@ -333,6 +324,13 @@ const bool HAS_AVX2 = [] {
 std::atomic<bool> g_wideEnabled { true };
 
 inline bool wide() { return HAS_AVX2 && g_wideEnabled.load (std::memory_order_relaxed); }
+
+// The AVX2 entry point where it runs, else the SSE2 kernel.
+template <typename Wide, typename Narrow, typename... Args>
+auto dispatch (Wide wideForm, Narrow narrowForm, Args... args)
+{
+    return wide() ? wideForm (args...) : narrowForm (args...);
+}
 } // namespace
 
 bool wide_enabled() { return wide(); }
@@ -340,86 +338,53 @@ void set_wide_enabled (bool enabled) { g_wideEnabled.store (enabled, std::memory
 
 void log_magnitudes (float* bins, std::size_t count)
 {
-    if (wide())
-        avx2::log_magnitudes_entry (bins, count);
-    else
-        sse2::log_magnitudes (bins, count);
+    dispatch (avx2::log_magnitudes_entry, sse2::log_magnitudes, bins, count);
 }
 
 void complex_exponentials (float* bins, std::size_t count)
 {
-    if (wide())
-        avx2::complex_exponentials_entry (bins, count);
-    else
-        sse2::complex_exponentials (bins, count);
+    dispatch (avx2::complex_exponentials_entry, sse2::complex_exponentials, bins, count);
 }
 
 bool multiply_bins (const float* a, const float* b, float* out, std::size_t count)
 {
-    return wide() ? avx2::multiply_bins_entry (a, b, out, count) : sse2::multiply_bins (a, b, out, count);
+    return dispatch (avx2::multiply_bins_entry, sse2::multiply_bins, a, b, out, count);
 }
 
 void magnitudes (const float* bins, double* mags, std::size_t count, double divisor)
 {
-    if (wide())
-        avx2::magnitudes_entry (bins, mags, count, divisor);
-    else
-        sse2::magnitudes (bins, mags, count, divisor);
+    dispatch (avx2::magnitudes_entry, sse2::magnitudes, bins, mags, count, divisor);
 }
 
 void log_scaled (const double* x, double* y, std::size_t n, double floor, double factor)
 {
-    if (wide())
-        avx2::log_scaled_entry (x, y, n, floor, factor);
-    else
-        sse2::log_scaled (x, y, n, floor, factor);
+    dispatch (avx2::log_scaled_entry, sse2::log_scaled, x, y, n, floor, factor);
 }
 
 void add_scaled (const float* o, double scale, const double* addend, double* out, std::size_t n)
 {
-    if (wide())
-        avx2::add_scaled_entry (o, scale, addend, out, n);
-    else
-        sse2::add_scaled (o, scale, addend, out, n);
+    dispatch (avx2::add_scaled_entry, sse2::add_scaled, o, scale, addend, out, n);
 }
 
 void exp_scaled (const double* x, double* y, std::size_t n, double factor)
 {
-    if (wide())
-        avx2::exp_scaled_entry (x, y, n, factor);
-    else
-        sse2::exp_scaled (x, y, n, factor);
+    dispatch (avx2::exp_scaled_entry, sse2::exp_scaled, x, y, n, factor);
 }
 
-void to_float (const double* x, float* y, std::size_t n)
-{
-    if (wide())
-        avx2::to_float_entry (x, y, n);
-    else
-        sse2::to_float (x, y, n);
-}
+void to_float (const double* x, float* y, std::size_t n) { dispatch (avx2::to_float_entry, sse2::to_float, x, y, n); }
 
 void to_double (const float* x, double* y, std::size_t n, double scale)
 {
-    if (wide())
-        avx2::to_double_entry (x, y, n, scale);
-    else
-        sse2::to_double (x, y, n, scale);
+    dispatch (avx2::to_double_entry, sse2::to_double, x, y, n, scale);
 }
 
 void multiply (const double* a, const double* b, double* out, std::size_t n)
 {
-    if (wide())
-        avx2::multiply_entry (a, b, out, n);
-    else
-        sse2::multiply (a, b, out, n);
+    dispatch (avx2::multiply_entry, sse2::multiply, a, b, out, n);
 }
 
 void cross_fade (const double* a, const double* fa, const double* b, const double* fb, double* out, std::size_t n)
 {
-    if (wide())
-        avx2::cross_fade_entry (a, fa, b, fb, out, n);
-    else
-        sse2::cross_fade (a, fa, b, fb, out, n);
+    dispatch (avx2::cross_fade_entry, sse2::cross_fade, a, fa, b, fb, out, n);
 }
 } // namespace kv_simd

@@ -223,10 +223,7 @@ public:
             const T x = line.samples[i];
             const T y = kv_filter_detail::releaseChoice (x, out1, predictSample (x), valley);
             line.samples[i] = y;
-            in2 = in1;
-            in1 = x;
-            out2 = out1;
-            out1 = y;
+            shiftIn (x, y);
         }
     }
 
@@ -254,11 +251,7 @@ public:
     template <typename U>
     void copyCoefficients (const Filter2Base<U>& design)
     {
-        a0 = design.a0;
-        a1 = design.a1;
-        a2 = design.a2;
-        b1 = design.b1;
-        b2 = design.b2;
+        setCoefficients (design.a0, design.a1, design.a2, design.b1, design.b2);
     }
 
     void clearState()
@@ -280,11 +273,17 @@ private:
     T step (T x, const Filter2Base& c)
     {
         const T y = (((c.a0 * x + c.a1 * in1) + c.a2 * in2) + c.b1 * out1) + c.b2 * out2;
+        shiftIn (x, y);
+        return y;
+    }
+
+    // The state after input x gave output y.
+    void shiftIn (T x, T y)
+    {
         in2 = in1;
         in1 = x;
         out2 = out1;
         out1 = y;
-        return y;
     }
 };
 

@@ -97,45 +97,40 @@ Parameter::Parameter (const juce::String& internal, const juce::String& displayN
 //==============================================================================
 // Normalised and logical values
 
-double Parameter::normalizedToLogical (float value) const
+double Parameter::normalizedToPosition (float value) const
 {
-    double t = (double)interpolationMap.linear_to_interpolation (value);
+    const double t = (double)interpolationMap.linear_to_interpolation (value);
+    return (flags & PARAM_INVERTED) != 0 ? 1.0 - t : t;
+}
+
+float Parameter::positionToNormalized (double t) const
+{
     if ((flags & PARAM_INVERTED) != 0)
         t = 1.0 - t;
-    if (t <= 0.0)
-        return minValue;
-    if (t >= 1.0)
-        return maxValue;
-    return minValue + t * (maxValue - minValue);
+    return interpolationMap.interpolation_to_linear ((float)t);
+}
+
+double Parameter::normalizedToLogical (float value) const
+{
+    const double t = normalizedToPosition (value);
+    return t <= 0.0 ? minValue : t >= 1.0 ? maxValue : minValue + t * (maxValue - minValue);
 }
 
 float Parameter::logicalToNormalized (double value) const
 {
     const double c = clampTo (value, minValue, maxValue);
-    double t = (c - minValue) / (maxValue - minValue);
-    if ((flags & PARAM_INVERTED) != 0)
-        t = 1.0 - t;
-    return interpolationMap.interpolation_to_linear ((float)t);
+    return positionToNormalized ((c - minValue) / (maxValue - minValue));
 }
 
 double Parameter::logNormalizedToLogical (float value, double logMin, double logMax) const
 {
-    double t = (double)interpolationMap.linear_to_interpolation (value);
-    if ((flags & PARAM_INVERTED) != 0)
-        t = 1.0 - t;
-    if (t <= 0.0)
-        return minValue;
-    if (t >= 1.0)
-        return maxValue;
-    return std::exp (logMin + t * (logMax - logMin));
+    const double t = normalizedToPosition (value);
+    return t <= 0.0 ? minValue : t >= 1.0 ? maxValue : std::exp (logMin + t * (logMax - logMin));
 }
 
 float Parameter::logLogicalToNormalized (double value, double logMin, double logMax) const
 {
-    double t = (std::log (clampTo (value, minValue, maxValue)) - logMin) / (logMax - logMin);
-    if ((flags & PARAM_INVERTED) != 0)
-        t = 1.0 - t;
-    return interpolationMap.interpolation_to_linear ((float)t);
+    return positionToNormalized ((std::log (clampTo (value, minValue, maxValue)) - logMin) / (logMax - logMin));
 }
 
 float Parameter::getNormalizedValue() const

@@ -222,6 +222,11 @@ private:
     void setRangeSnapValues (const juce::String& rangeText);
     void setListSnapValues (const juce::String& listText);
 
+    // A normalised value's position 0..1 along the range (the interpolation map, then the
+    // inversion), and the normalised value of a position.
+    double normalizedToPosition (float value) const;
+    float positionToNormalized (double t) const;
+
     // Set only on the list's placeholder: every write is ignored.
     bool m_readOnly = false;
 };

@@ -496,21 +496,18 @@ UndoInfo::EntryId UndoInfo::pushSetAB (bool isB)
 
 UndoInfo::EntryId UndoInfo::pushCopyAB (const double* values, const StringMap& stringValues, bool linked)
 {
-    UndoEntry e;
-    e.op = COPY_AB;
-    e.linked = linked;
-    if (! linked)
-    {
-        e.values.assign (values, values + numParameters);
-        e.stringValues = stringValues;
-    }
-    return push (std::move (e));
+    return pushCopy (COPY_AB, values, stringValues, linked);
 }
 
 UndoInfo::EntryId UndoInfo::pushCopyBA (const double* values, const StringMap& stringValues, bool linked)
 {
+    return pushCopy (COPY_BA, values, stringValues, linked);
+}
+
+UndoInfo::EntryId UndoInfo::pushCopy (UndoOp op, const double* values, const StringMap& stringValues, bool linked)
+{
     UndoEntry e;
-    e.op = COPY_BA;
+    e.op = op;
     e.linked = linked;
     if (! linked)
     {

@@ -199,6 +199,8 @@ private:
 
     UndoEntry* newestUndoable();
     EntryId push (UndoEntry&& entry);
+    // A COPY_AB or COPY_BA step (see pushCopyAB).
+    EntryId pushCopy (UndoOp op, const double* values, const StringMap& stringValues, bool linked);
     void removeSlot (int slot);
     EntryId makeId();
 

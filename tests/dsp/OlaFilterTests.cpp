@@ -35,6 +35,13 @@ cvec tiltTarget (arma::uword bins, double low, double high)
     return t;
 }
 
+// One block: analysed, then filtered towards target into out.
+void filterBlock (KV_OLA_Filter& filter, const vec& block, const cvec& target, vec& out)
+{
+    filter.process_block_get_mags (block, nullptr);
+    filter.eq_block (target, out);
+}
+
 // Runs a signal through the filter block by block with a fixed target; returns the output.
 vec runStream (KV_OLA_Filter& filter, const vec& signal, const cvec& target)
 {
@@ -42,8 +49,7 @@ vec runStream (KV_OLA_Filter& filter, const vec& signal, const cvec& target)
     vec out (signal.n_elem, arma::fill::zeros), block (n);
     for (arma::uword start = 0; start + n <= signal.n_elem; start += n)
     {
-        filter.process_block_get_mags (signal.subvec (start, start + n - 1), nullptr);
-        filter.eq_block (target, block);
+        filterBlock (filter, signal.subvec (start, start + n - 1), target, block);
         out.subvec (start, start + n - 1) = block;
     }
     return out;
@@ -196,8 +202,8 @@ TEST (OlaFiltering, ChangedTargetCrossFadesFromOldToNewFilterOverOneBlock)
             const arma::uword start = arma::uword (b * n);
             const int designsBefore = switching.get_design_count();
             const int stateBefore = switching.get_active_state();
-            switching.process_block_get_mags (signal.subvec (start, start + arma::uword (n) - 1), nullptr);
-            switching.eq_block (b < 4 ? oldTarget : newTarget, block);
+            filterBlock (switching, signal.subvec (start, start + arma::uword (n) - 1), b < 4 ? oldTarget : newTarget,
+                         block);
             switched.subvec (start, start + arma::uword (n) - 1) = block;
 
             if (b == 0)
@@ -247,8 +253,7 @@ TEST (OlaFiltering, TargetChangingEveryBlockCrossFadesBetweenPrimedFiltersAtEver
             for (int b = 0; b < 10; ++b)
             {
                 const arma::uword s = arma::uword (b * n);
-                switching.process_block_get_mags (signal.subvec (s, s + arma::uword (n) - 1), nullptr);
-                switching.eq_block (targets[b % 2], block);
+                filterBlock (switching, signal.subvec (s, s + arma::uword (n) - 1), targets[b % 2], block);
                 if (b == 0)
                     continue;
                 const vec& newOut = refOut[b % 2];
@@ -278,8 +283,7 @@ TEST (OlaFiltering, PublicBlockStepsFilterAsEqBlockDoes)
     const vec expected = runStream (reference, signal, target);
 
     vec out;
-    stepped.process_block_get_mags (signal.head (arma::uword (n)), nullptr);
-    stepped.eq_block (target, out); // designs the filter into the active state
+    filterBlock (stepped, signal.head (arma::uword (n)), target, out); // designs the filter into the active state
     for (int b = 1; b < 4; ++b)
     {
         const arma::uword s = arma::uword (b * n);
@@ -300,23 +304,20 @@ TEST (OlaFiltering, ChangeTestTolerancesAndNaN)
     const vec block = noise (arma::uword (n), 2);
 
     cvec target = tiltTarget (bins, 1.0, 0.5);
-    filter.process_block_get_mags (block, nullptr);
-    filter.eq_block (target, out);
+    filterBlock (filter, block, target, out);
     EXPECT_EQ (out.n_elem, arma::uword (n));
     const int designs = filter.get_design_count();
     const int state = filter.get_active_state();
 
     cvec nearly = target;
     nearly[10] += std::complex<double> (6e-10, 6e-10); // |difference| < 1e-9
-    filter.process_block_get_mags (block, nullptr);
-    filter.eq_block (nearly, out);
+    filterBlock (filter, block, nearly, out);
     EXPECT_EQ (filter.get_design_count(), designs);
     EXPECT_EQ (filter.get_active_state(), state);
 
     cvec changed = target;
     changed[10] += 2e-9;
-    filter.process_block_get_mags (block, nullptr);
-    filter.eq_block (changed, out);
+    filterBlock (filter, block, changed, out);
     EXPECT_EQ (filter.get_design_count(), designs + 1);
     EXPECT_NE (filter.get_active_state(), state);
 
@@ -326,8 +327,7 @@ TEST (OlaFiltering, ChangeTestTolerancesAndNaN)
     for (int i = 0; i < 2; ++i)
     {
         const int before = filter.get_design_count();
-        filter.process_block_get_mags (block, nullptr);
-        filter.eq_block (withNan, out);
+        filterBlock (filter, block, withNan, out);
         EXPECT_EQ (filter.get_design_count(), before + 1);
     }
 }
@@ -342,11 +342,9 @@ TEST (OlaFiltering, ZeroTargetSilencesLinearAndScalesMinimumByFloor)
         filter.init (48000, n, mode, 0.5);
         const cvec zero = flatTarget (arma::uword (n / 2 + 1), 0.0);
         vec out;
-        filter.process_block_get_mags (noise (arma::uword (n), 1), nullptr);
-        filter.eq_block (zero, out);
+        filterBlock (filter, noise (arma::uword (n), 1), zero, out);
         const int designs = filter.get_design_count();
-        filter.process_block_get_mags (noise (arma::uword (n), 2), nullptr);
-        filter.eq_block (zero, out);
+        filterBlock (filter, noise (arma::uword (n), 2), zero, out);
         EXPECT_EQ (filter.get_design_count(), designs);
         EXPECT_LT (arma::max (arma::abs (out)), std::string (mode) == "linear" ? 1e-30 : 1e-11);
     }
@@ -361,8 +359,7 @@ TEST (OlaFiltering, FlushClearsSignalStateAndNextBlockDesignsDirectly)
     vec out;
     for (int b = 0; b < 2; ++b) // a direct design into state 1, then a switch to state 0
     {
-        filter.process_block_get_mags (noise (arma::uword (n), unsigned (b)), nullptr);
-        filter.eq_block (tiltTarget (bins, 1.0, 0.5 + 0.1 * b), out);
+        filterBlock (filter, noise (arma::uword (n), unsigned (b)), tiltTarget (bins, 1.0, 0.5 + 0.1 * b), out);
     }
     EXPECT_EQ (filter.get_active_state(), 0);
 
@@ -375,8 +372,7 @@ TEST (OlaFiltering, FlushClearsSignalStateAndNextBlockDesignsDirectly)
 
     // Same target as before the flush: designed again, directly into state 1, no cross-fade.
     const int designs = filter.get_design_count();
-    filter.process_block_get_mags (noise (arma::uword (n), 9), nullptr);
-    filter.eq_block (tiltTarget (bins, 1.0, 0.7), out);
+    filterBlock (filter, noise (arma::uword (n), 9), tiltTarget (bins, 1.0, 0.7), out);
     EXPECT_EQ (filter.get_design_count(), designs + 1);
     EXPECT_EQ (filter.get_active_state(), 1);
 }

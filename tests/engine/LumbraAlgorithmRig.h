@@ -1,14 +1,15 @@
 #pragma once
 
 // Drives KV_Lumbra_Algorithm the way the product does: a master parameter stack with Lumbra's
-// entries (ids, smoothing times and update classes as the processor defines them), values
-// written as the processor's parameter handler writes them, and broadband test signals.
-// Shared by the engine tests and the benchmarks.
+// entries (built by the processor's own code), values written as the processor's parameter
+// handler writes them, and broadband test signals. Shared by the engine tests and the
+// benchmarks.
 
 #include "KVP.h"
 #include "KV_Lumbra_Algorithm.h"
 #include "KV_ParameterStack.h"
 #include "KV_Plugin.h"
+#include "PluginProcessor.h"
 
 #include <armadillo>
 
@@ -20,66 +21,8 @@
 
 namespace lumbra_test
 {
-inline void addStackEntry (KV_ParameterStack& stack, int id, const juce::String& name, int smoothingMs, int updateClass,
-                           float value)
-{
-    KV_Parameter p;
-    p.index = id;
-    p.name = name;
-    p.smoothingMs = smoothingMs;
-    p.updateClass = updateClass;
-    p.current = value;
-    p.target = value;
-    stack.addParameter (p);
-}
-
 // The master stack as the processor builds it, with its placeholder values.
-inline void fillLumbraMasterStack (KV_ParameterStack& s)
-{
-    constexpr int RAMP = KV_Parameter::UPDATE_RAMP;
-    constexpr int REINIT = KV_Parameter::UPDATE_REINIT;
-    constexpr int FLUSH = KV_Parameter::UPDATE_FLUSH;
-    constexpr int NONE = KV_Parameter::UPDATE_NONE;
-
-    addStackEntry (s, KVP.hostSampleRate, "hostSampleRate", 0, FLUSH, 44100.0f);
-    addStackEntry (s, KVP.oversamplingX, "oversamplingX", 0, FLUSH, 1.0f);
-    addStackEntry (s, KVP.latencySamples, "latencySamples", 0, NONE, 0.0f);
-    addStackEntry (s, KVP.numChannels, "numChannels", 0, FLUSH, 2.0f);
-    addStackEntry (s, KVP.active, "active", 0, RAMP, 0.0f);
-    addStackEntry (s, KVP.depth, "depth", 10, RAMP, 0.0f);
-    addStackEntry (s, KVP.bands, "bands", 0, RAMP, 3.0f);
-    addStackEntry (s, KVP.target, "target", 0, RAMP, 0.0f);
-    addStackEntry (s, KVP.timing, "timing", 0, RAMP, 500.0f);
-    addStackEntry (s, KVP.ch_mode, "ch_mode", 0, RAMP, 0.0f);
-    addStackEntry (s, KVP.vovozad, "vovozad", 0, RAMP, 1.0f);
-    addStackEntry (s, KVP.vovozad_active, "vovozad_active", 0, RAMP, 1.0f);
-    addStackEntry (s, KVP.width, "width", 0, RAMP, 1.0f);
-    addStackEntry (s, KVP.width_pre, "width_pre", 0, REINIT, 0.0f);
-    addStackEntry (s, KVP.delta, "delta", 200, RAMP, 1.0f);
-    addStackEntry (s, KVP.bypass_master, "bypass_master", 0, RAMP, 1.0f);
-
-    for (int i = 0; i < KVPStruct::NUM_DEPTH_BANDS; ++i)
-    {
-        const auto k = size_t (i);
-        addStackEntry (s, KVP.bandDepthActive[k], "bandDepthActive_" + juce::String (i), 0, RAMP, 0.0f);
-        addStackEntry (s, KVP.bandDepthFreq[k], "bandDepthFreq_" + juce::String (i), 0, RAMP, 20.0f * float (i));
-        addStackEntry (s, KVP.bandDepthValue[k], "bandDepthValue_" + juce::String (i), 0, RAMP, 0.0f);
-    }
-    for (int i = 0; i < KVPStruct::NUM_TIMING_BANDS; ++i)
-    {
-        const auto k = size_t (i);
-        addStackEntry (s, KVP.bandTimingActive[k], "bandTimingActive_" + juce::String (i), 0, RAMP, 0.0f);
-        addStackEntry (s, KVP.bandTimingFreq[k], "bandTimingFreq_" + juce::String (i), 0, RAMP, 20.0f * float (i));
-        addStackEntry (s, KVP.bandTimingValue[k], "bandTimingValue_" + juce::String (i), 0, RAMP, 500.0f);
-    }
-    for (int i = 0; i < KVPStruct::NUM_TARGET_BANDS; ++i)
-    {
-        const auto k = size_t (i);
-        addStackEntry (s, KVP.bandTargetActive[k], "bandTargetActive_" + juce::String (i), 0, RAMP, 0.0f);
-        addStackEntry (s, KVP.bandTargetFreq[k], "bandTargetFreq_" + juce::String (i), 0, RAMP, 20.0f * float (i));
-        addStackEntry (s, KVP.bandTargetValue[k], "bandTargetValue_" + juce::String (i), 0, RAMP, 0.0f);
-    }
-}
+inline void fillLumbraMasterStack (KV_ParameterStack& s) { LumbraProcessor::addStackEntries (s); }
 
 // Values for a running correction: switched on, Delta off, Width 0 dB after the correction,
 // VoVozad off, 6 bands per octave, and each curve flat through one handle at 1 kHz.

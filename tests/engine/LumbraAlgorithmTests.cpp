@@ -13,6 +13,30 @@ constexpr int G = KV_Lumbra_Algorithm::GRID_SIZE;
 
 double dbToAmp (double db) { return std::pow (10.0, db / 20.0); }
 
+// x raised by db.
+std::vector<double> louder (std::vector<double> x, double db)
+{
+    for (auto& v : x)
+        v *= dbToAmp (db);
+    return x;
+}
+
+// What a 300 ms follower keeps of its value per block at 44100 Hz (blocks of 4096).
+double followerDecay300Ms() { return std::exp (-1.0 / (0.3 * double (float (44100.0 / 4096.0)))); }
+
+// The mid (L + R) / 2 and side (L - R) / 2 of a stereo signal.
+void midAndSide (const std::vector<double>& l, const std::vector<double>& r, std::vector<double>& mid,
+                 std::vector<double>& side)
+{
+    mid.resize (l.size());
+    side.resize (l.size());
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        mid[i] = (l[i] + r[i]) * 0.5;
+        side[i] = (l[i] - r[i]) * 0.5;
+    }
+}
+
 // Grid points whose frequency lies within [lo, hi] Hz.
 std::vector<arma::uword> gridPointsBetween (const KV_Lumbra_Algorithm& a, double lo, double hi)
 {
@@ -173,9 +197,7 @@ TEST (LumbraAlgorithm, LeftRightCorrectionHalvesTheExcessOnEachSideAndFollowsThe
         const int M = rig.blockSize();
 
         const auto left = whiteNoise (size_t (5 * M), 0.01, 5);
-        std::vector<double> right (left);
-        for (auto& v : right)
-            v *= dbToAmp (c.differenceDb);
+        const std::vector<double> right = louder (left, c.differenceDb);
         std::vector<double> outL, outR;
         rig.run (left, right, outL, outR);
 
@@ -277,12 +299,8 @@ TEST (LumbraAlgorithm, MidSideCutsSideOnlyWhereItRisesAboveTheTarget)
     for (const auto g : gridPointsBetween (a, 1300.0, 22050.0))
         EXPECT_EQ (a.m_smoothed (g, 1), 0.0) << a.m_gridFreqs[g];
 
-    std::vector<double> outMid (outL.size()), outSide (outL.size());
-    for (size_t i = 0; i < outL.size(); ++i)
-    {
-        outMid[i] = (outL[i] + outR[i]) * 0.5;
-        outSide[i] = (outL[i] - outR[i]) * 0.5;
-    }
+    std::vector<double> outMid, outSide;
+    midAndSide (outL, outR, outMid, outSide);
     const size_t start = size_t (4 * M);
     const arma::vec midIn = lineAmplitudes (repeatPeriod (mid, 1), 0, M);
     const arma::vec sideIn = lineAmplitudes (repeatPeriod (side, 1), 0, M);
@@ -349,12 +367,8 @@ TEST (LumbraAlgorithm, VoVozadRestoresThePowerTheCorrectionTookOneBlockLater)
     // In the audio: one more period, read out during the following one.
     rig.run (l1, r1, outL, outR);
     rig.run (l1, r1, outL, outR);
-    std::vector<double> outMid (outL.size()), outSide (outL.size());
-    for (size_t i = 0; i < outL.size(); ++i)
-    {
-        outMid[i] = (outL[i] + outR[i]) * 0.5;
-        outSide[i] = (outL[i] - outR[i]) * 0.5;
-    }
+    std::vector<double> outMid, outSide;
+    midAndSide (outL, outR, outMid, outSide);
     const arma::vec in = lineAmplitudes (repeatPeriod (mid, 1), 0, M);
     const arma::vec midOut = lineAmplitudes (outMid, 0, M);
     const arma::vec sideOut = lineAmplitudes (outSide, 0, M);
@@ -582,12 +596,10 @@ TEST (LumbraAlgorithm, FollowersSmoothOncePerBlockAndRestartAfterARateChange)
     AlgorithmRig rig (s);
     const int M = rig.blockSize();
     const auto left = whiteNoise (size_t (M), 0.01, 43);
-    std::vector<double> right (left);
-    for (auto& v : right)
-        v *= dbToAmp (30.0);
+    const std::vector<double> right = louder (left, 30.0);
     std::vector<double> outL, outR;
 
-    const double a = std::exp (-1.0 / (0.3 * double (float (44100.0 / 4096.0))));
+    const double a = followerDecay300Ms();
     rig.run (left, right, outL, outR);
     EXPECT_NEAR (rig.algo.m_smoothed (100, 0), 30.0 * (1.0 - a), 1e-3);
     rig.run (left, right, outL, outR);
@@ -615,9 +627,7 @@ TEST (LumbraAlgorithm, SilentBlocksBypassAndDecayTheDifference)
     const int M = rig.blockSize();
 
     const auto left = whiteNoise (size_t (3 * M), 0.01, 47);
-    std::vector<double> right (left);
-    for (auto& v : right)
-        v *= dbToAmp (30.0);
+    const std::vector<double> right = louder (left, 30.0);
     std::vector<double> outL, outR;
     rig.run (left, right, outL, outR);
     EXPECT_FALSE (bridge.hasNewData()); // nobody listens: processed blocks push nothing
@@ -629,7 +639,7 @@ TEST (LumbraAlgorithm, SilentBlocksBypassAndDecayTheDifference)
     EXPECT_TRUE (bridge.hasNewData()); // bypass blocks push their zero curves regardless
     KV_Algorithm_GUI_Bridge::Curves curves;
     ASSERT_TRUE (bridge.readData (curves));
-    const double a = std::exp (-1.0 / (0.3 * double (float (44100.0 / 4096.0))));
+    const double a = followerDecay300Ms();
     EXPECT_NEAR (rig.algo.m_smoothed (200, 0), before * a, 1e-3);
     EXPECT_TRUE (arma::all (rig.algo.m_guiCurves[1] == 0.0));
     EXPECT_TRUE (arma::all (rig.algo.m_guiCurves[2] == 0.0));

@@ -646,35 +646,25 @@ void KV_Lumbra_Algorithm::readOut (int channels, double* out)
 
 namespace
 {
-void encodeMidSide (arma::Mat<double>& block)
+// Columns 0 and 1 (a, b) become ((a + b) x scale, (a - b) x scale); a block with fewer
+// columns stays as it is. Scaling by 1 changes no value.
+void sumAndDifference (arma::Mat<double>& block, double scale)
 {
     if (block.n_cols < 2)
         return;
-    double* l = block.colptr (0);
-    double* r = block.colptr (1);
+    double* a = block.colptr (0);
+    double* b = block.colptr (1);
     for (arma::uword j = 0; j < block.n_rows; ++j)
     {
-        const double mid = (l[j] + r[j]) * 0.5;
-        const double side = (l[j] - r[j]) * 0.5;
-        l[j] = mid;
-        r[j] = side;
+        const double sum = (a[j] + b[j]) * scale;
+        const double difference = (a[j] - b[j]) * scale;
+        a[j] = sum;
+        b[j] = difference;
     }
 }
 
-void decodeMidSide (arma::Mat<double>& block)
-{
-    if (block.n_cols < 2)
-        return;
-    double* m = block.colptr (0);
-    double* s = block.colptr (1);
-    for (arma::uword j = 0; j < block.n_rows; ++j)
-    {
-        const double left = m[j] + s[j];
-        const double right = m[j] - s[j];
-        m[j] = left;
-        s[j] = right;
-    }
-}
+void encodeMidSide (arma::Mat<double>& block) { sumAndDifference (block, 0.5); }
+void decodeMidSide (arma::Mat<double>& block) { sumAndDifference (block, 1.0); }
 
 // Samples that are not finite numbers become 0 (x - x is NaN exactly for them).
 void zeroNonFinite (arma::Mat<double>& block) noexcept

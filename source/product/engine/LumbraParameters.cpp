@@ -34,7 +34,7 @@ constexpr const char* WIDTH_SNAP =
     "-6.0,-5.5,-5.0,-4.5,-4.0,-3.5,-3.0,-2.5,-2.0,-1.5,-1.0,-0.7,-0.3,0.0,0.3,0.7,1.0,1.5,"
     "2.0,2.5,3.0,3.5,4.0,4.5,5.0,5.5,6.0";
 
-juce::String numbered (const char* prefix, int band) { return juce::String (prefix) + juce::String (band); }
+juce::String numbered (const juce::String& prefix, int band) { return prefix + juce::String (band); }
 
 // Bands 1 and 2 of each curve start switched on.
 bool bandStartsActive (int band) { return band <= 2; }
@@ -45,6 +45,43 @@ void add (ParamList& list, int id, Parameter* p)
     std::unique_ptr<Parameter> owned (p);
     if (list.addParameter (id, owned.get()))
         owned.release();
+}
+
+// The band parameters of one curve: per band (1-based n) "band<curve>Active_n",
+// "band<curve>Freq_n" and "band<curve>Value_n", shown as "<curve> Active n",
+// "<curve> Frequency n" and "<curve> Value n".
+struct BandCurve
+{
+    const char* curve;
+    int bands;
+    const std::vector<int>& activeIds;
+    const std::vector<int>& freqIds;
+    const std::vector<int>& valueIds;
+    const char* valueUnit;
+    double valueMin;
+    double valueMax;
+    double valueDefault;
+    int valuePrecision;
+    juce::String valueTexts;
+};
+
+void addBandCurve (ParamList& list, const BandCurve& c)
+{
+    const juce::String curve (c.curve);
+    for (int k = 0; k < c.bands; ++k)
+    {
+        const int n = k + 1;
+        const auto i = size_t (k);
+        add (list, c.activeIds[i],
+             new BooleanParameter (numbered ("band" + curve + "Active_", n), numbered (curve + " Active ", n), "",
+                                   bandStartsActive (n), LumbraParameters::SWITCH_TEXTS, 0));
+        add (list, c.freqIds[i],
+             new FrequencyParameter (numbered ("band" + curve + "Freq_", n), numbered (curve + " Frequency ", n),
+                                     MIN_FREQUENCY, MAX_FREQUENCY, BAND_FREQUENCIES[k], 0, "", 0));
+        add (list, c.valueIds[i],
+             new Parameter (numbered ("band" + curve + "Value_", n), numbered (curve + " Value ", n), c.valueUnit,
+                            c.valueMin, c.valueMax, c.valueDefault, c.valuePrecision, c.valueTexts, 0));
+    }
 }
 } // namespace
 
@@ -74,47 +111,12 @@ void LumbraParameters::addParameters (ParamList& list)
     add (list, KVP.bypass_master,
          new BooleanParameter ("bypass_master", "Bypass Master", "", false, SWITCH_TEXTS, HOST_BYPASS));
 
-    for (int k = 0; k < KVPStruct::NUM_DEPTH_BANDS; ++k)
-    {
-        const int n = k + 1;
-        add (list, KVP.bandDepthActive[size_t (k)],
-             new BooleanParameter (numbered ("bandDepthActive_", n), numbered ("Depth Active ", n), "",
-                                   bandStartsActive (n), SWITCH_TEXTS, 0));
-        add (list, KVP.bandDepthFreq[size_t (k)],
-             new FrequencyParameter (numbered ("bandDepthFreq_", n), numbered ("Depth Frequency ", n), MIN_FREQUENCY,
-                                     MAX_FREQUENCY, BAND_FREQUENCIES[k], 0, "", 0));
-        add (list, KVP.bandDepthValue[size_t (k)],
-             new Parameter (numbered ("bandDepthValue_", n), numbered ("Depth Value ", n), "", 0.0, 10.0, 0.0, 1, "",
-                            0));
-    }
-
-    for (int k = 0; k < KVPStruct::NUM_TIMING_BANDS; ++k)
-    {
-        const int n = k + 1;
-        add (list, KVP.bandTimingActive[size_t (k)],
-             new BooleanParameter (numbered ("bandTimingActive_", n), numbered ("Timing Active ", n), "",
-                                   bandStartsActive (n), SWITCH_TEXTS, 0));
-        add (list, KVP.bandTimingFreq[size_t (k)],
-             new FrequencyParameter (numbered ("bandTimingFreq_", n), numbered ("Timing Frequency ", n), MIN_FREQUENCY,
-                                     MAX_FREQUENCY, BAND_FREQUENCIES[k], 0, "", 0));
-        add (list, KVP.bandTimingValue[size_t (k)],
-             new Parameter (numbered ("bandTimingValue_", n), numbered ("Timing Value ", n), "ms", 50.0, 1000.0, 300.0,
-                            0, "", 0));
-    }
-
-    for (int k = 0; k < KVPStruct::NUM_TARGET_BANDS; ++k)
-    {
-        const int n = k + 1;
-        add (list, KVP.bandTargetActive[size_t (k)],
-             new BooleanParameter (numbered ("bandTargetActive_", n), numbered ("Target Active ", n), "",
-                                   bandStartsActive (n), SWITCH_TEXTS, 0));
-        add (list, KVP.bandTargetFreq[size_t (k)],
-             new FrequencyParameter (numbered ("bandTargetFreq_", n), numbered ("Target Frequency ", n), MIN_FREQUENCY,
-                                     MAX_FREQUENCY, BAND_FREQUENCIES[k], 0, "", 0));
-        add (list, KVP.bandTargetValue[size_t (k)],
-             new Parameter (numbered ("bandTargetValue_", n), numbered ("Target Value ", n), "dB", 0.0, 90.0, 0.0, 1,
-                            infinity, 0));
-    }
+    addBandCurve (list, {"Depth", KVPStruct::NUM_DEPTH_BANDS, KVP.bandDepthActive, KVP.bandDepthFreq,
+                         KVP.bandDepthValue, "", 0.0, 10.0, 0.0, 1, ""});
+    addBandCurve (list, {"Timing", KVPStruct::NUM_TIMING_BANDS, KVP.bandTimingActive, KVP.bandTimingFreq,
+                         KVP.bandTimingValue, "ms", 50.0, 1000.0, 300.0, 0, ""});
+    addBandCurve (list, {"Target", KVPStruct::NUM_TARGET_BANDS, KVP.bandTargetActive, KVP.bandTargetFreq,
+                         KVP.bandTargetValue, "dB", 0.0, 90.0, 0.0, 1, infinity});
 
     add (list, KVP.curve_selection,
          new DiscreteParameter ("curve_selection", "Curve Selection", "", 0, 2, 0, CURVE_TEXTS, NOT_AUTOMATABLE_KEPT));

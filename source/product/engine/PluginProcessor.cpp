@@ -34,16 +34,16 @@ LumbraProcessor::LumbraProcessor()
                                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       m_dryInput (FRAME_SIZE, 0.0)
 {
-    addStackEntries();
+    addStackEntries (m_plugin.m_masterStack);
     applySnapSettings();
     m_plugin.init (m_instanceId);
 }
 
 LumbraProcessor::~LumbraProcessor() = default;
 
-void LumbraProcessor::addStackEntries()
+void LumbraProcessor::addStackEntries (KV_ParameterStack& stack)
 {
-    auto add = [this] (int id, const juce::String& name, int smoothingMs, int updateClass, float value)
+    auto add = [&stack] (int id, const juce::String& name, int smoothingMs, int updateClass, float value)
     {
         KV_Parameter p;
         p.index = id;
@@ -52,7 +52,7 @@ void LumbraProcessor::addStackEntries()
         p.updateClass = updateClass;
         p.current = value;
         p.target = value;
-        m_plugin.m_masterStack.addParameter (p);
+        stack.addParameter (p);
     };
 
     constexpr int RAMP = KV_Parameter::UPDATE_RAMP;

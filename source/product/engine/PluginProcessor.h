@@ -77,6 +77,10 @@ public:
     // One step of the correlation meter from the delayed dry frame and the wet frame.
     void updateCorrelationMeter (double dryL, double dryR, double wetL, double wetR);
 
+    // Fills a master stack as the constructor does: one entry per KVP id but curve_selection,
+    // with its smoothing time, update class and placeholder value.
+    static void addStackEntries (KV_ParameterStack& stack);
+
     //==============================================================================
     KV_Plugin<KV_Lumbra_Algorithm> m_plugin;
     // Input LR, LL, RR, then output LR, LL, RR.
@@ -84,7 +88,6 @@ public:
     double m_correlationCoeff = 0.0;
 
 private:
-    void addStackEntries();
     void applySnapSettings();
     // The current value of an entry in the audible instance's stack; null when missing.
     const KV_Parameter* audibleEntry (int id) const noexcept;
