@@ -43,6 +43,19 @@ void KV_Hermite_Interpolation::init (const arma::Col<double>& knot_positions, co
     _init (knotXLog, queryXLog);
 }
 
+void KV_Hermite_Interpolation::reserve (arma::uword max_knots, arma::uword max_queries)
+{
+    for (auto* knotSized : { &knotX, &tangents, &secants, &knotXClamped, &knotXLog, &yClamped, &yLog })
+        knotSized->set_size (max_knots);
+    for (auto* querySized : { &queryX, &result, &intervalWidth, &intervalPos, &h00, &h10, &h01, &h11, &queryXClamped,
+                              &queryXLog, &logResult })
+        querySized->set_size (max_queries);
+    lowerIndex.set_size (max_queries);
+    upperIndex.set_size (max_queries);
+    numKnots = numQueries = 0;
+    initialised = false;
+}
+
 void KV_Hermite_Interpolation::_init (const arma::Col<double>& knot_positions, const arma::Col<double>& query_positions)
 {
     if (&knot_positions != &knotX)

@@ -12,6 +12,10 @@
 // Queries outside the knot range extrapolate the end interval's cubic. In log mode positions
 // and values are interpolated in log-log space (values as 20 log10 in dB mode).
 //
+// init() allocates only where a table outgrows its storage: reserve() sizes it for every later
+// init within its limits (as long as an init has more than 16 knots and queries, since Armadillo
+// keeps smaller tables inside the column and gives larger storage back for them).
+//
 // Knot positions must be strictly ascending and there must be at least two knots; calc()
 // with fewer knots or fewer values than knots throws std::out_of_range.
 class KV_Hermite_Interpolation
@@ -21,6 +25,10 @@ public:
 
     void init (const arma::Col<double>& knot_positions, const arma::Col<double>& query_positions, bool log_mode,
                bool db_mode);
+
+    // Sizes the storage for inits of up to max_knots knots and max_queries queries. The tables
+    // read as garbage until the next init.
+    void reserve (arma::uword max_knots, arma::uword max_queries);
 
     // The precomputation on the axes as passed in (no log preparation).
     void _init (const arma::Col<double>& knot_positions, const arma::Col<double>& query_positions);

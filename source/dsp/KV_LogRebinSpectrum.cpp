@@ -18,66 +18,106 @@ constexpr double A4_HZ = 440.0;
     throw std::out_of_range ("Mat::operator(): index out of bounds");
 }
 
-arma::Col<double> range_endpoints (double fmin, double fmax)
+void append_range_endpoints (double fmin, double fmax, std::vector<double>& out)
 {
+    if (fmin <= fmax)
+        out.push_back (fmin);
     if (fmin < fmax)
-        return arma::Col<double> ({ fmin, fmax });
-    if (fmin == fmax)
-        return arma::Col<double> ({ fmin });
-    return arma::Col<double>();
+        out.push_back (fmax);
 }
 
-// Sorted, exact duplicates removed.
-arma::Col<double> sorted_distinct (std::vector<double> values)
+// Sorted, exact duplicates removed, in place.
+void sort_distinct (std::vector<double>& values)
 {
     std::sort (values.begin(), values.end());
     values.erase (std::unique (values.begin(), values.end()), values.end());
-    return arma::Col<double> (values);
 }
-} // namespace
 
-arma::Col<double> KV_LogRebinSpectrum::calculate_note_frequencies (double fmin, double fmax, double bands_per_octave)
+void copy_into (const std::vector<double>& values, arma::Col<double>& out)
+{
+    out.set_size (values.size());
+    std::copy (values.begin(), values.end(), out.begin());
+}
+
+// How many notes of the grid lie between fmin and fmax, or -1 when the grid has none there.
+double note_count (double fmin, double fmax, double bands_per_octave, double& kmin)
 {
     if (! (bands_per_octave > 0.0))
-        return range_endpoints (fmin, fmax);
-
-    const double base = std::pow (2.0, 1.0 / bands_per_octave);
-    const double log_base = std::log (base);
-    const double kmin = std::ceil (std::log (fmin / A4_HZ) / log_base);
+        return -1.0;
+    const double log_base = std::log (std::pow (2.0, 1.0 / bands_per_octave));
+    kmin = std::ceil (std::log (fmin / A4_HZ) / log_base);
     const double kmax = std::floor (std::log (fmax / A4_HZ) / log_base);
-
     // A range reaching 0 Hz (or infinity) has no finite note grid; it is treated as a range
     // without notes rather than looping without end.
     if (! std::isfinite (kmin) || ! std::isfinite (kmax) || kmax < kmin)
-        return range_endpoints (fmin, fmax);
+        return -1.0;
+    return kmax - kmin + 1.0;
+}
+} // namespace
 
-    std::vector<double> notes;
-    notes.reserve (static_cast<std::size_t> (kmax - kmin) + 1);
-    for (auto k = static_cast<std::int64_t> (kmin); k <= static_cast<std::int64_t> (kmax); ++k)
+void KV_LogRebinSpectrum::append_note_frequencies (double fmin, double fmax, double bands_per_octave,
+                                                   std::vector<double>& notes)
+{
+    double kmin = 0.0;
+    const double count = note_count (fmin, fmax, bands_per_octave, kmin);
+    if (count < 0.0)
+    {
+        append_range_endpoints (fmin, fmax, notes);
+        return;
+    }
+
+    const double base = std::pow (2.0, 1.0 / bands_per_octave);
+    const auto first = static_cast<std::int64_t> (kmin);
+    const auto last = first + static_cast<std::int64_t> (count) - 1;
+    for (auto k = first; k <= last; ++k)
     {
         const double f = A4_HZ * std::pow (base, static_cast<double> (k));
         if (fmin <= f && f <= fmax)
             notes.push_back (f);
     }
+}
+
+arma::Col<double> KV_LogRebinSpectrum::calculate_note_frequencies (double fmin, double fmax, double bands_per_octave)
+{
+    std::vector<double> notes;
+    append_note_frequencies (fmin, fmax, bands_per_octave, notes);
     return arma::Col<double> (notes);
 }
 
-void KV_LogRebinSpectrum::build_edges (const arma::Col<double>& centres, double fmin, double fmax,
-                                       arma::Col<double>& geometric_means)
+arma::uword KV_LogRebinSpectrum::max_band_count (arma::uword num_bins, double fmin, double fmax,
+                                                 double max_bands_per_octave)
 {
-    const arma::uword n = centres.n_elem;
-    geometric_means.set_size (n - 1);
-    for (arma::uword j = 0; j + 1 < n; ++j)
-        geometric_means[j] = std::sqrt (centres[j] * centres[j + 1]);
+    double kmin = 0.0;
+    const double notes = note_count (fmin, fmax, max_bands_per_octave, kmin);
+    return num_bins + static_cast<arma::uword> (notes > 0.0 ? notes : 0.0) + 2;
+}
 
-    std::vector<double> edges;
-    edges.reserve (n + 1);
-    edges.push_back (centres[0]);
-    edges.insert (edges.end(), geometric_means.begin(), geometric_means.end());
-    edges.push_back (centres[n - 1]);
-    band_edges = sorted_distinct (std::move (edges));
-    band_edges[0] = fmin;
-    band_edges[band_edges.n_elem - 1] = fmax;
+void KV_LogRebinSpectrum::reserve (arma::uword max_bins, double fmin, double fmax, double max_bands_per_octave)
+{
+    const arma::uword bands = max_band_count (max_bins, fmin, fmax, max_bands_per_octave);
+    for (auto* list : { &m_centres, &m_means, &m_edges, &m_replaced })
+        list->reserve (bands + 1);
+    bin_freqs.set_size (max_bins);
+    band_centres.set_size (bands);
+    band_edges.set_size (bands + 1);
+    edge_bins.set_size (bands + 1);
+}
+
+void KV_LogRebinSpectrum::build_edges (double fmin, double fmax)
+{
+    const std::size_t n = m_centres.size();
+    m_means.clear();
+    for (std::size_t j = 0; j + 1 < n; ++j)
+        m_means.push_back (std::sqrt (m_centres[j] * m_centres[j + 1]));
+
+    m_edges.clear();
+    m_edges.push_back (m_centres[0]);
+    m_edges.insert (m_edges.end(), m_means.begin(), m_means.end());
+    m_edges.push_back (m_centres[n - 1]);
+    sort_distinct (m_edges);
+    m_edges.front() = fmin;
+    m_edges.back() = fmax;
+    copy_into (m_edges, band_edges);
 
     const double* bins_begin = bin_freqs.memptr();
     const double* bins_end = bins_begin + bin_freqs.n_elem;
@@ -89,33 +129,45 @@ void KV_LogRebinSpectrum::build_edges (const arma::Col<double>& centres, double 
 arma::Col<double> KV_LogRebinSpectrum::init (const arma::Col<double>& new_bin_freqs, double fmin, double fmax,
                                              double bands_per_octave, int max_difference)
 {
-    bin_freqs = new_bin_freqs;
+    arma::Col<double> centres;
+    init (new_bin_freqs, fmin, fmax, bands_per_octave, max_difference, centres);
+    return centres;
+}
+
+void KV_LogRebinSpectrum::init (const arma::Col<double>& new_bin_freqs, double fmin, double fmax,
+                                double bands_per_octave, int max_difference, arma::Col<double>& centres)
+{
+    if (&new_bin_freqs != &bin_freqs)
+        bin_freqs = new_bin_freqs;
     max_diff = max_difference >= 3 ? 3 : (max_difference == 2 ? 2 : 1);
 
     // The note grid plus both ends of the range, inside the range. (A grid of no note or one
     // note reduces to the same set.)
-    const arma::Col<double> notes = calculate_note_frequencies (fmin, fmax, bands_per_octave);
-    std::vector<double> candidates;
-    candidates.reserve (notes.n_elem + 2);
-    candidates.push_back (fmin);
-    candidates.insert (candidates.end(), notes.begin(), notes.end());
-    candidates.push_back (fmax);
-    candidates.erase (std::remove_if (candidates.begin(), candidates.end(),
-                                      [=] (double c) { return ! (fmin <= c && c <= fmax); }),
-                      candidates.end());
-    arma::Col<double> centres = sorted_distinct (std::move (candidates));
+    m_centres.clear();
+    m_centres.push_back (fmin);
+    append_note_frequencies (fmin, fmax, bands_per_octave, m_centres);
+    m_centres.push_back (fmax);
+    m_centres.erase (std::remove_if (m_centres.begin(), m_centres.end(),
+                                     [=] (double c) { return ! (fmin <= c && c <= fmax); }),
+                     m_centres.end());
+    sort_distinct (m_centres);
 
-    if (centres.n_elem < 2)
+    if (m_centres.size() < 2)
     {
         // Empty or inverted range: one band over every bin.
-        band_centres = arma::Col<double> ({ (fmin + fmax) * 0.5 });
-        band_edges = arma::Col<double> ({ fmin, fmax });
-        edge_bins = arma::Col<arma::u64> ({ 0, static_cast<arma::u64> (bin_freqs.n_elem) });
-        return band_centres;
+        band_centres.set_size (1);
+        band_centres[0] = (fmin + fmax) * 0.5;
+        band_edges.set_size (2);
+        band_edges[0] = fmin;
+        band_edges[1] = fmax;
+        edge_bins.set_size (2);
+        edge_bins[0] = 0;
+        edge_bins[1] = static_cast<arma::u64> (bin_freqs.n_elem);
+        centres = band_centres;
+        return;
     }
 
-    arma::Col<double> geometric_means;
-    build_edges (centres, fmin, fmax, geometric_means);
+    build_edges (fmin, fmax);
 
     // Low-frequency replacement: find the first band holding more than max_diff bins, and
     // whether a narrower band follows it somewhere above.
@@ -138,28 +190,29 @@ arma::Col<double> KV_LogRebinSpectrum::init (const arma::Col<double>& new_bin_fr
         }
     }
 
-    if (narrow_after_wide && first_wide < geometric_means.n_elem)
+    if (narrow_after_wide && first_wide < m_means.size())
     {
-        const double upper = geometric_means[first_wide];
-        std::vector<double> replaced;
+        const double upper = m_means[first_wide];
+        m_replaced.clear();
         for (const double f : bin_freqs)
             if (fmin < f && f <= upper)
-                replaced.push_back (f);
+                m_replaced.push_back (f);
 
-        if (! replaced.empty())
+        if (! m_replaced.empty())
         {
-            replaced.push_back (fmin);
-            for (const double c : centres)
+            m_replaced.push_back (fmin);
+            for (const double c : m_centres)
                 if (c > upper)
-                    replaced.push_back (c);
-            replaced.push_back (fmax);
-            centres = sorted_distinct (std::move (replaced));
-            build_edges (centres, fmin, fmax, geometric_means);
+                    m_replaced.push_back (c);
+            m_replaced.push_back (fmax);
+            sort_distinct (m_replaced);
+            m_centres.swap (m_replaced);
+            build_edges (fmin, fmax);
         }
     }
 
-    band_centres = centres;
-    return band_centres;
+    copy_into (m_centres, band_centres);
+    centres = band_centres;
 }
 
 double KV_LogRebinSpectrum::interpolate_at (double frequency, const arma::Col<double>& input) const

@@ -166,6 +166,36 @@ TEST (HermiteInterpolation, CalcAllocatesNothingAfterInit)
     }
 }
 
+TEST (HermiteInterpolation, ReservedStorageTakesNewKnotsWithoutAllocating)
+{
+    // Knot counts changing within the reserve (as the band count does with Bands/Octave) give
+    // the same curve as a fresh object, without allocating.
+    const vec queries = 20.0 * arma::log10 (arma::logspace<vec> (1.3, std::log10 (20000.0), 500));
+    for (const bool logMode : { false, true })
+    {
+        SCOPED_TRACE (logMode);
+        KV_Hermite_Interpolation reused;
+        reused.reserve (200, queries.n_elem);
+        vec out (queries.n_elem);
+        for (const arma::uword n : { arma::uword (180), arma::uword (24), arma::uword (200), arma::uword (57) })
+        {
+            SCOPED_TRACE (n);
+            const vec knots = 20.0 * arma::log10 (arma::logspace<vec> (1.0, std::log10 (22050.0), n));
+            const vec levels = 1.0 + arma::abs (arma::sin (arma::linspace<vec> (0.0, 9.0, n)));
+            long allocations = 0;
+            {
+                lumbra_test::ScopedAllocationCount count;
+                reused.init (knots, queries, logMode, false);
+                reused.calc (levels, out);
+                allocations = count.count();
+            }
+            EXPECT_EQ (allocations, 0);
+            const vec expected = interpolate (knots, levels, queries, logMode);
+            EXPECT_TRUE (arma::approx_equal (out, expected, "absdiff", 0.0));
+        }
+    }
+}
+
 TEST (HermiteInterpolation, DiagnosticPrintsBothWorkedExamples)
 {
     KV_Hermite_Interpolation h;

@@ -259,3 +259,40 @@ TEST (LogRebinSpectrum, DiagnosticRunsItsFiveExamples)
     EXPECT_EQ (runs, 5u) << printed;
     EXPECT_EQ (printed.find ("nan"), std::string::npos) << printed;
 }
+
+TEST (LogRebinSpectrum, ReservedStorageRebuildsInPlaceWithTheSameBands)
+{
+    // Storage reserved for up to 24 bands per octave: re-initialising for any setting within
+    // that allocates nothing and gives exactly what a fresh object gives.
+    const vec bins = binFrequencies (96000.0, 8192);
+    const arma::uword bound = KV_LogRebinSpectrum::max_band_count (bins.n_elem, 10.0, 22050.0, 24.0);
+    KV_LogRebinSpectrum reused;
+    reused.reserve (bins.n_elem, 10.0, 22050.0, 24.0);
+    vec centres (bound);
+    vec out (bound);
+    const vec input (bins.n_elem, arma::fill::randu);
+
+    for (const double bands : { 24.0, 2.0, 6.5, 12.0, 23.9, 3.3, 24.0 })
+    {
+        SCOPED_TRACE (bands);
+        long allocations = 0;
+        {
+            lumbra_test::ScopedAllocationCount count;
+            reused.init (bins, 10.0, 22050.0, bands, 1, centres);
+            out.set_size (centres.n_elem);
+            reused.calc (input, out);
+            allocations = count.count();
+        }
+        EXPECT_EQ (allocations, 0);
+
+        KV_LogRebinSpectrum fresh;
+        const vec expected = fresh.init (bins, 10.0, 22050.0, bands, 1);
+        ASSERT_LE (expected.n_elem, bound);
+        EXPECT_TRUE (arma::approx_equal (centres, expected, "absdiff", 0.0));
+        EXPECT_TRUE (arma::approx_equal (reused.get_band_edges(), fresh.get_band_edges(), "absdiff", 0.0));
+        EXPECT_TRUE (arma::all (reused.get_edge_bins() == fresh.get_edge_bins()));
+        vec expectedOut (expected.n_elem);
+        fresh.calc (input, expectedOut);
+        EXPECT_TRUE (arma::approx_equal (out, expectedOut, "absdiff", 0.0));
+    }
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -105,6 +106,9 @@ TEST (LumbraAlgorithmHost, NothingAllocatesWhileProcessingWithChangingParameters
     for (int b = 0; b < 4; ++b)
         block (1.0);
 
+    // Bands/Octave over its whole range (the band tables are rebuilt in place).
+    const std::array<float, 6> bandsSteps { 24.0f, 2.0f, 6.5f, 23.9f, 2.1f, 12.0f };
+
     long allocations = 0;
     {
         lumbra_test::ScopedAllocationCount count;
@@ -123,6 +127,7 @@ TEST (LumbraAlgorithmHost, NothingAllocatesWhileProcessingWithChangingParameters
             plugin.setParam (KVP.width, x - 2.0f);
             plugin.setParam (KVP.vovozad, 20.0f * x);
             plugin.setParam (KVP.delta, float (b % 7 == 6));
+            plugin.setParam (KVP.bands, bandsSteps[size_t (b) % bandsSteps.size()]);
             plugin.setParam (KVP.active, float (b % 11 != 10));
             if (b % 8 == 5)
                 plugin.setParam (KVP.width_pre, float ((b / 8) % 2)); // a cross-fade to the other instance

@@ -347,7 +347,7 @@ TEST (LumbraBlock, ProcessingAllocatesNothingAfterPrepare)
     };
 
     // Two seconds with host edits between the blocks: ramps, a mode switch (new latency,
-    // reported to the host), Delta, the host's bypass, and both precisions.
+    // reported to the host), Delta, the host's bypass, Bands/Octave, and both precisions.
     for (int i = 0; i < 188; ++i)
     {
         if (i == 20)
@@ -362,6 +362,8 @@ TEST (LumbraBlock, ProcessingAllocatesNothingAfterPrepare)
             p.getBypassParameter()->setValue (0.0f);
         if (i == 120)
             rig.setFromHost (KVP.width_pre, 0.0);
+        if (i == 140 || i == 160)
+            rig.setFromHost (KVP.bands, i == 140 ? 24.0 : 2.5);
         auto b = noise;
         auto b64 = noise64;
         if (i % 2 == 0)

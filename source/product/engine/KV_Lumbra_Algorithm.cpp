@@ -236,6 +236,7 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
         m_gridDb[j] = toDb (m_gridFreqs[j]);
     }
 
+    reserveBands();
     rebuildBands (double (valueOf (m_bandsParam)));
     prepareBinInterpolation();
 
@@ -270,12 +271,25 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
     m_guiCurves[0] = m_gridFreqs;
 }
 
+// Sizes the band tables for the most bands the Bands/Octave range can ask for, so that changing
+// it while playing rebuilds them in place.
+void KV_Lumbra_Algorithm::reserveBands()
+{
+    const arma::uword bands =
+        KV_LogRebinSpectrum::max_band_count (m_binFreqs.n_elem, m_minFreq, m_maxFreq, MAX_BANDS_PER_OCTAVE);
+    m_rebin.reserve (m_binFreqs.n_elem, m_minFreq, m_maxFreq, MAX_BANDS_PER_OCTAVE);
+    m_bandFreqs.set_size (bands);
+    m_bandDb.set_size (bands);
+    m_bandLevels.set_size (bands);
+    m_bandToGrid.reserve (bands, m_gridDb.n_elem);
+}
+
 void KV_Lumbra_Algorithm::rebuildBands (double bandsPerOctave)
 {
     if (m_binFreqs.n_elem < 2 || m_gridDb.n_elem == 0)
         return;
 
-    m_bandFreqs = m_rebin.init (m_binFreqs, m_minFreq, m_maxFreq, bandsPerOctave, 1);
+    m_rebin.init (m_binFreqs, m_minFreq, m_maxFreq, bandsPerOctave, 1, m_bandFreqs);
     m_bandDb.set_size (m_bandFreqs.n_elem);
     for (arma::uword i = 0; i < m_bandFreqs.n_elem; ++i)
         m_bandDb[i] = toDb (m_bandFreqs[i]);

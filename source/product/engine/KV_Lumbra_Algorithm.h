@@ -45,8 +45,9 @@ struct BandPointSet
 //
 // Hosted by KV_Plugin: setParameters takes the master stack's values; the processing entry
 // points run per processing-rate frame. Nothing allocates on the processing path once the
-// instance has been initialised for its rate, channel count and bands per octave (a change of
-// the bands value rebuilds the band tables, which allocates at that block boundary).
+// instance has been initialised for its rate and channel count: the band tables have room for
+// the most bands per octave, so a change of the bands value rebuilds them in place at the next
+// block boundary.
 //
 // Samples that are not finite numbers enter as 0. A block whose output is not finite (only an
 // overflow of the single-precision transforms can cause one) leaves as silence and flushes the
@@ -55,6 +56,8 @@ class KV_Lumbra_Algorithm : public KV_Plugin_Algorithm
 {
 public:
     static constexpr int GRID_SIZE = 500;
+    // The upper end of the Bands/Octave range.
+    static constexpr double MAX_BANDS_PER_OCTAVE = 24.0;
     static constexpr int REFERENCE_RATE = 44100;
     static constexpr int REFERENCE_BLOCK = 4096;
     static constexpr double FILTER_OVERLAP = 0.5;
@@ -281,6 +284,7 @@ private:
     void guardOutput (arma::Mat<double>& block);
     void clearSignalHistory();
 
+    void reserveBands();
     void rebuildBands (double bandsPerOctave);
     void prepareBinInterpolation();
     void interpolateGridToBins();
