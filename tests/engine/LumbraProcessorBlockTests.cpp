@@ -338,10 +338,17 @@ TEST (LumbraBlock, AfterATransportStartTheOutputDependsOnlyOnTheValuesAndTheInpu
         auto setSound = [mode] (ProcessorRig& rig)
         {
             const std::pair<int, double> values[] = {
-                {KVP.ch_mode, mode},          {KVP.depth, 7.5},           {KVP.bands, 12.0},
-                {KVP.timing, 350.0},          {KVP.width, 2.5},           {KVP.vovozad, 60.0},
-                {KVP.bandDepthFreq[1], 800.0}, {KVP.bandDepthValue[1], 6.5}, {KVP.bandTimingActive[0], 1.0},
-                {KVP.bandTargetValue[1], 4.5}, {KVP.curve_selection, 1.0},
+                {KVP.ch_mode, mode},
+                {KVP.depth, 7.5},
+                {KVP.bands, 12.0},
+                {KVP.timing, 350.0},
+                {KVP.width, 2.5},
+                {KVP.vovozad, 60.0},
+                {KVP.bandDepthFreq[1], 800.0},
+                {KVP.bandDepthValue[1], 6.5},
+                {KVP.bandTimingActive[0], 1.0},
+                {KVP.bandTargetValue[1], 4.5},
+                {KVP.curve_selection, 1.0},
             };
             for (const auto& [id, logical] : values)
                 rig.setFromHost (id, logical);

@@ -291,17 +291,9 @@ const RateAndMode rateAndModeCases[] = {{44100.0, "L/R"}, {44100.0, "M/S"}, {960
 void setSoundValues (juce::AudioPluginInstance& plugin, const char* mode)
 {
     const std::pair<const char*, const char*> values[] = {
-        {"Ch Mode", mode},
-        {"Depth", "7.5"},
-        {"Bands/Octave", "12.0"},
-        {"Timing", "350"},
-        {"Width", "2.5"},
-        {"VoVozad", "60"},
-        {"Depth Frequency 2", "800"},
-        {"Depth Value 2", "6.5"},
-        {"Timing Active 1", "On"},
-        {"Target Value 2", "4.5"},
-        {"Curve Selection", "Timing"},
+        {"Ch Mode", mode},         {"Depth", "7.5"},          {"Bands/Octave", "12.0"},      {"Timing", "350"},
+        {"Width", "2.5"},          {"VoVozad", "60"},         {"Depth Frequency 2", "800"},  {"Depth Value 2", "6.5"},
+        {"Timing Active 1", "On"}, {"Target Value 2", "4.5"}, {"Curve Selection", "Timing"},
     };
     for (const auto& [name, text] : values)
         setText (plugin, name, text);
@@ -326,6 +318,25 @@ juce::String firstDifference (const juce::AudioBuffer<float>& a, const juce::Aud
 bool prepareAndWait (juce::AudioPluginInstance& plugin, double rate, int blockSize)
 {
     return lumbra_host::prepare (plugin, rate, blockSize) && lumbra_host::waitForLatencyReport (plugin) > 0;
+}
+
+// Loaded with that sound, prepared in 512-sample blocks, the latency report received.
+std::unique_ptr<juce::AudioPluginInstance> soundedLumbra (const RateAndMode& c)
+{
+    auto plugin = loadLumbra (c.rate, 512);
+    if (plugin != nullptr)
+    {
+        setSoundValues (*plugin, c.mode);
+        EXPECT_TRUE (prepareAndWait (*plugin, c.rate, 512));
+    }
+    return plugin;
+}
+
+// What a host does when it stops and starts processing again.
+bool releaseAndPrepare (juce::AudioPluginInstance& plugin, double rate)
+{
+    plugin.releaseResources();
+    return prepareAndWait (plugin, rate, 512);
 }
 
 // The host's state with the host-bypass mark taken out of the plug-in's element: what a state
@@ -357,15 +368,12 @@ TEST (Host, RendersTheSameInputIdenticallyAfterReleaseAndPrepare)
     for (const auto& c : rateAndModeCases)
     {
         SCOPED_TRACE (juce::String (c.rate) + " " + c.mode);
-        auto plugin = loadLumbra (c.rate, 512);
+        auto plugin = soundedLumbra (c);
         ASSERT_NE (plugin, nullptr);
-        setSoundValues (*plugin, c.mode);
         const auto input = programme (2, int (3 * c.rate), 0.2f, 21);
 
-        ASSERT_TRUE (prepareAndWait (*plugin, c.rate, 512));
         const auto first = lumbra_host::process (*plugin, input, 512);
-        plugin->releaseResources();
-        ASSERT_TRUE (prepareAndWait (*plugin, c.rate, 512));
+        ASSERT_TRUE (releaseAndPrepare (*plugin, c.rate));
         const auto second = lumbra_host::process (*plugin, input, 512);
 
         EXPECT_GT (first.getMagnitude (0, first.getNumSamples()), 0.05f);
@@ -378,13 +386,10 @@ TEST (Host, AnInstanceRestoredFromAStateRendersLikeTheOneThatSavedIt)
     for (const auto& c : rateAndModeCases)
     {
         SCOPED_TRACE (juce::String (c.rate) + " " + c.mode);
-        auto a = loadLumbra (c.rate, 512);
+        auto a = soundedLumbra (c);
         ASSERT_NE (a, nullptr);
-        setSoundValues (*a, c.mode);
-        ASSERT_TRUE (prepareAndWait (*a, c.rate, 512));
         lumbra_host::process (*a, programme (2, int (c.rate), 0.3f, 23), 512);
-        a->releaseResources();
-        ASSERT_TRUE (prepareAndWait (*a, c.rate, 512));
+        ASSERT_TRUE (releaseAndPrepare (*a, c.rate));
 
         juce::MemoryBlock state;
         a->getStateInformation (state);
