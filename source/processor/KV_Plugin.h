@@ -96,7 +96,8 @@ public:
     }
 
     // Resets the signal path for the rate and factor in the master: stages cleared, both
-    // instances adopt the master, instance 0 alone audible, any cross-fade cut.
+    // instances adopt the master (their ramps end at the master's values; an algorithm clears
+    // its signal history when it adopts), instance 0 alone audible, any cross-fade cut.
     void flush()
     {
         int factor = 0;
@@ -110,7 +111,12 @@ public:
 
         followProcessingRate (processingRate);
         for (auto& instance : m_instances)
+        {
             instance.setParameters (m_masterStack);
+            // Adopting ended every ramp; the next one steps as in a new instance, whatever
+            // point of its interval a cut ramp had reached.
+            instance.m_params.m_smoothingCounter = 0;
+        }
         m_masterStack.clearChanges();
 
         if (m_instances.size() == 2)

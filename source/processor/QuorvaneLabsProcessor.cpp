@@ -192,6 +192,9 @@ void QuorvaneLabsAudioProcessor::getStateInformation (juce::MemoryBlock& destDat
 {
     juce::XmlElement state (getStateTag());
     m_paramManager.saveState (state);
+    // Only when on, so that the state of an instance the host does not bypass stays as it was.
+    if (isHostBypassed())
+        state.setAttribute (HOST_BYPASS_ATTRIBUTE, 1);
     copyXmlToBinary (state, destData);
 }
 
@@ -203,11 +206,13 @@ void QuorvaneLabsAudioProcessor::setStateInformation (const void* data, int size
     if (state != nullptr && state->hasTagName (getStateTag()))
     {
         // A state of ours that cannot be read leaves the current state as it is.
-        m_paramManager.loadState (*state);
+        if (m_paramManager.loadState (*state))
+            m_hostBypass = state->getIntAttribute (HOST_BYPASS_ATTRIBUTE, 0) != 0;
         return;
     }
 
     // Not a state of this product: back to the factory bank.
+    m_hostBypass = false;
     const juce::ScopedLock sl (m_paramManager.lock);
     auto& pm = getParamManager();
     pm.resetToFactoryDefaults();

@@ -69,6 +69,9 @@ public:
     static constexpr const char* RENDERING_SECTION = "rendering";
     static constexpr const char* ALWAYS_HIGHEST_QUALITY_KEY = "always_highest_quality";
     static constexpr uint64_t MAX_REMOTE_MESSAGE_SIZE = 8192;
+    // The state element's mark of the host's bypass switch. Not a sound setting: the copy
+    // text and the presets do not carry it.
+    static constexpr const char* HOST_BYPASS_ATTRIBUTE = "_HostBypass_";
 
     // The id handed to processParameterChange when the band count changed.
     static constexpr int BAND_COUNT_CHANGED = 20000;
@@ -152,11 +155,14 @@ public:
     void changeProgramName (int index, const juce::String& newName) override;
 
     // The live state (values, presets, A/B, undo history) in an element named after the
-    // product ("Lumbra").
+    // product ("Lumbra"). The host's bypass switch, when on, is the element's attribute
+    // HOST_BYPASS_ATTRIBUTE ("1"); readers that predate it ignore it.
     void getStateInformation (juce::MemoryBlock& destData) override;
-    // A state of this product is restored; a block that holds no XML or another element
-    // returns the instance to the factory bank with every parameter marked FACTORY_DEFAULTS;
-    // a state of ours that cannot be read changes nothing. Nothing is dispatched here.
+    // A state of this product is restored, the host's bypass switch with it (off when the
+    // state does not hold it); a block that holds no XML or another element returns the
+    // instance to the factory bank with every parameter marked FACTORY_DEFAULTS and the
+    // switch off; a state of ours that cannot be read changes nothing. Nothing is dispatched
+    // here.
     void setStateInformation (const void* data, int sizeInBytes) override;
     // The tag of the state element: the product name without blanks.
     static juce::String getStateTag();

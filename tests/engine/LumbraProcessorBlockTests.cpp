@@ -327,6 +327,55 @@ TEST (LumbraBlock, PlaybackStartAndForwardJumpsResetTheSignalPath)
     p.setPlayHead (nullptr);
 }
 
+TEST (LumbraBlock, AfterATransportStartTheOutputDependsOnlyOnTheValuesAndTheInput)
+{
+    // One processor has played with the transport stopped and resets at its start; the other
+    // is new. Both hold the same sound, far from the defaults, and render the same input.
+    const int block = 512;
+    for (const double mode : {0.0, 1.0})
+    {
+        SCOPED_TRACE (mode);
+        auto setSound = [mode] (ProcessorRig& rig)
+        {
+            const std::pair<int, double> values[] = {
+                {KVP.ch_mode, mode},
+                {KVP.depth, 7.5},
+                {KVP.bands, 12.0},
+                {KVP.timing, 350.0},
+                {KVP.width, 2.5},
+                {KVP.vovozad, 60.0},
+                {KVP.bandDepthFreq[1], 800.0},
+                {KVP.bandDepthValue[1], 6.5},
+                {KVP.bandTimingActive[0], 1.0},
+                {KVP.bandTargetValue[1], 4.5},
+                {KVP.curve_selection, 1.0},
+            };
+            for (const auto& [id, logical] : values)
+                rig.setFromHost (id, logical);
+        };
+
+        ProcessorRig played;
+        TestPlayHead head;
+        played.p.setPlayHead (&head);
+        setSound (played);
+        played.prepare (RATE, block);
+        played.run (programme (2, int (RATE), 0.3, 51), block);
+        head.info.setIsPlaying (true);
+        head.info.setTimeInSamples (0);
+
+        ProcessorRig fresh;
+        setSound (fresh);
+        fresh.prepare (RATE, block);
+
+        const auto input = programme (2, 2 * int (RATE), 0.2, 53);
+        const auto a = played.run (input, block);
+        const auto b = fresh.run (input, block);
+        EXPECT_EQ (worstDelayedDifference (a, b, 0, 0), 0.0);
+        EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 0.05f);
+        played.p.setPlayHead (nullptr);
+    }
+}
+
 TEST (LumbraBlock, ProcessingAllocatesNothingAfterPrepare)
 {
     ProcessorRig rig;

@@ -425,6 +425,29 @@ TEST (PluginHost, FlushingChangeResetsThePathAtTheNextSample)
         EXPECT_EQ (f.stereo (0.0), 0.0);
 }
 
+TEST (PluginHost, AFlushLeavesNoTraceOfARampItCut)
+{
+    // One host flushes in the middle of a ramp, the other holds the same value without having
+    // ramped: from then on a new ramp moves both alike, step for step.
+    HostFixture cut (48000);
+    cut.host.setParam (GAIN, 2.0f);
+    for (int n = 0; n < 37; ++n)
+        cut.stereo (1.0);
+    ASSERT_TRUE (cut.instance (0).m_params[GAIN].smoothing);
+    cut.prepare (48000, 1);
+
+    HostFixture fresh (48000);
+    fresh.host.m_masterStack.set (GAIN, 2.0f, false);
+    fresh.prepare (48000, 1);
+
+    EXPECT_EQ (cut.stereo (1.0), 2.0);
+    EXPECT_EQ (fresh.stereo (1.0), 2.0);
+    cut.host.setParam (GAIN, 3.0f);
+    fresh.host.setParam (GAIN, 3.0f);
+    for (int n = 0; n < 6000; ++n)
+        ASSERT_EQ (cut.stereo (1.0), fresh.stereo (1.0)) << n;
+}
+
 TEST (PluginHost, CountedOnlyChangesNeitherReinitialiseNorFlush)
 {
     HostFixture f;

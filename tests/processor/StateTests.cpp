@@ -151,3 +151,64 @@ TEST (ProcessorState, AStateOfOursThatCannotBeReadChangesNothing)
     EXPECT_EQ (juce::String ("Louder"), p->getProgramName (1));
     EXPECT_TRUE (p->getParamManager().bActive);
 }
+
+TEST (ProcessorState, TheHostsBypassTravelsWithTheStateAndOnlyWhenOn)
+{
+    auto stateOf = [] (TestProduct& p)
+    {
+        juce::MemoryBlock blob;
+        p.getStateInformation (blob);
+        return blob;
+    };
+    auto markOf = [] (const juce::MemoryBlock& blob)
+    {
+        const auto e = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int)blob.getSize());
+        return e != nullptr ? e->getStringAttribute (QuorvaneLabsAudioProcessor::HOST_BYPASS_ATTRIBUTE, "none")
+                            : juce::String ("no element");
+    };
+
+    TestProduct bypassed;
+    bypassed.getBypassParameter()->setValue (1.0f);
+    const auto bypassedState = stateOf (bypassed);
+    EXPECT_EQ (juce::String ("1"), markOf (bypassedState));
+
+    // Not bypassed: the state is what it was before the mark existed.
+    TestProduct active;
+    const auto activeState = stateOf (active);
+    EXPECT_EQ (juce::String ("none"), markOf (activeState));
+
+    juce::XmlElement unreadable ("Lumbra");
+    for (int i = 0; i < 2000; ++i)
+        unreadable.setAttribute ("a" + juce::String (i), i);
+    juce::MemoryBlock garbage;
+    garbage.append ("not a state at all", 18);
+
+    struct Case
+    {
+        const char* what;
+        bool bypassedBefore;
+        juce::MemoryBlock blob;
+        bool bypassedAfter;
+    };
+    const Case cases[] = {
+        {"bypassed state into an active instance", false, bypassedState, true},
+        {"state without the mark into a bypassed instance", true, activeState, false},
+        {"not a state of ours", true, garbage, false},
+        {"a state of ours that cannot be read", true, blobOf (unreadable), true},
+    };
+    for (const auto& c : cases)
+    {
+        TestProduct p;
+        p.getBypassParameter()->setValue (c.bypassedBefore ? 1.0f : 0.0f);
+        p.setStateInformation (c.blob.getData(), (int)c.blob.getSize());
+        EXPECT_EQ (c.bypassedAfter, p.isHostBypassed()) << c.what;
+        EXPECT_EQ (c.bypassedAfter ? 1.0f : 0.0f, p.getBypassParameter()->getValue()) << c.what;
+        // The product's own bypass control is a sound setting of its own and stays off.
+        EXPECT_EQ (0.0, value (p, BYPASS)) << c.what;
+    }
+
+    // The copy text is not affected.
+    juce::XmlElement copy ("Lumbra");
+    bypassed.m_paramManager.getStateForCopy (copy);
+    EXPECT_FALSE (copy.hasAttribute (QuorvaneLabsAudioProcessor::HOST_BYPASS_ATTRIBUTE));
+}

@@ -385,6 +385,11 @@ void KV_Lumbra_Algorithm::publishLatency()
 
 void KV_Lumbra_Algorithm::clearSignalHistory()
 {
+    // VoVozad's gains wait one block in m_vovozadIn; the correction is recomputed each block.
+    m_vovozadIn.zeros();
+    m_vovozadGain.zeros();
+    m_smoothed.zeros();
+
     for (size_t c = 0; c < size_t (std::max (m_numChannels, 0)); ++c)
     {
         if (c < m_diffFollowers.size())
@@ -409,6 +414,9 @@ void KV_Lumbra_Algorithm::flush()
     m_workSc.zeros();
 
     clearSignalHistory();
+    // A Width change that has not yet reached a block would ramp from the gain before the
+    // flush: the path restarts at the current gain.
+    m_widthGainStart = m_widthGainTarget;
     m_flushRequested = false;
 }
 
@@ -878,9 +886,6 @@ void KV_Lumbra_Algorithm::guardOutput (arma::Mat<double>& block)
     // Only an overflow inside the transforms gets here: nothing of it may stay.
     block.zeros();
     clearSignalHistory();
-    m_vovozadIn.zeros();
-    m_vovozadGain.zeros();
-    m_smoothed.zeros();
     ++m_nonFiniteBlocks;
 }
 

@@ -103,7 +103,8 @@ public:
     // A rate below 1 Hz or a channel count outside 1..2 leaves the instance unconfigured: it
     // outputs silence until a valid configuration arrives.
     void init (int sampleRate, int numChannels);
-    // Clears all signal history; the configuration, curves and Width gains stay.
+    // Clears all signal history (block buffers, filters, followers, VoVozad's pending gains);
+    // the configuration, curves and Width gain stay, a Width ramp not yet played ends at it.
     void flush();
 
     // 2 M - 1 (more than either phase mode's latency); 0 before the first init.

@@ -276,6 +276,173 @@ TEST (Host, AStateRestoredInAnotherInstanceGivesTheSameValuesAndOutput)
     EXPECT_EQ (lumbra_host::findParameter (*second, "Ch Mode")->getCurrentValueAsText(), "L/R");
 }
 
+namespace
+{
+// The rates and channel modes over which a render must repeat exactly.
+struct RateAndMode
+{
+    double rate;
+    const char* mode;
+};
+const RateAndMode rateAndModeCases[] = {{44100.0, "L/R"}, {44100.0, "M/S"}, {96000.0, "L/R"}, {96000.0, "M/S"}};
+
+// A sound far from the defaults: every knob whose smoothing or history could outlive a
+// preparation, and handles of all three curves.
+void setSoundValues (juce::AudioPluginInstance& plugin, const char* mode)
+{
+    const std::pair<const char*, const char*> values[] = {
+        {"Ch Mode", mode},         {"Depth", "7.5"},          {"Bands/Octave", "12.0"},      {"Timing", "350"},
+        {"Width", "2.5"},          {"VoVozad", "60"},         {"Depth Frequency 2", "800"},  {"Depth Value 2", "6.5"},
+        {"Timing Active 1", "On"}, {"Target Value 2", "4.5"}, {"Curve Selection", "Timing"},
+    };
+    for (const auto& [name, text] : values)
+        setText (plugin, name, text);
+}
+
+// Where two renders part, for the failure message.
+juce::String firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    int first = -1;
+    double worst = 0.0;
+    for (int c = 0; c < juce::jmin (a.getNumChannels(), b.getNumChannels()); ++c)
+        for (int i = 0; i < juce::jmin (a.getNumSamples(), b.getNumSamples()); ++i)
+        {
+            const double d = std::abs (double (a.getSample (c, i)) - double (b.getSample (c, i)));
+            if (d > 0.0 && (first < 0 || i < first))
+                first = i;
+            worst = juce::jmax (worst, d);
+        }
+    return "first difference at sample " + juce::String (first) + ", largest " + juce::String (worst);
+}
+
+bool prepareAndWait (juce::AudioPluginInstance& plugin, double rate, int blockSize)
+{
+    return lumbra_host::prepare (plugin, rate, blockSize) && lumbra_host::waitForLatencyReport (plugin) > 0;
+}
+
+// Loaded with that sound, prepared in 512-sample blocks, the latency report received.
+std::unique_ptr<juce::AudioPluginInstance> soundedLumbra (const RateAndMode& c)
+{
+    auto plugin = loadLumbra (c.rate, 512);
+    if (plugin != nullptr)
+    {
+        setSoundValues (*plugin, c.mode);
+        EXPECT_TRUE (prepareAndWait (*plugin, c.rate, 512));
+    }
+    return plugin;
+}
+
+// What a host does when it stops and starts processing again.
+bool releaseAndPrepare (juce::AudioPluginInstance& plugin, double rate)
+{
+    plugin.releaseResources();
+    return prepareAndWait (plugin, rate, 512);
+}
+
+// The host's state with the host-bypass mark taken out of the plug-in's element: what a state
+// saved before the mark existed looks like.
+juce::MemoryBlock withoutHostBypassMark (const juce::MemoryBlock& hostState)
+{
+    auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), int (hostState.getSize()));
+    auto* component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock pluginState;
+    if (component == nullptr || !pluginState.fromBase64Encoding (component->getAllSubText()))
+        return {};
+    auto lumbra = juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), int (pluginState.getSize()));
+    if (lumbra == nullptr || !lumbra->hasAttribute ("_HostBypass_"))
+        return {};
+    lumbra->removeAttribute ("_HostBypass_");
+
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*lumbra, edited);
+    component->deleteAllTextElements();
+    component->addTextElement (edited.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*head, result);
+    return result;
+}
+} // namespace
+
+TEST (Host, RendersTheSameInputIdenticallyAfterReleaseAndPrepare)
+{
+    for (const auto& c : rateAndModeCases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " " + c.mode);
+        auto plugin = soundedLumbra (c);
+        ASSERT_NE (plugin, nullptr);
+        const auto input = programme (2, int (3 * c.rate), 0.2f, 21);
+
+        const auto first = lumbra_host::process (*plugin, input, 512);
+        ASSERT_TRUE (releaseAndPrepare (*plugin, c.rate));
+        const auto second = lumbra_host::process (*plugin, input, 512);
+
+        EXPECT_GT (first.getMagnitude (0, first.getNumSamples()), 0.05f);
+        EXPECT_TRUE (identical (first, second)) << firstDifference (first, second);
+    }
+}
+
+TEST (Host, AnInstanceRestoredFromAStateRendersLikeTheOneThatSavedIt)
+{
+    for (const auto& c : rateAndModeCases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " " + c.mode);
+        auto a = soundedLumbra (c);
+        ASSERT_NE (a, nullptr);
+        lumbra_host::process (*a, programme (2, int (c.rate), 0.3f, 23), 512);
+        ASSERT_TRUE (releaseAndPrepare (*a, c.rate));
+
+        juce::MemoryBlock state;
+        a->getStateInformation (state);
+        auto b = loadLumbra (c.rate, 512);
+        ASSERT_NE (b, nullptr);
+        b->setStateInformation (state.getData(), int (state.getSize()));
+        ASSERT_TRUE (prepareAndWait (*b, c.rate, 512));
+
+        const auto input = programme (2, int (3 * c.rate), 0.2f, 25);
+        const auto fromA = lumbra_host::process (*a, input, 512);
+        const auto fromB = lumbra_host::process (*b, input, 512);
+        EXPECT_TRUE (identical (fromA, fromB)) << firstDifference (fromA, fromB);
+    }
+}
+
+TEST (Host, TheHostsBypassIsSavedWithTheStateAndRestored)
+{
+    // Blocks of 200 ms or more take the bypass fade to its end within one block.
+    const int block = 32768;
+    for (const auto& c : rateAndModeCases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " " + c.mode);
+        auto plugin = loadLumbra (c.rate, block);
+        ASSERT_NE (plugin, nullptr);
+        setText (*plugin, "Ch Mode", c.mode);
+        ASSERT_TRUE (prepareAndWait (*plugin, c.rate, block));
+        const int latency = plugin->getLatencySamples();
+        auto* bypass = plugin->getBypassParameter();
+        ASSERT_NE (bypass, nullptr);
+        const auto warmUp = programme (2, block, 0.2f, 27);
+
+        bypass->setValueNotifyingHost (1.0f);
+        lumbra_host::process (*plugin, warmUp, block);
+        juce::MemoryBlock bypassedState;
+        plugin->getStateInformation (bypassedState);
+        bypass->setValueNotifyingHost (0.0f);
+        lumbra_host::process (*plugin, warmUp, block);
+        ASSERT_EQ (bypass->getValue(), 0.0f);
+
+        plugin->setStateInformation (bypassedState.getData(), int (bypassedState.getSize()));
+        EXPECT_EQ (bypass->getValue(), 1.0f);
+        const auto input = programme (2, 4 * block, 0.2f, 29);
+        EXPECT_EQ (worstDelayedDifference (lumbra_host::process (*plugin, input, block), input, latency, block), 0.0);
+
+        // The same state without the mark, as saved before it existed: not bypassed.
+        const auto unmarked = withoutHostBypassMark (bypassedState);
+        ASSERT_GT (unmarked.getSize(), 0u);
+        plugin->setStateInformation (unmarked.getData(), int (unmarked.getSize()));
+        EXPECT_EQ (bypass->getValue(), 0.0f);
+        EXPECT_GT (worstDelayedDifference (lumbra_host::process (*plugin, input, block), input, latency, block), 1e-3);
+    }
+}
+
 TEST (Host, OutputDoesNotDependOnTheHostsBlockSizes)
 {
     const auto input = programme (2, 48000, 0.2f, 7);
