@@ -1,4 +1,5 @@
 #include "LooksTestSupport.h"
+#include "overlay/LookAndFeelOverlayButton.h"
 #include "toolbar/ButtonLookColours.h"
 #include "toolbar/LookAndFeelToolbar.h"
 #include "toolbar/LookAndFeelToolbarSymbol.h"
@@ -186,4 +187,27 @@ TEST (ButtonLookColours, ToolbarLooksApplyTheToolbarColumn)
     }
 
     expectInstancesIndependent<LookAndFeelToolbar> (&Row::toolbar);
+}
+
+TEST (ButtonLookColours, OverlayButtonLooksApplyTheirColumns)
+{
+    EXPECT_EQ (entries (LookAndFeelOverlayButton::standardColours), expectedTable (&Row::overlayButton));
+    EXPECT_EQ (entries (LookAndFeelOverlayButtonDark::standardColours), expectedTable (&Row::darkOverlayButton));
+
+    LookAndFeelOverlayButton overlayButton;
+    EXPECT_FLOAT_EQ (overlayButton.scale, 1.0f);
+    expectLookColours (overlayButton, &Row::overlayButton);
+    expectInstancesIndependent<LookAndFeelOverlayButton> (&Row::overlayButton);
+
+    LookAndFeelOverlayButtonDark dark;
+    EXPECT_FLOAT_EQ (dark.scale, 1.0f);
+    expectLookColours (dark, &Row::darkOverlayButton);
+    expectInstancesIndependent<LookAndFeelOverlayButtonDark> (&Row::darkOverlayButton);
+
+    // The big-label look keeps the V4 scheme.
+    LookAndFeelBigLabel bigLabel;
+    juce::LookAndFeel_V4 v4;
+    EXPECT_FLOAT_EQ (bigLabel.scale, 1.0f);
+    for (const auto& row : buttonLookColours)
+        EXPECT_EQ (bigLabel.findColour (row.id), v4.findColour (row.id)) << row.id;
 }
