@@ -124,9 +124,7 @@ void LookAndFeelContextMenu::drawToggleButton (juce::Graphics& g, juce::ToggleBu
 
 void LookAndFeelContextMenu::changeToggleButtonWidthToFitText (juce::ToggleButton& button)
 {
-    const auto height = button.getHeight();
-    const juce::Font font (juce::jmin (0.6f * (float)height, 13.0f));
-    button.setSize (font.getStringWidth (button.getButtonText()) + juce::jmin (24, height) + 8, height);
+    looks::fitToggleWidthToText (button);
 }
 
 void LookAndFeelContextMenu::drawTickBox (juce::Graphics&, juce::Component&, float, float, float, float, bool, bool,
@@ -161,20 +159,8 @@ void LookAndFeelContextMenu::drawPopupMenuItem (juce::Graphics& g, const juce::R
         return;
     }
 
-    auto colour = textColour != nullptr ? *textColour : findColour (juce::PopupMenu::textColourId);
     auto r = area.reduced (1);
-
-    if (isHighlighted)
-    {
-        g.setColour (findColour (juce::PopupMenu::highlightedBackgroundColourId));
-        g.fillRect (r);
-        colour = findColour (juce::PopupMenu::highlightedTextColourId);
-    }
-
-    // The opacity stays in force for the tick, the arrow and the texts.
-    g.setColour (colour);
-    if (!isActive)
-        g.setOpacity (0.3f);
+    looks::beginPopupMenuRow (g, *this, r, isActive, isHighlighted, textColour);
 
     auto font = getPopupMenuFont();
     const auto maxFontHeight = (float)area.getHeight() / 1.3f;
@@ -185,16 +171,7 @@ void LookAndFeelContextMenu::drawPopupMenuItem (juce::Graphics& g, const juce::R
     // Every item has the tick column, ticked or not.
     const auto iconArea = r.removeFromLeft ((r.getHeight() * 5) / 4).reduced (trunc (5.5f * scale)).toFloat();
 
-    if (icon != nullptr)
-    {
-        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
-                          1.0f);
-    }
-    else if (isTicked)
-    {
-        const auto tick = getTickShape (1.0f);
-        g.fillPath (tick, tick.getTransformToScaleToFit (iconArea, true));
-    }
+    looks::drawPopupMenuIconOrTick (g, *this, iconArea, icon, isTicked);
 
     if (hasSubMenu)
     {

@@ -511,18 +511,8 @@ void LookAndFeelOverlay::drawPopupMenuItem (juce::Graphics& g, int width, int he
         return;
     }
 
-    auto colour = textColour != nullptr ? *textColour : findColour (juce::PopupMenu::textColourId);
-
-    if (isHighlighted)
-    {
-        g.setColour (findColour (juce::PopupMenu::highlightedBackgroundColourId));
-        g.fillRect (1, 1, width - 2, height - 2);
-        colour = findColour (juce::PopupMenu::highlightedTextColourId);
-    }
-
-    g.setColour (colour);
-    if (!isActive)
-        g.setOpacity (0.3f);
+    looks::beginPopupMenuRow (g, *this, juce::Rectangle<int> (width, height).reduced (1), isActive, isHighlighted,
+                              textColour);
 
     auto font = getPopupMenuFont();
     if (font.getHeight() > (float)height / 1.3f)

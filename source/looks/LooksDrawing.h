@@ -73,6 +73,44 @@ inline void drawPopupMenuScrollArrow (juce::Graphics& g, int width, int height, 
     fillTriangle (g, {w / 2.0f - halfWidth, baseY}, {w / 2.0f + halfWidth, baseY}, {w / 2.0f, tipY});
 }
 
+/** Starts a pop-up menu row: a highlighted row is filled over `row` in the look's highlight
+    colour and takes the highlighted text colour, any other its own colour or the look's text
+    colour. The colour is set on the context, at 30 % for an inactive row; that opacity stays in
+    force for what the row draws next in the current colour. */
+inline void beginPopupMenuRow (juce::Graphics& g, const juce::LookAndFeel& look, juce::Rectangle<int> row,
+                               bool isActive, bool isHighlighted, const juce::Colour* textColour)
+{
+    auto colour = textColour != nullptr ? *textColour : look.findColour (juce::PopupMenu::textColourId);
+
+    if (isHighlighted)
+    {
+        g.setColour (look.findColour (juce::PopupMenu::highlightedBackgroundColourId));
+        g.fillRect (row);
+        colour = look.findColour (juce::PopupMenu::highlightedTextColourId);
+    }
+
+    g.setColour (colour);
+    if (!isActive)
+        g.setOpacity (0.3f);
+}
+
+/** A pop-up menu row's icon, centred in `area` and only ever reduced in size, at full opacity;
+    without an icon, a ticked row's tick fitted into `area` in the current colour. */
+inline void drawPopupMenuIconOrTick (juce::Graphics& g, juce::LookAndFeel_V2& look, juce::Rectangle<float> area,
+                                     const juce::Drawable* icon, bool isTicked)
+{
+    if (icon != nullptr)
+    {
+        icon->drawWithin (g, area, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
+                          1.0f);
+    }
+    else if (isTicked)
+    {
+        const auto tick = look.getTickShape (1.0f);
+        g.fillPath (tick, tick.getTransformToScaleToFit (area, true));
+    }
+}
+
 /** A button's text colour: its on or off text colour by its toggle state, at half alpha when
     the button is disabled. */
 inline juce::Colour buttonTextColour (juce::Button& button)
@@ -80,6 +118,15 @@ inline juce::Colour buttonTextColour (juce::Button& button)
     const auto colourId =
         button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
     return button.findColour (colourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f);
+}
+
+/** Sizes a toggle button to its text: the text's width in a plain font of min(13, 0.6 h)
+    (unscaled, the default look's typeface) plus min(24, h) + 8; the height stays. */
+inline void fitToggleWidthToText (juce::ToggleButton& button)
+{
+    const auto height = button.getHeight();
+    const juce::Font font (juce::jmin (0.6f * (float)height, 13.0f));
+    button.setSize (font.getStringWidth (button.getButtonText()) + juce::jmin (24, height) + 8, height);
 }
 
 /** A text button's text in the context's font, centred in at most two lines, in its text

@@ -215,3 +215,27 @@ struct EachLook
     }
 };
 } // namespace looks_test
+
+namespace looks_test
+{
+/** Installs a dialog look as the process's default look for its lifetime, as the editor does,
+    so that plain fonts (no typeface of their own) are drawn in Open Sans Regular. */
+class ScopedDefaultDialogLook
+{
+public:
+    ScopedDefaultDialogLook()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&m_look);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+    ~ScopedDefaultDialogLook()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+private:
+    LookAndFeelOverlay m_look;
+};
+} // namespace looks_test

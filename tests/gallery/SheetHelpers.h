@@ -1,0 +1,149 @@
+#pragma once
+
+// Drawing helpers shared by the sheets of the looks.
+
+#include "Gallery.h"
+
+#include <memory>
+#include <vector>
+
+namespace gallery
+{
+inline int px (float designSize, float scale) { return (int)(designSize * scale); }
+
+/** A text button in a given state, drawn through the look as the button would draw itself. */
+inline void paintTextButton (juce::LookAndFeel& look, juce::Graphics& g, juce::TextButton& button, bool highlighted,
+                             bool down)
+{
+    look.drawButtonBackground (g, button, button.findColour (juce::TextButton::buttonColourId), highlighted, down);
+    look.drawButtonText (g, button, highlighted, down);
+}
+
+inline juce::String glyph (int codePoint) { return juce::String::charToString ((juce::juce_wchar)codePoint); }
+
+struct MenuItem
+{
+    juce::String text;
+    juce::String shortcut;
+    bool separator = false;
+    bool header = false;
+    bool active = true;
+    bool highlighted = false;
+    bool ticked = false;
+    bool subMenu = false;
+    std::shared_ptr<juce::Drawable> icon;
+
+    MenuItem tick() const
+    {
+        auto m = *this;
+        m.ticked = true;
+        return m;
+    }
+    MenuItem highlight() const
+    {
+        auto m = *this;
+        m.highlighted = true;
+        return m;
+    }
+    MenuItem inactive() const
+    {
+        auto m = *this;
+        m.active = false;
+        return m;
+    }
+    MenuItem withSubMenu() const
+    {
+        auto m = *this;
+        m.subMenu = true;
+        return m;
+    }
+    MenuItem withIcon (std::shared_ptr<juce::Drawable> drawable) const
+    {
+        auto m = *this;
+        m.icon = std::move (drawable);
+        return m;
+    }
+};
+
+inline MenuItem item (const juce::String& text, const juce::String& shortcut = {})
+{
+    MenuItem m;
+    m.text = text;
+    m.shortcut = shortcut;
+    return m;
+}
+
+inline MenuItem header (const juce::String& text)
+{
+    auto m = item (text);
+    m.header = true;
+    return m;
+}
+
+inline MenuItem separator()
+{
+    MenuItem m;
+    m.separator = true;
+    return m;
+}
+
+/** A pop-up menu as the framework lays it out without a standard item height. */
+inline void addMenu (gallery::Canvas& canvas, const juce::String& caption, juce::LookAndFeel& look,
+                     const std::vector<MenuItem>& items)
+{
+    int width = 0;
+    int height = 0;
+    std::vector<int> heights;
+    for (const auto& item : items)
+    {
+        int w = 0, h = 0;
+        look.getIdealPopupMenuItemSize (item.text, item.separator, 0, w, h);
+        if (item.header)
+            h = juce::roundToInt (h * 1.5f);
+        heights.push_back (h);
+        width = juce::jmax (width, w + 60);
+        height += h;
+    }
+
+    canvas.add (caption, width, height + 4,
+                [&look, items, heights, width, height] (juce::Graphics& g)
+                {
+                    look.drawPopupMenuBackground (g, width, height + 4);
+                    int y = 2;
+                    for (size_t i = 0; i < items.size(); ++i)
+                    {
+                        const auto& item = items[i];
+                        const juce::Rectangle<int> area (0, y, width, heights[i]);
+                        if (item.header)
+                            look.drawPopupMenuSectionHeader (g, area, item.text);
+                        else
+                            look.drawPopupMenuItem (g, area, item.separator, item.active, item.highlighted, item.ticked,
+                                                    item.subMenu, item.text, item.shortcut, item.icon.get(), nullptr);
+                        y += heights[i];
+                    }
+                });
+}
+
+inline void addScrollArrows (gallery::Canvas& canvas, juce::LookAndFeel& look, float s)
+{
+    const auto w = px (120, s);
+    const auto h = px (20, s);
+    canvas.add ("scroll arrows", w, 2 * h + 4,
+                [&look, w, h] (juce::Graphics& g)
+                {
+                    look.drawPopupMenuBackground (g, w, 2 * h + 4);
+                    look.drawPopupMenuUpDownArrow (g, w, h, true);
+                    g.setOrigin (0, h + 4);
+                    look.drawPopupMenuUpDownArrow (g, w, h, false);
+                });
+}
+
+inline void addTooltip (gallery::Canvas& canvas, juce::LookAndFeel& look, const juce::String& text)
+{
+    const auto bounds = look.getTooltipBounds (text, {}, {});
+    canvas.add ("tooltip", bounds.getWidth(), bounds.getHeight(),
+                [&look, text, bounds] (juce::Graphics& g)
+                { look.drawTooltip (g, text, bounds.getWidth(), bounds.getHeight()); });
+}
+
+} // namespace gallery
