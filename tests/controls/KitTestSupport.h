@@ -70,6 +70,31 @@ inline Work workOf (const KV_Asset& asset)
     return w;
 }
 
+/** A mouse event on `c` at `pos` (c's coordinates), pressed at `down`. */
+inline juce::MouseEvent mouse (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods = {},
+                               juce::Point<float> down = {}, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, now,
+                             clicks, pos != down);
+}
+
+inline const juce::ModifierKeys left{juce::ModifierKeys::leftButtonModifier};
+inline const juce::ModifierKeys right{juce::ModifierKeys::rightButtonModifier};
+inline const juce::ModifierKeys ctrlLeft{juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier};
+
+/** Left press at `at` and a drag by each offset in turn (c's coordinates). */
+inline void press (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = left)
+{
+    c.mouseDown (mouse (c, at, mods, at));
+}
+
+inline void dragBy (juce::Component& c, juce::Point<float> from, juce::Point<float> offset, juce::ModifierKeys mods = left)
+{
+    c.mouseDrag (mouse (c, from + offset, mods, from));
+}
+
 struct CountingAssetListener : KV_Asset::Listener
 {
     void assetNeedsRepaint (KV_Asset*) override { ++calls; }

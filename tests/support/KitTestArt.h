@@ -73,4 +73,21 @@ inline std::unique_ptr<KV_Asset> makeKnob (const KnobTheme& normal, const KnobTh
     knob->addAssetStack (knobStack ("hover", hover));
     return knob;
 }
+
+/** A curve handle of three states (normal, selected, hover): the handle dot with its ring in
+    `normal`, `selected` and `hover`. The layers point at the three colours, which must outlive
+    the asset. */
+inline std::unique_ptr<KV_Asset> makeHandle (const juce::Colour& normal, const juce::Colour& selected, const juce::Colour& hover)
+{
+    auto handle = std::make_unique<KV_Asset> ("handle");
+    for (const auto* colour : {&normal, &selected, &hover})
+    {
+        auto stack = std::make_unique<KV_AssetStack> ("state");
+        auto layer = std::make_unique<KV_AssetLayer>();
+        layer->setSvgWithThemeColors (handleDot, (int)std::strlen (handleDot), {KV::REPLACE2}, {colour}, false, 1.0f);
+        stack->addAssetLayer (std::move (layer));
+        handle->addAssetStack (std::move (stack));
+    }
+    return handle;
+}
 } // namespace kit_art
