@@ -13,9 +13,12 @@
 
 namespace kv
 {
+/** The scale, or 1 while it is not set (0 or below). */
+inline float scaleOrOne (float scale) { return scale > 0.0f ? scale : 1.0f; }
+
 /** The factor from design coordinates to pixels: scale x 0.5, or 0.5 while the scale is not
     set (0 or below). */
-inline float designToPixels (float scale) { return (scale > 0.0f ? scale : 1.0f) * 0.5f; }
+inline float designToPixels (float scale) { return scaleOrOne (scale) * 0.5f; }
 
 /** A value rounded to the nearest integer, halves upwards (2.5 gives 3). Every kit placement
     rounds with it, so that neighbouring parts agree on their pixel edges. */

@@ -58,18 +58,14 @@ int KV_Asset::getNumLayers (int i) const
     return stack != nullptr ? stack->getNumLayers() : 0;
 }
 
-float KV_Asset::getWidth (int i) const
+juce::Point<float> KV_Asset::getSize (int i) const
 {
     const auto* stack = getStack (i);
     const auto* layer = stack != nullptr ? stack->getLayer (0) : nullptr;
-    return layer != nullptr ? layer->getNaturalWidth() * kv::designToPixels (scale) : 0.0f;
-}
-
-float KV_Asset::getHeight (int i) const
-{
-    const auto* stack = getStack (i);
-    const auto* layer = stack != nullptr ? stack->getLayer (0) : nullptr;
-    return layer != nullptr ? layer->getNaturalHeight() * kv::designToPixels (scale) : 0.0f;
+    if (layer == nullptr)
+        return {};
+    const auto f = kv::designToPixels (scale);
+    return {layer->getNaturalWidth() * f, layer->getNaturalHeight() * f};
 }
 
 void KV_Asset::setStack (int i, bool exclusive)
@@ -149,9 +145,7 @@ void KV_Asset::setAngle (float degrees)
 
 void KV_Asset::setScale (float s)
 {
-    scale = s;
-    if (coreBounds.getWidth() > 0.0f && coreBounds.getHeight() > 0.0f)
-        updateBounds();
+    KV_Geometry::setScale (s);
     for (auto& stack : stacks)
         stack->setScale (s);
 }

@@ -43,8 +43,8 @@ public:
 
     /** The natural width (height) of stack i's first layer in pixels at the current scale;
         0 outside the stacks or for a stack without layers. */
-    float getWidth (int i) const;
-    float getHeight (int i) const;
+    float getWidth (int i) const { return getSize (i).x; }
+    float getHeight (int i) const { return getSize (i).y; }
     using juce::Component::getHeight;
     using juce::Component::getWidth;
 
@@ -97,6 +97,7 @@ public:
     void removeListener (Listener* l) { listeners.remove (l); }
 
 private:
+    juce::Point<float> getSize (int i) const;
     void notifyListeners();
 
     std::vector<std::unique_ptr<KV_AssetStack>> stacks;
