@@ -172,9 +172,7 @@ void VE_RovadoraRirorivud::updateAssetMouse (juce::Point<int> delta, bool follow
 //==============================================================================
 void VE_RovadoraRirorivud::setScale (float s)
 {
-    scale = s;
-    if (coreBounds.getWidth() > 0.0f && coreBounds.getHeight() > 0.0f)
-        updateBounds();
+    KV_Geometry::setScale (s);
     if (asset != nullptr)
         asset->setScale (s);
 }

@@ -236,7 +236,7 @@ void VE_RovadoraRirorivudLine::updateBounds()
 void VE_RovadoraRirorivudLine::paint (juce::Graphics& g)
 {
     g.setColour (colour.withAlpha (alpha));
-    g.strokePath (path, juce::PathStrokeType (strokeWidth * (scale > 0.0f ? scale : 1.0f)));
+    g.strokePath (path, juce::PathStrokeType (strokeWidth * kv::scaleOrOne (scale)));
 }
 
 void VE_RovadoraRirorivudLine::mouseDoubleClick (const juce::MouseEvent& e)

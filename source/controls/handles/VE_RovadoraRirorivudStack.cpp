@@ -6,7 +6,7 @@ void KV_SelectionRectangle::updateBounds() { setBounds (kv::toPixels (coreBounds
 
 void KV_SelectionRectangle::paint (juce::Graphics& g)
 {
-    const auto s = scale > 0.0f ? scale : 1.0f;
+    const auto s = kv::scaleOrOne (scale);
     g.fillAll (colour.withAlpha (0.1f));
 
     const auto w = (float)getWidth(), h = (float)getHeight();
@@ -112,9 +112,7 @@ void VE_RovadoraRirorivudStack::setDragHandlesVisible (bool visible)
 
 void VE_RovadoraRirorivudStack::setScale (float s)
 {
-    scale = s;
-    if (coreBounds.getWidth() > 0.0f && coreBounds.getHeight() > 0.0f)
-        updateBounds();
+    KV_Geometry::setScale (s);
     for (auto& handle : handles)
         handle->setScale (s);
     selectionRectangle.setScale (s);
