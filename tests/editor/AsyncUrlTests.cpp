@@ -52,6 +52,31 @@ std::string pngBody()
     return std::string ((const char*)out.getData(), out.getDataSize());
 }
 
+// The small picture with a valid header that declares 100000 x 100000 pixels.
+std::string hugePngHeader()
+{
+    auto body = pngBody();
+    for (const size_t at : {16u, 20u})
+    {
+        body[at] = 0;
+        body[at + 1] = 1;
+        body[at + 2] = (char)0x86;
+        body[at + 3] = (char)0xa0;
+    }
+    // The header chunk's CRC-32 over its type and data (bytes 12..28), stored at 29..32.
+    juce::uint32 crc = 0xffffffffu;
+    for (size_t i = 12; i < 29; ++i)
+    {
+        crc ^= (juce::uint8)body[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    for (int k = 0; k < 4; ++k)
+        body[29 + (size_t)k] = (char)((crc >> (24 - 8 * k)) & 0xff);
+    return body;
+}
+
 // One request against a fresh stand-in; returns the listener calls once one arrived (and a
 // little later, so a second call would show).
 std::vector<std::string> runRequest (LoopbackHttpServer& server, const std::string& address, bool image,
@@ -210,6 +235,7 @@ TEST (AsyncUrl, ImageRequests)
         {"a web page", LoopbackHttpServer::text ("<html><body>not a picture</body></html>"), "invalid image"},
         {"an empty body", LoopbackHttpServer::status (200), "invalid image"},
         {"a picture over the cap", LoopbackHttpServer::text (pngBody() + std::string (5000, '\0')), "invalid image"},
+        {"a picture declaring 100000 x 100000 pixels", LoopbackHttpServer::text (hugePngHeader()), "invalid image"},
         {"no answer in time", LoopbackHttpServer::held(), "invalid image"},
     };
 

@@ -1,6 +1,7 @@
 #include "UrlWorker.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -65,6 +66,38 @@ private:
     std::mutex m_lock;
     std::vector<std::shared_ptr<UrlWorker>> m_workers;
 };
+
+// The pixel count a PNG, GIF or JPEG header declares; -1 when the data is none of them (the
+// decoder then finds nothing either). A small body can declare a huge picture: its size is
+// checked before anything is decoded.
+juce::int64 declaredPixels (const juce::MemoryBlock& data)
+{
+    const auto* b = static_cast<const juce::uint8*> (data.getData());
+    const size_t n = data.getSize();
+    const auto be16 = [b] (size_t i) { return (juce::int64)((b[i] << 8) | b[i + 1]); };
+    const auto be32 = [be16] (size_t i) { return (be16 (i) << 16) | be16 (i + 2); };
+    const auto le16 = [b] (size_t i) { return (juce::int64)(b[i] | (b[i + 1] << 8)); };
+
+    if (n >= 24 && memcmp (b, "\x89PNG\r\n\x1a\n", 8) == 0)
+        return be32 (16) * be32 (20);
+    if (n >= 10 && memcmp (b, "GIF8", 4) == 0)
+        return le16 (6) * le16 (8);
+    if (n >= 4 && b[0] == 0xff && b[1] == 0xd8)
+    {
+        // The first start-of-frame segment holds height and width.
+        for (size_t i = 2; i + 9 < n;)
+        {
+            if (b[i] != 0xff)
+                return -1;
+            const int marker = b[i + 1];
+            const bool startOfFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+            if (startOfFrame)
+                return be16 (i + 5) * be16 (i + 7);
+            i += 2 + (size_t)be16 (i + 2);
+        }
+    }
+    return -1;
+}
 
 // Joins the workers before JUCE's message manager goes, so no worker posts to a message queue
 // that is being taken down. Made on the message thread with the first request of a JUCE
@@ -215,7 +248,17 @@ UrlOutcome UrlWorker::transfer()
 
     if (m_request->image)
     {
-        outcome.image = juce::ImageFileFormat::loadFrom (body.getData(), body.getSize());
+        if (declaredPixels (body) <= limits.maxImagePixels)
+        {
+            try
+            {
+                outcome.image = juce::ImageFileFormat::loadFrom (body.getData(), body.getSize());
+            }
+            catch (const std::exception&)
+            {
+                outcome.image = {}; // out of memory while decoding: no picture
+            }
+        }
         outcome.succeeded = outcome.image.isValid();
     }
     else

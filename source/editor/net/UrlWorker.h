@@ -14,6 +14,7 @@ struct UrlLimits
     int maxRedirects = 5;
     size_t maxTextBytes = 64 * 1024;       // a longer text body is a fault
     size_t maxImageBytes = 8 * 1024 * 1024; // a longer image body gives an invalid image
+    juce::int64 maxImagePixels = 4096 * 4096; // a picture declaring more is not decoded
 };
 
 /** One request, shared by the object that asked for it, the worker that performs it and the
