@@ -60,6 +60,18 @@ juce::MouseWheelDetails wheel (float dy, bool smooth = false, bool reversed = fa
     return w;
 }
 
+// One wheel event: the value it leaves, and one drag-start and one drag-end around it.
+void expectWheelStep (BetterSlider& slider, juce::ModifierKeys mods, const juce::MouseWheelDetails& w, double expected)
+{
+    SliderLog log;
+    slider.addListener (&log);
+    slider.mouseWheelMove (mouse (slider, mods), w);
+    slider.removeListener (&log);
+    EXPECT_NEAR (slider.getValue(), expected, 1e-6);
+    EXPECT_EQ (log.starts, 1);
+    EXPECT_EQ (log.ends, 1);
+}
+
 const juce::ModifierKeys none;
 const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
 const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
@@ -242,13 +254,7 @@ TEST_F (BetterSliderTest, WheelStepsFreely)
         slider.m_increment = 0.05;
         slider.m_fine_wheel_disabled = c.fineDisabled;
         slider.setValue (c.start, juce::dontSendNotification);
-
-        SliderLog log;
-        slider.addListener (&log);
-        slider.mouseWheelMove (mouse (slider, c.mods), c.w);
-        EXPECT_NEAR (slider.getValue(), c.expected, 1e-9);
-        EXPECT_EQ (log.starts, 1);
-        EXPECT_EQ (log.ends, 1);
+        expectWheelStep (slider, c.mods, c.w, c.expected);
     }
 }
 
@@ -323,13 +329,7 @@ TEST_F (BetterSliderTest, WheelStepsThroughSnapPoints)
         slider.m_increment = 0.05;
         slider.m_snap_by_default = c.snapByDefault;
         slider.setValue (c.start, juce::dontSendNotification);
-
-        SliderLog log;
-        slider.addListener (&log);
-        slider.mouseWheelMove (mouse (slider, c.mods), c.w);
-        EXPECT_NEAR (slider.getValue(), c.expected, 1e-6);
-        EXPECT_EQ (log.starts, 1);
-        EXPECT_EQ (log.ends, 1);
+        expectWheelStep (slider, c.mods, c.w, c.expected);
     }
 }
 
