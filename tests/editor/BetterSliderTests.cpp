@@ -495,3 +495,65 @@ TEST (BetterTextEditor, GainingFocusRunsTheFocusLossHandling)
     EXPECT_EQ (log.lost, 1);
     EXPECT_EQ (editor.getHighlightedRegion().getLength(), 0) << "gaining the focus selects nothing";
 }
+
+TEST_F (BetterSliderTest, MarkerAndDotPaintOverTheSlider)
+{
+    struct Case
+    {
+        const char* name;
+        int width;
+        bool marker, dot;
+        juce::Colour dotColour;
+        juce::Rectangle<float> dotArea;
+        juce::Rectangle<int> inkWithin; // where the overlays' pixels must lie (empty: none)
+    };
+    const juce::Colour orange (0xffd08030);
+    const Case cases[] = {
+        {"nothing", 60, false, false, orange, {}, {}},
+        {"marker at 0.5: up, in the square above the text box", 60, true, false, orange, {}, {22, 0, 16, 12}},
+        {"dot on a 54-pixel slider", 54, false, true, orange, {}, {15, 14, 23, 23}},
+        {"dot in its area", 60, false, true, orange, {20.0f, 30.0f, 10.0f, 10.0f}, {20, 30, 10, 10}},
+        {"transparent dot", 54, false, true, juce::Colours::transparentBlack, {}, {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto paint = [&] (bool overlays)
+        {
+            BetterSlider slider ("knob");
+            slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+            slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, c.width, 20);
+            slider.setColour (juce::Slider::rotarySliderFillColourId, juce::Colours::transparentBlack);
+            slider.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colours::transparentBlack);
+            slider.setColour (juce::Slider::thumbColourId, juce::Colours::transparentBlack);
+            slider.setBounds (0, 0, c.width, 80);
+            slider.m_draw_marker = overlays && c.marker;
+            slider.m_draw_dot = overlays && c.dot;
+            slider.m_dot_colour = c.dotColour;
+            slider.m_dot_area = c.dotArea;
+            juce::Image image (juce::Image::ARGB, c.width, 80, true);
+            juce::Graphics g (image);
+            g.fillAll (juce::Colours::black);
+            slider.paintOverChildren (g);
+            return image;
+        };
+        const auto plain = paint (false), painted = paint (true);
+
+        juce::Rectangle<int> ink;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (plain.getPixelAt (x, y) != painted.getPixelAt (x, y))
+                    ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({x, y, 1, 1});
+
+        if (c.inkWithin.isEmpty())
+        {
+            EXPECT_TRUE (ink.isEmpty()) << ink.toString();
+        }
+        else
+        {
+            EXPECT_FALSE (ink.isEmpty());
+            EXPECT_TRUE (c.inkWithin.contains (ink)) << ink.toString();
+        }
+    }
+}

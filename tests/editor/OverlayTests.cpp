@@ -97,10 +97,16 @@ TEST_F (OverlayTest, WindowOverlayScalesItsLooksEvenAtTheCurrentScale)
 {
     Counting<WindowOverlay> overlay ("Title");
     overlay.setSize (100, 40);
+    overlay.buttonLook.scale = 3.0f;
     overlay.symbolLook.scale = 3.0f;
+    overlay.bigLabelLook.scale = 3.0f;
+    overlay.overlayLook.scale = 3.0f;
     overlay.setScale (1.0f);
     EXPECT_EQ (overlay.layouts, 1) << "setSize laid it out once; the current scale not again";
+    EXPECT_EQ (overlay.buttonLook.scale, 1.0f);
     EXPECT_EQ (overlay.symbolLook.scale, 1.0f);
+    EXPECT_EQ (overlay.bigLabelLook.scale, 3.0f) << "the dialogs scale their other looks themselves";
+    EXPECT_EQ (overlay.overlayLook.scale, 3.0f);
     EXPECT_EQ (overlay.getTitle(), "Title");
 }
 

@@ -86,7 +86,7 @@ juce::Image drawBanners (float scale)
          "Version 1.2.0 now available! Click here to open the product page.", true},
         {"not closable", juce::Colours::orange, "A notice without a close glyph.", false},
         {"long text, closable", juce::Colours::lightblue,
-         "A notice whose text is far too long for the strip, so that it has to end in an ellipsis before the glyph.", true},
+         "A notice whose text is far too long for the strip, so that it has to end in an ellipsis before the glyph, whatever the scale of the strip.", true},
     };
     std::vector<std::unique_ptr<InfoBanner>> shown; // drawn by finish()
     for (const auto& b : banners)
@@ -108,7 +108,7 @@ juce::Image drawSliders (float scale)
 
     std::vector<std::unique_ptr<BetterSlider>> shown; // drawn by finish()
     const auto add = [&] (const juce::String& caption, Parameter& p, juce::Slider::SliderStyle style, int w, int h,
-                          bool dot)
+                          bool dot, bool marker = false)
     {
         auto& slider = *shown.emplace_back (std::make_unique<BetterSlider> (caption));
         slider.setSliderStyle (style);
@@ -116,6 +116,8 @@ juce::Image drawSliders (float scale)
         slider.setParameterInfo (&p, 0);
         slider.setScale (scale);
         slider.m_draw_dot = dot;
+        slider.m_draw_marker = marker;
+        slider.m_marker_value = (float)slider.valueToProportionOfLength (slider.getValue());
         slider.m_dot_colour = juce::Colour (0xffd08030);
         slider.setSize ((int)(w * scale), (int)(h * scale));
         // The knob's centre; without an area the dot has a fixed place only at 54 px.
@@ -127,6 +129,7 @@ juce::Image drawSliders (float scale)
     add ("linear, 7.5 dB of 0..24", depth, juce::Slider::LinearHorizontal, 200, 44, false);
     add ("linear, inverted -12 dB", inverted, juce::Slider::LinearHorizontal, 200, 44, false);
     add ("rotary with dot", depth, juce::Slider::RotaryHorizontalVerticalDrag, 54, 74, true);
+    add ("rotary with marker", depth, juce::Slider::RotaryHorizontalVerticalDrag, 64, 84, false, true);
     return canvas.finish();
 }
 

@@ -2,6 +2,7 @@
 
 #include "LookAndFeelOverlay.h"
 #include "LookAndFeelOverlaySymbol.h"
+#include "overlay/LookAndFeelOverlayButton.h"
 
 /** Base of every dialog, of the notice banner and of the help layer: a component drawn in the
     light dialog style that talks to its owner through two broadcasters only. A change message
@@ -48,6 +49,8 @@ public:
     int scaled (float v) const { return (int)(v * scale); }
 
     LookAndFeelOverlay overlayLook; // the dialogs set it on their buttons and fields
+    LookAndFeelOverlayButton buttonLook;
+    LookAndFeelBigLabel bigLabelLook;
     LookAndFeelOverlaySymbol symbolLook;
 
 protected:

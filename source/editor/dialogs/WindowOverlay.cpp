@@ -11,6 +11,7 @@ void WindowOverlay::resized() { margin = scaled (14.5f); }
 void WindowOverlay::setScale (float s)
 {
     AbstractOverlay::setScale (s);
+    buttonLook.scale = s;
     symbolLook.scale = s;
 }
 

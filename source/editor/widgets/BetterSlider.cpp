@@ -1,6 +1,7 @@
 #include "widgets/BetterSlider.h"
 
 #include "Parameter.h"
+#include "painters/LookAndFeelQVL.h"
 
 namespace
 {
@@ -277,6 +278,9 @@ void BetterSlider::popupMenuFinishedCallback (int result, BetterSlider* slider)
 void BetterSlider::paintOverChildren (juce::Graphics& g)
 {
     juce::Slider::paint (g);
+
+    if (m_draw_marker)
+        LookAndFeelQVL::drawMarker (g, 0, 0, getWidth(), getHeight() - getTextBoxHeight(), m_marker_value, m_scale);
 
     if (m_draw_dot && !m_dot_colour.isTransparent())
     {
