@@ -22,6 +22,13 @@ struct TestSlider : BetterSlider
         setBounds (0, 0, 210, 24);
     }
     using BetterSlider::m_increment;
+
+    /** Binds the parameter with the wheel increment the cases assume (0.05). */
+    void bind (Parameter& p)
+    {
+        setParameterInfo (&p, 0);
+        m_increment = 0.05;
+    }
 };
 
 struct SliderLog : juce::Slider::Listener
@@ -35,6 +42,25 @@ struct SliderLog : juce::Slider::Listener
 std::unique_ptr<Parameter> continuous (unsigned int flags = 0)
 {
     return std::make_unique<Parameter> ("p", "P", "%", 0.0, 100.0, 30.0, 1, "", flags);
+}
+
+// A parameter of `steps` steps starting at step `start`, or a continuous one for 0 steps.
+std::unique_ptr<Parameter> stepped (int steps, unsigned int flags = 0, int start = 0)
+{
+    if (steps == 0)
+        return continuous (flags);
+    return std::make_unique<DiscreteParameter> ("d", "D", "", 0, steps - 1, start, "", flags);
+}
+
+// A continuous 0..100 parameter showing only lo..hi (as the parameter takes it).
+std::function<std::unique_ptr<Parameter>()> visualPart (unsigned int flags, double lo, double hi)
+{
+    return [=]
+    {
+        auto p = continuous (flags);
+        p->setNewVisualRange (lo, hi, 30.0, 1);
+        return p;
+    };
 }
 
 juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods, int clicks = 1)
@@ -100,36 +126,20 @@ TEST_F (BetterSliderTest, BindingTakesRangeStepsValueAndDefault)
     const std::vector<Case> cases = {
         {"continuous", [] { return continuous(); }, 0.0, 1.0, 0.0, 0.3, 0.3, true},
         {"five steps",
-         [] { return std::make_unique<DiscreteParameter> ("d", "D", "", 0, 4, 1, "", 0u); },
+         [] { return stepped (5, 0, 1); },
          0.0, 1.0, 0.25, 0.25, 0.25, false},
         {"inverted", [] { return continuous (PARAM_INVERTED); }, 0.0, 1.0, 0.0, 0.7, 0.7, true},
         {"a visual part of the range",
-         [] {
-             auto p = continuous();
-             p->setNewVisualRange (20.0, 60.0, 30.0, 1);
-             return p;
-         },
+         visualPart (0, 20.0, 60.0),
          0.2, 0.6, 0.0, 0.3, 0.3, true},
         {"a visual range given the wrong way round",
-         [] {
-             auto p = continuous();
-             p->setNewVisualRange (60.0, 20.0, 30.0, 1);
-             return p;
-         },
+         visualPart (0, 60.0, 20.0),
          0.2, 0.6, 0.0, 0.6, 0.3, true},
         {"an inverted visual part",
-         [] {
-             auto p = continuous (PARAM_INVERTED);
-             p->setNewVisualRange (20.0, 60.0, 30.0, 1);
-             return p;
-         },
+         visualPart (PARAM_INVERTED, 20.0, 60.0),
          0.4, 0.8, 0.0, 0.7, 0.7, true},
         {"an empty visual range",
-         [] {
-             auto p = continuous();
-             p->setNewVisualRange (30.0, 30.0, 30.0, 1);
-             return p;
-         },
+         visualPart (0, 30.0, 30.0),
          0.0, 1.0, 0.0, 0.3, 0.3, true},
     };
 
@@ -244,14 +254,9 @@ TEST_F (BetterSliderTest, WheelStepsFreely)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        std::unique_ptr<Parameter> p;
-        if (c.steps > 0)
-            p = std::make_unique<DiscreteParameter> ("d", "D", "", 0, c.steps - 1, 0, "", c.flags);
-        else
-            p = continuous (c.flags);
+        auto p = stepped (c.steps, c.flags);
         TestSlider slider;
-        slider.setParameterInfo (p.get(), 0);
-        slider.m_increment = 0.05;
+        slider.bind (*p);
         slider.m_fine_wheel_disabled = c.fineDisabled;
         slider.setValue (c.start, juce::dontSendNotification);
         expectWheelStep (slider, c.mods, c.w, c.expected);
@@ -275,11 +280,7 @@ TEST_F (BetterSliderTest, WheelEventsThatMoveNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        std::unique_ptr<Parameter> p;
-        if (c.steps > 0)
-            p = std::make_unique<DiscreteParameter> ("d", "D", "", 0, c.steps - 1, 2, "", 0u);
-        else
-            p = continuous();
+        auto p = stepped (c.steps, 0, 2);
         TestSlider slider;
         slider.setParameterInfo (p.get(), 0);
         slider.setEnabled (c.enabled);
@@ -325,8 +326,7 @@ TEST_F (BetterSliderTest, WheelStepsThroughSnapPoints)
         auto p = continuous (c.flags);
         p->setSnapValues ("20,40,60");
         TestSlider slider;
-        slider.setParameterInfo (p.get(), 0);
-        slider.m_increment = 0.05;
+        slider.bind (*p);
         slider.m_snap_by_default = c.snapByDefault;
         slider.setValue (c.start, juce::dontSendNotification);
         expectWheelStep (slider, c.mods, c.w, c.expected);
@@ -378,8 +378,7 @@ TEST_F (BetterSliderTest, WheelStepIgnoresTheMousePositionAndAlt)
     // the value to where the mouse is nor treat Alt as a return to the default.
     auto p = continuous();
     TestSlider slider;
-    slider.setParameterInfo (p.get(), 0);
-    slider.m_increment = 0.05;
+    slider.bind (*p);
     slider.setValue (0.5, juce::dontSendNotification);
 
     std::vector<double> seen;
