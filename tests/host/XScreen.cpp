@@ -1,5 +1,7 @@
 #include "XScreen.h"
 
+#include "BareXServer.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <memory>
@@ -8,20 +10,6 @@ namespace lumbra_host
 {
 namespace
 {
-// The atoms JUCE's windows use that only a window manager would otherwise create.
-const char* const WINDOW_MANAGER_ATOMS[] = {
-    "WM_PROTOCOLS",
-    "WM_DELETE_WINDOW",
-    "WM_STATE",
-    "WM_CHANGE_STATE",
-    "WM_TAKE_FOCUS",
-    "_NET_WM_PING",
-    "_NET_WM_STATE",
-    "_NET_WM_STATE_HIDDEN",
-    "_NET_WM_WINDOW_TYPE",
-    "_NET_WM_WINDOW_TYPE_NORMAL",
-};
-
 // One colour channel of a TrueColor pixel: where its mask sits and how wide it is.
 struct Channel
 {
@@ -53,34 +41,16 @@ struct Channel
 XScreen* XScreen::get (std::string& error)
 {
     static std::unique_ptr<XScreen> screen;
-    static std::string openError;
-    static bool tried = false;
-
-    if (!tried)
-    {
-        tried = true;
-        if (auto* display = XOpenDisplay (nullptr))
-        {
-            for (const char* name : WINDOW_MANAGER_ATOMS)
-                XInternAtom (display, name, False);
-            XSync (display, False);
+    if (screen == nullptr)
+        if (auto* display = lumbra_test::openBareXServer (error))
             screen.reset (new XScreen (display));
-        }
-        else
-        {
-            const char* name = XDisplayName (nullptr);
-            openError = name != nullptr && *name != 0 ? std::string ("cannot open the X display '") + name + "'"
-                                                      : std::string ("no X display (DISPLAY is not set)");
-            openError += "; without a desktop, run under xvfb-run -a";
-        }
-    }
-    error = openError;
     return screen.get();
 }
 
 XScreen::XScreen (void* display) : m_display (display) {}
 
-XScreen::~XScreen() { XCloseDisplay (static_cast<Display*> (m_display)); }
+// The connection belongs to openBareXServer and stays open for the life of the process.
+XScreen::~XScreen() = default;
 
 bool XScreen::grabWindow (unsigned long window, Grab& grab) const
 {

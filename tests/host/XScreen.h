@@ -13,14 +13,9 @@ namespace lumbra_host
 class XScreen
 {
 public:
-    // The connection, opened from $DISPLAY on first use and kept until the process ends; null
-    // when there is no display (`error` then says why).
-    //
-    // Call it before the process shows its first JUCE window. Without a window manager (bare
-    // Xvfb) the atoms WM_PROTOCOLS, _NET_WM_STATE, ... do not exist yet; JUCE looks them up
-    // only if they exist and then sets properties with the empty atom, which kills the process
-    // with BadAtom. Interning them here creates them; the connection stays open because a
-    // server such as Xvfb resets, forgetting every atom, when its last client leaves.
+    // The connection of lumbra_test::openBareXServer (which creates the window-manager atoms
+    // JUCE's windows need on a bare X server); null when there is no display (`error` then
+    // says why). Call it before the process shows its first JUCE window.
     static XScreen* get (std::string& error);
 
     struct Grab

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "dialogs/AbstractOverlay.h"
+
+/** Base of the titled dialogs shown in a dialog window (QVLDialog): a light grey body with a
+    shaded top edge and a fixed inner margin. The title is shown by the window's title bar,
+    not drawn here. Subclasses paint the frame first (`WindowOverlay::paint`) and their
+    texts relative to (`margin`, 0) on top. Message thread only. */
+class WindowOverlay : public AbstractOverlay
+{
+public:
+    explicit WindowOverlay (const juce::String& title);
+    ~WindowOverlay() override;
+
+    void paint (juce::Graphics&) override;
+
+    /** margin = scaled (14.5). */
+    void resized() override;
+
+    void buttonClicked (juce::Button*) override {}
+
+    /** As AbstractOverlay, and the button and symbol looks take the scale in every case. */
+    void setScale (float s) override;
+
+    /** The frame: the body in 0xffeeeeee, 1-px shading lines along the top (four from x = 0 at
+        scale 1, five from x = 1 at any other scale) and a white highlight over the first. */
+    virtual void drawWindowBackground (juce::Graphics& g, const juce::String& windowTitle);
+
+    const juce::String& getTitle() const { return title; }
+    int getMargin() const { return margin; }
+
+protected:
+    int margin = 14;
+    juce::String title;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WindowOverlay)
+};

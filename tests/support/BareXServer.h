@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace lumbra_test
+{
+/** The test programs' own connection to the X server ($DISPLAY), opened on first use and kept
+    for the life of the process; null when there is no display (`error` then says why).
+
+    Call it before the process shows its first JUCE window. Without a window manager (bare
+    Xvfb) the atoms WM_PROTOCOLS, _NET_WM_STATE, ... do not exist yet; JUCE looks them up only
+    if they exist and then sets properties with the empty atom, which kills the process with
+    BadAtom. Interning them here creates them; the connection stays open because a server such
+    as Xvfb resets, forgetting every atom, when its last client leaves.
+
+    Returns the Xlib `Display*` (as void*, so that this header stays free of Xlib, whose
+    macros clash with JUCE's names). */
+void* openBareXServer (std::string& error);
+} // namespace lumbra_test
