@@ -173,6 +173,21 @@ juce::Image buttonSheet (float scale)
         if (&t == &themes()[4])
             canvas.newRow();
     }
+    canvas.newRow();
+    // The toolbar buttons on the toolbar's colour, off and on, in every theme.
+    const juce::Colour toolbar = juce::Colour::fromHSV (0.5833333f, 0.24f, 0.38f, 1.0f);
+    for (const auto& t : themes())
+        canvas.add (juce::String (t.name) + " toolbar", px (48 * 6, scale), px (44, scale), [&t, scale, toolbar] (juce::Graphics& g)
+                    {
+                        g.fillAll (toolbar);
+                        float x = 0;
+                        for (const char* asset : {"button_delta", "button_sidechain", "button_theme"})
+                            for (const char* state : {"off", "on"})
+                            {
+                                drawWithin (g, themed (asset, state, t).get(), atScale ({x, 0, 48, 44}, scale));
+                                x += 48;
+                            }
+                    });
     return canvas.finish();
 }
 
@@ -264,6 +279,24 @@ juce::Image alignmentSheet (float scale)
                         if (!area)
                             g.drawText (name, atScale (b.area, scale).translated (0, -10.0f * scale).withHeight (10.0f * scale),
                                         juce::Justification::centredLeft, false);
+                    }
+                    // The value boxes that fade in under the knobs (96 x 28, centred under them).
+                    g.setColour (juce::Colour (0xffffa040).withAlpha (0.8f));
+                    for (const auto& [knob, dx, dy] : {std::make_tuple ("slider_depth", 0.0f, 16.0f),
+                                                       std::make_tuple ("slider_bands", 0.0f, 10.0f),
+                                                       std::make_tuple ("slider_timing", 0.0f, 5.0f),
+                                                       std::make_tuple ("slider_target", 0.0f, 5.0f),
+                                                       std::make_tuple ("slider_vovozad", -6.0f, 5.0f)})
+                    {
+                        const auto k = layoutBounds (knob);
+                        const juce::Rectangle<float> box (k.getCentreX() - 48 + dx, k.getBottom() + dy, 96, 28);
+                        const float dashes[] = {3.0f * scale, 3.0f * scale};
+                        const auto r = atScale (box, scale);
+                        for (const auto& edge : {juce::Line<float> (r.getTopLeft(), r.getTopRight()),
+                                                 juce::Line<float> (r.getTopRight(), r.getBottomRight()),
+                                                 juce::Line<float> (r.getBottomRight(), r.getBottomLeft()),
+                                                 juce::Line<float> (r.getBottomLeft(), r.getTopLeft())})
+                            g.drawDashedLine (edge, dashes, 2, 1.0f);
                     }
                 });
     return canvas.finish();

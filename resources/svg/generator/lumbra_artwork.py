@@ -9,7 +9,7 @@
 The drawings are made here from geometry; labels are outlined from the Open Sans fonts that
 the product embeds (from the Debian package fonts-open-sans), so the files contain paths only.
 The output is the same byte for byte on every run. Themable parts are drawn in the placeholder
-colours that the asset layers replace with theme colours; see PLACEHOLDERS below."""
+colours (below) that the asset layers replace with the colours of the current theme."""
 
 import sys
 
@@ -22,8 +22,8 @@ import os
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from opentype import Font  # noqa: E402
-from svgkit import (Svg, Text, arc_path, circle_path, mix, num, point, polar,  # noqa: E402
-                    polygon_path, ring_path, rounded_rect_path, sector_path)
+from svgkit import (Svg, Text, arc_path, circle_path, point, polar, polygon_path,  # noqa: E402
+                    ring_path, rounded_rect_path, sector_path)
 
 FONT_DIR = "/usr/share/fonts/truetype/open-sans"
 
@@ -95,7 +95,6 @@ def frequency_y(f):
 
 class Fonts:
     def __init__(self, folder):
-        self.regular = Font(os.path.join(folder, "OpenSans-Regular.ttf"))
         self.semibold = Font(os.path.join(folder, "OpenSans-Semibold.ttf"))
         self.bold = Font(os.path.join(folder, "OpenSans-Bold.ttf"))
         self.light = Font(os.path.join(folder, "OpenSans-Light.ttf"))
@@ -110,7 +109,8 @@ LABEL_BASELINE = 13.05
 
 def label_strip(fonts, width, colour, title, unit, marks, to_art):
     """A title (with its unit) at the left end and value marks centred on their panel x
-    positions; marks that would touch the title or leave the strip are left out."""
+    positions (moved inwards at the ends of the strip); marks that would touch the title are
+    left out."""
     svg = Svg(width, 15)
     bold = Text(fonts.bold, LABEL_SIZE, 0.1)
     regular = Text(fonts.semibold, LABEL_SIZE, 0.02)
@@ -345,8 +345,11 @@ def button_pre(fonts, layer):
         return key_out(size, PRE_FACE)
     svg = Svg(*size)
     if layer == "text_4":
+        # A dark edge keeps the legend readable where a theme gives text and face one colour.
         text = Text(fonts.bold, 17, 0.14)
-        svg.path(text.path("PRE", 65 + 0.07 * 17, 36 + text.cap_height() / 2, "middle")[0], fill=WHITE)
+        d = text.path("PRE", 65 + 0.07 * 17, 36 + text.cap_height() / 2, "middle")[0]
+        svg.path(d, stroke="#000000", stroke_width=2.2, stroke_linejoin="round", opacity=0.3)
+        svg.path(d, fill=WHITE)
         return svg
     lit_face(svg, PRE_FACE, RED if layer == "on_3" else RED_DARK, layer == "on_3")
     return svg
@@ -514,7 +517,7 @@ def kv_logo():
     copper = svg.linear((0, 20), (0, 76), [(0, "#f0a25c"), (1, "#c2521f")])
     svg.path(rounded_rect_path(24, 20, 10, 56, 5), fill=copper)
     svg.path("M39,48L64,23", stroke=copper, stroke_width=10, stroke_linecap="round")
-    svg.path("M46,52C56,56 62,64 66,73", stroke=copper, stroke_width=10, stroke_linecap="round")
+    svg.path("M45.5,50.5L65,73", stroke=copper, stroke_width=10, stroke_linecap="round")
     svg.path(circle_path(71.5, 48, 5), fill="#e6e9ec")
     return svg
 
@@ -539,8 +542,8 @@ CAPTIONS = [
     ("BANDS / OCTAVE", 1112.6, 640, "middle"),
     ("TIMING", 1058.5, 819.5, "end"),
     ("TARGET", 1166.7, 819.5, "start"),
-    ("WIDTH", 1046, 969, "middle"),
-    ("VOVOZAD", 1177, 985, "middle"),
+    ("WIDTH", 1046, 975, "middle"),
+    ("VOVOZAD", 1177, 975, "middle"),
     ("CURVE", 748, 81, "end"),
 ]
 
@@ -646,6 +649,10 @@ def layer_1_bg(fonts):
                 raise ValueError("caption %r lies under a control at %r" % (text, r))
         caps.append(d)
     svg.path("".join(caps), fill=CAPTION)
+
+    # The maker, under the display.
+    maker = Text(fonts.bold, 13, 0.3)
+    svg.path(maker.path("QUORVANE LABS", PLOT_X, 1131)[0], fill="#48525c")
 
     # The product name above the display.
     name = Text(fonts.light, 46, 0.42)

@@ -27,13 +27,6 @@ def colour(text):
     return text
 
 
-def mix(a, b, t):
-    """The colour t of the way from a to b (both #rrggbb)."""
-    ca = [int(a[i:i + 2], 16) for i in (1, 3, 5)]
-    cb = [int(b[i:i + 2], 16) for i in (1, 3, 5)]
-    return "#" + "".join("%02x" % int(round(x + (y - x) * t)) for x, y in zip(ca, cb))
-
-
 def polar(cx, cy, r, degrees):
     """The point at radius r, degrees clockwise from twelve o'clock."""
     a = math.radians(degrees)
@@ -48,12 +41,6 @@ def circle_path(cx, cy, r):
 def ring_path(cx, cy, r_inner, r_outer):
     """An annulus; draw it with fill-rule evenodd."""
     return circle_path(cx, cy, r_outer) + circle_path(cx, cy, r_inner)
-
-
-def arc_points(cx, cy, r, a0, a1, steps=None):
-    if steps is None:
-        steps = max(2, int(abs(a1 - a0) / 6) + 1)
-    return [polar(cx, cy, r, a0 + (a1 - a0) * i / (steps - 1)) for i in range(steps)]
 
 
 def sector_path(cx, cy, r_inner, r_outer, a0, a1):
@@ -181,9 +168,6 @@ class Svg:
         attrs = {"d": d, "fill": fill}
         attrs.update({k.replace("_", "-"): v for k, v in style.items()})
         self.element("path", attrs)
-
-    def comment(self, text):
-        self.body.append("<!-- " + text + " -->")
 
     def render(self):
         head = ('<svg xmlns="http://www.w3.org/2000/svg" width="' + num(self.width) + 'px" height="'
