@@ -203,6 +203,13 @@ RAISED_TOP, RAISED_BOTTOM = "#3d444c", "#2a2f35"
 GLYPH_RECESS = "#4a525b"
 
 
+def edge_light(svg, d, top, bottom, light, shade, width=1.2, fade=0.5):
+    """Strokes an outline lit from above: white at the top edge fading out by `fade` of the
+    height, turning to black towards the bottom edge."""
+    svg.path(d, stroke=svg.linear((0, top), (0, bottom), [(0, "#ffffff", light), (fade, "#ffffff", 0.0), (1, "#000000", shade)]),
+             stroke_width=width)
+
+
 def key_shape(face, grow=0.0, dy=0.0):
     x, y, w, h, r = face
     if r * 2 >= min(w, h) - 1e-9 and w == h:
@@ -216,6 +223,7 @@ def key_bg(size, face):
     svg.path(key_shape(face, 4.0), fill=svg.linear((0, y - 4), (0, y + h + 4), [(0, WELL_TOP), (0.55, "#0c0f12"), (1, WELL_BOTTOM)]))
     svg.path(key_shape(face, 1.6), fill="#030405")
     svg.path(key_shape(face), fill=svg.linear((0, y), (0, y + h), [(0, PRESSED_TOP), (1, PRESSED_BOTTOM)]))
+    # Pressed in: the top edge in shadow, the bottom edge catching a little light.
     svg.path(key_shape(face, -0.6), stroke=svg.linear((0, y), (0, y + h), [(0, "#000000", 0.65), (0.35, "#000000", 0.0),
                                                                          (1, "#ffffff", 0.05)]), stroke_width=1.2)
     return svg
@@ -226,8 +234,7 @@ def key_out(size, face):
     x, y, w, h, r = face
     svg.path(key_shape(face, 0.8, 2.6), fill="#000000", opacity=0.6)
     svg.path(key_shape(face), fill=svg.linear((0, y), (0, y + h), [(0, RAISED_TOP), (1, RAISED_BOTTOM)]))
-    svg.path(key_shape(face, -0.7), stroke=svg.linear((0, y), (0, y + h), [(0, "#ffffff", 0.2), (0.45, "#ffffff", 0.03),
-                                                                         (1, "#000000", 0.35)]), stroke_width=1.4)
+    edge_light(svg, key_shape(face, -0.7), y, y + h, 0.2, 0.35, 1.4, 0.45)
     return svg
 
 
@@ -236,10 +243,23 @@ def glow(svg, centre, radius, colour, strength=0.42):
              fill=svg.radial(centre, radius, [(0, colour, strength), (0.45, colour, strength * 0.35), (1, colour, 0.0)]))
 
 
-def power_symbol(svg, c, colour, lit):
-    cx, cy = c
+def key_layer(layer, size, face, indicator):
+    """One layer of a key: bg and out from the face, off and on from the indicator, a function
+    (svg, lit) that draws it unlit in the dark placeholders or lit in the bright ones."""
+    if layer == "bg_0":
+        return key_bg(size, face)
+    if layer == "out_1":
+        return key_out(size, face)
+    svg = Svg(*size)
+    indicator(svg, layer == "on_3")
+    return svg
+
+
+def power_symbol(svg, lit):
+    cx, cy = 55, 55
+    colour = RED if lit else RED_DARK
     if lit:
-        glow(svg, c, 34, colour, 0.34)
+        glow(svg, (cx, cy), 34, colour, 0.34)
     svg.path(circle_path(cx, cy, 27), stroke=colour, stroke_width=2.0, opacity=0.9 if lit else 0.75)
     svg.path(arc_path(cx, cy, 14.5, 40, 320), stroke=colour, stroke_width=4.6, stroke_linecap="round")
     svg.path("M" + point((cx, cy - 19.5)) + "L" + point((cx, cy - 5)), stroke=colour, stroke_width=4.6,
@@ -247,17 +267,11 @@ def power_symbol(svg, c, colour, lit):
 
 
 def rect_big(layer):
-    size, face = (110, 110), (15, 15, 80, 80, 17)
-    if layer == "bg_0":
-        return key_bg(size, face)
-    if layer == "out_1":
-        return key_out(size, face)
-    svg = Svg(*size)
-    power_symbol(svg, (55, 55), RED_DARK if layer == "off_2" else RED, layer == "on_3")
-    return svg
+    return key_layer(layer, (110, 110), (15, 15, 80, 80, 17), power_symbol)
 
 
-def curve_glyph(svg, colour, lit):
+def curve_glyph(svg, lit):
+    colour = RED if lit else RED_DARK
     if lit:
         glow(svg, (36, 37), 22, colour, 0.4)
     d = "M22.5,44.5C29.5,44.5 30.5,28 36,28C41.5,28 42.5,44.5 49.5,44.5"
@@ -266,92 +280,73 @@ def curve_glyph(svg, colour, lit):
 
 
 def rect_med(layer):
-    size, face = (72, 72), (15, 15, 42, 42, 9)
-    if layer == "bg_0":
-        return key_bg(size, face)
-    if layer == "out_1":
-        return key_out(size, face)
-    svg = Svg(*size)
-    curve_glyph(svg, RED_DARK if layer == "off_2" else RED, layer == "on_3")
-    return svg
+    return key_layer(layer, (72, 72), (15, 15, 42, 42, 9), curve_glyph)
 
 
 def pair_letters(fonts, left, right, layer, colours_off, colours_on):
-    size, face = (72, 72), (10, 10, 52, 52, 10)
-    if layer == "bg_0":
-        return key_bg(size, face)
-    if layer == "out_1":
-        return key_out(size, face)
-    svg = Svg(*size)
-    text = Text(fonts.bold, 22, 0.0)
-    slash = Text(fonts.semibold, 22, 0.0)
-    wl, ws, wr = text.width(left), slash.width("/"), text.width(right)
-    gap = -1.0
-    x = 36 - (wl + ws + wr + 2 * gap) / 2
-    baseline = 36 + text.cap_height() / 2
-    lit = layer == "on_3"
-    ca, cb = colours_on if lit else colours_off
+    def legend(svg, lit):
+        text = Text(fonts.bold, 22, 0.0)
+        slash = Text(fonts.semibold, 22, 0.0)
+        wl, ws, wr = text.width(left), slash.width("/"), text.width(right)
+        gap = -1.0
+        x = 36 - (wl + ws + wr + 2 * gap) / 2
+        baseline = 36 + text.cap_height() / 2
+        ca, cb = colours_on if lit else colours_off
+        if lit:
+            glow(svg, (x + wl / 2, 36), 17, ca, 0.38)
+            glow(svg, (x + wl + ws + 2 * gap + wr / 2, 36), 17, cb, 0.38)
+        left_path = text.path(left, x, baseline)[0]
+        right_path = text.path(right, x + wl + ws + 2 * gap, baseline)[0]
+        if not lit:
+            # Unlit legends keep a faint light edge so that they read on the dark key.
+            svg.path(slash.path("/", x + wl + gap, baseline)[0], fill=GLYPH_RECESS)
+            svg.path(left_path + right_path, stroke="#ffffff", stroke_width=1.4, opacity=0.09, stroke_linejoin="round")
+        svg.path(left_path, fill=ca)
+        svg.path(right_path, fill=cb)
+
+    return key_layer(layer, (72, 72), (10, 10, 52, 52, 10), legend)
+
+
+def led(svg, lit):
     if lit:
-        glow(svg, (x + wl / 2, 36), 17, ca, 0.38)
-        glow(svg, (x + wl + ws + 2 * gap + wr / 2, 36), 17, cb, 0.38)
-    left_path = text.path(left, x, baseline)[0]
-    right_path = text.path(right, x + wl + ws + 2 * gap, baseline)[0]
-    if not lit:
-        # Unlit legends keep a faint light edge so that they read on the dark key.
-        svg.path(slash.path("/", x + wl + gap, baseline)[0], fill=GLYPH_RECESS)
-        svg.path(left_path + right_path, stroke="#ffffff", stroke_width=1.4, opacity=0.09, stroke_linejoin="round")
-    svg.path(left_path, fill=ca)
-    svg.path(right_path, fill=cb)
-    return svg
-
-
-def round_tiny(layer):
-    size, face = (48, 48), (11, 11, 26, 26, 13)
-    if layer == "bg_0":
-        return key_bg(size, face)
-    if layer == "out_1":
-        return key_out(size, face)
-    svg = Svg(*size)
-    if layer == "on_3":
         glow(svg, (24, 24), 13, RED, 0.55)
         svg.path(circle_path(24, 24, 4.6), fill=RED)
         svg.path(circle_path(23.2, 22.9, 1.7), fill="#ffffff", opacity=0.35)
     else:
         svg.path(circle_path(24, 24, 4.6), fill=RED_DARK)
-    return svg
+
+
+def round_tiny(layer):
+    return key_layer(layer, (48, 48), (11, 11, 26, 26, 13), led)
 
 
 PRE_FACE = (19.5, 18, 91, 36, 18)
 
 
-def lit_face(svg, face, colour, lit):
-    """A key face that is itself the indicator: filled with its colour, shaded like the keys."""
+def lit_face(svg, lit):
+    """The Pre key's face is itself the indicator: filled with its colour, shaded like the keys
+    (the legend lies on it in a layer of its own)."""
+    face = PRE_FACE
     x, y, w, h, r = face
+    colour = RED if lit else RED_DARK
     if lit:
         for i in range(6):
             svg.path(key_shape(face, 1.2 + i * 1.3), stroke=colour, stroke_width=1.3, opacity=round(0.16 * (1 - i / 6) ** 1.5, 3))
     svg.path(key_shape(face), fill=colour)
     svg.path(key_shape(face), fill=svg.linear((0, y), (0, y + h), [(0, "#ffffff", 0.2 if lit else 0.12), (0.5, "#ffffff", 0.0),
                                                                    (0.51, "#000000", 0.0), (1, "#000000", 0.28)]))
-    svg.path(key_shape(face, -0.7), stroke=svg.linear((0, y), (0, y + h), [(0, "#ffffff", 0.3 if lit else 0.16), (0.5, "#ffffff", 0.0),
-                                                                           (1, "#000000", 0.3)]), stroke_width=1.4)
+    edge_light(svg, key_shape(face, -0.7), y, y + h, 0.3 if lit else 0.16, 0.3, 1.4)
 
 
 def button_pre(fonts, layer):
-    size = (130, 72)
-    if layer == "bg_0":
-        return key_bg(size, PRE_FACE)
-    if layer == "out_1":
-        return key_out(size, PRE_FACE)
-    svg = Svg(*size)
-    if layer == "text_4":
-        # A dark edge keeps the legend readable where a theme gives text and face one colour.
-        text = Text(fonts.bold, 17, 0.14)
-        d = text.path("PRE", 65 + 0.07 * 17, 36 + text.cap_height() / 2, "middle")[0]
-        svg.path(d, stroke="#000000", stroke_width=2.2, stroke_linejoin="round", opacity=0.3)
-        svg.path(d, fill=WHITE)
-        return svg
-    lit_face(svg, PRE_FACE, RED if layer == "on_3" else RED_DARK, layer == "on_3")
+    if layer != "text_4":
+        return key_layer(layer, (130, 72), PRE_FACE, lit_face)
+    # A dark edge keeps the legend readable where a theme gives legend and face one colour.
+    svg = Svg(130, 72)
+    text = Text(fonts.bold, 17, 0.14)
+    d = text.path("PRE", 65 + 0.07 * 17, 36 + text.cap_height() / 2, "middle")[0]
+    svg.path(d, stroke="#000000", stroke_width=2.2, stroke_linejoin="round", opacity=0.3)
+    svg.path(d, fill=WHITE)
     return svg
 
 
@@ -422,10 +417,14 @@ KNOBS = {
 }
 
 
-def knob_scale(kind):
+def knob_drawing(kind):
+    """The knob's measures, its centre and an empty drawing of its size."""
     k = KNOBS[kind]
-    size, c = k["size"], k["size"] / 2
-    svg = Svg(size, size)
+    return k, k["size"] / 2, Svg(k["size"], k["size"])
+
+
+def knob_scale(fonts, kind):
+    k, c, svg = knob_drawing(kind)
     half = k["sweep"] / 2
     n = k["marks"]
     r0, r1, m0, m1 = k["tick"]
@@ -447,13 +446,17 @@ def knob_scale(kind):
     if kind == "big":
         svg.path(arc_path(c, c, 78.5, -half, half), stroke=REPLACE3, stroke_width=1.6, stroke_linecap="round",
                  opacity=0.55)
+        # The ends of the range, in the gap under the knob.
+        digits = Text(fonts.bold, 14, 0.02)
+        low, high = polar(c, c, 87, -162), polar(c, c, 87, 162)
+        d = digits.path("0", low[0], low[1] + digits.cap_height() / 2, "middle")[0]
+        d += digits.path("10", high[0], high[1] + digits.cap_height() / 2, "middle")[0]
+        svg.path(d, fill=REPLACE2)
     return svg
 
 
 def knob_ring(kind):
-    k = KNOBS[kind]
-    size, c = k["size"], k["size"] / 2
-    svg = Svg(size, size)
+    k, c, svg = knob_drawing(kind)
     r_in, r_out = k["collar"]
     svg.path(ring_path(c, c, r_in, r_out), fill_rule="evenodd",
              fill=svg.radial((c, c), r_out, [(r_in / r_out, REPLACE1, 0.55), (0.93, REPLACE1), (1, REPLACE1, 0.8)]))
@@ -464,9 +467,7 @@ def knob_ring(kind):
 
 
 def knob_body(kind):
-    k = KNOBS[kind]
-    size, c = k["size"], k["size"] / 2
-    svg = Svg(size, size)
+    k, c, svg = knob_drawing(kind)
     rb, rf = k["body"], k["face"]
     shadow_r = rb * 1.22
     svg.path(circle_path(c, c + rb * 0.05, shadow_r),
@@ -474,9 +475,7 @@ def knob_body(kind):
     # The skirt, a cylinder lit from above.
     svg.path(circle_path(c, c, rb), fill=svg.linear((0, c - rb), (0, c + rb), [(0, "#6a727b"), (0.28, "#3b4148"),
                                                                            (0.62, "#22262b"), (1, "#121417")]))
-    svg.path(circle_path(c, c, rb - 0.6), stroke=svg.linear((0, c - rb), (0, c + rb), [(0, "#ffffff", 0.3), (0.5, "#ffffff", 0.0),
-                                                                                     (1, "#000000", 0.4)]),
-             stroke_width=1.2)
+    edge_light(svg, circle_path(c, c, rb - 0.6), c - rb, c + rb, 0.3, 0.4)
     # The face, gently domed: lit at the top, with a soft highlight and faint turning marks.
     svg.path(circle_path(c, c, rf + 1.2), fill="#0b0d0f", opacity=0.8)
     svg.path(circle_path(c, c, rf), fill=svg.linear((0, c - rf), (0, c + rf), [(0, "#444b53"), (0.5, "#2d3237"), (1, "#1f2327")]))
@@ -484,15 +483,12 @@ def knob_body(kind):
                                                     [(0, "#ffffff", 0.10), (0.6, "#ffffff", 0.02), (1, "#ffffff", 0.0)]))
     for f in (0.42, 0.7):
         svg.path(circle_path(c, c, rf * f), stroke="#ffffff", stroke_width=0.8, opacity=0.035)
-    svg.path(circle_path(c, c, rf - 0.5), stroke=svg.linear((0, c - rf), (0, c + rf), [(0, "#ffffff", 0.22), (0.5, "#ffffff", 0.0),
-                                                                                    (1, "#000000", 0.25)]), stroke_width=1)
+    edge_light(svg, circle_path(c, c, rf - 0.5), c - rf, c + rf, 0.22, 0.25, 1.0)
     return svg
 
 
 def knob_top(kind):
-    k = KNOBS[kind]
-    size, c = k["size"], k["size"] / 2
-    svg = Svg(size, size)
+    k, c, svg = knob_drawing(kind)
     rb, rf = k["body"], k["face"]
     grips = []
     for i in range(k["grips"]):
@@ -577,9 +573,7 @@ def layer_1_bg(fonts):
     x, y, w, h = COLUMN
     soft_shadow(svg, x, y, w, h, 16, 5, 0.26)
     svg.path(rounded_rect_path(x, y, w, h, 16), fill=svg.linear((0, y), (0, y + h), [(0, "#252a30"), (1, "#1c2025")]))
-    svg.path(rounded_rect_path(x + 0.75, y + 0.75, w - 1.5, h - 1.5, 15.3),
-             stroke=svg.linear((0, y), (0, y + h), [(0, "#ffffff", 0.10), (0.08, "#ffffff", 0.03), (1, "#000000", 0.3)]),
-             stroke_width=1.5)
+    edge_light(svg, rounded_rect_path(x + 0.75, y + 0.75, w - 1.5, h - 1.5, 15.3), y, y + h, 0.1, 0.3, 1.5, 0.1)
     for sy in (176, 612, 952):
         svg.path("M" + point((x + 22, sy)) + "L" + point((x + w - 22, sy)), stroke="#000000", stroke_width=1.5, opacity=0.35)
         svg.path("M" + point((x + 22, sy + 1.5)) + "L" + point((x + w - 22, sy + 1.5)), stroke="#ffffff", stroke_width=1,
@@ -688,7 +682,7 @@ def catalogue(fonts):
     files["text_r"] = lambda: text_r(fonts)
     for kind in ("big", "medium", "small"):
         scale_name = "knob_small_11_270_0" if kind == "small" else "knob_" + kind + "_0"
-        files[scale_name] = lambda kind=kind: knob_scale(kind)
+        files[scale_name] = lambda kind=kind: knob_scale(fonts, kind)
         files["knob_" + kind + "_ring_1"] = lambda kind=kind: knob_ring(kind)
         files["knob_" + kind + "_bg_2"] = lambda kind=kind: knob_body(kind)
         files["knob_" + kind + "_top_3"] = lambda kind=kind: knob_top(kind)
