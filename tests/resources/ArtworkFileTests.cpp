@@ -140,13 +140,14 @@ TEST (ArtworkFiles, ThemedFilesHoldExactlyTheirOwnPlaceholders)
         for (const auto& token : tokens)
         {
             const bool own = std::any_of (f.placeholders.begin(), f.placeholders.end(),
-                                          [&] (juce::uint32 p) { return token == rgbText (p); });
+                                          [&] (juce::Colour p) { return token == rgbText (p); });
             if (own)
                 continue;
             for (auto placeholder : allPlaceholders())
             {
                 EXPECT_NE (token, rgbText (placeholder)) << "another layer's placeholder";
-                // The short form (#f0f) would be found at the start of a longer colour text.
+                // Nor its short form (#f0f) at the start of a longer colour text: the art stays
+                // right even under a plain substring replacement.
                 const auto shortForm = shortText (placeholder);
                 if (shortForm.isNotEmpty())
                 {
@@ -157,7 +158,7 @@ TEST (ArtworkFiles, ThemedFilesHoldExactlyTheirOwnPlaceholders)
         // Neither the upper-case ARGB form of a placeholder may occur anywhere.
         for (auto placeholder : allPlaceholders())
         {
-            EXPECT_FALSE (text.contains (juce::Colour (placeholder).toDisplayString (true).toUpperCase()));
+            EXPECT_FALSE (text.contains (placeholder.toDisplayString (true).toUpperCase()));
         }
     }
 }

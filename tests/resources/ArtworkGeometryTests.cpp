@@ -123,7 +123,7 @@ TEST (ArtworkGeometry, HandlesAreADotAndARingInThePlaceholderColour)
     }
     const juce::Image::BitmapData data (dot, juce::Image::BitmapData::readOnly);
     const auto c = data.getPixelColour ((int)(13 * zoom), (int)(17 * zoom));
-    const juce::Colour red (pal::RED);
+    const auto red = KV::RED;
     EXPECT_NEAR (c.getRed(), red.getRed(), 24);
     EXPECT_NEAR (c.getGreen(), red.getGreen(), 24);
     EXPECT_NEAR (c.getBlue(), red.getBlue(), 24);

@@ -62,12 +62,12 @@ inline double meanBrightness (const juce::Image& image)
     return sum / (image.getWidth() * image.getHeight());
 }
 
-inline juce::String rgbText (juce::uint32 argb) { return "#" + juce::Colour (argb).toDisplayString (false).toLowerCase(); }
+inline juce::String rgbText (juce::Colour c) { return "#" + c.toDisplayString (false).toLowerCase(); }
 
 /** "#rgb" when the colour's digits come in doubled pairs, else empty. */
-inline juce::String shortText (juce::uint32 argb)
+inline juce::String shortText (juce::Colour c)
 {
-    const auto d = juce::Colour (argb).toDisplayString (false).toLowerCase();
+    const auto d = c.toDisplayString (false).toLowerCase();
     if (d[0] == d[1] && d[2] == d[3] && d[4] == d[5])
         return juce::String ("#") + d[0] + d[2] + d[4];
     return {};

@@ -1,7 +1,6 @@
-// Themed layers in the ten themes: every placeholder takes its slot colour, nothing else is
-// recoloured (no placeholder text hides inside another colour, no replacement produces text that
-// a later replacement of the same layer rewrites), and lit layers look lit in every theme.
-// The replacement is the asset layer's rule, applied here by ArtworkCatalogue.h's copy of it.
+// Themed layers in the ten themes, recoloured by the asset layer's own replacement: every
+// placeholder takes its slot colour and nothing else changes, and lit layers look lit in every
+// theme.
 
 #include "ArtworkCatalogue.h"
 #include "ArtworkTestSupport.h"
@@ -22,9 +21,9 @@ TEST (ArtworkThemes, TenThemesOfThirtySevenColours)
         names.insert (t.name);
         for (auto c : t.colours)
         {
-            EXPECT_EQ (c >> 24, 0xffu);
+            EXPECT_TRUE (c.isOpaque());
         }
-        EXPECT_EQ (t.colours[36], pal::THEME_BG);
+        EXPECT_EQ (t.colours[36], THEME_BG);
     }
     EXPECT_EQ (names.size(), 10u);
 }
@@ -34,7 +33,9 @@ TEST (ArtworkThemes, EveryThemedFileIsUsedWithExactlyItsPlaceholders)
     for (const auto& f : files())
     {
         SCOPED_TRACE (f.resource);
-        const std::set<juce::uint32> own (f.placeholders.begin(), f.placeholders.end());
+        std::set<juce::uint32> own;
+        for (auto p : f.placeholders)
+            own.insert (p.getARGB());
         int uses = 0;
         for (const auto& layer : themedLayers())
         {
@@ -43,20 +44,11 @@ TEST (ArtworkThemes, EveryThemedFileIsUsedWithExactlyItsPlaceholders)
             ++uses;
             std::set<juce::uint32> used;
             for (const auto& [placeholder, slot] : layer.slots)
-                used.insert (placeholder);
+                used.insert (placeholder.getARGB());
             EXPECT_EQ (used, own) << layer.asset << " " << layer.layer;
         }
         EXPECT_EQ (uses > 0, !f.placeholders.empty());
     }
-}
-
-TEST (ArtworkThemes, ReplacementFollowsTheAssetLayerRule)
-{
-    const juce::String svg ("fill:#f0f #ff00ff FFFF00FF #ff00fe #FF00FE #f0f0f0");
-    EXPECT_EQ (replaceSvgColour (svg, juce::Colour (pal::REPLACE1), juce::Colour (pal::BLUE)),
-               "fill:#4887c6 #4887c6 FF4887C6 #ff00fe #FF00FE #4887c60f0");
-    EXPECT_EQ (replaceSvgColour (svg, juce::Colour (pal::REPLACE2), juce::Colour (pal::BLUE)),
-               "fill:#f0f #ff00ff FFFF00FF #4887c6 #FF00FE #f0f0f0");
 }
 
 TEST (ArtworkThemes, EachPlaceholderBecomesItsSlotColourAndNothingElseChanges)

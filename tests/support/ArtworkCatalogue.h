@@ -3,11 +3,14 @@
 // The product's interface artwork as the tests and the gallery see it: the 53 embedded SVG
 // files with their sizes and placeholder colours, the themed layers that recolour them (which
 // placeholder takes which theme slot), the ten colour themes and the panel's layout rectangles.
-// Until the asset classes and themes exist in the product's own layers, the tables and the
-// colour replacement (the asset layer's rule) live here; the tests then switch to those classes.
-// Header only; everything runs on the calling thread and allocates freely.
+// The colours are the kit's palette and the recolouring is the asset layer's own; until the
+// product's asset set and themes exist, the tables of layers, themes and rectangles live here,
+// and the tests then read those classes instead. Header only; everything runs on the calling
+// thread and allocates freely.
 
 #include "BinaryData.h"
+#include "assets/KV_AssetLayer.h"
+#include "assets/KV_Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,30 +23,8 @@
 
 namespace lumbra_artwork
 {
-// Palette colours (ARGB).
-namespace pal
-{
-constexpr juce::uint32 BG = 0xff1f1f1f, TEXT_LABEL = 0xffbbbabb, BLACK = 0xff000000, WHITE = 0xfff3e2d4,
-                       WHITE_DARK = 0xff6f6d6a, RED = 0xffbe2f14, RED_DARK = 0xff731a08, GREEN = 0xff5a951e,
-                       GREEN_DARK = 0xff32540d, BLUE = 0xff4887c6, BLUE_DARK = 0xff1e3e5c, PURPLE = 0xffa027c6,
-                       PURPLE_DARK = 0xff54116a, YELLOW = 0xffb6811f, YELLOW_DARK = 0xff6d4c0e,
-                       REPLACE1 = 0xffff00ff, REPLACE2 = 0xffff00fe, REPLACE3 = 0xfffe00fe, THEME_BG = 0xff1a1f23;
-constexpr juce::uint32 NO_YELLOW = 0xfff5ea5a, NO_YELLOW_DARK = 0xff6f6a31, NO_BLUE = 0xff39b5e0,
-                       NO_BLUE_DARK = 0xff235566, NO_PURPLE = 0xffb61de2, NO_PURPLE_DARK = 0xff6d2083;
-constexpr juce::uint32 PL_BEIGE = 0xfff2dcc2, PL_BEIGE_DARK = 0xff766656, PL_RED = 0xffc45445,
-                       PL_RED_DARK = 0xff7a2f25, PL_BROWN = 0xffc48d78, PL_BROWN_DARK = 0xff654336,
-                       PL_TEAL = 0xff2f8a98, PL_TEAL_DARK = 0xff0b4e57;
-constexpr juce::uint32 ME_RED = 0xffcd4245, ME_RED_DARK = 0xff751f21, ME_MAUVE = 0xff9d777b,
-                       ME_MAUVE_DARK = 0xff533c3f, ME_TERRACOTTA = 0xffc3734b, ME_TERRACOTTA_DARK = 0xff603520;
-constexpr juce::uint32 MP_ORANGE = 0xffba5900, MP_ORANGE_DARK = 0xff6b3300, MP_GOLD = 0xffb88608,
-                       MP_GOLD_DARK = 0xff5c4306, MP_TEAL = 0xff008c79, MP_TEAL_DARK = 0xff00493c;
-constexpr juce::uint32 MN_PINK = 0xffe00086, MN_PINK_DARK = 0xff84004f, MN_CYAN = 0xff0088a0,
-                       MN_CYAN_DARK = 0xff00474f, MN_VIOLET = 0xffd714ff, MN_VIOLET_DARK = 0xff6b0099;
-constexpr juce::uint32 FO_MOSS = 0xff2b8900, FO_MOSS_DARK = 0xff214900, FO_BROWN = 0xffcc5b00,
-                       FO_BROWN_DARK = 0xff6d3100, FO_SAGE = 0xff009664, FO_SAGE_DARK = 0xff004c32;
-constexpr juce::uint32 CO_COPPER = 0xffd84100, CO_COPPER_DARK = 0xff7c2300, CO_PATINA = 0xff008c79,
-                       CO_PATINA_DARK = 0xff00493c, CO_BRASS = 0xffb27c00, CO_BRASS_DARK = 0xff564200;
-} // namespace pal
+/** The background colour of every theme (its last slot); a colour of its own, not a palette one. */
+const juce::Colour THEME_BG (0xff1a1f23u);
 
 /** One embedded SVG: its resource name, its size in design units and the placeholder colours
     its themable parts are drawn in (empty for plain layers). */
@@ -52,12 +33,12 @@ struct ArtworkFile
     const char* resource;
     float width;
     float height;
-    std::vector<juce::uint32> placeholders;
+    std::vector<juce::Colour> placeholders;
 };
 
 inline const std::vector<ArtworkFile>& files()
 {
-    using namespace pal;
+    using namespace KV;
     static const std::vector<ArtworkFile> all = {
         {"button_rect_big_bg_0_svg", 110, 110, {}},
         {"button_rect_big_out_1_svg", 110, 110, {}},
@@ -125,11 +106,11 @@ inline const ArtworkFile* findFile (const juce::String& resource)
 }
 
 /** Every colour that some themed layer replaces. */
-inline const std::vector<juce::uint32>& allPlaceholders()
+inline const std::vector<juce::Colour>& allPlaceholders()
 {
-    static const std::vector<juce::uint32> all = []
+    static const std::vector<juce::Colour> all = []
     {
-        std::vector<juce::uint32> v;
+        std::vector<juce::Colour> v;
         for (const auto& f : files())
             for (auto c : f.placeholders)
                 if (std::find (v.begin(), v.end(), c) == v.end())
@@ -145,12 +126,12 @@ struct ThemedLayer
     const char* asset;
     const char* layer;
     const char* resource;
-    std::vector<std::pair<juce::uint32, int>> slots;
+    std::vector<std::pair<juce::Colour, int>> slots;
 };
 
 inline const std::vector<ThemedLayer>& themedLayers()
 {
-    using namespace pal;
+    using namespace KV;
     static const std::vector<ThemedLayer> all = [&]
     {
         std::vector<ThemedLayer> v = {
@@ -217,13 +198,13 @@ inline const std::vector<ThemedLayer>& themedLayers()
 struct Theme
 {
     const char* name;
-    std::array<juce::uint32, 37> colours;
+    std::array<juce::Colour, 37> colours;
 };
 
 /** The ten colour themes, slot by slot. */
 inline const std::vector<Theme>& themes()
 {
-    using namespace pal;
+    using namespace KV;
     static const std::vector<Theme> all = {
         {"Classic",
          {{RED, RED_DARK, WHITE, TEXT_LABEL, GREEN, GREEN_DARK, RED, RED_DARK,
@@ -245,45 +226,45 @@ inline const std::vector<Theme>& themes()
           WHITE, WHITE, WHITE, WHITE_DARK, THEME_BG}}},
         {"Nordic",
          {{WHITE, WHITE_DARK, BG, BG, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
-          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, NO_YELLOW, NO_YELLOW_DARK, NO_YELLOW_DARK, NO_YELLOW_DARK,
-          NO_YELLOW_DARK, NO_YELLOW, NO_YELLOW, NO_BLUE, NO_BLUE_DARK, NO_BLUE, NO_BLUE, NO_PURPLE,
-          NO_PURPLE_DARK, NO_PURPLE, NO_PURPLE, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
+          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, NO::YELLOW, NO::YELLOW_DARK, NO::YELLOW_DARK, NO::YELLOW_DARK,
+          NO::YELLOW_DARK, NO::YELLOW, NO::YELLOW, NO::BLUE, NO::BLUE_DARK, NO::BLUE, NO::BLUE, NO::PURPLE,
+          NO::PURPLE_DARK, NO::PURPLE, NO::PURPLE, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
           WHITE, WHITE, WHITE, WHITE_DARK, THEME_BG}}},
         {"Pellic",
-         {{PL_BEIGE, PL_BEIGE_DARK, BG, BG, PL_BEIGE, PL_BEIGE_DARK, WHITE, WHITE_DARK,
-          PL_BEIGE, PL_BEIGE_DARK, WHITE, WHITE_DARK, PL_RED, PL_RED_DARK, PL_RED_DARK, PL_RED_DARK,
-          PL_RED_DARK, PL_RED, PL_RED, PL_BROWN, PL_BROWN_DARK, PL_BROWN, PL_BROWN, PL_TEAL,
-          PL_TEAL_DARK, PL_TEAL, PL_TEAL, PL_BEIGE_DARK, PL_BEIGE, PL_BEIGE, PL_BEIGE, PL_BEIGE_DARK,
-          PL_BEIGE, PL_BEIGE, PL_BEIGE, PL_BEIGE_DARK, THEME_BG}}},
+         {{PL::BEIGE, PL::BEIGE_DARK, BG, BG, PL::BEIGE, PL::BEIGE_DARK, WHITE, WHITE_DARK,
+          PL::BEIGE, PL::BEIGE_DARK, WHITE, WHITE_DARK, PL::RED, PL::RED_DARK, PL::RED_DARK, PL::RED_DARK,
+          PL::RED_DARK, PL::RED, PL::RED, PL::BROWN, PL::BROWN_DARK, PL::BROWN, PL::BROWN, PL::TEAL,
+          PL::TEAL_DARK, PL::TEAL, PL::TEAL, PL::BEIGE_DARK, PL::BEIGE, PL::BEIGE, PL::BEIGE, PL::BEIGE_DARK,
+          PL::BEIGE, PL::BEIGE, PL::BEIGE, PL::BEIGE_DARK, THEME_BG}}},
         {"Metal",
          {{RED, RED_DARK, WHITE, TEXT_LABEL, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
-          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, ME_TERRACOTTA, ME_TERRACOTTA_DARK, ME_TERRACOTTA_DARK, ME_TERRACOTTA_DARK,
-          ME_TERRACOTTA_DARK, BLACK, ME_TERRACOTTA, ME_MAUVE, ME_MAUVE_DARK, BLACK, ME_MAUVE, ME_RED,
-          ME_RED_DARK, BLACK, ME_RED, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
+          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, ME::TERRACOTTA, ME::TERRACOTTA_DARK, ME::TERRACOTTA_DARK, ME::TERRACOTTA_DARK,
+          ME::TERRACOTTA_DARK, BLACK, ME::TERRACOTTA, ME::MAUVE, ME::MAUVE_DARK, BLACK, ME::MAUVE, ME::RED,
+          ME::RED_DARK, BLACK, ME::RED, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
           WHITE, WHITE, WHITE, WHITE_DARK, THEME_BG}}},
         {"Retro",
-         {{MP_ORANGE, MP_ORANGE_DARK, WHITE, TEXT_LABEL, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
-          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, MP_GOLD, MP_GOLD_DARK, MP_GOLD_DARK, MP_GOLD_DARK,
-          MP_GOLD_DARK, MP_GOLD, MP_GOLD, MP_TEAL, MP_TEAL_DARK, MP_TEAL, MP_TEAL, MP_ORANGE,
-          MP_ORANGE_DARK, MP_ORANGE, MP_ORANGE, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
+         {{MP::ORANGE, MP::ORANGE_DARK, WHITE, TEXT_LABEL, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
+          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, MP::GOLD, MP::GOLD_DARK, MP::GOLD_DARK, MP::GOLD_DARK,
+          MP::GOLD_DARK, MP::GOLD, MP::GOLD, MP::TEAL, MP::TEAL_DARK, MP::TEAL, MP::TEAL, MP::ORANGE,
+          MP::ORANGE_DARK, MP::ORANGE, MP::ORANGE, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
           WHITE, WHITE, WHITE, WHITE_DARK, THEME_BG}}},
         {"Midnight",
-         {{MN_PINK, MN_PINK_DARK, WHITE, TEXT_LABEL, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
-          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, MN_VIOLET, MN_VIOLET_DARK, MN_VIOLET_DARK, MN_VIOLET_DARK,
-          MN_VIOLET_DARK, MN_VIOLET, MN_VIOLET, MN_CYAN, MN_CYAN_DARK, MN_CYAN, MN_CYAN, MN_PINK,
-          MN_PINK_DARK, MN_PINK, MN_PINK, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
+         {{MN::PINK, MN::PINK_DARK, WHITE, TEXT_LABEL, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
+          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, MN::VIOLET, MN::VIOLET_DARK, MN::VIOLET_DARK, MN::VIOLET_DARK,
+          MN::VIOLET_DARK, MN::VIOLET, MN::VIOLET, MN::CYAN, MN::CYAN_DARK, MN::CYAN, MN::CYAN, MN::PINK,
+          MN::PINK_DARK, MN::PINK, MN::PINK, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
           WHITE, WHITE, WHITE, WHITE_DARK, THEME_BG}}},
         {"Forest",
-         {{FO_BROWN, FO_BROWN_DARK, WHITE, TEXT_LABEL, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
-          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, FO_MOSS, FO_MOSS_DARK, FO_MOSS_DARK, FO_MOSS_DARK,
-          FO_MOSS_DARK, FO_MOSS, FO_MOSS, FO_SAGE, FO_SAGE_DARK, FO_SAGE, FO_SAGE, FO_BROWN,
-          FO_BROWN_DARK, FO_BROWN, FO_BROWN, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
+         {{FO::BROWN, FO::BROWN_DARK, WHITE, TEXT_LABEL, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
+          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, FO::MOSS, FO::MOSS_DARK, FO::MOSS_DARK, FO::MOSS_DARK,
+          FO::MOSS_DARK, FO::MOSS, FO::MOSS, FO::SAGE, FO::SAGE_DARK, FO::SAGE, FO::SAGE, FO::BROWN,
+          FO::BROWN_DARK, FO::BROWN, FO::BROWN, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
           WHITE, WHITE, WHITE, WHITE_DARK, THEME_BG}}},
         {"Copper",
-         {{CO_COPPER, CO_COPPER_DARK, WHITE, TEXT_LABEL, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
-          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, CO_BRASS, CO_BRASS_DARK, CO_BRASS_DARK, CO_BRASS_DARK,
-          CO_BRASS_DARK, CO_BRASS, CO_BRASS, CO_PATINA, CO_PATINA_DARK, CO_PATINA, CO_PATINA, CO_COPPER,
-          CO_COPPER_DARK, CO_COPPER, CO_COPPER, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
+         {{CO::COPPER, CO::COPPER_DARK, WHITE, TEXT_LABEL, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
+          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, CO::BRASS, CO::BRASS_DARK, CO::BRASS_DARK, CO::BRASS_DARK,
+          CO::BRASS_DARK, CO::BRASS, CO::BRASS, CO::PATINA, CO::PATINA_DARK, CO::PATINA, CO::PATINA, CO::COPPER,
+          CO::COPPER_DARK, CO::COPPER, CO::COPPER, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
           WHITE, WHITE, WHITE, WHITE_DARK, THEME_BG}}},
     };
     return all;
@@ -295,20 +276,6 @@ inline const Theme& theme (const juce::String& name)
         if (name == t.name)
             return t;
     return themes().front();
-}
-
-/** The asset layer's colour replacement: the #rrggbb form, then the upper-case AARRGGBB form,
-    then, for colours made of doubled digits, the short #rgb form (also where it begins a longer
-    colour text). Plain substring replacements over the whole text, one after the other. */
-inline juce::String replaceSvgColour (const juce::String& svg, juce::Colour from, juce::Colour to)
-{
-    const auto rgb = [] (juce::Colour c) { return "#" + c.toDisplayString (false).toLowerCase(); };
-    auto text = svg.replace (rgb (from), rgb (to));
-    text = text.replace (from.toDisplayString (true).toUpperCase(), to.toDisplayString (true).toUpperCase());
-    const auto digits = from.toDisplayString (false).toLowerCase();
-    if (digits[0] == digits[1] && digits[2] == digits[3] && digits[4] == digits[5])
-        text = text.replace (juce::String ("#") + digits[0] + digits[2] + digits[4], rgb (to));
-    return text;
 }
 
 /** A folder to read the SVG files from instead of the embedded ones (empty: embedded); the
@@ -328,13 +295,13 @@ inline juce::String resourceText (const char* resource)
     return data == nullptr ? juce::String() : juce::String::fromUTF8 (data, size);
 }
 
-/** A themed layer's SVG text after its replacements with the colours of a theme. */
+/** A themed layer's SVG text recoloured with a theme, as the asset layer does it. */
 inline juce::String themedText (const ThemedLayer& layer, const Theme& t)
 {
-    auto text = resourceText (layer.resource);
+    std::vector<KV_AssetLayer::ColourPair> pairs;
     for (const auto& [placeholder, slot] : layer.slots)
-        text = replaceSvgColour (text, juce::Colour (placeholder), juce::Colour (t.colours[(size_t)slot]));
-    return text;
+        pairs.emplace_back (placeholder, t.colours[(size_t)slot]);
+    return KV_AssetLayer::replaceSvgColors (resourceText (layer.resource), pairs);
 }
 
 inline std::unique_ptr<juce::Drawable> drawableFromText (const juce::String& text)
