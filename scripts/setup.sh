@@ -33,7 +33,7 @@ packages=(
     juce-modules-source libarmadillo-dev libfftw3-dev
     libcurl4-gnutls-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
     libgtest-dev libbenchmark-dev
-    fonts-open-sans fonts-font-awesome
+    fonts-open-sans fonts-font-awesome python3
     clang-14 libfuzzer-14-dev libclang-rt-14-dev
     xvfb xauth x11-utils libx11-dev imagemagick
     locales
