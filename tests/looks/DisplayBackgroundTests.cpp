@@ -136,7 +136,8 @@ TEST (LargeDisplayBackground, ReflectionReachesFurtherDownOnTheLeft)
 TEST (LargeDisplayBackground, InnerLayersAndTheShadowFollowTheScale)
 {
     const float x = 10, y = 20, w = 300, h = 120;
-    for (const auto s : {1.0f, 2.0f})
+    // The shadow radius is 6 s rounded with halves away from zero: 4.5 gives 5.
+    for (const auto& [s, radius] : {std::pair {1.0f, 6.0f}, std::pair {2.0f, 12.0f}, std::pair {0.75f, 5.0f}})
     {
         SCOPED_TRACE (s);
         const auto fills = recordLarge (10, 20, 300, 120, true, s, false).of (Kind::fill);
@@ -146,9 +147,8 @@ TEST (LargeDisplayBackground, InnerLayersAndTheShadowFollowTheScale)
         for (size_t i = 0; i < std::size (expected); ++i)
             EXPECT_TRUE (sameRectangle (fills[i].path.getBounds(), expected[i])) << "layer " << i + 1;
 
-        // The screen (x + 6, y + 6, w - 12, h - 12) is shadowed with radius 6 s: the flat core is
-        // the screen reduced by half the radius, the blur spreads the radius past the screen.
-        const auto radius = 6.0f * s;
+        // The screen (x + 6, y + 6, w - 12, h - 12) is shadowed: the flat core is the screen
+        // reduced by half the radius, the blur spreads the radius past the screen.
         const juce::Rectangle<float> screen (x + 6, y + 6, w - 12, h - 12);
         EXPECT_TRUE (sameRectangle (fills.back().path.getBounds(), screen.reduced (radius / 2)));
         juce::Rectangle<float> shadow;
