@@ -1,8 +1,7 @@
 #include "KnobNoise.h"
 
-#include <zlib.h>
-
 #include <array>
+#include <zlib.h>
 
 namespace knob_noise
 {
@@ -32,7 +31,7 @@ private:
 void appendBigEndian (std::vector<std::uint8_t>& out, std::uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back ((std::uint8_t)(value >> shift));
+        out.push_back ((std::uint8_t) (value >> shift));
 }
 
 /** Appends a PNG chunk: length, type, data and the CRC over type and data. */
@@ -54,7 +53,7 @@ std::vector<std::uint8_t> makeLevels()
 
     std::vector<std::uint8_t> levels ((size_t)size * size);
     for (auto& level : levels)
-        level = (std::uint8_t)(lowestLevel + random.below (halfSpan + 1) + random.below (halfSpan + 1));
+        level = (std::uint8_t) (lowestLevel + random.below (halfSpan + 1) + random.below (halfSpan + 1));
     return levels;
 }
 
@@ -86,7 +85,7 @@ std::vector<std::uint8_t> makePng()
     appendBigEndian (header, size);
     header.insert (header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA, deflate, no filter set, not interlaced
 
-    std::vector<std::uint8_t> png {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     appendChunk (png, "IHDR", header);
     appendChunk (png, "IDAT", compressed);
     appendChunk (png, "IEND", {});

@@ -16,25 +16,6 @@ PainterRecorder recordLarge (int x, int y, int w, int h, bool full, float scale,
     return recorder;
 }
 
-template <typename Paint>
-PainterRecorder record (Paint paint)
-{
-    PainterRecorder recorder;
-    juce::Graphics g (recorder);
-    paint (g);
-    return recorder;
-}
-
-::testing::AssertionResult sameRectangle (juce::Rectangle<float> actual, juce::Rectangle<float> expected,
-                                          float tolerance = 0.01f)
-{
-    const auto close = [tolerance] (float a, float b) { return std::abs (a - b) <= tolerance; };
-    if (close (actual.getX(), expected.getX()) && close (actual.getY(), expected.getY()) &&
-        close (actual.getWidth(), expected.getWidth()) && close (actual.getHeight(), expected.getHeight()))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << actual.toString() << " is not " << expected.toString();
-}
-
 /** The stops of a gradient as (position, colour) pairs. */
 std::vector<std::pair<double, juce::uint32>> stopsOf (const juce::ColourGradient& gradient)
 {
@@ -105,7 +86,7 @@ TEST (LargeDisplayBackground, ReflectionReachesFurtherDownOnTheLeft)
     {
         int width;
         float scale;
-        float leftDepth; // Yl + d
+        float leftDepth;  // Yl + d
         float rightDepth; // Yr + d
     };
     const Case cases[] = {
@@ -137,24 +118,28 @@ TEST (LargeDisplayBackground, InnerLayersAndTheShadowFollowTheScale)
 {
     const float x = 10, y = 20, w = 300, h = 120;
     // The shadow radius is 6 s rounded with halves away from zero: 4.5 gives 5.
-    for (const auto& [s, radius] : {std::pair {1.0f, 6.0f}, std::pair {2.0f, 12.0f}, std::pair {0.75f, 5.0f}})
+    for (const auto& [s, radius] : {std::pair{1.0f, 6.0f}, std::pair{2.0f, 12.0f}, std::pair{0.75f, 5.0f}})
     {
         SCOPED_TRACE (s);
         const auto fills = recordLarge (10, 20, 300, 120, true, s, false).of (Kind::fill);
-        const juce::Rectangle<float> expected[] = {
-            {x, y, w, h},         {x + 2, y + 2, w - 3, h - 3}, {x + 1, y + 1, w - 3, h - 3}, {x + 2, y + 2, w - 4, h - 4},
-            {x + 3, y + 3, w - 6, h - 6}, {x + 3 * s, y + 3 * s, w - 8 * s, h - 7 * s}, {x + 4 * s, y + 4 * s, w - 8 * s, h - 8 * s}};
+        const juce::Rectangle<float> expected[] = {{x, y, w, h},
+                                                   {x + 2, y + 2, w - 3, h - 3},
+                                                   {x + 1, y + 1, w - 3, h - 3},
+                                                   {x + 2, y + 2, w - 4, h - 4},
+                                                   {x + 3, y + 3, w - 6, h - 6},
+                                                   {x + 3 * s, y + 3 * s, w - 8 * s, h - 7 * s},
+                                                   {x + 4 * s, y + 4 * s, w - 8 * s, h - 8 * s}};
         for (size_t i = 0; i < std::size (expected); ++i)
-            EXPECT_TRUE (sameRectangle (fills[i].path.getBounds(), expected[i])) << "layer " << i + 1;
+            EXPECT_TRUE (nearRectangle (fills[i].path.getBounds(), expected[i])) << "layer " << i + 1;
 
         // The screen (x + 6, y + 6, w - 12, h - 12) is shadowed: the flat core is the screen
         // reduced by half the radius, the blur spreads the radius past the screen.
         const juce::Rectangle<float> screen (x + 6, y + 6, w - 12, h - 12);
-        EXPECT_TRUE (sameRectangle (fills.back().path.getBounds(), screen.reduced (radius / 2)));
+        EXPECT_TRUE (nearRectangle (fills.back().path.getBounds(), screen.reduced (radius / 2)));
         juce::Rectangle<float> shadow;
         for (size_t i = std::size (expected); i < fills.size(); ++i)
             shadow = shadow.isEmpty() ? fills[i].path.getBounds() : shadow.getUnion (fills[i].path.getBounds());
-        EXPECT_TRUE (sameRectangle (shadow, screen.expanded (radius)));
+        EXPECT_TRUE (nearRectangle (shadow, screen.expanded (radius)));
     }
 }
 
@@ -164,8 +149,10 @@ TEST (LargeDisplayBackground, ReflectionVeilIsFaintWhiteAtEitherStrength)
     {
         const auto draw = [full] (bool reflection)
         {
-            return render (320, 140, juce::Colour (0xff303030), [&] (juce::Graphics& g)
-                           { LookAndFeelQVL::drawLargeDisplayBackground (g, 10, 10, 300, 120, full, 1.0f, reflection); });
+            return render (320, 140, juce::Colour (0xff303030),
+                           [&] (juce::Graphics& g) {
+                               LookAndFeelQVL::drawLargeDisplayBackground (g, 10, 10, 300, 120, full, 1.0f, reflection);
+                           });
         };
         const auto plain = draw (false);
         const auto veiled = draw (true);
@@ -181,27 +168,29 @@ TEST (LargeDisplayBackground, ReflectionVeilIsFaintWhiteAtEitherStrength)
 
 TEST (DisplayBackground, FrameGapAndPanelOfTheBox)
 {
-    const auto recorder = record ([] (juce::Graphics& g) { LookAndFeelQVL::drawDisplayBackground (g, juce::Rectangle<int> (0, 0, 200, 100), 1.0f); });
+    const auto recorder =
+        record ([] (juce::Graphics& g)
+                { LookAndFeelQVL::drawDisplayBackground (g, juce::Rectangle<int> (0, 0, 200, 100), 1.0f); });
     const auto fills = recorder.of (Kind::fill);
     ASSERT_EQ (fills.size(), 4u); // gap, frame, bevel, panel
 
-    EXPECT_TRUE (sameRectangle (fills[0].path.getBounds(), {2, 1, 196, 98}));
+    EXPECT_TRUE (nearRectangle (fills[0].path.getBounds(), {2, 1, 196, 98}));
     EXPECT_EQ (fills[0].fill.colour, juce::Colour (0xff101010));
 
     // The frame: the working box's outline around the gap.
     const auto frame = subPathBounds (fills[1].path);
     ASSERT_EQ (frame.size(), 2u);
-    EXPECT_TRUE (sameRectangle (frame[1], {1, 0, 198, 100}));
+    EXPECT_TRUE (nearRectangle (frame[1], {1, 0, 198, 100}));
     EXPECT_FALSE (fills[1].path.isUsingNonZeroWinding());
     expectStops (*fills[1].fill.gradient, {{0.0, 0x40868686}, {0.5, 0x40868686}, {1.0, 0x40737373}});
 
     // The bevel darkens the frame above the rising diagonal of the working box.
     const auto clips = recorder.of (Kind::clip);
     ASSERT_EQ (clips.size(), 1u);
-    EXPECT_EQ (pathPoints (clips[0].path), (std::vector<juce::Point<float>> {{1, 100}, {199, 0}, {1, 0}}));
+    EXPECT_EQ (pathPoints (clips[0].path), (std::vector<juce::Point<float>>{{1, 100}, {199, 0}, {1, 0}}));
     EXPECT_EQ (fills[2].fill.colour, juce::Colour (0x60000000));
 
-    EXPECT_TRUE (sameRectangle (fills[3].path.getBounds(), {3.5f, 2, 193, 96}));
+    EXPECT_TRUE (nearRectangle (fills[3].path.getBounds(), {3.5f, 2, 193, 96}));
     expectStops (*fills[3].fill.gradient, {{0.0, 0xff282828},
                                            {0.028, 0xff252525},
                                            {0.048, 0xff181818},
@@ -232,7 +221,10 @@ TEST (DisplayBackground, GlentGradientsMoveWithTheBoxTheOthersStayAtTheOrigin)
         // In pixels: the same box 50 pixels lower looks the same only where gradients follow.
         const auto at = [&] (int top)
         {
-            return render (240, 100, juce::Colours::black, [&] (juce::Graphics& g) { paint (g, {20, top, 200, 40}, 1.0f); })
+            return render (240, 100, juce::Colours::black,
+                           [&] (juce::Graphics& g) {
+                               paint (g, {20, top, 200, 40}, 1.0f);
+                           })
                 .getClippedImage ({0, top, 240, 40});
         };
         EXPECT_EQ (samePixels (at (0).createCopy(), at (50).createCopy()), follows);
@@ -241,28 +233,33 @@ TEST (DisplayBackground, GlentGradientsMoveWithTheBoxTheOthersStayAtTheOrigin)
 
 TEST (DisplayBackground, GlentFrameStepsAndItsPanelHoldsAFlatBand)
 {
-    const auto fills = record ([] (juce::Graphics& g)
-                               { LookAndFeelQVL::drawGlentDisplayBackground (g, juce::Rectangle<int> (0, 0, 200, 100), 2.0f); })
-                           .of (Kind::fill);
+    const auto fills =
+        record ([] (juce::Graphics& g)
+                { LookAndFeelQVL::drawGlentDisplayBackground (g, juce::Rectangle<int> (0, 0, 200, 100), 2.0f); })
+            .of (Kind::fill);
     ASSERT_EQ (fills.size(), 4u);
-    expectStops (*fills[1].fill.gradient, {{0.0, 0x40808080}, {0.5, 0x40808080}, {0.52, 0x40737373}, {1.0, 0x40737373}});
+    expectStops (*fills[1].fill.gradient,
+                 {{0.0, 0x40808080}, {0.5, 0x40808080}, {0.52, 0x40737373}, {1.0, 0x40737373}});
     expectStops (*fills[3].fill.gradient, {{0.0, 0xff2b2b2b},
                                            {0.06, 0xff2a2a2a},
                                            {0.12, 0xff1e1e1e},
                                            {0.48, 0xff1e1e1e},
                                            {0.52, 0xff121212},
                                            {1.0, 0xff121212}});
-    EXPECT_TRUE (sameRectangle (fills[3].path.getBounds(), {7, 4, 186, 92})); // box (2, 0, 196, 100) reduced by (5, 4)
+    EXPECT_TRUE (nearRectangle (fills[3].path.getBounds(), {7, 4, 186, 92})); // box (2, 0, 196, 100) reduced by (5, 4)
 }
 
 TEST (DisplayBackground, ComponentFormPaintsTheRectangleFormOverItsBounds)
 {
     juce::Component component;
     component.setSize (300, 120);
-    const auto viaComponent = render (300, 120, juce::Colours::grey, [&] (juce::Graphics& g)
-                                      { LookAndFeelQVL::drawDisplayBackground (g, component, 1.5f); });
-    const auto viaRectangle = render (300, 120, juce::Colours::grey, [&] (juce::Graphics& g)
-                                      { LookAndFeelQVL::drawDisplayBackground (g, juce::Rectangle<int> (0, 0, 300, 120), 1.5f); });
+    const auto viaComponent =
+        render (300, 120, juce::Colours::grey,
+                [&] (juce::Graphics& g) { LookAndFeelQVL::drawDisplayBackground (g, component, 1.5f); });
+    const auto viaRectangle =
+        render (300, 120, juce::Colours::grey,
+                [&] (juce::Graphics& g)
+                { LookAndFeelQVL::drawDisplayBackground (g, juce::Rectangle<int> (0, 0, 300, 120), 1.5f); });
     EXPECT_TRUE (samePixels (viaComponent, viaRectangle));
 }
 
@@ -271,15 +268,20 @@ TEST (DisplayBackground, BoxesWithoutAreaOrScalesThatGiveNoSizeDrawNothing)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const auto nothing = [] (auto paint) { return record (paint).operations.empty(); };
 
-    for (const auto& [w, h, s] : {std::tuple {0, 100, 1.0f}, std::tuple {100, 0, 1.0f}, std::tuple {-5, 100, 1.0f},
-                                  std::tuple {100, -5, 1.0f}, std::tuple {100, 100, nan}, std::tuple {100, 100, 0.0f}})
+    for (const auto& [w, h, s] : {std::tuple{0, 100, 1.0f}, std::tuple{100, 0, 1.0f}, std::tuple{-5, 100, 1.0f},
+                                  std::tuple{100, -5, 1.0f}, std::tuple{100, 100, nan}, std::tuple{100, 100, 0.0f}})
     {
         SCOPED_TRACE (juce::String (w) + " x " + juce::String (h) + " at " + juce::String (s));
-        EXPECT_TRUE (nothing ([&] (juce::Graphics& g) { LookAndFeelQVL::drawLargeDisplayBackground (g, 0, 0, w, h, true, s, true); }));
+        EXPECT_TRUE (nothing ([&] (juce::Graphics& g)
+                              { LookAndFeelQVL::drawLargeDisplayBackground (g, 0, 0, w, h, true, s, true); }));
         if (h <= 0 || !(s > 0))
         {
-            EXPECT_TRUE (nothing ([&] (juce::Graphics& g) { LookAndFeelQVL::drawDisplayBackground (g, juce::Rectangle<int> (0, 0, w, h), s); }));
-            EXPECT_TRUE (nothing ([&] (juce::Graphics& g) { LookAndFeelQVL::drawGlentDisplayBackground (g, juce::Rectangle<int> (0, 0, w, h), s); }));
+            EXPECT_TRUE (
+                nothing ([&] (juce::Graphics& g)
+                         { LookAndFeelQVL::drawDisplayBackground (g, juce::Rectangle<int> (0, 0, w, h), s); }));
+            EXPECT_TRUE (
+                nothing ([&] (juce::Graphics& g)
+                         { LookAndFeelQVL::drawGlentDisplayBackground (g, juce::Rectangle<int> (0, 0, w, h), s); }));
         }
     }
 }
@@ -290,14 +292,15 @@ TEST (DisplayBackground, StopsOfLowBoxesStayWithinTheGradient)
     // are placed at the end, in order, and the gradient keeps its ends.
     for (const auto glent : {false, true})
     {
-        const auto fills = record ([glent] (juce::Graphics& g)
-                                   {
-                                       const juce::Rectangle<int> box (0, 0, 100, 2);
-                                       if (glent)
-                                           LookAndFeelQVL::drawGlentDisplayBackground (g, box, 1.0f);
-                                       else
-                                           LookAndFeelQVL::drawDisplayBackground (g, box, 1.0f);
-                                   })
+        const auto fills = record (
+                               [glent] (juce::Graphics& g)
+                               {
+                                   const juce::Rectangle<int> box (0, 0, 100, 2);
+                                   if (glent)
+                                       LookAndFeelQVL::drawGlentDisplayBackground (g, box, 1.0f);
+                                   else
+                                       LookAndFeelQVL::drawDisplayBackground (g, box, 1.0f);
+                               })
                                .of (Kind::fill);
         ASSERT_EQ (fills.size(), 4u);
         const auto stops = stopsOf (*fills[3].fill.gradient);

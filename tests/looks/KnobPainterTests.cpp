@@ -5,7 +5,6 @@
 #include "painters/KnobTexture.h"
 
 #include <BinaryData.h>
-
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -78,7 +77,8 @@ TEST (KnobTexture, IsAnOpaqueGreyNoisePngOf800By800)
     const auto* data = reinterpret_cast<const unsigned char*> (BinaryData::Knob_Noise_png);
     ASSERT_GT (BinaryData::Knob_Noise_pngSize, 33);
     EXPECT_EQ (juce::String::fromUTF8 ((const char*)data + 12, 4), "IHDR");
-    const auto be32 = [data] (int at) { return (data[at] << 24) | (data[at + 1] << 16) | (data[at + 2] << 8) | data[at + 3]; };
+    const auto be32 = [data] (int at)
+    { return (data[at] << 24) | (data[at + 1] << 16) | (data[at + 2] << 8) | data[at + 3]; };
     EXPECT_EQ (be32 (16), 800);
     EXPECT_EQ (be32 (20), 800);
     EXPECT_EQ (data[24], 8); // bits per channel
@@ -158,10 +158,8 @@ TEST (KnobPainters, PointerSweeps264DegreesAndAnEmptyRangePointsAtTheMinimum)
         float degrees;
     };
     const Case cases[] = {
-        {"minimum", 0.0, 0.0, 1.0, -132.0f},
-        {"middle", 0.5, 0.0, 1.0, 0.0f},
-        {"maximum", 1.0, 0.0, 1.0, 132.0f},
-        {"quarter of -10..30", 0.0, -10.0, 30.0, -66.0f},
+        {"minimum", 0.0, 0.0, 1.0, -132.0f},     {"middle", 0.5, 0.0, 1.0, 0.0f},
+        {"maximum", 1.0, 0.0, 1.0, 132.0f},      {"quarter of -10..30", 0.0, -10.0, 30.0, -66.0f},
         {"empty range", 5.0, 5.0, 5.0, -132.0f},
     };
 
@@ -192,7 +190,7 @@ TEST (KnobPainters, KnobSquareIsCentredAcrossWideBoxesAndShrunkToTheLimit)
     const Case cases[] = {
         {"200 x 100 at x 10", 10, 0, 200, 100, 0, {110, 50}}, // square of 100 at 10 + trunc (50.25)
         {"100 x 200: at the top", 0, 0, 100, 200, 0, {50, 50}},
-        {"limit 60", 0, 0, 100, 100, 60, {50, 30}}, // square of 60 at x + trunc (20.5)
+        {"limit 60", 0, 0, 100, 100, 60, {50, 30}},       // square of 60 at x + trunc (20.5)
         {"limit 61", 0, 0, 100, 100, 61, {50.5f, 30.5f}}, // at x + trunc (20)
     };
 
@@ -201,7 +199,8 @@ TEST (KnobPainters, KnobSquareIsCentredAcrossWideBoxesAndShrunkToTheLimit)
     {
         SCOPED_TRACE (c.name);
         TestSlider slider (0.0);
-        const auto transform = textureTransform (recordKnob (&LookAndFeelQVL::drawQVLChickenKnobB, c.x, c.y, c.w, c.h, c.limit, slider, 1.0f));
+        const auto transform = textureTransform (
+            recordKnob (&LookAndFeelQVL::drawQVLChickenKnobB, c.x, c.y, c.w, c.h, c.limit, slider, 1.0f));
         const auto centre = rotationCentre (transform);
         EXPECT_NEAR (centre.x, c.centre.x, 0.01f);
         EXPECT_NEAR (centre.y, c.centre.y, 0.01f);
@@ -215,7 +214,8 @@ TEST (KnobPainters, KnobSquareIsCentredAcrossWideBoxesAndShrunkToTheLimit)
         TestSlider slider (0.3);
         const auto draw = [&] (int limit)
         {
-            return render (130, 100, juce::Colour (0xff3a3a3a), [&] (juce::Graphics& g)
+            return render (130, 100, juce::Colour (0xff3a3a3a),
+                           [&] (juce::Graphics& g)
                            {
                                if (limit < 0)
                                    style.paint7 (g, 0, 0, 130, 100, slider, 1.5f);
@@ -240,11 +240,10 @@ TEST (KnobPainters, KnobBProportionsFollowTheBoxWidthBeforeFitting)
         float hubInset; // of the hub disc, times the body width
     };
     const Case cases[] = {
-        {699, 699, 10.0f, 27.0f / 94.0f}, // 69.9: small
-        {700, 700, 10.0f, 0.27f}, // 70: medium
-        {769, 769, 10.0f, 0.27f},
-        {770, 770, 10.0f, 27.0f / 105.0f}, // 77: large
-        {200, 60, 1.0f, 27.0f / 105.0f}, // large although its knob is 60 pixels
+        {699, 699, 10.0f, 27.0f / 94.0f},                                    // 69.9: small
+        {700, 700, 10.0f, 0.27f},                                            // 70: medium
+        {769, 769, 10.0f, 0.27f},         {770, 770, 10.0f, 27.0f / 105.0f}, // 77: large
+        {200, 60, 1.0f, 27.0f / 105.0f},                                     // large although its knob is 60 pixels
         {60, 60, 1.0f, 27.0f / 94.0f},
     };
 
@@ -267,7 +266,7 @@ TEST (KnobPainters, NotchesAndGrowingShadowsFollowTheScale)
     const auto countSubPaths = [] (const juce::Path& path) { return subPathBounds (path).size(); };
     TestSlider slider (0.5);
 
-    for (const auto& [scale, notches] : {std::pair {1.0f, 35u}, std::pair {1.5f, 53u}, std::pair {2.0f, 70u}})
+    for (const auto& [scale, notches] : {std::pair{1.0f, 35u}, std::pair{1.5f, 53u}, std::pair{2.0f, 70u}})
     {
         const auto recorder = recordKnob (&LookAndFeelQVL::drawQVLKnobB, 0, 0, 200, 200, 0, slider, scale);
         const auto fills = recorder.gradientFillsFrom (juce::Colour (0x84101010));
@@ -276,7 +275,8 @@ TEST (KnobPainters, NotchesAndGrowingShadowsFollowTheScale)
     }
 
     // One outer body shadow and three fixed blade shadows, then trunc (4 s) growing ones.
-    for (const auto& [scale, growing] : {std::pair {0.2f, 0u}, std::pair {0.25f, 1u}, std::pair {1.0f, 4u}, std::pair {2.0f, 8u}})
+    for (const auto& [scale, growing] :
+         {std::pair{0.2f, 0u}, std::pair{0.25f, 1u}, std::pair{1.0f, 4u}, std::pair{2.0f, 8u}})
     {
         const auto recorder = recordKnob (&LookAndFeelQVL::drawQVLChickenKnob, 0, 0, 200, 200, 0, slider, scale);
         EXPECT_EQ (recorder.fillsIn (juce::Colour (0x18000000)).size(), 4u + growing) << scale;
@@ -293,7 +293,7 @@ TEST (KnobPainters, GetBrightness)
         float expected;
     };
     const Case cases[] = {
-        {0.7f, 0.7f, false, 1.0f}, {0.7f, 0.7f, true, 1.0f},   {0.3f, 0.3f + pi, true, 0.0f},
+        {0.7f, 0.7f, false, 1.0f},   {0.7f, 0.7f, true, 1.0f},    {0.3f, 0.3f + pi, true, 0.0f},
         {0.0f, pi / 2, false, 0.5f}, {0.0f, pi / 2, true, 0.25f}, {-1.0f, -1.0f + pi, false, 0.0f},
     };
     for (const auto& c : cases)
@@ -350,8 +350,9 @@ TEST (KnobPainters, BoxesWithoutAreaOrUnusableScalesDrawNothing)
     TestSlider slider (0.5);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const auto& style : styles)
-        for (const auto& [w, h, scale] : {std::tuple {0, 100, 1.0f}, std::tuple {100, 0, 1.0f}, std::tuple {-20, -20, 1.0f},
-                                          std::tuple {100, 100, 0.0f}, std::tuple {100, 100, nan}})
+        for (const auto& [w, h, scale] :
+             {std::tuple{0, 100, 1.0f}, std::tuple{100, 0, 1.0f}, std::tuple{-20, -20, 1.0f},
+              std::tuple{100, 100, 0.0f}, std::tuple{100, 100, nan}})
             EXPECT_TRUE (recordKnob (style.paint8, 0, 0, w, h, 0, slider, scale).operations.empty())
                 << style.name << " " << w << " x " << h << " at " << scale;
 
@@ -373,7 +374,7 @@ TEST (KnobPainters, ChickenTexturesCoverTheBodyAndTheBlade)
         ASSERT_EQ (clips.size(), 1u);
         const auto& clip = clips[0].path;
         EXPECT_TRUE (clip.contains (50, 50)); // body and blade
-        EXPECT_TRUE (clip.contains (50, 8)); // the blade's tip, beyond the body
+        EXPECT_TRUE (clip.contains (50, 8));  // the blade's tip, beyond the body
         EXPECT_TRUE (clip.contains (32, 50)); // the body beside the blade
         EXPECT_FALSE (clip.contains (8, 50));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -100,7 +101,10 @@ public:
     void setOpacity (float opacity) override { m_states.back().fill.setOpacity (opacity); }
     void setInterpolationQuality (juce::Graphics::ResamplingQuality) override {}
 
-    void fillRect (const juce::Rectangle<int>& r, bool) override { record (Kind::fill, rectanglePath (r.toFloat()), {}); }
+    void fillRect (const juce::Rectangle<int>& r, bool) override
+    {
+        record (Kind::fill, rectanglePath (r.toFloat()), {});
+    }
     void fillRect (const juce::Rectangle<float>& r) override { record (Kind::fill, rectanglePath (r), {}); }
     void fillRectList (const juce::RectangleList<float>& list) override
     {
@@ -141,9 +145,30 @@ private:
         operations.push_back ({kind, path, transform, m_states.back().fill, {}, openStates()});
     }
 
-    std::vector<State> m_states {State {juce::FillType (juce::Colours::black)}};
+    std::vector<State> m_states{State{juce::FillType (juce::Colours::black)}};
     juce::Font m_font;
 };
+
+/** What a painting call asks of a context. */
+template <typename Paint>
+PainterRecorder record (Paint paint)
+{
+    PainterRecorder recorder;
+    juce::Graphics g (recorder);
+    paint (g);
+    return recorder;
+}
+
+/** Rectangles equal within a tolerance. */
+inline ::testing::AssertionResult nearRectangle (juce::Rectangle<float> actual, juce::Rectangle<float> expected,
+                                                 float tolerance = 0.02f)
+{
+    const auto close = [tolerance] (float a, float b) { return std::abs (a - b) <= tolerance; };
+    if (close (actual.getX(), expected.getX()) && close (actual.getY(), expected.getY()) &&
+        close (actual.getWidth(), expected.getWidth()) && close (actual.getHeight(), expected.getHeight()))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual.toString() << " is not " << expected.toString();
+}
 
 /** The bounds of a path through a transform as it is filled: curves flattened, so control
     points that lie off the curve do not count. */

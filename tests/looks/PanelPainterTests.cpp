@@ -13,30 +13,12 @@ namespace
 {
 using Kind = PainterRecorder::Kind;
 
-template <typename Paint>
-PainterRecorder record (Paint paint)
-{
-    PainterRecorder recorder;
-    juce::Graphics g (recorder);
-    paint (g);
-    return recorder;
-}
-
 template <typename Painter>
 Painter at (float scale)
 {
     Painter painter;
     painter.scale = scale;
     return painter;
-}
-
-::testing::AssertionResult near (juce::Rectangle<float> actual, juce::Rectangle<float> expected, float tolerance = 0.02f)
-{
-    const auto close = [tolerance] (float a, float b) { return std::abs (a - b) <= tolerance; };
-    if (close (actual.getX(), expected.getX()) && close (actual.getY(), expected.getY()) &&
-        close (actual.getWidth(), expected.getWidth()) && close (actual.getHeight(), expected.getHeight()))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << actual.toString() << " is not " << expected.toString();
 }
 
 const juce::Rectangle<float> panel (10, 20, 100, 60);
@@ -76,30 +58,32 @@ TEST (PanelPainters, FrameBandsFollowTheScale)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (c.scale));
-        const auto recorder = record ([&] (juce::Graphics& g)
-                                      {
-                                          const juce::String name (c.name);
-                                          if (name == "blue")
-                                              at<BraskoBackground> (c.scale).drawBluePanel (g, panel, 4.0f, false);
-                                          else if (name == "olive")
-                                              at<FerrinBackground> (c.scale).drawPanel (g, panel, 4.0f, false);
-                                          else
-                                              at<GlentBackground> (c.scale).drawColouredPanel (g, panel, 4.0f, juce::Colours::teal);
-                                      });
+        const auto recorder = record (
+            [&] (juce::Graphics& g)
+            {
+                const juce::String name (c.name);
+                if (name == "blue")
+                    at<BraskoBackground> (c.scale).drawBluePanel (g, panel, 4.0f, false);
+                else if (name == "olive")
+                    at<FerrinBackground> (c.scale).drawPanel (g, panel, 4.0f, false);
+                else
+                    at<GlentBackground> (c.scale).drawColouredPanel (g, panel, 4.0f, juce::Colours::teal);
+            });
         const auto bands = recorder.fillsIn (juce::Colour (0x18ffffff).withMultipliedAlpha (0.6f));
         ASSERT_EQ (bands.size(), 1u);
         EXPECT_EQ (bands[0].fill.colour.getAlpha(), 0x0e);
         EXPECT_FALSE (bands[0].path.isUsingNonZeroWinding());
         const auto outlines = subPathBounds (bands[0].path);
         ASSERT_EQ (outlines.size(), 2u);
-        EXPECT_TRUE (near (outlines[0], panel));
-        EXPECT_TRUE (near (outlines[1], panel.reduced (c.sides, c.topAndBottom)));
+        EXPECT_TRUE (nearRectangle (outlines[0], panel));
+        EXPECT_TRUE (nearRectangle (outlines[1], panel.reduced (c.sides, c.topAndBottom)));
 
         // The same band again, darkened below the rising diagonal only.
         const auto clips = recorder.of (Kind::clip);
         ASSERT_EQ (clips.size(), 1u);
-        EXPECT_EQ (pathPoints (clips[0].path),
-                   (std::vector<juce::Point<float>> {panel.getBottomLeft(), panel.getTopRight(), panel.getBottomRight()}));
+        EXPECT_EQ (
+            pathPoints (clips[0].path),
+            (std::vector<juce::Point<float>>{panel.getBottomLeft(), panel.getTopRight(), panel.getBottomRight()}));
     }
 }
 
@@ -109,13 +93,16 @@ TEST (PanelPainters, ATinyPanelIsCoveredEntirelyByItsFrame)
     // inside, so every pixel carries the frame's light above the diagonal and its shade below.
     const juce::Colour backdrop (0xff000000);
     const juce::Rectangle<float> tiny (0, 0, 4, 8);
-    const auto framed = render (4, 8, backdrop, [&] (juce::Graphics& g) { at<BraskoBackground> (2.0f).drawBluePanel (g, tiny, 0.0f, false); });
-    const auto bodyOnly = render (4, 8, backdrop, [&] (juce::Graphics& g)
-                                  {
-                                      const juce::Colour blue (0xff264980);
-                                      g.setGradientFill (juce::ColourGradient (blue, 0, 0, blue.withMultipliedBrightness (0.82f), 0, 8, false));
-                                      g.fillRect (tiny);
-                                  });
+    const auto framed = render (
+        4, 8, backdrop, [&] (juce::Graphics& g) { at<BraskoBackground> (2.0f).drawBluePanel (g, tiny, 0.0f, false); });
+    const auto bodyOnly = render (
+        4, 8, backdrop,
+        [&] (juce::Graphics& g)
+        {
+            const juce::Colour blue (0xff264980);
+            g.setGradientFill (juce::ColourGradient (blue, 0, 0, blue.withMultipliedBrightness (0.82f), 0, 8, false));
+            g.fillRect (tiny);
+        });
 
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 4; ++x)
@@ -131,7 +118,8 @@ TEST (PanelPainters, ATinyPanelIsCoveredEntirelyByItsFrame)
             }
             if (below)
             {
-                EXPECT_TRUE (nearColour (framed.getPixelAt (x, y), lit.interpolatedWith (juce::Colours::black, 52.0f / 255.0f), 2))
+                EXPECT_TRUE (nearColour (framed.getPixelAt (x, y),
+                                         lit.interpolatedWith (juce::Colours::black, 52.0f / 255.0f), 2))
                     << x << ", " << y;
             }
         }
@@ -142,7 +130,7 @@ TEST (PanelPainters, DisplayWellShadowsSitRightAndDown)
     struct Case
     {
         float scale;
-        float dx, dy; // R (0.5), R (1)
+        float dx, dy;                 // R (0.5), R (1)
         float outerInset, innerInset; // R (2), R (1)
     };
     const Case cases[] = {{1.0f, 1, 1, 2, 1}, {2.0f, 1, 2, 4, 2}, {1.5f, 1, 2, 3, 2}};
@@ -151,17 +139,20 @@ TEST (PanelPainters, DisplayWellShadowsSitRightAndDown)
         for (const auto glent : {false, true})
         {
             SCOPED_TRACE (juce::String (glent ? "Glent" : "Brasko") + " at " + juce::String (c.scale));
-            const auto recorder = record ([&] (juce::Graphics& g)
-                                          {
-                                              if (glent)
-                                                  at<GlentBackground> (c.scale).drawLargeDisplay (g, panel);
-                                              else
-                                                  at<BraskoBackground> (c.scale).drawBraskoDisplay (g, panel);
-                                          });
+            const auto recorder = record (
+                [&] (juce::Graphics& g)
+                {
+                    if (glent)
+                        at<GlentBackground> (c.scale).drawLargeDisplay (g, panel);
+                    else
+                        at<BraskoBackground> (c.scale).drawBraskoDisplay (g, panel);
+                });
             const auto shadows = recorder.fillsIn (juce::Colour (0x18000000));
             ASSERT_EQ (shadows.size(), 2u);
-            EXPECT_TRUE (near (shadows[0].path.getBounds(), panel.reduced (c.outerInset).translated (c.dx, c.dy)));
-            EXPECT_TRUE (near (shadows[1].path.getBounds(), panel.reduced (c.innerInset).translated (c.dx, c.dy)));
+            EXPECT_TRUE (
+                nearRectangle (shadows[0].path.getBounds(), panel.reduced (c.outerInset).translated (c.dx, c.dy)));
+            EXPECT_TRUE (
+                nearRectangle (shadows[1].path.getBounds(), panel.reduced (c.innerInset).translated (c.dx, c.dy)));
         }
 }
 
@@ -181,13 +172,13 @@ TEST (PanelPainters, GlentDisplayAtDesignSize)
     ASSERT_EQ (clips.size(), 1u);
     const auto strip = pathPoints (clips[0].path);
     const auto bottom = panel.getBottom();
-    EXPECT_EQ (strip, (std::vector<juce::Point<float>> {{panel.getX(), bottom - 5},
-                                                        {panel.getRight(), bottom - 7},
-                                                        panel.getBottomRight(),
-                                                        panel.getBottomLeft()}));
+    EXPECT_EQ (strip, (std::vector<juce::Point<float>>{{panel.getX(), bottom - 5},
+                                                       {panel.getRight(), bottom - 7},
+                                                       panel.getBottomRight(),
+                                                       panel.getBottomLeft()}));
     const auto band = subPathBounds (recorder.of (Kind::fill).back().path);
     ASSERT_EQ (band.size(), 2u);
-    EXPECT_TRUE (near (band[1], panel.reduced (5)));
+    EXPECT_TRUE (nearRectangle (band[1], panel.reduced (5)));
 }
 
 TEST (PanelPainters, EdgeBulgesOnlyForPositiveDepths)
@@ -197,8 +188,10 @@ TEST (PanelPainters, EdgeBulgesOnlyForPositiveDepths)
     const auto glent = at<GlentBackground> (1.0f);
 
     // Nothing for depths of 0 or less (or not numbers).
-    EXPECT_TRUE (record ([&] (juce::Graphics& g) { brasko.drawEdges (g, panel, 0, -3, -0.5f, nan); }).operations.empty());
-    EXPECT_TRUE (record ([&] (juce::Graphics& g) { glent.drawEdges (g, panel, -1, 0, nan, -8, 1.0f); }).operations.empty());
+    EXPECT_TRUE (
+        record ([&] (juce::Graphics& g) { brasko.drawEdges (g, panel, 0, -3, -0.5f, nan); }).operations.empty());
+    EXPECT_TRUE (
+        record ([&] (juce::Graphics& g) { glent.drawEdges (g, panel, -1, 0, nan, -8, 1.0f); }).operations.empty());
 
     // One positive depth: one bulge inside the box against that side, 3/4 of the depth thick.
     struct Case
@@ -222,26 +215,29 @@ TEST (PanelPainters, EdgeBulgesOnlyForPositiveDepths)
         depths[c.index] = d;
         for (const auto isGlent : {false, true})
         {
-            const auto fills = record ([&] (juce::Graphics& g)
-                                       {
-                                           if (isGlent)
-                                               glent.drawEdges (g, panel, depths[0], depths[1], depths[2], depths[3], 1.0f);
-                                           else
-                                               brasko.drawEdges (g, panel, depths[0], depths[1], depths[2], depths[3]);
-                                       })
+            const auto fills = record (
+                                   [&] (juce::Graphics& g)
+                                   {
+                                       if (isGlent)
+                                           glent.drawEdges (g, panel, depths[0], depths[1], depths[2], depths[3], 1.0f);
+                                       else
+                                           brasko.drawEdges (g, panel, depths[0], depths[1], depths[2], depths[3]);
+                                   })
                                    .of (Kind::fill);
             ASSERT_EQ (fills.size(), 1u);
             EXPECT_EQ (fills[0].fill.colour.getARGB(), isGlent ? c.glent : c.brasko);
-            EXPECT_TRUE (near (filledBounds (fills[0].path), c.bounds, 0.05f));
+            EXPECT_TRUE (nearRectangle (filledBounds (fills[0].path), c.bounds, 0.05f));
         }
     }
 
     // Glent's opacity scales all four; at 0 nothing shows.
     const auto grey = juce::Colour (0xff505050);
     const auto untouched = render (130, 100, grey, [] (juce::Graphics&) {});
-    const auto faded = render (130, 100, grey, [&] (juce::Graphics& g) { glent.drawEdges (g, panel, 8, 8, 8, 8, 0.0f); });
+    const auto faded =
+        render (130, 100, grey, [&] (juce::Graphics& g) { glent.drawEdges (g, panel, 8, 8, 8, 8, 0.0f); });
     EXPECT_TRUE (samePixels (faded, untouched));
-    const auto half = record ([&] (juce::Graphics& g) { glent.drawEdges (g, panel, 8, 8, 8, 8, 0.5f); }).of (Kind::fill);
+    const auto half =
+        record ([&] (juce::Graphics& g) { glent.drawEdges (g, panel, 8, 8, 8, 8, 0.5f); }).of (Kind::fill);
     ASSERT_EQ (half.size(), 4u);
     EXPECT_EQ (half[0].fill.colour.getAlpha(), 0x14); // 0x27 at half
     EXPECT_EQ (half[1].fill.colour.getAlpha(), 0x16); // 0x2b at half
@@ -260,8 +256,11 @@ TEST (PanelPainters, EdgeShadowsFallRightwardsWithinOneAndAHalfDepths)
         float from; // the side the shadow falls from
     };
     const Case cases[] = {
-        {"Glent, outside the right edge", [&] (juce::Graphics& g, float d) { at<GlentBackground> (1.0f).drawRightEdgeShadow (g, box, d); }, box.getRight()},
-        {"Ferrin, from the left side", [&] (juce::Graphics& g, float d) { at<FerrinBackground> (1.0f).drawRightEdgeShadow (g, box, d); }, box.getX()},
+        {"Glent, outside the right edge",
+         [&] (juce::Graphics& g, float d) { at<GlentBackground> (1.0f).drawRightEdgeShadow (g, box, d); },
+         box.getRight()},
+        {"Ferrin, from the left side",
+         [&] (juce::Graphics& g, float d) { at<FerrinBackground> (1.0f).drawRightEdgeShadow (g, box, d); }, box.getX()},
     };
 
     for (const auto& c : cases)
@@ -298,7 +297,9 @@ TEST (PanelPainters, RotatedEdgeTurnsItsLightHalf)
     };
     for (const auto& c : cases)
     {
-        const auto image = render (100, 100, grey, [&] (juce::Graphics& g) { at<GlentBackground> (1.0f).drawRotatedEdge (g, box, c.degrees); });
+        const auto image =
+            render (100, 100, grey,
+                    [&] (juce::Graphics& g) { at<GlentBackground> (1.0f).drawRotatedEdge (g, box, c.degrees); });
         EXPECT_GT (image.getPixelAt (c.light.x, c.light.y).getGreen(), grey.getGreen()) << c.degrees;
         EXPECT_LT (image.getPixelAt (c.dark.x, c.dark.y).getGreen(), grey.getGreen()) << c.degrees;
         EXPECT_EQ (image.getPixelAt (5, 5), grey) << c.degrees; // outside the lens
@@ -316,15 +317,16 @@ TEST (PanelPainters, GlentGreyPanelKeepsItsStopsInOrderOfPosition)
     const Case cases[] = {
         {100.0f, {{0, 0x31}, {0.02058, 0x27}, {0.0294, 0x1d}, {0.07, 0x1b}, {1, 0x1a}}},
         {40.0f, {{0, 0x31}, {0.05145, 0x27}, {0.07, 0x1b}, {0.0735, 0x1d}, {1, 0x1a}}}, // below 42
-        {20.0f, {{0, 0x31}, {0.07, 0x1b}, {0.1029, 0x27}, {0.147, 0x1d}, {1, 0x1a}}}, // below 29.4
-        {2.5f, {{0, 0x31}, {0.07, 0x1b}, {0.8232, 0x27}, {1, 0x1a}, {1, 0x1d}}}, // below 2.94: at the end
+        {20.0f, {{0, 0x31}, {0.07, 0x1b}, {0.1029, 0x27}, {0.147, 0x1d}, {1, 0x1a}}},   // below 29.4
+        {2.5f, {{0, 0x31}, {0.07, 0x1b}, {0.8232, 0x27}, {1, 0x1a}, {1, 0x1d}}},        // below 2.94: at the end
         {2.0f, {{0, 0x31}, {0.07, 0x1b}, {1, 0x1a}, {1, 0x27}, {1, 0x1d}}},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.height);
-        const auto fills = record ([&] (juce::Graphics& g) { at<GlentBackground> (1.0f).drawGreyPanel (g, panel.withHeight (c.height), 3.0f); })
+        const auto fills = record ([&] (juce::Graphics& g)
+                                   { at<GlentBackground> (1.0f).drawGreyPanel (g, panel.withHeight (c.height), 3.0f); })
                                .of (Kind::fill);
         ASSERT_EQ (fills.size(), 2u);
         const auto& gradient = *fills[0].fill.gradient;
@@ -339,7 +341,9 @@ TEST (PanelPainters, GlentGreyPanelKeepsItsStopsInOrderOfPosition)
         EXPECT_EQ (fills[1].fill.gradient->getColour (0).getAlpha(), 0x05);
     }
 
-    EXPECT_TRUE (record ([] (juce::Graphics& g) { at<GlentBackground> (1.0f).drawGreyPanel (g, panel.withHeight (0), 3.0f); }).operations.empty());
+    EXPECT_TRUE (
+        record ([] (juce::Graphics& g) { at<GlentBackground> (1.0f).drawGreyPanel (g, panel.withHeight (0), 3.0f); })
+            .operations.empty());
 }
 
 TEST (PanelPainters, SharedAndAliasedPaintersGiveTheSamePixels)
@@ -360,8 +364,9 @@ TEST (PanelPainters, SharedAndAliasedPaintersGiveTheSamePixels)
                              draw ([&] (juce::Graphics& g) { glent.drawLargeDisplay (g, panel); })));
 
     // A different scale makes a different well: the shared painters do read the object's scale.
-    EXPECT_FALSE (samePixels (draw ([&] (juce::Graphics& g) { brasko.drawBraskoDisplay (g, panel); }),
-                              draw ([&] (juce::Graphics& g) { at<FerrinBackground> (1.0f).drawBraskoDisplay (g, panel); })));
+    EXPECT_FALSE (
+        samePixels (draw ([&] (juce::Graphics& g) { brasko.drawBraskoDisplay (g, panel); }),
+                    draw ([&] (juce::Graphics& g) { at<FerrinBackground> (1.0f).drawBraskoDisplay (g, panel); })));
 }
 
 TEST (PanelPainters, ClipIsAsBeforeAfterPaintersThatReduceIt)
@@ -375,7 +380,8 @@ TEST (PanelPainters, ClipIsAsBeforeAfterPaintersThatReduceIt)
     };
     for (size_t i = 0; i < std::size (painters); ++i)
     {
-        const auto image = render (130, 100, juce::Colours::black, [&] (juce::Graphics& g)
+        const auto image = render (130, 100, juce::Colours::black,
+                                   [&] (juce::Graphics& g)
                                    {
                                        painters[i](g);
                                        g.setColour (juce::Colours::red);
@@ -391,16 +397,17 @@ TEST (PanelPainters, PanelsWithoutAreaDrawNothing)
     for (const auto& area : {juce::Rectangle<float> (0, 0, 0, 50), juce::Rectangle<float> (0, 0, 50, 0),
                              juce::Rectangle<float> (nan, 0, 50, 50)})
     {
-        EXPECT_TRUE (record ([&] (juce::Graphics& g)
-                             {
-                                 at<BraskoBackground> (1.0f).drawBluePanel (g, area, 3, true);
-                                 at<BraskoBackground> (1.0f).drawGreyPanel (g, area, 3);
-                                 at<BraskoBackground> (1.0f).drawBraskoDisplay (g, area);
-                                 at<FerrinBackground> (1.0f).drawPanel (g, area, 3, true);
-                                 at<GlentBackground> (1.0f).drawColouredPanel (g, area, 3, juce::Colours::blue);
-                                 at<GlentBackground> (1.0f).drawGreyPanel (g, area, 3);
-                                 at<GlentBackground> (1.0f).drawLargeDisplay (g, area);
-                             })
+        EXPECT_TRUE (record (
+                         [&] (juce::Graphics& g)
+                         {
+                             at<BraskoBackground> (1.0f).drawBluePanel (g, area, 3, true);
+                             at<BraskoBackground> (1.0f).drawGreyPanel (g, area, 3);
+                             at<BraskoBackground> (1.0f).drawBraskoDisplay (g, area);
+                             at<FerrinBackground> (1.0f).drawPanel (g, area, 3, true);
+                             at<GlentBackground> (1.0f).drawColouredPanel (g, area, 3, juce::Colours::blue);
+                             at<GlentBackground> (1.0f).drawGreyPanel (g, area, 3);
+                             at<GlentBackground> (1.0f).drawLargeDisplay (g, area);
+                         })
                          .operations.empty())
             << area.toString();
     }

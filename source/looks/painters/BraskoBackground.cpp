@@ -27,8 +27,7 @@ void BraskoBackground::drawBluePanel (juce::Graphics& g, juce::Rectangle<float> 
     g.setGradientFill (body);
     g.fillPath (path);
 
-    painters::makeBand (path, area, painters::scaledPixels (1.2f, scale), painters::scaledPixels (1.8f, scale), cornerSize);
-    painters::fillBevelledFrame (g, path, area, juce::Colour (0x34000000));
+    painters::fillBevelledFrame (g, path, area, cornerSize, 1.2f, 1.8f, scale, juce::Colour (0x34000000));
 
     if (highlight)
         painters::fillTopVeil (g, area, cornerSize);
@@ -45,11 +44,8 @@ void BraskoBackground::drawGreyPanel (juce::Graphics& g, juce::Rectangle<float> 
     g.setGradientFill (body);
     g.fillRoundedRectangle (area, cornerSize);
 
-    const juce::Colour white (0x19ffffff);
-    auto sheen = linear (white.withMultipliedAlpha (0.4f), area.getTopLeft(), white.withAlpha (0.0f), area.getBottomRight());
-    addStop (sheen, 0.5, white.withAlpha (0.0f));
-    g.setGradientFill (sheen);
-    g.fillRoundedRectangle (area, cornerSize);
+    painters::fillFading (g, area, cornerSize, juce::Colour (0x19ffffff).withMultipliedAlpha (0.4f), area.getTopLeft(),
+                          area.getBottomRight(), 0.5);
 }
 
 void BraskoBackground::drawBraskoDisplay (juce::Graphics& g, juce::Rectangle<float> area) const

@@ -29,8 +29,8 @@ struct Stop
 /** What tells the two framed display backgrounds apart. */
 struct FramedStyle
 {
-    float corner; // of the frame's outline and the panel, in design pixels
-    bool gradientsFollowBox; // else they are anchored at the context's origin
+    float corner;                 // of the frame's outline and the panel, in design pixels
+    bool gradientsFollowBox;      // else they are anchored at the context's origin
     std::vector<Stop> frameStops; // the first and the last are the ends
     std::vector<Stop> panelStops; // the same
 };
@@ -38,11 +38,11 @@ struct FramedStyle
 /** A gradient of brightnesses of `base` down the box: the first and last stops are its ends,
     those in between are added in order. */
 juce::ColourGradient brightnessGradient (juce::Colour base, juce::Point<float> start, float length, float scale,
-                                        const std::vector<Stop>& stops)
+                                         const std::vector<Stop>& stops)
 {
-    auto gradient = painters::linear (base.withMultipliedBrightness (stops.front().brightness), start,
-                                      base.withMultipliedBrightness (stops.back().brightness),
-                                      start.translated (0.0f, length));
+    auto gradient =
+        painters::linear (base.withMultipliedBrightness (stops.front().brightness), start,
+                          base.withMultipliedBrightness (stops.back().brightness), start.translated (0.0f, length));
     for (size_t i = 1; i + 1 < stops.size(); ++i)
     {
         const auto& stop = stops[i];
@@ -76,8 +76,7 @@ void drawFramedDisplay (juce::Graphics& g, const juce::Rectangle<int>& area, flo
     g.fillPath (path);
 
     // Bevel: the frame above the box's rising diagonal is darkened.
-    painters::fillPathClipped (g, path,
-                               painters::polygon ({box.getBottomLeft(), box.getTopRight(), box.getTopLeft()}),
+    painters::fillPathClipped (g, path, painters::polygon ({box.getBottomLeft(), box.getTopRight(), box.getTopLeft()}),
                                juce::Colour (0x60000000));
 
     // Panel.
@@ -91,8 +90,8 @@ void drawFramedDisplay (juce::Graphics& g, const juce::Rectangle<int>& area, flo
 
 namespace LookAndFeelQVL
 {
-void drawLargeDisplayBackground (juce::Graphics& g, int x, int y, int width, int height, bool fullStrength,
-                                 float scale, bool reflection)
+void drawLargeDisplayBackground (juce::Graphics& g, int x, int y, int width, int height, bool fullStrength, float scale,
+                                 bool reflection)
 {
     if (width <= 0 || height <= 0 || !painters::usableScale (scale))
         return;
@@ -160,15 +159,11 @@ void drawLargeDisplayBackground (juce::Graphics& g, int x, int y, int width, int
 
 void drawDisplayBackground (juce::Graphics& g, const juce::Rectangle<int>& box, float scale)
 {
-    static const FramedStyle style {2.5f,
-                                    false,
-                                    {{0.0f, 2.1f}, {0.5f, 2.1f}, {1.0f, 1.8f}},
-                                    {{0.0f, 2.5f},
-                                     {2.8f, 2.3f, true},
-                                     {4.8f, 1.5f, true},
-                                     {0.4f, 1.4f},
-                                     {0.6f, 1.1f},
-                                     {1.0f, 1.1f}}};
+    static const FramedStyle style{
+        2.5f,
+        false,
+        {{0.0f, 2.1f}, {0.5f, 2.1f}, {1.0f, 1.8f}},
+        {{0.0f, 2.5f}, {2.8f, 2.3f, true}, {4.8f, 1.5f, true}, {0.4f, 1.4f}, {0.6f, 1.1f}, {1.0f, 1.1f}}};
     drawFramedDisplay (g, box, scale, style);
 }
 
@@ -179,15 +174,11 @@ void drawDisplayBackground (juce::Graphics& g, juce::Component& component, float
 
 void drawGlentDisplayBackground (juce::Graphics& g, const juce::Rectangle<int>& box, float scale)
 {
-    static const FramedStyle style {1.5f,
-                                    true,
-                                    {{0.0f, 2.0f}, {0.5f, 2.0f}, {0.52f, 1.8f}, {1.0f, 1.8f}},
-                                    {{0.0f, 2.7f},
-                                     {3.0f, 2.6f, true},
-                                     {6.0f, 1.85f, true},
-                                     {0.48f, 1.85f},
-                                     {0.52f, 1.1f},
-                                     {1.0f, 1.1f}}};
+    static const FramedStyle style{
+        1.5f,
+        true,
+        {{0.0f, 2.0f}, {0.5f, 2.0f}, {0.52f, 1.8f}, {1.0f, 1.8f}},
+        {{0.0f, 2.7f}, {3.0f, 2.6f, true}, {6.0f, 1.85f, true}, {0.48f, 1.85f}, {0.52f, 1.1f}, {1.0f, 1.1f}}};
     drawFramedDisplay (g, box, scale, style);
 }
 } // namespace LookAndFeelQVL

@@ -16,8 +16,8 @@ namespace LookAndFeelQVL
     Insets of the outer five layers and the screen are fixed pixels; those of the two inner
     layers and the shadow radius follow the scale. Ends by setting the context's opacity to 1.
     A box without area, or a scale that is not finite and positive, draws nothing. */
-void drawLargeDisplayBackground (juce::Graphics& g, int x, int y, int width, int height, bool fullStrength,
-                                 float scale, bool reflection);
+void drawLargeDisplayBackground (juce::Graphics& g, int x, int y, int width, int height, bool fullStrength, float scale,
+                                 bool reflection);
 
 /** A thin framed panel over `box`: a gradient frame of `scale` pixels whose upper-left half is
     shaded darker, a near-black gap, and a rounded inner panel with a vertical gradient that is

@@ -26,7 +26,8 @@ void FerrinBackground::drawRightEdgeShadow (juce::Graphics& g, juce::Rectangle<f
     painters::fillSideShadow (g, area.getX(), area.getY(), area.getHeight(), depth);
 }
 
-void FerrinBackground::drawPanel (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, bool highlight) const
+void FerrinBackground::drawPanel (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize,
+                                  bool highlight) const
 {
     if (!painters::drawablePanel (area, cornerSize) || !painters::usableScale (scale))
         return;
@@ -42,18 +43,14 @@ void FerrinBackground::drawPanel (juce::Graphics& g, juce::Rectangle<float> area
     g.fillPath (path);
 
     // A light line along the top and a dark one along the bottom.
-    auto topLine = linear (juce::Colours::white.withAlpha (0.1f), top, juce::Colours::white.withAlpha (0.0f), bottom);
-    addStop (topLine, 0.012, juce::Colours::white.withAlpha (0.0f));
-    g.setGradientFill (topLine);
-    g.fillPath (path);
-
-    auto bottomLine = linear (juce::Colours::black.withAlpha (0.0f), top, juce::Colours::black.withAlpha (0.4f), bottom);
+    painters::fillFading (g, area, cornerSize, juce::Colours::white.withAlpha (0.1f), top, bottom, 0.012);
+    auto bottomLine =
+        linear (juce::Colours::black.withAlpha (0.0f), top, juce::Colours::black.withAlpha (0.4f), bottom);
     addStop (bottomLine, 0.988, juce::Colours::black.withAlpha (0.0f));
     g.setGradientFill (bottomLine);
     g.fillPath (path);
 
-    painters::makeBand (path, area, painters::scaledPixels (1.5f, scale), painters::scaledPixels (2.0f, scale), cornerSize);
-    painters::fillBevelledFrame (g, path, area, juce::Colour (0x35000000));
+    painters::fillBevelledFrame (g, path, area, cornerSize, 1.5f, 2.0f, scale, juce::Colour (0x35000000));
 
     if (highlight)
         painters::fillTopVeil (g, area, cornerSize);

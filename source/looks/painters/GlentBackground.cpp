@@ -41,8 +41,8 @@ void GlentBackground::drawRotatedEdge (juce::Graphics& g, juce::Rectangle<float>
     const auto y = area.getY(), h = area.getHeight(), bottom = area.getBottom();
     const auto cx = area.getX() + 0.5f * area.getWidth();
     const auto half = 0.5f * area.getWidth();
-    const auto turn = juce::AffineTransform::rotation (angleDegrees * juce::MathConstants<float>::pi / 180.0f, cx,
-                                                       y + 0.5f * h);
+    const auto turn =
+        juce::AffineTransform::rotation (angleDegrees * juce::MathConstants<float>::pi / 180.0f, cx, y + 0.5f * h);
 
     g.setColour (juce::Colour (0x2bffffff).withMultipliedAlpha (0.9f));
     g.fillPath (painters::bulge ({cx, y}, {cx, bottom}, {cx - half, y + 0.3f * h}, {cx - half, y + 0.7f * h}), turn);
@@ -60,7 +60,8 @@ void GlentBackground::drawColouredPanel (juce::Graphics& g, juce::Rectangle<floa
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
 
     // Body.
-    auto body = linear (shade (colour, 1.5f, 0.8f), area.getTopLeft(), shade (colour, 0.4f, 1.0f), area.getBottomLeft());
+    auto body =
+        linear (shade (colour, 1.5f, 0.8f), area.getTopLeft(), shade (colour, 0.4f, 1.0f), area.getBottomLeft());
     addStop (body, 0.01, shade (colour, 1.05f, 0.99f));
     addStop (body, 0.5, shade (colour, 1.1f, 1.0f));
     addStop (body, 0.8, shade (colour, 0.91f, 1.0f));
@@ -70,28 +71,26 @@ void GlentBackground::drawColouredPanel (juce::Graphics& g, juce::Rectangle<floa
     g.fillPath (path);
 
     // Rim with its bevel.
-    painters::makeBand (path, area, R (1.2f), R (2.0f), cornerSize);
-    painters::fillBevelledFrame (g, path, area, juce::Colour (0x34000000));
+    painters::fillBevelledFrame (g, path, area, cornerSize, 1.2f, 2.0f, scale, juce::Colour (0x34000000));
 
     // A bright arc in the rounded top-left corner.
     const juce::Colour glint (0xe7ffffff);
-    auto corner = radial (glint.withMultipliedAlpha (0.0f), {x + R (8.0f), y + R (8.0f)}, glint.withMultipliedAlpha (0.6f), {x, y});
+    auto corner = radial (glint.withMultipliedAlpha (0.0f), {x + R (8.0f), y + R (8.0f)},
+                          glint.withMultipliedAlpha (0.6f), {x, y});
     addStop (corner, 0.71, glint.withMultipliedAlpha (0.0f));
     g.setGradientFill (corner);
     g.fillRoundedRectangle ({x, y, R (10.0f), R (10.0f)}, cornerSize);
 
     // Top sheen.
     const juce::Colour white (0x18ffffff);
-    auto sheen = linear (white.withMultipliedAlpha (0.3f), area.getTopLeft(), white.withMultipliedAlpha (0.0f), area.getBottomLeft());
-    addStop (sheen, 0.5, white.withMultipliedAlpha (0.0f));
-    g.setGradientFill (sheen);
-    g.fillRoundedRectangle (area, cornerSize);
+    painters::fillFading (g, area, cornerSize, white.withMultipliedAlpha (0.3f), area.getTopLeft(),
+                          area.getBottomLeft(), 0.5);
 
     // A wide, flat ellipse of light near the top.
-    const auto glow = radial (white.withMultipliedAlpha (0.5f), {x + 0.48f * w, y + R (10.0f)}, white.withMultipliedAlpha (0.0f),
-                              {x + 0.48f * w, area.getBottom() + R (10.0f)});
-    g.setFillType (juce::FillType (glow).transformed (
-        juce::AffineTransform::scale (4.0f, 0.8f, x + 0.5f * w, y + 0.15f * h)));
+    const auto glow = radial (white.withMultipliedAlpha (0.5f), {x + 0.48f * w, y + R (10.0f)},
+                              white.withMultipliedAlpha (0.0f), {x + 0.48f * w, area.getBottom() + R (10.0f)});
+    g.setFillType (
+        juce::FillType (glow).transformed (juce::AffineTransform::scale (4.0f, 0.8f, x + 0.5f * w, y + 0.15f * h)));
     g.fillRoundedRectangle (area, cornerSize);
 }
 
@@ -111,11 +110,8 @@ void GlentBackground::drawGreyPanel (juce::Graphics& g, juce::Rectangle<float> a
     g.setGradientFill (body);
     g.fillRoundedRectangle (area, cornerSize);
 
-    const juce::Colour white (0x19ffffff);
-    auto sheen = linear (white.withMultipliedAlpha (0.2f), area.getTopLeft(), white.withMultipliedAlpha (0.0f), area.getBottomRight());
-    addStop (sheen, 0.5, white.withMultipliedAlpha (0.0f));
-    g.setGradientFill (sheen);
-    g.fillRoundedRectangle (area, cornerSize);
+    painters::fillFading (g, area, cornerSize, juce::Colour (0x19ffffff).withMultipliedAlpha (0.2f), area.getTopLeft(),
+                          area.getBottomRight(), 0.5);
 }
 
 void GlentBackground::drawLargeDisplay (juce::Graphics& g, juce::Rectangle<float> area) const
@@ -135,7 +131,8 @@ void GlentBackground::drawLargeDisplay (juce::Graphics& g, juce::Rectangle<float
 
     // Rim, brighter just above the bottom.
     painters::makeBand (path, area, R (5.2f), R (5.0f), R (1.0f));
-    auto rim = linear (light.withMultipliedAlpha (0.5f), area.getTopLeft(), light.withMultipliedAlpha (0.4f), area.getBottomLeft());
+    auto rim = linear (light.withMultipliedAlpha (0.5f), area.getTopLeft(), light.withMultipliedAlpha (0.4f),
+                       area.getBottomLeft());
     addStop (rim, 0.97, light.withMultipliedAlpha (1.4f));
     addStop (rim, 0.98, light.withMultipliedAlpha (0.4f));
     addStop (rim, 0.982, light);
@@ -143,7 +140,8 @@ void GlentBackground::drawLargeDisplay (juce::Graphics& g, juce::Rectangle<float
     g.fillPath (path);
 
     // Shaded towards the right.
-    auto rightShade = linear (shadow.withMultipliedAlpha (0.0f), area.getTopLeft(), shadow.withMultipliedAlpha (5.0f), area.getTopRight());
+    auto rightShade = linear (shadow.withMultipliedAlpha (0.0f), area.getTopLeft(), shadow.withMultipliedAlpha (5.0f),
+                              area.getTopRight());
     addStop (rightShade, 0.94, shadow.withMultipliedAlpha (4.0f));
     g.setGradientFill (rightShade);
     g.fillPath (path);
@@ -151,7 +149,4 @@ void GlentBackground::drawLargeDisplay (juce::Graphics& g, juce::Rectangle<float
     painters::fillPathClipped (g, path, painters::lowerReflectionStrip (area, scale), light.withMultipliedAlpha (0.5f));
 }
 
-void GlentBackground::drawDisplay (juce::Graphics& g, juce::Rectangle<float> area) const
-{
-    drawLargeDisplay (g, area);
-}
+void GlentBackground::drawDisplay (juce::Graphics& g, juce::Rectangle<float> area) const { drawLargeDisplay (g, area); }

@@ -36,7 +36,8 @@ public:
 
     /** A panel body shaded from `colour`, with a bevelled rim, a glint in the top-left corner, a
         top sheen and a wide flat glow near the top. */
-    void drawColouredPanel (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, juce::Colour colour) const;
+    void drawColouredPanel (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize,
+                            juce::Colour colour) const;
 
     /** A dark grey panel with a thin bright band about 3 pixels deep along the top (whatever the
         height) and a diagonal sheen that has faded out by the middle of the diagonal. */

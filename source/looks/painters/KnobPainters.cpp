@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 namespace
@@ -50,6 +51,25 @@ juce::Rectangle<float> knobSquare (int x, int y, int width, int height, int limi
     return {(float)x, (float)y, (float)width, (float)width};
 }
 
+/** What the styled painters start from: the knob square, its side and the pointer angle. */
+struct KnobFrame
+{
+    juce::Rectangle<float> square;
+    float size;
+    float angle;
+};
+
+/** The knob frame of a styled painter's arguments; none when nothing can be drawn. */
+std::optional<KnobFrame> knobFrame (int x, int y, int width, int height, int limit, const juce::Slider& slider,
+                                    float scale)
+{
+    const auto square = knobSquare (x, y, width, height, limit);
+    if (!painters::usableScale (scale) || square.isEmpty())
+        return std::nullopt;
+
+    return KnobFrame{square, square.getWidth(), pointerAngle (slider)};
+}
+
 /** A point of a rectangle given as proportions of its size. */
 juce::Point<float> at (const juce::Rectangle<float>& r, float fx, float fy) { return r.getRelativePoint (fx, fy); }
 
@@ -93,41 +113,49 @@ juce::Path rectangle (const juce::Rectangle<float>& area)
     return path;
 }
 
-/** A closed polygon of points given in units, scaled by `unit`, mirrored when `mirror` is set. */
+/** Points given in units of the pointer frame, in pixels: times `unit`, x negated when
+    `mirror` is set. */
+std::vector<juce::Point<float>> inPixels (std::initializer_list<juce::Point<float>> points, float unit,
+                                          bool mirror = false)
+{
+    std::vector<juce::Point<float>> result;
+    for (const auto& p : points)
+        result.push_back ({(mirror ? -p.x : p.x) * unit, p.y * unit});
+    return result;
+}
+
+/** A closed polygon of points given in units (see inPixels). */
 juce::Path outline (std::initializer_list<juce::Point<float>> points, float unit, bool mirror = false)
 {
+    return painters::polygon (inPixels (points, unit, mirror));
+}
+
+/** An outline of straight lines through the corners that closes with a quadratic curve through
+    `control` back to the first corner; in units (see inPixels). */
+juce::Path curvedOutline (std::initializer_list<juce::Point<float>> corners, juce::Point<float> control, float unit,
+                          bool mirror)
+{
+    const auto points = inPixels (corners, unit, mirror);
     juce::Path path;
-    bool first = true;
-    for (auto p : points)
-    {
-        p = {(mirror ? -p.x : p.x) * unit, p.y * unit};
-        if (first)
-            path.startNewSubPath (p);
-        else
-            path.lineTo (p);
-        first = false;
-    }
+    path.startNewSubPath (points.front());
+    for (size_t i = 1; i < points.size(); ++i)
+        path.lineTo (points[i]);
+    path.quadraticTo (inPixels ({control}, unit, mirror).front(), points.front());
     path.closeSubPath();
     return path;
 }
 
+/** The chicken knob's blade, in units of e. */
+const std::initializer_list<juce::Point<float>> chickenBlade{{-0.04f, -0.49f}, {0.04f, -0.49f}, {0.14f, 0.41f},
+                                                             {0.12f, 0.45f},   {-0.12f, 0.45f}, {-0.14f, 0.41f}};
+
 /** The chicken knob's blade with every x moved towards 0 by `pixels` (not past it). */
 juce::Path narrowedBlade (float e, float pixels)
 {
-    const auto narrow = [pixels] (float x) { return x < 0.0f ? juce::jmin (0.0f, x + pixels) : juce::jmax (0.0f, x - pixels); };
-    const juce::Point<float> points[] = {{-0.04f, -0.49f}, {0.04f, -0.49f}, {0.14f, 0.41f},
-                                         {0.12f, 0.45f},   {-0.12f, 0.45f}, {-0.14f, 0.41f}};
-    juce::Path path;
-    for (size_t i = 0; i < std::size (points); ++i)
-    {
-        const juce::Point<float> p {narrow (points[i].x * e), points[i].y * e};
-        if (i == 0)
-            path.startNewSubPath (p);
-        else
-            path.lineTo (p);
-    }
-    path.closeSubPath();
-    return path;
+    auto points = inPixels (chickenBlade, e);
+    for (auto& p : points)
+        p.x = p.x < 0.0f ? juce::jmin (0.0f, p.x + pixels) : juce::jmax (0.0f, p.x - pixels);
+    return painters::polygon (points);
 }
 
 /** White (or another light colour) at a brightness level. */
@@ -142,8 +170,8 @@ enum class SizeClass
 
 struct KnobBProportions
 {
-    float capInset; // of the centre cap, times the body width
-    float hubInset; // of the hub disc, times the body width
+    float capInset;       // of the centre cap, times the body width
+    float hubInset;       // of the hub disc, times the body width
     float wedgeHalfWidth; // of the pointer wedge, radians
 };
 
@@ -194,7 +222,8 @@ void drawQVLKnobBBase (juce::Graphics& g, const juce::Rectangle<float>& r, float
     if (r.isEmpty())
         return;
 
-    g.setGradientFill (linear (juce::Colour (0xffa0a0a0), r.getTopLeft(), juce::Colour (0xff080808), at (r, 0.6f, 0.6f)));
+    g.setGradientFill (
+        linear (juce::Colour (0xffa0a0a0), r.getTopLeft(), juce::Colour (0xff080808), at (r, 0.6f, 0.6f)));
     g.fillEllipse (r);
 
     g.setGradientFill (linear (juce::Colour (0xffa0a0a0).darker (0.8f), r.getTopLeft(),
@@ -204,24 +233,27 @@ void drawQVLKnobBBase (juce::Graphics& g, const juce::Rectangle<float>& r, float
     g.setGradientFill (linear (juce::Colour (0xff535353), {}, juce::Colour (0xff060606), at (r, 0.9f, 0.9f)));
     g.fillEllipse (r.reduced (1.2f * s));
 
-    g.setGradientFill (radial (juce::Colour (0x20ffffff), at (r, 0.18f, 0.18f), juce::Colour (0x00ffffff), at (r, 0.45f, 0.45f)));
+    g.setGradientFill (
+        radial (juce::Colour (0x20ffffff), at (r, 0.18f, 0.18f), juce::Colour (0x00ffffff), at (r, 0.45f, 0.45f)));
     g.fillEllipse (r);
 }
 
 void drawQVLKnobB (juce::Graphics& g, int x, int y, int width, int height, int limit, juce::Slider& slider, float scale)
 {
-    const auto s = scale;
-    const auto square = knobSquare (x, y, width, height, limit);
-    if (!painters::usableScale (s) || square.isEmpty())
+    const auto knob = knobFrame (x, y, width, height, limit, slider, scale);
+    if (!knob)
         return;
+
+    const auto s = scale;
+    const auto square = knob->square;
+    const auto size = knob->size;
+    const auto angle = knob->angle;
 
     // The proportions follow the box width before fitting, in design pixels.
     const auto ratio = (float)width / s;
-    const auto proportions = proportionsOf (ratio < 70.0f ? SizeClass::small
+    const auto proportions = proportionsOf (ratio < 70.0f   ? SizeClass::small
                                             : ratio < 77.0f ? SizeClass::medium
                                                             : SizeClass::large);
-    const auto angle = pointerAngle (slider);
-    const auto size = square.getWidth();
 
     const auto body = square.reduced (s).reduced (size / 11.0f).translated (0.0f, s);
     drawQVLKnobBBase (g, body, s);
@@ -231,14 +263,17 @@ void drawQVLKnobB (juce::Graphics& g, int x, int y, int width, int height, int l
 
     // Glow.
     const auto glow = body.reduced (0.098f * size);
-    g.setGradientFill (radial (juce::Colour (0x3bffffff), at (glow, 0.32f, 0.32f), juce::Colour (0x00ffffff), at (glow, 0.75f, 0.75f)));
+    g.setGradientFill (radial (juce::Colour (0x3bffffff), at (glow, 0.32f, 0.32f), juce::Colour (0x00ffffff),
+                               at (glow, 0.75f, 0.75f)));
     g.fillEllipse (glow);
-    g.setGradientFill (radial (juce::Colour (0xb5ffffff), at (glow, 0.43f, 0.43f), juce::Colour (0x00ffffff), at (glow, 0.69f, 0.69f)));
+    g.setGradientFill (radial (juce::Colour (0xb5ffffff), at (glow, 0.43f, 0.43f), juce::Colour (0x00ffffff),
+                               at (glow, 0.69f, 0.69f)));
     g.fillEllipse (glow);
 
     // Cap.
     const auto cap = body.reduced (0.18f * size);
-    g.setGradientFill (radial (juce::Colour (0xff707070), cap.getTopLeft(), juce::Colour (0xff202020), cap.getCentre()));
+    g.setGradientFill (
+        radial (juce::Colour (0xff707070), cap.getTopLeft(), juce::Colour (0xff202020), cap.getCentre()));
     g.fillEllipse (cap);
 
     // What follows leaves the cap gradient as the context's fill.
@@ -251,7 +286,8 @@ void drawQVLKnobB (juce::Graphics& g, int x, int y, int width, int height, int l
     juce::Path notches;
     for (int j = 0; (float)j < notchCount; ++j)
         notches.addPieSegment (notchRing, angle + step * ((float)j + 0.24f), angle + step * ((float)j + 0.6f), 0.4f);
-    g.setGradientFill (radial (juce::Colour (0x84101010), notchRing.getCentre(), juce::Colour (0x84000000), notchRing.getBottomRight()));
+    g.setGradientFill (radial (juce::Colour (0x84101010), notchRing.getCentre(), juce::Colour (0x84000000),
+                               notchRing.getBottomRight()));
     g.fillPath (notches);
 
     // Pointer wedge and rim tick.
@@ -262,7 +298,8 @@ void drawQVLKnobB (juce::Graphics& g, int x, int y, int width, int height, int l
 
     // Centre cap and hub disc.
     const auto centreCap = body.reduced (bw * 0.35f * 1.05f * 0.5f);
-    g.setGradientFill (linear (juce::Colour (0x66b3b3b3), centreCap.getTopLeft(), juce::Colour (0xff000000), centreCap.getBottomRight()));
+    g.setGradientFill (linear (juce::Colour (0x66b3b3b3), centreCap.getTopLeft(), juce::Colour (0xff000000),
+                               centreCap.getBottomRight()));
     g.fillEllipse (body.reduced (proportions.capInset * bw));
     g.setColour (juce::Colour (0xff242424));
     g.fillEllipse (body.reduced (proportions.hubInset * bw));
@@ -283,14 +320,15 @@ void drawQVLKnobB (juce::Graphics& g, int x, int y, int width, int height, juce:
 void drawQVLChickenKnob (juce::Graphics& g, int x, int y, int width, int height, int limit, juce::Slider& slider,
                          float scale)
 {
-    const auto s = scale;
-    const auto square = knobSquare (x, y, width, height, limit);
-    if (!painters::usableScale (s) || square.isEmpty())
+    const auto knob = knobFrame (x, y, width, height, limit, slider, scale);
+    if (!knob)
         return;
 
     const juce::Graphics::ScopedSaveState state (g);
-    const auto angle = pointerAngle (slider);
-    const auto size = square.getWidth();
+    const auto s = scale;
+    const auto square = knob->square;
+    const auto size = knob->size;
+    const auto angle = knob->angle;
 
     const auto body = square.reduced (s).reduced (0.2f * size);
     drawQVLKnobBBase (g, body, s);
@@ -304,7 +342,8 @@ void drawQVLChickenKnob (juce::Graphics& g, int x, int y, int width, int height,
     g.fillEllipse (skirt);
 
     const auto sheen = body.reduced (0.05f * size);
-    g.setGradientFill (radial (juce::Colour (0x34ffffff), at (sheen, 0.45f, 0.45f), juce::Colour (0x00ffffff), at (sheen, 0.65f, 0.65f)));
+    g.setGradientFill (radial (juce::Colour (0x34ffffff), at (sheen, 0.45f, 0.45f), juce::Colour (0x00ffffff),
+                               at (sheen, 0.65f, 0.65f)));
     g.fillEllipse (sheen);
 
     // The blade, in units of e in the pointer frame.
@@ -313,11 +352,12 @@ void drawQVLChickenKnob (juce::Graphics& g, int x, int y, int width, int height,
     const auto centre = frame.getCentre();
     const auto place = pointerTransform (angle, centre);
 
-    const auto blade = outline ({{-0.04f, -0.49f}, {0.04f, -0.49f}, {0.14f, 0.41f}, {0.12f, 0.45f}, {-0.12f, 0.45f}, {-0.14f, 0.41f}}, e);
+    const auto blade = painters::polygon (inPixels (chickenBlade, e));
     const auto tipCap = outline ({{-0.04f, -0.49f}, {0.04f, -0.49f}, {0.04f, -0.474f}, {-0.04f, -0.474f}}, e);
-    const std::initializer_list<juce::Point<float>> face {{-0.04f, -0.49f}, {0.0f, -0.49f}, {0.0f, 0.45f},
-                                                          {-0.091f, 0.436f}, {-0.128f, 0.436f}, {-0.14f, 0.41f}};
-    const std::initializer_list<juce::Point<float>> tailFacet {{-0.14f, 0.41f}, {-0.128f, 0.41f}, {-0.1f, 0.436f}, {-0.12f, 0.45f}};
+    const std::initializer_list<juce::Point<float>> face{{-0.04f, -0.49f},  {0.0f, -0.49f},    {0.0f, 0.45f},
+                                                         {-0.091f, 0.436f}, {-0.128f, 0.436f}, {-0.14f, 0.41f}};
+    const std::initializer_list<juce::Point<float>> tailFacet{
+        {-0.14f, 0.41f}, {-0.128f, 0.41f}, {-0.1f, 0.436f}, {-0.12f, 0.45f}};
     const auto tailBevel = outline ({{0.12f, 0.45f}, {-0.12f, 0.45f}, {-0.1f, 0.436f}, {0.1f, 0.436f}}, e);
     const juce::Path narrowed[] = {narrowedBlade (e, 0.8f), narrowedBlade (e, 1.6f), narrowedBlade (e, 2.4f)};
 
@@ -332,7 +372,8 @@ void drawQVLChickenKnob (juce::Graphics& g, int x, int y, int width, int height,
                                                   (float)j * 0.09f * e / (float)growing));
 
     // Faces lit by the pointer's angle.
-    const auto brightness = [angle] (float degrees, bool squared) { return getBrightness (angle, radians (degrees), squared); };
+    const auto brightness = [angle] (float degrees, bool squared)
+    { return getBrightness (angle, radians (degrees), squared); };
     const auto white = juce::Colours::white;
     g.setColour (lit (white, 0.55f * brightness (35.0f, true)));
     g.fillPath (outline (face, e), place);
@@ -359,7 +400,8 @@ void drawQVLChickenKnob (juce::Graphics& g, int x, int y, int width, int height,
     // Pointer line and body wedge.
     const auto lineLength = juce::jmax (0.0f, e - 2.0f * s);
     g.setColour (juce::Colour (0xe9ffffff));
-    g.fillPath (rectangle ({-0.0085f * lineLength, -0.5f * lineLength, 0.017f * lineLength, 0.195f * lineLength}), place);
+    g.fillPath (rectangle ({-0.0085f * lineLength, -0.5f * lineLength, 0.017f * lineLength, 0.195f * lineLength}),
+                place);
     g.fillPath (pieSegment (body, angle - 0.025f, angle + 0.025f, 0.44f));
 
     auto clip = ellipse (body.expanded (0.5f));
@@ -376,14 +418,15 @@ void drawQVLChickenKnob (juce::Graphics& g, int x, int y, int width, int height,
 void drawQVLChickenKnobB (juce::Graphics& g, int x, int y, int width, int height, int limit, juce::Slider& slider,
                           float scale)
 {
-    const auto s = scale;
-    const auto square = knobSquare (x, y, width, height, limit);
-    if (!painters::usableScale (s) || square.isEmpty())
+    const auto knob = knobFrame (x, y, width, height, limit, slider, scale);
+    if (!knob)
         return;
 
     const juce::Graphics::ScopedSaveState state (g);
-    const auto angle = pointerAngle (slider);
-    const auto size = square.getWidth();
+    const auto s = scale;
+    const auto square = knob->square;
+    const auto size = knob->size;
+    const auto angle = knob->angle;
     const auto fx = square.getX(), fy = square.getY();
 
     const auto body = square.reduced (s).reduced (0.25f * size);
@@ -393,7 +436,8 @@ void drawQVLChickenKnobB (juce::Graphics& g, int x, int y, int width, int height
     const auto L = size;
     const auto centre = square.getCentre();
     const auto place = pointerTransform (angle, centre);
-    const auto pt = [L] (float px, float py, bool mirror = false) { return juce::Point<float> ((mirror ? -px : px) * L, py * L); };
+    const auto pt = [L] (float px, float py, bool mirror = false)
+    { return juce::Point<float> ((mirror ? -px : px) * L, py * L); };
 
     juce::Path hub;
     hub.addEllipse (-0.1f * L, -0.24f * L, 0.2f * L, 0.49f * L);
@@ -411,39 +455,19 @@ void drawQVLChickenKnobB (juce::Graphics& g, int x, int y, int width, int height
     const auto tip = outline ({{-0.04f, -0.49f}, {0.04f, -0.49f}, {0.0f, -0.3f}}, L);
     const auto tail = outline ({{0.09f, 0.44f}, {-0.09f, 0.44f}, {0.0f, 0.2f}}, L);
 
-    const auto face = [&pt] (bool mirror)
+    const auto face = [L] (bool mirror)
     {
-        juce::Path path;
-        path.startNewSubPath (pt (-0.04f, -0.49f, mirror));
-        path.lineTo (pt (0.0f, -0.49f, mirror));
-        path.lineTo (pt (0.0f, 0.44f, mirror));
-        path.lineTo (pt (-0.09f, 0.44f, mirror));
-        path.lineTo (pt (-0.12f, 0.0f, mirror));
-        path.quadraticTo (pt (-0.12f, -0.26f, mirror), pt (-0.04f, -0.49f, mirror));
-        path.closeSubPath();
-        return path;
+        return curvedOutline ({{-0.04f, -0.49f}, {0.0f, -0.49f}, {0.0f, 0.44f}, {-0.09f, 0.44f}, {-0.12f, 0.0f}},
+                              {-0.12f, -0.26f}, L, mirror);
     };
-    const auto innerFace = [&pt] (bool mirror)
-    {
-        juce::Path path;
-        path.startNewSubPath (pt (-0.08f, -0.3f, mirror));
-        path.lineTo (pt (0.0f, -0.3f, mirror));
-        path.lineTo (pt (0.0f, 0.0f, mirror));
-        path.lineTo (pt (-0.116f, 0.0f, mirror));
-        path.quadraticTo (pt (-0.12f, -0.3f, mirror), pt (-0.08f, -0.3f, mirror));
-        path.closeSubPath();
-        return path;
+    const auto innerFace = [L] (bool mirror) {
+        return curvedOutline ({{-0.08f, -0.3f}, {0.0f, -0.3f}, {0.0f, 0.0f}, {-0.116f, 0.0f}}, {-0.12f, -0.3f}, L,
+                              mirror);
     };
-    const auto upperFace = [&pt] (bool mirror)
+    const auto upperFace = [L] (bool mirror)
     {
-        juce::Path path;
-        path.startNewSubPath (pt (-0.04f, -0.49f, mirror));
-        path.lineTo (pt (0.0f, -0.49f, mirror));
-        path.lineTo (pt (0.0f, 0.0f, mirror));
-        path.lineTo (pt (-0.12f, 0.0f, mirror));
-        path.quadraticTo (pt (-0.13f, -0.26f, mirror), pt (-0.04f, -0.49f, mirror));
-        path.closeSubPath();
-        return path;
+        return curvedOutline ({{-0.04f, -0.49f}, {0.0f, -0.49f}, {0.0f, 0.0f}, {-0.12f, 0.0f}}, {-0.13f, -0.26f}, L,
+                              mirror);
     };
     const auto innerBlade = [&blade] (float sx, float sy)
     {
@@ -456,15 +480,17 @@ void drawQVLChickenKnobB (juce::Graphics& g, int x, int y, int width, int height
     // Hub.
     const juce::Point<float> origin (fx, fy);
     const auto hubEnd = origin.translated (0.8f * size, 0.8f * size);
-    g.setGradientFill (linear (juce::Colour (0xff606060).brighter (0.3f), origin, juce::Colour (0xff060606).darker (0.9f), hubEnd));
+    g.setGradientFill (
+        linear (juce::Colour (0xff606060).brighter (0.3f), origin, juce::Colour (0xff060606).darker (0.9f), hubEnd));
     g.fillPath (hub, place);
     g.setGradientFill (linear (juce::Colour (0xff606060), origin, juce::Colour (0xff060606), hubEnd));
     g.fillPath (hub, shadowTransform (angle, centre, 0.95f, 0.0f));
 
     // Shadows: (scaling, offset in units of L).
     g.setColour (juce::Colour (0x18000000));
-    static constexpr std::pair<float, float> shadows[] = {{1.0f, 0.005f}, {1.05f, 0.01f}, {1.07f, 0.03f}, {1.1f, 0.06f},
-                                                          {1.0f, 0.1f},   {1.0f, 0.05f},  {0.98f, 0.03f}, {0.95f, 0.05f}};
+    static constexpr std::pair<float, float> shadows[] = {{1.0f, 0.005f}, {1.05f, 0.01f}, {1.07f, 0.03f},
+                                                          {1.1f, 0.06f},  {1.0f, 0.1f},   {1.0f, 0.05f},
+                                                          {0.98f, 0.03f}, {0.95f, 0.05f}};
     for (const auto& [scaling, offset] : shadows)
         g.fillPath (blade, shadowTransform (angle, centre, scaling, offset * L));
 
@@ -485,7 +511,8 @@ void drawQVLChickenKnobB (juce::Graphics& g, int x, int y, int width, int height
     litFace (tail, 135.0f);
 
     // Blade body.
-    g.setGradientFill (linear (juce::Colour (0xff606060).withAlpha (0.7f), origin, juce::Colour (0xff060606).withAlpha (0.8f),
+    g.setGradientFill (linear (juce::Colour (0xff606060).withAlpha (0.7f), origin,
+                               juce::Colour (0xff060606).withAlpha (0.8f),
                                origin.translated (0.9f * size, 0.9f * size)));
     g.fillPath (innerBlades[0], place);
     g.fillPath (innerBlades[1], place);

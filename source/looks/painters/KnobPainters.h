@@ -33,7 +33,8 @@ void drawQVLKnobBBase (juce::Graphics& g, const juce::Rectangle<float>& body, fl
     cap and white pointer marks. Its proportions depend on the box width over the scale: below
     70 small, below 77 medium, else large. Restores clip and opacity but leaves the cap gradient
     as the context's fill. */
-void drawQVLKnobB (juce::Graphics& g, int x, int y, int width, int height, int limit, juce::Slider& slider, float scale);
+void drawQVLKnobB (juce::Graphics& g, int x, int y, int width, int height, int limit, juce::Slider& slider,
+                   float scale);
 void drawQVLKnobB (juce::Graphics& g, int x, int y, int width, int height, juce::Slider& slider, float scale);
 
 /** A knob carrying a pointed blade of flat faces lit by the pointer's angle, over shadows of

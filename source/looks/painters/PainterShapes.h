@@ -56,12 +56,13 @@ inline juce::Path roundedRectangle (juce::Rectangle<float> area, float cornerSiz
     return path;
 }
 
-/** A closed polygon through the points, in order. */
-inline juce::Path polygon (std::initializer_list<juce::Point<float>> points)
+/** A closed polygon through the points of a range, in order. */
+template <typename Points>
+juce::Path polygon (const Points& points)
 {
     juce::Path path;
     bool first = true;
-    for (const auto& p : points)
+    for (const juce::Point<float> p : points)
     {
         if (first)
             path.startNewSubPath (p);
@@ -71,6 +72,11 @@ inline juce::Path polygon (std::initializer_list<juce::Point<float>> points)
     }
     path.closeSubPath();
     return path;
+}
+
+inline juce::Path polygon (std::initializer_list<juce::Point<float>> points)
+{
+    return polygon<std::initializer_list<juce::Point<float>>> (points);
 }
 
 /** Fills a path in a colour where it lies inside `clip`; the clip is restored afterwards. */

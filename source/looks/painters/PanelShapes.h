@@ -31,12 +31,14 @@ inline void fillEdgeBulges (juce::Graphics& g, juce::Rectangle<float> area, floa
     if (drawn (rightDepth))
     {
         g.setColour (dark.withMultipliedAlpha (opacity));
-        g.fillPath (bulge ({right, y}, {right, bottom}, {right - rightDepth, y + 0.3f * h}, {right - rightDepth, y + 0.7f * h}));
+        g.fillPath (bulge ({right, y}, {right, bottom}, {right - rightDepth, y + 0.3f * h},
+                           {right - rightDepth, y + 0.7f * h}));
     }
     if (drawn (bottomDepth))
     {
         g.setColour (dark.withMultipliedAlpha (opacity));
-        g.fillPath (bulge ({x, bottom}, {right, bottom}, {x + 0.3f * w, bottom - bottomDepth}, {x + 0.7f * w, bottom - bottomDepth}));
+        g.fillPath (bulge ({x, bottom}, {right, bottom}, {x + 0.3f * w, bottom - bottomDepth},
+                           {x + 0.7f * w, bottom - bottomDepth}));
     }
 }
 
@@ -45,7 +47,8 @@ inline void fillEdgeBulges (juce::Graphics& g, juce::Rectangle<float> area, floa
     the same bulge stretched twice as far from the side at 0.4 of that alpha. */
 inline void fillSideShadow (juce::Graphics& g, float sideX, float y, float h, float depth)
 {
-    const auto shadow = bulge ({sideX, y}, {sideX, y + h}, {sideX + depth, y + 0.4f * h}, {sideX + depth, y + 0.8f * h});
+    const auto shadow =
+        bulge ({sideX, y}, {sideX, y + h}, {sideX + depth, y + 0.4f * h}, {sideX + depth, y + 0.8f * h});
     const juce::Colour colour (0x34000000);
     g.setColour (colour);
     g.fillPath (shadow);
@@ -62,24 +65,34 @@ inline void makeBand (juce::Path& path, juce::Rectangle<float> area, float inset
     path.setUsingNonZeroWinding (false);
 }
 
-/** A bevelled frame: the band filled in 0x18ffffff at 0.6 of its alpha, then filled again in
-    `shade` below the box's rising diagonal, so it reads light along the top and left and dark
-    along the right and bottom. */
-inline void fillBevelledFrame (juce::Graphics& g, const juce::Path& band, juce::Rectangle<float> area, juce::Colour shade)
+/** A bevelled frame: `path` (the panel's rounded rectangle) becomes the band inside it (see
+    makeBand), filled in 0x18ffffff at 0.6 of its alpha, then filled again in `shade` below the
+    box's rising diagonal, so it reads light along the top and left and dark along the right and
+    bottom. The insets are design pixels at `scale`. */
+inline void fillBevelledFrame (juce::Graphics& g, juce::Path& path, juce::Rectangle<float> area, float cornerSize,
+                               float insetX, float insetY, float scale, juce::Colour shade)
 {
+    makeBand (path, area, scaledPixels (insetX, scale), scaledPixels (insetY, scale), cornerSize);
     g.setColour (juce::Colour (0x18ffffff).withMultipliedAlpha (0.6f));
-    g.fillPath (band);
-    fillPathClipped (g, band, polygon ({area.getBottomLeft(), area.getTopRight(), area.getBottomRight()}), shade);
+    g.fillPath (path);
+    fillPathClipped (g, path, polygon ({area.getBottomLeft(), area.getTopRight(), area.getBottomRight()}), shade);
+}
+
+/** Fills the panel's rounded rectangle with `colour` fading along the line from `from` to `to`:
+    transparent from `fadedAt` of the way on. */
+inline void fillFading (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, juce::Colour colour,
+                        juce::Point<float> from, juce::Point<float> to, double fadedAt)
+{
+    auto fade = linear (colour, from, colour.withAlpha (0.0f), to);
+    addStop (fade, fadedAt, colour.withAlpha (0.0f));
+    g.setGradientFill (fade);
+    g.fillRoundedRectangle (area, cornerSize);
 }
 
 /** A white veil (0x18ffffff) over the panel's rounded rectangle, gone from 0.6 of the height. */
 inline void fillTopVeil (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize)
 {
-    const juce::Colour white (0x18ffffff);
-    auto veil = linear (white, area.getTopLeft(), white.withAlpha (0.0f), area.getBottomLeft());
-    addStop (veil, 0.6, white.withAlpha (0.0f));
-    g.setGradientFill (veil);
-    g.fillRoundedRectangle (area, cornerSize);
+    fillFading (g, area, cornerSize, juce::Colour (0x18ffffff), area.getTopLeft(), area.getBottomLeft(), 0.6);
 }
 
 /** The drop shadow (two 0x18000000 layers moved right and down) and the well of a display
