@@ -358,8 +358,15 @@ TEST (KnobPainters, BoxesWithoutAreaOrUnusableScalesDrawNothing)
 
     // Tiny knobs draw empty shapes, never inverted ones, and no geometry that is not a number.
     for (const auto& style : styles)
+    {
         for (const auto& op : recordKnob (style.paint8, 0, 0, 3, 3, 0, slider, 2.0f).operations)
             EXPECT_TRUE (op.path.getBounds().isFinite()) << style.name;
+
+        // and the renderer takes them.
+        for (const auto side : {1, 2, 3, 5})
+            render (8, 8, juce::Colours::white,
+                    [&] (juce::Graphics& g) { style.paint8 (g, 0, 0, side, side, 0, slider, 2.0f); });
+    }
 }
 
 TEST (KnobPainters, ChickenTexturesCoverTheBodyAndTheBlade)
