@@ -35,3 +35,10 @@ void drawMarkersB (juce::Graphics& g, juce::Rectangle<float> area, int steps, fl
 void drawMarkers (juce::Graphics& g, juce::Rectangle<float> area, int steps, float startDegrees, float spanDegrees,
                   juce::Colour tickColour, juce::Colour endShadowColour, float shadowOffset);
 } // namespace LookAndFeelQVL
+
+// The rest of the painter library: display backgrounds, knobs and the panel painter classes.
+#include "painters/BraskoBackground.h"
+#include "painters/DisplayBackgrounds.h"
+#include "painters/FerrinBackground.h"
+#include "painters/GlentBackground.h"
+#include "painters/KnobPainters.h"
