@@ -322,8 +322,10 @@ public:
     int getMaxStateRecords() const { return getNumPresets() + 16; }
     bool isReadableValues (const juce::XmlElement& e) const;
     bool isReadableState (const juce::XmlElement& state) const;
-    // Whether e carries any value this set reads: a parameter's internal or legacy name (on e
-    // or its "logical" child) or a string parameter that can be registered.
+    // Whether e carries any value this set reads: under a parameter's internal or legacy name,
+    // a text the parameter reads (on e) or a finite number (on its "logical" child), or a
+    // string parameter that can be registered. A name with a text that reads as nothing
+    // ("nan", "garbage") does not count.
     bool carriesValues (const juce::XmlElement& e) const;
 
     int getNumPresets() const { return (int)presets.size(); }

@@ -283,7 +283,8 @@ public:
     // Restores a state element of any tag (the caller checks the tag). When undo is on, a
     // history element that passes the checks replaces the history; one that does not leaves
     // the history as it was. Every parameter gets LOAD_STATE. False, and nothing changes,
-    // when the element is not readable.
+    // when the element is not readable or carries no value this parameter set reads
+    // (ParamManager::carriesValues).
     bool loadState (const juce::XmlElement& state);
     // The live value texts (and string parameters) as attributes of e.
     void getStateForCopy (juce::XmlElement& e) const;
