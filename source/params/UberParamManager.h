@@ -217,6 +217,12 @@ public:
     void copyABFromUI();
     void copyBAFromUI();
 
+    // Reads the user presets (and a saved "Default") stored in the configuration file into the
+    // bank and applies the current preset (ParamManager::loadGlobalPresets): the file is read
+    // under file_guard alone, the bank filled under `lock`. The processor calls it once, right
+    // after the factory bank is set up. False, and nothing changes, when the file holds no
+    // presets or cannot be read.
+    bool loadStoredPresets();
     // Writes the current preset's record. True when written: the preset is then stored and
     // changedByUser false.
     bool saveCurrentUserPresetFromUI();
