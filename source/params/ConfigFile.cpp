@@ -1,5 +1,103 @@
 #include "ConfigFile.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// Closes a descriptor when it goes.
+struct Descriptor
+{
+    explicit Descriptor (int d) : fd (d) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+    Descriptor (const Descriptor&) = delete;
+    Descriptor& operator= (const Descriptor&) = delete;
+
+    int fd;
+};
+
+// Reads up to limit + 1 bytes of a regular file, so that a longer file is seen as such.
+// The file is opened without waiting and checked once more on the open descriptor: what
+// stands at the path may have been swapped since it was looked at.
+bool readBounded (const juce::File& file, size_t limit, juce::MemoryBlock& out)
+{
+    const Descriptor d (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info;
+    if (d.fd < 0 || ::fstat (d.fd, &info) != 0 || !S_ISREG (info.st_mode) || (size_t)info.st_size > limit)
+        return false;
+
+    out.setSize ((size_t)info.st_size + 1, false);
+    size_t total = 0;
+    while (total < out.getSize())
+    {
+        const auto n = ::read (d.fd, static_cast<char*> (out.getData()) + total, out.getSize() - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        total += (size_t)n;
+        // The file grew while it was read: take in up to one byte past the bound.
+        if (total == out.getSize() && total <= limit)
+            out.setSize (juce::jmin (limit + 1, total * 2), false);
+    }
+    if (total > limit)
+        return false;
+    out.setSize (total, false);
+    return true;
+}
+
+bool writeAll (int fd, const void* data, size_t size)
+{
+    const auto* p = static_cast<const char*> (data);
+    while (size > 0)
+    {
+        const auto n = ::write (fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= (size_t)n;
+    }
+    return true;
+}
+} // namespace
+
+SafeXml::Limits ConfigFile::getFileLimits()
+{
+    SafeXml::Limits limits;
+    limits.maxBytes = MAX_FILE_BYTES;
+    limits.maxDepth = 16;
+    limits.maxElements = 65536;
+    limits.maxAttributes = 16384;
+    return limits;
+}
+
+ConfigFile::FileKind ConfigFile::kindOf (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty())
+        return FileKind::other;
+
+    struct stat info;
+    if (::stat (path.toRawUTF8(), &info) == 0)
+        return S_ISREG (info.st_mode) ? FileKind::regular : FileKind::other;
+
+    // Nothing there at all, or a link that leads nowhere (which lstat still sees).
+    if (errno == ENOENT && ::lstat (path.toRawUTF8(), &info) != 0 && errno == ENOENT)
+        return FileKind::missing;
+    return FileKind::other;
+}
+
 bool ConfigFile::openConfig (const juce::String& fileName, juce::File& file, std::unique_ptr<juce::XmlElement>& root,
                              bool create)
 {
@@ -18,16 +116,20 @@ bool ConfigFile::openConfig (const juce::String& fileName, juce::File& file, std
 
     file = juce::File (ParamList::getConfigFileFullPath (fileName));
 
-    if (file.existsAsFile())
+    switch (kindOf (file))
     {
-        root = parseFile (file);
-        return root != nullptr && root->hasTagName (ParamList::XML_ROOT_TAG);
-    }
+        case FileKind::regular:
+            root = parseFile (file);
+            return root != nullptr && root->hasTagName (ParamList::XML_ROOT_TAG);
 
-    // Something that is not a file (a folder, say) stands at that path: nothing can be read or
-    // written there, and it is not ours to replace.
-    if (file.exists())
-        return false;
+        case FileKind::other:
+            // Something that is not a file (a folder, a FIFO, a device) stands at that path:
+            // nothing can be read or written there, and it is not ours to replace.
+            return false;
+
+        case FileKind::missing:
+            break;
+    }
 
     if (!create)
         return false;
@@ -38,10 +140,81 @@ bool ConfigFile::openConfig (const juce::String& fileName, juce::File& file, std
 
 bool ConfigFile::saveConfig (const juce::File& file, const juce::XmlElement* root)
 {
-    if (root == nullptr)
+    juce::MemoryBlock text;
+    return root != nullptr && writeText (*root, text) && writeFileAtomically (file, text.getData(), text.getSize());
+}
+
+bool ConfigFile::writeText (const juce::XmlElement& root, juce::MemoryBlock& text)
+{
+    text.reset();
+    {
+        juce::MemoryOutputStream out (text, false);
+        root.writeTo (out, ParamList::WRITE_TO_FILE_PARAMS);
+    }
+    const auto limits = getFileLimits();
+    return text.getSize() <= limits.maxBytes &&
+           SafeXml::isWithinLimits (
+               juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int)text.getSize()), limits);
+}
+
+bool ConfigFile::writeFileAtomically (const juce::File& file, const void* data, size_t size)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty() || (data == nullptr && size > 0))
         return false;
-    // JUCE writes a temporary file beside the target and renames it over the target.
-    return root->writeTo (file, ParamList::WRITE_TO_FILE_PARAMS);
+
+    juce::String target = path;
+    struct stat info;
+    bool exists = false;
+    if (::lstat (path.toRawUTF8(), &info) == 0)
+    {
+        if (S_ISLNK (info.st_mode))
+        {
+            // Written through to the file the link leads to; a link to nothing stays as it is.
+            char* resolved = ::realpath (path.toRawUTF8(), nullptr);
+            if (resolved == nullptr)
+                return false;
+            target = juce::String::fromUTF8 (resolved);
+            std::free (resolved);
+        }
+
+        // Only a regular file that its owner has not made read-only is replaced: the mode is
+        // asked, not only access(), for which the super-user may write anything.
+        if (::stat (target.toRawUTF8(), &info) != 0 || !S_ISREG (info.st_mode) ||
+            (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access (target.toRawUTF8(), W_OK) != 0)
+            return false;
+        exists = true;
+    }
+    else if (errno != ENOENT)
+    {
+        return false;
+    }
+
+    const juce::File targetFile (target);
+    const auto folder = targetFile.getParentDirectory().getFullPathName();
+    juce::String temporary;
+    int fd = -1;
+    juce::Random random;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt)
+    {
+        temporary = folder + "/." + targetFile.getFileName() + ".tmp-" + juce::String::toHexString (random.nextInt64());
+        // A new file gets the permissions the user's umask gives it.
+        fd = ::open (temporary.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    bool ok = writeAll (fd, data, size);
+    if (ok && exists)
+        ok = ::fchmod (fd, info.st_mode & 07777) == 0;
+    ok = ok && ::fsync (fd) == 0;
+    ok = ::close (fd) == 0 && ok;
+    ok = ok && ::rename (temporary.toRawUTF8(), target.toRawUTF8()) == 0;
+    if (!ok)
+        ::unlink (temporary.toRawUTF8());
+    return ok;
 }
 
 bool ConfigFile::setConfigValue_xml (juce::XmlElement* root, const juce::String& section, const juce::String& key,
@@ -151,15 +324,14 @@ bool ConfigFile::getConfigValueByHash_slow (const juce::String& fileName, int se
 
 std::unique_ptr<juce::XmlElement> ConfigFile::parseFile (const juce::File& file)
 {
+    // Looked at before it is opened: a FIFO or a device is never opened at all.
     juce::MemoryBlock data;
-    if (!file.existsAsFile() || !file.loadFileAsData (data))
+    if (kindOf (file) != FileKind::regular || !readBounded (file, MAX_FILE_BYTES, data))
         return nullptr;
 
-    // A document made from text alone has no source to resolve external references against.
-    // createStringFromData honours UTF-8 and UTF-16 byte-order marks as reading the file
-    // directly would.
-    juce::XmlDocument document (juce::String::createStringFromData (data.getData(), (int)data.getSize()));
-    return document.getDocumentElement();
+    // A document made from the bytes alone has no source to resolve external references
+    // against.
+    return SafeXml::parseBytes (data.getData(), data.getSize(), getFileLimits());
 }
 
 bool ConfigFile::isValidName (const juce::String& name)

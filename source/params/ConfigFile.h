@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParamList.h"
+#include "SafeXml.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,15 +15,40 @@
 // Every operation here opens, parses and (for the setters) rewrites the file on each call:
 // no cache, no lock, no state. The preset manager and the global settings build on these.
 //
+// The files are outside input: only a regular file is read (a link is followed to one; a
+// FIFO, a device or a folder is never opened and counts as unreadable), at most
+// MAX_FILE_BYTES of it, and its text goes through SafeXml's bounded scan (nesting, element
+// and attribute counts, no declarations) before JUCE's recursive parser sees it. A file
+// beyond those bounds does not parse.
+//
 // A file that cannot be parsed, or whose root has another tag, is never written: it stays
 // byte for byte as it was, so a damaged or foreign file keeps what it holds. Files are written
-// through a temporary file that then replaces the old one.
+// through a temporary file beside them that then replaces the old one; a link is written
+// through to the file it leads to (the link stays), and a file without write permission is
+// not replaced (the write fails).
 //
 // The getters return their value through the out-argument and leave it as the caller passed
 // it when they return false, so callers preset it with their default.
 class ConfigFile
 {
 public:
+    // The most bytes a settings file may hold; a longer one is not read.
+    static constexpr size_t MAX_FILE_BYTES = 16u << 20;
+    // The bounds of a settings file's text: nesting deep enough for a preset record (root,
+    // presets, preset, values, logical) with room to spare, element and attribute counts far
+    // above what the system writes.
+    static SafeXml::Limits getFileLimits();
+
+    // What stands at a path, links followed.
+    enum class FileKind
+    {
+        missing, // nothing (a file may be created there)
+        regular, // a regular file
+        other    // a folder, FIFO, device or socket, a link that leads nowhere, or a path that
+                 // cannot be looked at: never read, never replaced
+    };
+    static FileKind kindOf (const juce::File& file);
+
     // Opens the file of that name in the maker folder. With create, a missing maker folder is
     // created first (when that fails: false, and file and root are left alone), and a missing
     // file gives a fresh empty root. An existing file is parsed into root, replacing what root
@@ -31,9 +57,22 @@ public:
     static bool openConfig (const juce::String& fileName, juce::File& file, std::unique_ptr<juce::XmlElement>& root,
                             bool create);
 
-    // Writes root to file in the common text format, through a temporary file. False when
-    // root is null or the file could not be written (the old file then stays as it was).
+    // Writes root to file in the common text format (writeText, writeFileAtomically). False
+    // when root is null, its text would not be read back, or the file could not be written
+    // (the old file then stays as it was).
     static bool saveConfig (const juce::File& file, const juce::XmlElement* root);
+
+    // The text of a file holding root, in the common format. False when that text would be
+    // beyond getFileLimits() (longer, say, once indented): a file is never written that the
+    // next load would refuse.
+    static bool writeText (const juce::XmlElement& root, juce::MemoryBlock& text);
+
+    // Replaces the file's content in one step: the bytes go into a temporary file beside the
+    // target, which is flushed to disk, given the target's permissions and renamed over it.
+    // A link is followed to the file it leads to, so the link stays. False, and nothing
+    // changes, when something other than a regular file stands there (see FileKind), the file
+    // has no write permission (also for a user who could override it), or a step fails.
+    static bool writeFileAtomically (const juce::File& file, const void* data, size_t size);
 
     // Sets one value in a parsed root: the first child tagged section (appended when there is
     // none) gets the attribute key, replaced in place when present, else appended. False, and
@@ -70,10 +109,12 @@ public:
     static bool getConfigValueByHash_slow (const juce::String& fileName, int sectionHash, int keyHash,
                                            juce::String& value);
 
-    // Parses a whole configuration or preset file. Only the file's own text is read: entity
-    // and DTD references to other files are not followed, so a file dropped into the maker
-    // folder cannot pull other files' contents into what is later written or shared. Null
-    // when the file cannot be read or parsed.
+    // Parses a whole configuration or preset file within getFileLimits(). Only a regular file
+    // is opened, without waiting (a FIFO put there in between is not read), and at most
+    // MAX_FILE_BYTES are read. Only the file's own text is read: entity and DTD references to
+    // other files are not followed, so a file dropped into the maker folder cannot pull other
+    // files' contents into what is later written or shared. Null when the file cannot be
+    // read, is longer than the bound, or its text fails the scan or the parse.
     static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 
     // True when the text can be written as an element or attribute name and is read back as

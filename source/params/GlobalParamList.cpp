@@ -27,12 +27,12 @@ void GlobalParamList::setConfigFileName (const juce::String& fileName)
     fileTime = FileStamp::of (configFilePath);
 }
 
-void GlobalParamList::saveConfig()
+bool GlobalParamList::saveConfig()
 {
-    if (configFileName.isEmpty())
-        return;
-    if (saveState (configFileName, true))
-        fileTime = FileStamp::of (configFilePath);
+    if (configFileName.isEmpty() || !saveState (configFileName, true))
+        return false;
+    fileTime = FileStamp::of (configFilePath);
+    return true;
 }
 
 bool GlobalParamList::getConfigValue (const juce::String& section, const juce::String& key, juce::String& value) const

@@ -31,8 +31,9 @@ public:
     const juce::String& getConfigFileName() const { return configFileName; }
     const juce::String& getConfigFilePath() const { return configFilePath; }
 
-    // Writes the values into the file, keeping whatever else it holds.
-    void saveConfig();
+    // Writes the values into the file, keeping whatever else it holds. False when the file
+    // could not be written; a file that cannot be read is not replaced (ParamList::saveState).
+    bool saveConfig();
 
     // Configuration values by section and key in the bound file, beside the settings. Each
     // call opens and parses the file; setConfigValue writes it back at once and returns

@@ -114,34 +114,45 @@ bool ParamList::saveState (const juce::String& fileName, bool merge) const
         return false;
 
     const juce::File file (getConfigFileFullPath (fileName));
+    const auto kind = ConfigFile::kindOf (file);
+    if (kind == ConfigFile::FileKind::other)
+        return false;
 
     std::unique_ptr<juce::XmlElement> root;
-    if (merge && file.existsAsFile())
+    if (merge && kind == ConfigFile::FileKind::regular)
     {
+        // What a file that cannot be read holds would be lost by replacing it: it stays.
         root = ConfigFile::parseFile (file);
-        if (root != nullptr && !root->hasTagName (XML_ROOT_TAG))
+        if (root == nullptr)
+            return false;
+        if (!root->hasTagName (XML_ROOT_TAG))
             root.reset();
     }
     if (root == nullptr)
         root = std::make_unique<juce::XmlElement> (XML_ROOT_TAG);
 
     saveState (*root);
-
-    // JUCE writes into a temporary file beside the target and renames it over the target.
-    return root->writeTo (file, WRITE_TO_FILE_PARAMS);
+    return ConfigFile::saveConfig (file, root.get());
 }
 
 void ParamList::loadState (const juce::String& fileName)
 {
     const juce::File file (getConfigFileFullPath (fileName));
-    if (file.existsAsFile())
+    switch (ConfigFile::kindOf (file))
     {
-        auto root = ConfigFile::parseFile (file);
-        if (root != nullptr && root->hasTagName (XML_ROOT_TAG))
-            loadState (*root);
-        return;
+        case ConfigFile::FileKind::regular:
+            if (auto root = ConfigFile::parseFile (file); root != nullptr && root->hasTagName (XML_ROOT_TAG))
+                loadState (*root);
+            return;
+
+        case ConfigFile::FileKind::other:
+            // Not a file we can read or replace: the values stay as they are.
+            return;
+
+        case ConfigFile::FileKind::missing:
+            saveState (fileName, true);
+            return;
     }
-    saveState (fileName, true);
 }
 
 juce::String ParamList::getConfigFileFullPath (const juce::String& fileName)

@@ -69,12 +69,17 @@ public:
     void loadState (const juce::XmlElement& root);
 
     // Writes the file of that name in the maker folder (created when missing). With merge,
-    // an existing file with the right root keeps everything else it holds; otherwise the file
-    // is replaced by a fresh root with the parameters. Written through a temporary file that
-    // replaces the old one, so a failed write leaves the old file. True when written.
+    // an existing file with the right root keeps everything else it holds, one with another
+    // root is replaced by a fresh root with the parameters, and one that cannot be read
+    // (damaged, beyond the bounds of ConfigFile::parseFile) is left as it is and the save
+    // fails; without merge the file is replaced by a fresh root. Something that is not a file
+    // (ConfigFile::FileKind::other) is never replaced. Written with
+    // ConfigFile::writeFileAtomically, so a failed write leaves the old file. True when
+    // written.
     bool saveState (const juce::String& fileName, bool merge) const;
-    // Reads the file of that name; a file that cannot be parsed, or has another root, changes
-    // nothing and is left as it is. A missing file is created with the current values.
+    // Reads the file of that name; a file that cannot be parsed, or has another root, and
+    // anything that is not a file, change nothing and are left as they are. A missing file is
+    // created with the current values.
     void loadState (const juce::String& fileName);
 
     // The file of that name in the maker folder; the folder itself for an empty name.

@@ -35,8 +35,14 @@ ParamManager::Preset& ParamManager::Preset::operator= (const Preset& other)
     return *this;
 }
 
-bool ParamManager::Preset::setName (const juce::String& newName)
+juce::String ParamManager::Preset::limitName (const juce::String& name)
 {
+    return name.length() > MAX_NAME_LENGTH ? name.substring (0, MAX_NAME_LENGTH) : name;
+}
+
+bool ParamManager::Preset::setName (const juce::String& wanted)
+{
+    const auto newName = limitName (wanted);
     if (newName == name)
         return false;
     name = newName;

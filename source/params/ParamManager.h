@@ -60,7 +60,14 @@ public:
         // Copies everything but count and partial, which stay the target's.
         Preset& operator= (const Preset& other);
 
-        // Stores a different name and marks the preset changed; true when the name differed.
+        // Longest name a preset keeps: names read from files, states and hosts are cut there,
+        // so what the host is offered as a program name stays within reason.
+        static constexpr int MAX_NAME_LENGTH = 100;
+        // The name as a preset keeps it (at most MAX_NAME_LENGTH characters).
+        static juce::String limitName (const juce::String& name);
+
+        // Stores a different name (limitName) and marks the preset changed; true when the
+        // name differed.
         bool setName (const juce::String& newName);
         // Stores a differing value (and marks the preset changed) and sets or clears the
         // presence bit. An index outside 0..count-1 is ignored; a value that is not finite is
@@ -248,6 +255,9 @@ public:
     // Reads every live record of the file into the bank and applies the current preset; the
     // read values become the presets' defaults. True when the file had presets.
     bool loadGlobalPresets (const juce::String& fileName);
+    // The same from the file's parsed root: nothing happens unless it is tagged
+    // "QuorvaneLabs" and holds a "presets" element.
+    bool loadGlobalPresets (const juce::XmlElement& root);
     // Writes every stored user preset with its own values (the current one with the live
     // state) in one write. True when written.
     bool saveGlobalPresets (const juce::String& fileName);
@@ -322,8 +332,10 @@ public:
     int getMaxStateRecords() const { return getNumPresets() + 16; }
     bool isReadableValues (const juce::XmlElement& e) const;
     bool isReadableState (const juce::XmlElement& state) const;
-    // Whether e carries any value this set reads: a parameter's internal or legacy name (on e
-    // or its "logical" child) or a string parameter that can be registered.
+    // Whether e carries any value this set reads: under a parameter's internal or legacy name,
+    // a text the parameter reads (on e) or a finite number (on its "logical" child), or a
+    // string parameter that can be registered. A name with a text that reads as nothing
+    // ("nan", "garbage") does not count.
     bool carriesValues (const juce::XmlElement& e) const;
 
     int getNumPresets() const { return (int)presets.size(); }

@@ -103,16 +103,22 @@ bool ParamManager::isReadableState (const juce::XmlElement& state) const
 bool ParamManager::carriesValues (const juce::XmlElement& e) const
 {
     const auto* logical = e.getChildByName (LOGICAL_TAG);
-    auto carries = [&] (const juce::String& name)
-    { return e.hasAttribute (name) || (logical != nullptr && logical->hasAttribute (name)); };
+    auto carries = [&] (const Parameter& param, const juce::String& name)
+    {
+        double v = 0.0;
+        if (e.hasAttribute (name) && param.textToLogical (e.getStringAttribute (name), v))
+            return true;
+        return logical != nullptr && logical->hasAttribute (name) &&
+               ParamText::readDouble (logical->getStringAttribute (name), v);
+    };
 
     for (int j = 0; j < getNumParams(); ++j)
     {
         const auto* param = (*this)[j];
         if (param->isPlaceholder())
             continue;
-        if (carries (param->getInternalName()) ||
-            (param->hasLegacyInternalName() && carries (param->getLegacyInternalName())))
+        if (carries (*param, param->getInternalName()) ||
+            (param->hasLegacyInternalName() && carries (*param, param->getLegacyInternalName())))
             return true;
     }
 

@@ -493,9 +493,14 @@ bool ParamManager::loadGlobalPresets (const juce::String& fileName)
     if (fileName.isEmpty())
         return false;
     const auto root = parseFile (juce::File (getConfigFileFullPath (fileName)));
-    if (root == nullptr || !root->hasTagName (XML_ROOT_TAG))
+    return root != nullptr && loadGlobalPresets (*root);
+}
+
+bool ParamManager::loadGlobalPresets (const juce::XmlElement& root)
+{
+    if (!root.hasTagName (XML_ROOT_TAG))
         return false;
-    const auto* list = root->getChildByName (PRESETS_TAG);
+    const auto* list = root.getChildByName (PRESETS_TAG);
     if (list == nullptr)
         return false;
 

@@ -92,8 +92,10 @@ private:
         if (!name())
             return false;
 
-        for (;;)
+        for (int attributes = 0;; ++attributes)
         {
+            if (attributes > limits.maxAttributes)
+                return false;
             skipWhitespace();
             const Char c = *p;
             if (c == '/' && p[1] == '>')
@@ -243,6 +245,37 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits&
     // A document made from text has no source to resolve references against.
     juce::XmlDocument document (text);
     return document.getDocumentElement();
+}
+
+std::unique_ptr<juce::XmlElement> parseBytes (const void* data, size_t sizeInBytes, const Limits& limits)
+{
+    if (data == nullptr || sizeInBytes > limits.maxBytes || sizeInBytes > (size_t)std::numeric_limits<int>::max())
+        return nullptr;
+
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    const bool utf16be = sizeInBytes >= 2 && bytes[0] == 0xfe && bytes[1] == 0xff;
+    const bool utf16le = sizeInBytes >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe;
+    if (utf16be || utf16le)
+    {
+        // Whole code units, none of them NUL; the conversion replaces what does not pair up.
+        if (sizeInBytes % 2 != 0)
+            return nullptr;
+        for (size_t i = 2; i < sizeInBytes; i += 2)
+            if (bytes[i] == 0 && bytes[i + 1] == 0)
+                return nullptr;
+        return parse (juce::String::createStringFromData (data, (int)sizeInBytes), limits);
+    }
+
+    size_t start = 0;
+    if (sizeInBytes >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+        start = 3;
+
+    const auto* text = reinterpret_cast<const char*> (bytes + start);
+    const size_t length = sizeInBytes - start;
+    if (std::memchr (text, 0, length) != nullptr || !juce::CharPointer_UTF8::isValidString (text, (int)length))
+        return nullptr;
+
+    return parse (juce::String::fromUTF8 (text, (int)length), limits);
 }
 
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBytes, const Limits& limits)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <limits>
 #include <memory>
 
 // Reads XML that comes from outside the plug-in (a host's saved state, pasted or shared
@@ -22,7 +23,8 @@
 //     "&#N;" / "&#xH;" of a valid code point;
 //   - no comments, processing instructions, CDATA sections or declarations ("<!", "<?")
 //     after the header;
-//   - at most maxDepth levels of nesting, maxElements elements and maxBytes bytes of UTF-8.
+//   - at most maxDepth levels of nesting, maxElements elements, maxAttributes attributes on
+//     any one element and maxBytes bytes of UTF-8.
 //
 // Everything JUCE writes with XmlElement::writeTo / toString (any TextFormat without a DTD)
 // passes. The parse is made from the text alone, so nothing outside it is ever read.
@@ -33,6 +35,8 @@ struct Limits
     size_t maxBytes = 8u << 20;
     int maxDepth = 16;
     int maxElements = 65536;
+    // On any one element. States and pasted text are bounded after the parse instead.
+    int maxAttributes = std::numeric_limits<int>::max();
 };
 
 // Whether the text passes the scan described above.
@@ -40,6 +44,12 @@ bool isWithinLimits (const juce::String& text, const Limits& limits = {});
 
 // The root element of the text, or null when the text fails the scan or does not parse.
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits = {});
+
+// The root element of a document held as bytes (a file's content): UTF-8, with or without
+// a byte-order mark, or UTF-16 with its byte-order mark. Null when the bytes are not valid
+// text in that encoding, hold a NUL character (nothing after it would be seen, so a file
+// with a readable head and anything behind it would pass), or fail the scan or the parse.
+std::unique_ptr<juce::XmlElement> parseBytes (const void* data, size_t sizeInBytes, const Limits& limits = {});
 
 // The element in a block laid out as juce::AudioProcessor::copyXmlToBinary writes it (the
 // magic number 0x21324356, the text's length and the UTF-8 text, little-endian), read as

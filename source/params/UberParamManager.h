@@ -217,6 +217,12 @@ public:
     void copyABFromUI();
     void copyBAFromUI();
 
+    // Reads the user presets (and a saved "Default") stored in the configuration file into the
+    // bank and applies the current preset (ParamManager::loadGlobalPresets): the file is read
+    // under file_guard alone, the bank filled under `lock`. The processor calls it once, right
+    // after the factory bank is set up. False, and nothing changes, when the file holds no
+    // presets or cannot be read.
+    bool loadStoredPresets();
     // Writes the current preset's record. True when written: the preset is then stored and
     // changedByUser false.
     bool saveCurrentUserPresetFromUI();
@@ -283,7 +289,8 @@ public:
     // Restores a state element of any tag (the caller checks the tag). When undo is on, a
     // history element that passes the checks replaces the history; one that does not leaves
     // the history as it was. Every parameter gets LOAD_STATE. False, and nothing changes,
-    // when the element is not readable.
+    // when the element is not readable or carries no value this parameter set reads
+    // (ParamManager::carriesValues).
     bool loadState (const juce::XmlElement& state);
     // The live value texts (and string parameters) as attributes of e.
     void getStateForCopy (juce::XmlElement& e) const;

@@ -39,7 +39,7 @@ void UberParamManager::renamePresetFromHost (int index, const juce::String& name
 
     // Refused for "Default" before a preset has been applied.
     const bool renamable = index != 0 || pm.presetLoaded;
-    if (!renamable || pm.getPresetName (index) == name)
+    if (!renamable || pm.getPresetName (index) == ParamManager::Preset::limitName (name))
         return;
 
     // The step is recorded only when the name really changes, so a rename that changes

@@ -22,7 +22,9 @@ bool UberParamManager::isPresetNameTaken (const juce::String& name, bool ignoreC
 {
     const juce::ScopedLock sl (lock);
 
-    const juce::String wanted = ignoreCase ? name.toLowerCase() : name;
+    // A name is compared as a preset would keep it.
+    const juce::String limited = ParamManager::Preset::limitName (name);
+    const juce::String wanted = ignoreCase ? limited.toLowerCase() : limited;
     for (const auto& p : paramManager->presets)
         if ((ignoreCase ? p.name.toLowerCase() : p.name) == wanted)
             return true;
@@ -175,6 +177,26 @@ void UberParamManager::copyBAFromUI()
 
     pm.copyBA();
     abEqual = true;
+}
+
+//==============================================================================
+// Stored presets
+
+bool UberParamManager::loadStoredPresets()
+{
+    std::unique_ptr<juce::XmlElement> root;
+    {
+        const juce::ScopedLock fl (file_guard);
+        root = ConfigFile::parseFile (configFile);
+    }
+    if (root == nullptr)
+        return false;
+
+    const juce::ScopedLock sl (lock);
+    if (!paramManager->loadGlobalPresets (*root))
+        return false;
+    refreshCachedFlags();
+    return true;
 }
 
 //==============================================================================

@@ -15,7 +15,9 @@ bool UberParamManager::loadState (const juce::XmlElement& state)
 {
     const juce::ScopedLock sl (lock);
 
-    if (!paramManager->loadState (state))
+    // A state that holds no value this parameter set can read (only unknown names, or texts
+    // that read as nothing) would send every parameter it lacks back to a default.
+    if (!paramManager->carriesValues (state) || !paramManager->loadState (state))
         return false;
 
     // The history is checked whole before it replaces the ring; one that fails the checks

@@ -25,6 +25,10 @@ QuorvaneLabsAudioProcessor::QuorvaneLabsAudioProcessor (ParamManager* manager, i
       DataInterface (numSlots, unused, getCallbackLock(), meters, MAX_REMOTE_MESSAGE_SIZE),
       m_paramManager (manager, CONFIG_FILE_NAME), m_globalParams (NUM_GLOBAL_PARAMS)
 {
+    // The presets the user saved join the factory bank before the host sees programs or
+    // hands over a state (which, restored later, wins over them).
+    m_paramManager.loadStoredPresets();
+
     if (!hostOrder.empty())
         m_paramManager.setDAWTranslationTable (hostOrder);
 

@@ -302,3 +302,29 @@ TEST (LumbraProcessor, AcceptsMonoAndStereoOnBothMainBuses)
     noInput.outputBuses.add (stereo);
     EXPECT_FALSE (rig.p.isBusesLayoutSupported (noInput));
 }
+
+// What one instance saves, the next one starts with: a saved "Default" with Depth 5.0 and a
+// user preset.
+TEST (LumbraProcessor, SavedPresetsAreThereForTheNextInstance)
+{
+    {
+        ProcessorRig first;
+        first.setFromHost (KVP.depth, 7.5);
+        ASSERT_GE (first.p.m_paramManager.addUserPresetFromUI ("Seven and a half"), 0);
+        first.p.m_paramManager.selectPresetFromUI (0);
+        first.setFromHost (KVP.depth, 5.0);
+        ASSERT_TRUE (first.p.m_paramManager.saveCurrentPresetAsDefaultFromUI());
+    }
+
+    ProcessorRig next;
+    EXPECT_EQ (0, next.p.getCurrentProgram());
+    EXPECT_DOUBLE_EQ (5.0, next.value (KVP.depth));
+
+    int slot = -1;
+    for (int i = 0; i < next.p.getNumPrograms(); ++i)
+        if (next.p.getProgramName (i) == "Seven and a half")
+            slot = i;
+    ASSERT_GE (slot, 0);
+    next.p.setCurrentProgram (slot);
+    EXPECT_DOUBLE_EQ (7.5, next.value (KVP.depth));
+}

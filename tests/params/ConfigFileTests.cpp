@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 // Every test process runs under a fresh HOME, so the maker folder starts out missing. Each
 // test still uses file names of its own.
@@ -228,6 +229,32 @@ TEST (ConfigFile, ForeignAndUnparsableFilesStayByteIdentical)
     }
 }
 
+// The writer indents every element by its depth: with the nesting a file may have bounded, a
+// rewrite stays within a fixed amount per element of what it read, and rewriting it again
+// adds nothing.
+TEST (ConfigFile, RewritesStayProportionalToTheContent)
+{
+    const int depth = ConfigFile::getFileLimits().maxDepth;
+    const int chains = 1000;
+    // Foreign content as deep as a file may be, without any white space.
+    std::string text = "<QuorvaneLabs>";
+    for (int chain = 0; chain < chains; ++chain)
+        for (const char* tag : {"<x>", "</x>"})
+            for (int i = 1; i < depth; ++i)
+                text += tag;
+    text += "</QuorvaneLabs>";
+    writeRaw ("deep.conf", juce::MemoryBlock (text.data(), text.size()));
+
+    ASSERT_TRUE (ConfigFile::setConfigValue_slow ("deep.conf", "theme", "selected", "Dark"));
+    const auto written = configFile ("deep.conf").getSize();
+    // Two lines per element, each indented by at most two blanks per level, with CR LF.
+    const auto elements = (juce::int64)chains * (depth - 1) + 2;
+    EXPECT_LE (written, (juce::int64)text.size() + elements * 2 * (2 * (depth + 1) + 2) + 256);
+
+    ASSERT_TRUE (ConfigFile::setConfigValue_slow ("deep.conf", "theme", "selected", "Rose"));
+    EXPECT_EQ (configFile ("deep.conf").getSize(), written);
+}
+
 TEST (ConfigFile, NamesThatCouldNotBeReadBackAreRefused)
 {
     ASSERT_TRUE (ConfigFile::setConfigValue_slow ("names.conf", "shortcuts", "undo", "ctrl+z"));
@@ -288,9 +315,12 @@ TEST (ConfigFile, ReadingAFileDoesNotFollowReferencesToOtherFiles)
     writeRaw ("refs.conf", "<?xml version=\"1.0\"?>\n<!DOCTYPE QuorvaneLabs SYSTEM \"other.dtd\">\n"
                            "<QuorvaneLabs><theme selected=\"&secret;\"/></QuorvaneLabs>\n");
 
+    // A file with a document type declaration is not read at all (and so not rewritten).
     juce::String value;
-    EXPECT_TRUE (ConfigFile::getConfigValue_slow ("refs.conf", "theme", "selected", value));
+    EXPECT_FALSE (ConfigFile::getConfigValue_slow ("refs.conf", "theme", "selected", value));
     EXPECT_FALSE (value.contains ("TOPSECRET"));
+    EXPECT_FALSE (ConfigFile::setConfigValue_slow ("refs.conf", "theme", "selected", "Classic"));
+    EXPECT_FALSE (configFile ("refs.conf").loadFileAsString().contains ("Classic"));
 }
 
 TEST (ConfigFile, GlobalSettingsKeepConfigurationValuesBesideTheSettings)

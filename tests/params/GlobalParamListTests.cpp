@@ -158,6 +158,10 @@ TEST (GlobalSettings, ABrokenFileIsLeftAloneByLoading)
     s.now += 5000;
     s.list.idleCheck();
     EXPECT_EQ (globalConf().loadFileAsString(), broken);
+
+    // Nor replaced by saving: what it holds beside the settings would be lost.
+    EXPECT_FALSE (s.list.saveConfig());
+    EXPECT_EQ (globalConf().loadFileAsString(), broken);
 }
 
 TEST (GlobalSettings, ChangeCheckIsQuietWithinItsWindowAndFollowsOtherInstances)

@@ -1,11 +1,9 @@
 #include "ManagerFileFixture.h"
 
 #include <atomic>
-#include <fcntl.h>
+#include <chrono>
 #include <functional>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace manager_fixture;
 
@@ -378,49 +376,47 @@ TEST_F (PresetCommands, DeletingEmptiesTheSlotAndRemovesItFromTheHistory)
 }
 
 // While a preset command works on the file, the audio thread takes the manager's lock at once.
-// The configuration file is a pipe here: reading it blocks until the test closes the writing
-// end, and opening that end returns only once the command has opened the file.
+// The test holds the file guard, as another instance's file work would: the command then
+// waits in its file step until the test lets go.
 TEST_F (PresetCommands, TheAudioSideIsNotBlockedDuringPresetFileWork)
 {
-    ASSERT_TRUE (makerFolder().createDirectory());
-    const std::string path = confFile().getFullPathName().toStdString();
-    ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0);
     upm.selectPresetFromUI (FIRST_USER);
 
+    std::atomic<bool> started{false};
     std::atomic<bool> finished{false};
-    bool saved = true;
-    std::thread editor (
-        [&]
-        {
-            saved = upm.saveCurrentUserPresetFromUI();
-            finished = true;
-            // Should the command never have opened the pipe, this lets the test go on (and fail).
-            const int fd = ::open (path.c_str(), O_RDONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close (fd);
-        });
+    bool saved = false;
+    std::thread editor;
+    {
+        const juce::ScopedLock fl (UberParamManager::file_guard);
+        editor = std::thread (
+            [&]
+            {
+                started = true;
+                saved = upm.saveCurrentUserPresetFromUI();
+                finished = true;
+            });
+        while (!started)
+            std::this_thread::yield();
+        // Time to take its capture and reach the file step, where it waits.
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        EXPECT_FALSE (finished);
 
-    const int writer = ::open (path.c_str(), O_WRONLY);
-    EXPECT_FALSE (finished);
-
-    bool audioTookLock = false;
-    std::thread audio (
-        [&]
-        {
-            const juce::ScopedTryLock sl (upm.lock);
-            audioTookLock = sl.isLocked();
-            if (audioTookLock)
-                upm.setParameterFromDSP (TIMING, 0.25f);
-        });
-    audio.join();
-
-    if (writer >= 0)
-        ::close (writer); // the command reads an empty file, which is not a document
+        bool audioTookLock = false;
+        std::thread audio (
+            [&]
+            {
+                const juce::ScopedTryLock sl (upm.lock);
+                audioTookLock = sl.isLocked();
+                if (audioTookLock)
+                    upm.setParameterFromDSP (TIMING, 0.25f);
+            });
+        audio.join();
+        EXPECT_TRUE (audioTookLock);
+    }
     editor.join();
 
-    EXPECT_TRUE (audioTookLock);
+    EXPECT_TRUE (saved);
     EXPECT_EQ (norm (TIMING), 0.25f);
-    EXPECT_FALSE (saved);
-    EXPECT_TRUE (pm().isEmptyUserPreset (FIRST_USER));
+    EXPECT_FALSE (pm().isEmptyUserPreset (FIRST_USER));
 }
 } // namespace

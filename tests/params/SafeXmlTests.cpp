@@ -97,6 +97,44 @@ TEST (SafeXml, RefusesWhatTheParserShouldNotSee)
     small.maxBytes = 100;
     EXPECT_NE (SafeXml::parse ("<a><b/></a>", small), nullptr);
     EXPECT_EQ (SafeXml::parse ("<a><b/><c/></a>", small), nullptr);
+    small.maxAttributes = 2;
+    EXPECT_NE (SafeXml::parse ("<a x=\"1\" y=\"2\"><b z=\"3\" w=\"4\"/></a>", small), nullptr);
+    EXPECT_EQ (SafeXml::parse ("<a x=\"1\" y=\"2\" z=\"3\"/>", small), nullptr);
+}
+
+// A file's bytes: UTF-8 with or without its mark, UTF-16 with its mark; nothing that hides
+// content behind a NUL or is no text in its encoding.
+TEST (SafeXml, BytesOfAFile)
+{
+    auto parses = [] (const std::string& bytes)
+    {
+        const auto e = SafeXml::parseBytes (bytes.data(), bytes.size());
+        return e != nullptr && e->hasTagName ("a") &&
+               e->getStringAttribute ("v") == juce::String::fromUTF8 ("\xc3\xa9");
+    };
+    const std::string text = "<a v=\"\xc3\xa9\"/>";
+    std::string utf16le = "\xff\xfe", utf16be = "\xfe\xff";
+    for (const char c : std::string ("<a v=\"\xe9\"/>"))
+    {
+        utf16le += std::string ({c, '\0'});
+        utf16be += std::string ({'\0', c});
+    }
+
+    EXPECT_TRUE (parses (text));
+    EXPECT_TRUE (parses ("\xef\xbb\xbf" + text));
+    EXPECT_TRUE (parses (utf16le));
+    EXPECT_TRUE (parses (utf16be));
+
+    EXPECT_FALSE (parses (text + std::string ("\0<b/>", 5)));     // a NUL, then more
+    EXPECT_FALSE (parses (utf16le + std::string ("\0\0<\0", 4))); // the same in UTF-16
+    EXPECT_FALSE (parses (utf16le + "<"));                        // half a code unit
+    EXPECT_FALSE (parses ("<a v=\"\xe9\"/>"));                    // Latin-1, not UTF-8
+    EXPECT_FALSE (parses (""));
+    EXPECT_EQ (SafeXml::parseBytes (nullptr, 10), nullptr);
+
+    SafeXml::Limits small;
+    small.maxBytes = text.size() - 1;
+    EXPECT_EQ (SafeXml::parseBytes (text.data(), text.size(), small), nullptr);
 }
 
 TEST (SafeXml, BinaryBlocksInTheHostsLayout)

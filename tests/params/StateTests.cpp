@@ -466,6 +466,8 @@ TEST_F (State, BadPastesChangeNothing)
         {"another root", good.replace ("<Lumbra ", "<Other ")},
         {"the root in another case", good.replace ("<Lumbra ", "<lumbra ")},
         {"nothing this set reads", "<Lumbra volume=\"3\" _preset_name=\"x\"/>"},
+        {"known names without a readable value",
+         "<Lumbra depth=\"nan\" timing=\"soon\"><logical depth=\"inf\"/></Lumbra>"},
         {"an empty element", "<Lumbra/>"},
         {"a document type with entities",
          "<!DOCTYPE Lumbra [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><Lumbra depth=\"&x;\"/>"},

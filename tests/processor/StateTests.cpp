@@ -212,3 +212,34 @@ TEST (ProcessorState, TheHostsBypassTravelsWithTheStateAndOnlyWhenOn)
     bypassed.m_paramManager.getStateForCopy (copy);
     EXPECT_FALSE (copy.hasAttribute (QuorvaneLabsAudioProcessor::HOST_BYPASS_ATTRIBUTE));
 }
+
+// A state of ours that holds no value this product reads would send every parameter it lacks
+// back to a default: it changes nothing at all.
+TEST (ProcessorState, AStateOfOursWithoutAReadableValueChangesNothing)
+{
+    juce::XmlElement unknownOnly ("Lumbra");
+    unknownOnly.setAttribute ("colour", "blue");
+    unknownOnly.createNewChildElement ("window")->setAttribute ("width", 800);
+
+    juce::XmlElement notNumbers ("Lumbra");
+    notNumbers.setAttribute ("gain", "nan");
+    notNumbers.setAttribute ("mode", "Z");
+    notNumbers.createNewChildElement ("logical")->setAttribute ("gain", "inf");
+    notNumbers.createNewChildElement ("presets")->setAttribute ("active", 3);
+
+    for (const auto* state : {&unknownOnly, &notNumbers})
+    {
+        SCOPED_TRACE (state->toString());
+        auto p = workedOn();
+        p->m_paramManager.resetParamChangeFlags (-1);
+        const auto blob = blobOf (*state);
+        p->setStateInformation (blob.getData(), (int)blob.getSize());
+
+        EXPECT_DOUBLE_EQ (-3.0, value (*p, GAIN));
+        EXPECT_EQ (2, p->getParamManager()[MODE]->getValueInt());
+        EXPECT_EQ (juce::String ("Louder"), p->getProgramName (1));
+        EXPECT_EQ (0, p->getCurrentProgram());
+        EXPECT_TRUE (p->getParamManager().bActive);
+        EXPECT_EQ (0u, p->m_paramManager.getParamChangeFlags (-1));
+    }
+}

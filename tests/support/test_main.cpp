@@ -28,7 +28,8 @@ private:
 
 // Shared main of the test programs: refuses to run against the user's real home folder,
 // empties that folder before every test and sets up JUCE's message manager for the tests
-// that need one.
+// that need one. A test that starts its own program again as a second process (to see what a
+// restart finds) sets LUMBRA_TEST_KEEP_HOME for it: that run keeps the files it finds.
 int main (int argc, char** argv)
 {
     const char* home = std::getenv ("HOME");
@@ -39,7 +40,9 @@ int main (int argc, char** argv)
     }
 
     ::testing::InitGoogleTest (&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append (new FreshHomePerTest (juce::File (juce::String (home))));
+    if (std::getenv ("LUMBRA_TEST_KEEP_HOME") == nullptr)
+        ::testing::UnitTest::GetInstance()->listeners().Append (
+            new FreshHomePerTest (juce::File (juce::String (home))));
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }
