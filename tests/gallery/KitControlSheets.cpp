@@ -1,7 +1,9 @@
 // The vector kit's controls (kit-controls): asset buttons per state and bypassed, the toolbar's
-// icon buttons, asset sliders at their minimum, middle and maximum with their value labels, an
-// infinity label, the kit's popup menu and toggles.
+// icon buttons, asset sliders at their minimum, middle and maximum with their value labels, the
+// product's L/R button and Depth knob built by the manager's recipes from the embedded artwork,
+// an infinity label, the kit's popup menu and toggles.
 
+#include "ArtworkCatalogue.h"
 #include "Gallery.h"
 #include "KitTestArt.h"
 #include "SheetHelpers.h"
@@ -77,6 +79,72 @@ std::shared_ptr<KV_Asset> sliderAsset (const juce::String& name, const char* svg
 {
     return KV_AssetManager::getInstance()->createSliderAsset (name, svg, size (svg), "", {KV::REPLACE1},
                                                               {&theme().accent}, 1.0f);
+}
+
+//==============================================================================
+// The product's artwork in the Classic theme, built as the product's asset set builds it.
+
+struct Embedded
+{
+    const void* data;
+    int size;
+};
+
+Embedded embedded (const char* resource)
+{
+    int bytes = 0;
+    const auto* data = BinaryData::getNamedResource (resource, bytes);
+    return {data, bytes};
+}
+
+/** A themed file's placeholders and the Classic theme's colours for them, as `use` of `asset`
+    gives them. */
+std::pair<std::vector<juce::Colour>, std::vector<const juce::Colour*>> classic (const char* asset, const char* layer)
+{
+    std::pair<std::vector<juce::Colour>, std::vector<const juce::Colour*>> lists;
+    const auto& theme = lumbra_artwork::theme ("Classic");
+    for (const auto& l : lumbra_artwork::themedLayers())
+        if (juce::String (asset) == l.asset && juce::String (layer) == l.layer)
+            for (const auto& [placeholder, slot] : l.slots)
+            {
+                lists.first.push_back (placeholder);
+                lists.second.push_back (&theme.colours[(size_t)slot]);
+            }
+    return lists;
+}
+
+/** The L/R button: state 0 is bg, out and off, state 1 bg, off and on; bypass hides the lit
+    layers. */
+std::shared_ptr<KV_Asset> productButton (const juce::String& name)
+{
+    const auto layer = [] (const char* resource, const char* use, float bypassAlpha)
+    {
+        const auto file = embedded (resource);
+        const auto colours = use != nullptr ? classic ("button_lr", use) : decltype (classic ("", ""))();
+        return ButtonLayerDef (file.data, file.size, resource, colours.first, colours.second, bypassAlpha);
+    };
+    const auto bg = layer ("button_lr_bg_0_svg", nullptr, 1.0f);
+    const auto out = layer ("button_lr_out_1_svg", nullptr, 1.0f);
+    const auto off = layer ("button_lr_off_2_svg", "off", 1.0f);
+    const auto on = layer ("button_lr_on_3_svg", "on", 0.0f);
+    return KV_AssetManager::getInstance()->createButtonAsset (name, {{bg, out, off}, {bg, off, on}});
+}
+
+/** The Depth knob through the five-layer recipe: scale, ring, lit ring (gone under bypass),
+    body, top. */
+std::shared_ptr<KV_Asset> productKnob (const juce::String& name)
+{
+    const auto scale = embedded ("knob_big_0_svg");
+    const auto ring = embedded ("knob_big_ring_1_svg");
+    const auto body = embedded ("knob_big_bg_2_svg");
+    const auto top = embedded ("knob_big_top_3_svg");
+    const auto scaleColours = classic ("slider_depth", "scale");
+    const auto ringColours = classic ("slider_depth", "ring");
+    const auto litColours = classic ("slider_depth", "lit ring");
+    return KV_AssetManager::getInstance()->createKnobAsset (
+        name, scale.data, scale.size, "scale", scaleColours.first, scaleColours.second, 1.0f, ring.data, ring.size,
+        "ring", ringColours.first, ringColours.second, 1.0f, ring.data, ring.size, "lit ring", litColours.first,
+        litColours.second, 0.0f, body.data, body.size, "body", 1.0f, top.data, top.size, "top", {}, {}, 1.0f);
 }
 
 /** The label text of a gain: minus infinity at 0, else decibels. */
@@ -264,6 +332,45 @@ juce::Image drawControls (float scale)
         place (*panel, scale, p.value, false, {0, 0, 40, 40});
         auto& ref = *panel;
         canvas.add (juce::String ("lamp ") + p.caption, ref.getWidth(), ref.getHeight(),
+                    [&ref] (juce::Graphics& g) { ref.paintEntireComponent (g, false); });
+        panels.push_back (std::move (panel));
+    }
+    canvas.newRow();
+
+    // The product's L/R button and Depth knob.
+    for (const auto& [caption, state, bypassed] : {std::tuple<const char*, int, bool> ("L/R off", 0, false),
+                                                   {"L/R on", 1, false},
+                                                   {"L/R on, bypassed", 1, true}})
+    {
+        auto button = std::make_unique<KV_Button> ("button_lr");
+        const auto asset = productButton (caption);
+        button->setAsset (asset);
+        button->setScale (scale);
+        button->setValue ((float)state);
+        button->setBypass (bypassed, 200);
+        settle (*asset);
+        auto& b = *button;
+        canvas.add (caption, b.getWidth(), b.getHeight(),
+                    [&b] (juce::Graphics& g)
+                    {
+                        g.fillAll (lumbra_artwork::THEME_BG);
+                        b.paintEntireComponent (g, false);
+                    });
+        keep.push_back (std::move (button));
+    }
+    for (const auto& [caption, value, bypassed] : {std::tuple<const char*, double, bool> ("Depth min", 0.0, false),
+                                                   {"Depth mid", 0.5, false},
+                                                   {"Depth max", 1.0, false},
+                                                   {"Depth bypassed", 0.7, true}})
+    {
+        const auto asset = productKnob (caption);
+        auto panel = sliderPanel (KV_Slider::Rotary, asset, true);
+        panel->wrapper.setRotaryParameters (-150.0f, 150.0f, true);
+        place (*panel, scale, value, true, {0, 0, 200, 260});
+        panel->wrapper.setBypass (bypassed, 200);
+        settle (*asset);
+        auto& ref = *panel;
+        canvas.add (caption, ref.getWidth(), ref.getHeight(),
                     [&ref] (juce::Graphics& g) { ref.paintEntireComponent (g, false); });
         panels.push_back (std::move (panel));
     }
