@@ -32,6 +32,22 @@ inline juce::Rectangle<int> toPixels (juce::Rectangle<float> design, float scale
     return {roundHalfUp (design.getX() * f), roundHalfUp (design.getY() * f), roundHalfUp (design.getWidth() * f),
             roundHalfUp (design.getHeight() * f)};
 }
+
+/** A value rounded to the nearest integer, halves to the even neighbour (2.5 gives 2, 3.5
+    gives 4); values beyond +-1e9 are limited first and a value that is no number gives 0. The
+    controls that the owner places (vector buttons and sliders) round their pixel bounds with it. */
+inline int roundHalfEven (float v)
+{
+    return std::isnan (v) ? 0 : (int)std::nearbyint (juce::jlimit (-1.0e9f, 1.0e9f, v));
+}
+
+/** toPixels with every edge rounded halves to even. */
+inline juce::Rectangle<int> toPixelsHalfEven (juce::Rectangle<float> design, float scale)
+{
+    const auto f = designToPixels (scale);
+    return {roundHalfEven (design.getX() * f), roundHalfEven (design.getY() * f), roundHalfEven (design.getWidth() * f),
+            roundHalfEven (design.getHeight() * f)};
+}
 } // namespace kv
 
 /** Carries the user-interface scale factor (1.0 = 100 %); -1 until set. */

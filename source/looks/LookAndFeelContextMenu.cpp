@@ -1,8 +1,8 @@
 #include "LookAndFeelContextMenu.h"
 
-#include "DialogLookColours.h"
 #include "FontManager.h"
 #include "LooksDrawing.h"
+#include "MenuLookColours.h"
 
 using looks::trunc;
 
@@ -19,46 +19,9 @@ static juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colou
     layout.createLayoutWithBalancedLineLengths (string, 200.0f);
     return layout;
 }
-
-/** Where the context menu's colours differ from the dialog look's: a white menu with black
-    text and a light grey highlight, white button and label texts, grey outlines. */
-constexpr LookColour CONTEXT_MENU_CHANGES[] = {
-    {0x1000100, 0xffffffff}, // TextButton::buttonColourId
-    {0x1000101, 0xffffffff}, // TextButton::buttonOnColourId
-    {0x1000103, 0xffffffff}, // TextButton::textColourOnId
-    {0x1000102, 0xffffffff}, // TextButton::textColourOffId
-    {0x1006501, 0xffffffff}, // ToggleButton::textColourId
-    {0x1000200, 0xffe0e0e0}, // TextEditor::backgroundColourId
-    {0x1000201, 0xff000000}, // TextEditor::textColourId
-    {0x1000202, 0xffaaaaaa}, // TextEditor::highlightColourId
-    {0x1000207, 0x38000000}, // TextEditor::shadowColourId
-    {0x1000281, 0xffffffff}, // Label::textColourId
-    {0x1000400, 0xffffffff}, // ScrollBar::thumbColourId
-    {0x1000700, 0xffffffff}, // PopupMenu::backgroundColourId
-    {0x1000600, 0xff000000}, // PopupMenu::textColourId
-    {0x1000900, 0xffe0e0e0}, // PopupMenu::highlightedBackgroundColourId
-    {0x1000c00, 0xb2808080}, // ComboBox::outlineColourId
-    {0x1000a00, 0xffffffff}, // ComboBox::textColourId
-    {0x1000b00, 0xff000000}, // ComboBox::backgroundColourId
-    {0x100e403, 0xb2808080}, // TextPropertyComponent::outlineColourId
-    {0x1002810, 0xb2808080}, // ListBox::outlineColourId
-    {0x1001300, 0xffffffff}, // Slider::thumbColourId
-    {0x1001310, 0x7fffffff}, // Slider::trackColourId
-    {0x1001312, 0x66000000}, // Slider::rotarySliderOutlineColourId
-    {0x1001600, 0xffaaaaaa}, // Slider::textBoxHighlightColourId
-    {0x1001700, 0xb2808080}, // Slider::textBoxOutlineColourId
-    {0x1001810, 0xff000000}, // AlertWindow::textColourId
-    {0x1001820, 0xff666666}, // AlertWindow::outlineColourId
-    {0x1000540, 0xffaaaaaa}, // DirectoryContentsDisplayComponent::highlightColourId
-    {0x1004502, 0xffaaaaaa}, // CodeEditorComponent::highlightColourId
-};
-
-/** The same ids in the same order as the dialog look's table. */
-constexpr auto CONTEXT_MENU_COLOURS = looks::withColours (looks::dialogColours, CONTEXT_MENU_CHANGES);
 } // namespace LookAndFeelContextMenuHelpers
 
-const std::array<LookColour, 98> LookAndFeelContextMenu::standardColours =
-    LookAndFeelContextMenuHelpers::CONTEXT_MENU_COLOURS;
+const std::array<LookColour, 98> LookAndFeelContextMenu::standardColours = looks::contextMenuColours;
 
 LookAndFeelContextMenu::LookAndFeelContextMenu() { applyColourTable (*this, standardColours); }
 
@@ -150,12 +113,7 @@ void LookAndFeelContextMenu::drawPopupMenuItem (juce::Graphics& g, const juce::R
     if (isSeparator)
     {
         // A faint dark line over a faint light one, at the middle of the item.
-        auto r = area.reduced (4, 0);
-        r.removeFromTop (r.getHeight() / 2 - 1);
-        g.setColour (juce::Colour (0x20000000));
-        g.fillRect (r.removeFromTop (1));
-        g.setColour (juce::Colour (0x10ffffff));
-        g.fillRect (r.removeFromTop (1));
+        looks::drawPopupMenuSeparator (g, area, 4, juce::Colour (0x20000000), juce::Colour (0x10ffffff));
         return;
     }
 
@@ -174,24 +132,9 @@ void LookAndFeelContextMenu::drawPopupMenuItem (juce::Graphics& g, const juce::R
     looks::drawPopupMenuIconOrTick (g, *this, iconArea, icon, isTicked);
 
     if (hasSubMenu)
-    {
-        const auto arrowH = 0.6f * getPopupMenuFont().getAscent();
-        const auto x = (float)r.removeFromRight ((int)arrowH).getX();
-        const auto cy = (float)(r.getY() + r.getHeight() / 2);
-        looks::fillTriangle (g, {x, cy - arrowH * 0.5f}, {x, cy + arrowH * 0.5f}, {x + arrowH * 0.6f, cy});
-    }
+        looks::drawPopupMenuSubMenuArrow (g, r, 0.6f * getPopupMenuFont().getAscent());
 
-    r.removeFromRight (3);
-    g.drawFittedText (text, r, juce::Justification::centredLeft, 1);
-
-    if (shortcutKeyText.isNotEmpty())
-    {
-        auto shortcutFont = font;
-        shortcutFont.setHeight (font.getHeight() * 0.75f);
-        shortcutFont.setHorizontalScale (0.95f);
-        g.setFont (shortcutFont);
-        g.drawText (shortcutKeyText, r, juce::Justification::centredRight, true);
-    }
+    looks::drawPopupMenuItemText (g, r, font, text, shortcutKeyText);
 }
 
 void LookAndFeelContextMenu::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,

@@ -73,6 +73,50 @@ inline void drawPopupMenuScrollArrow (juce::Graphics& g, int width, int height, 
     fillTriangle (g, {w / 2.0f - halfWidth, baseY}, {w / 2.0f + halfWidth, baseY}, {w / 2.0f, tipY});
 }
 
+/** A pop-up menu separator: the item shrunk by `inset` at the left and right, then a 1-pixel
+    line in `dark` on row h / 2 - 1 of the item and one in `light` below it (h being the item's
+    height). The rows stay inside the item, also for items less than two pixels high. */
+inline void drawPopupMenuSeparator (juce::Graphics& g, juce::Rectangle<int> area, int inset, juce::Colour dark,
+                                    juce::Colour light)
+{
+    auto r = area.reduced (inset, 0);
+    r.removeFromTop (juce::jlimit (0, r.getHeight(), r.getHeight() / 2 - 1));
+    g.setColour (dark);
+    g.fillRect (r.removeFromTop (1));
+    g.setColour (light);
+    g.fillRect (r.removeFromTop (1));
+}
+
+/** A pop-up menu row's sub-menu arrow in the current colour: takes the rightmost (int)size
+    pixels of `row` and fills a triangle pointing right, `size` high and 0.6 size wide, from
+    that strip's left edge, centred on the row. */
+inline void drawPopupMenuSubMenuArrow (juce::Graphics& g, juce::Rectangle<int>& row, float size)
+{
+    const auto x = (float)row.removeFromRight ((int)size).getX();
+    const auto cy = (float)(row.getY() + row.getHeight() / 2);
+    fillTriangle (g, {x, cy - size * 0.5f}, {x, cy + size * 0.5f}, {x + size * 0.6f, cy});
+}
+
+/** A pop-up menu row's text in `font`, left-centred on one line in the row less 3 pixels at
+    the right, and its shortcut text (if any) right-centred with ellipsis in the same row, at
+    0.75 of the font's height and horizontal scale 0.95. Drawn in the current colour. */
+inline void drawPopupMenuItemText (juce::Graphics& g, juce::Rectangle<int> row, const juce::Font& font,
+                                   const juce::String& text, const juce::String& shortcutKeyText)
+{
+    row.removeFromRight (3);
+    g.setFont (font);
+    g.drawFittedText (text, row, juce::Justification::centredLeft, 1);
+
+    if (shortcutKeyText.isNotEmpty())
+    {
+        auto shortcutFont = font;
+        shortcutFont.setHeight (font.getHeight() * 0.75f);
+        shortcutFont.setHorizontalScale (0.95f);
+        g.setFont (shortcutFont);
+        g.drawText (shortcutKeyText, row, juce::Justification::centredRight, true);
+    }
+}
+
 /** Starts a pop-up menu row: a highlighted row is filled over `row` in the look's highlight
     colour and takes the highlighted text colour, any other its own colour or the look's text
     colour. The colour is set on the context, at 30 % for an inactive row; that opacity stays in
