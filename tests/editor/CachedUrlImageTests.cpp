@@ -23,22 +23,11 @@ std::string pngOf (int w, int h)
     return std::string ((const char*)out.getData(), out.getDataSize());
 }
 
-struct Message
-{
-    juce::MessageBoxIconType icon;
-    juce::String title, text;
-    juce::Component* associated;
-};
-
 // The component with its message box replaced by a recorder.
 struct TestImage : CachedUrlImage
 {
-    TestImage()
-    {
-        showMessage = [this] (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text,
-                              juce::Component* associated) { messages.push_back ({icon, title, text, associated}); };
-    }
-    std::vector<Message> messages;
+    TestImage() { showMessage = recordMessagesInto (messages); }
+    std::vector<ShownMessage> messages;
 };
 
 constexpr int WAIT_MS = 10000;
@@ -225,12 +214,12 @@ TEST_F (CachedUrlImageTest, DeletingItStopsItsRequest)
 
 TEST_F (CachedUrlImageTest, OnlyWebAddressesAreFetched)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lumbra-pic.png");
-    ASSERT_TRUE (file.replaceWithData (pngOf (4, 4).data(), pngOf (4, 4).size()));
+    const ScratchFile picture ("pic.png");
+    const auto png = pngOf (4, 4);
+    ASSERT_TRUE (picture.file.replaceWithData (png.data(), png.size()));
     TestImage image;
     image.setSize (20, 20);
-    image.loadImage (juce::URL (file).toString (false));
+    image.loadImage (juce::URL (picture.file).toString (false));
     ASSERT_TRUE (pumpUntil ([&] { return !image.getSpinner().isVisible(); }, WAIT_MS));
     EXPECT_TRUE (image.getImage().isNull());
-    file.deleteFile();
 }

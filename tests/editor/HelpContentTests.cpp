@@ -1,30 +1,24 @@
 // The texts of the hover help: embedded documents and the user's help file.
 
+#include "EditorTestSupport.h"
 #include "help/HelpContent.h"
 
 #include <BinaryData.h>
-#include <gtest/gtest.h>
+
+using editor_test::ScratchFile;
 
 namespace
 {
 // A user help file in a folder of its own, removed afterwards.
-struct UserFile
+struct UserFile : ScratchFile
 {
-    UserFile()
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lumbra-help", "");
-        folder.createDirectory();
-        file = folder.getChildFile ("Lumbra_help.json");
-    }
-    ~UserFile() { folder.deleteRecursively(); }
+    UserFile() : ScratchFile ("Lumbra_help.json") {}
 
     HelpContent content (const juce::String& text, HelpContent::UserFileLimits limits = {}) const
     {
-        EXPECT_TRUE (file.replaceWithText (text));
+        write (text);
         return HelpContent (HelpContent::Sources::embedded (file), limits);
     }
-
-    juce::File folder, file;
 };
 
 juce::String nested (int depth)

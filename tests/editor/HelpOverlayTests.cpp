@@ -14,18 +14,6 @@ using namespace editor_test;
 
 namespace
 {
-// The editor's window: the overlay covers it.
-struct EditorWindow : juce::Component
-{
-    EditorWindow()
-    {
-        setBounds (200, 150, 600, 400);
-        addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        setVisible (true);
-    }
-    ~EditorWindow() override { removeFromDesktop(); }
-};
-
 // Displays with the given user areas while it lives (the first is the main one).
 struct ScopedDisplays
 {
@@ -49,25 +37,10 @@ struct ScopedDisplays
     juce::Array<juce::Displays::Display> saved;
 };
 
-struct Message
-{
-    juce::MessageBoxIconType icon;
-    juce::String title, text;
-    juce::Component* associated;
-};
-
 // A user help file in a folder of its own.
-struct UserFile
+struct UserFile : ScratchFile
 {
-    explicit UserFile (const juce::String& text)
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lumbra-help", "");
-        folder.createDirectory();
-        file = folder.getChildFile ("Lumbra_help.json");
-        file.replaceWithText (text);
-    }
-    ~UserFile() { folder.deleteRecursively(); }
-    juce::File folder, file;
+    explicit UserFile (const juce::String& text) : ScratchFile ("Lumbra_help.json", text) {}
 };
 
 const juce::Rectangle<int> areaA (20, 20, 100, 40);   // "undoRedo"
@@ -84,7 +57,7 @@ protected:
         std::string error;
         if (lumbra_test::openBareXServer (error) == nullptr)
             GTEST_SKIP() << error;
-        window = std::make_unique<EditorWindow>();
+        window = std::make_unique<EditorWindow> (juce::Rectangle<int> (200, 150, 600, 400)); // the overlay covers it
     }
 
     void TearDown() override
@@ -102,8 +75,7 @@ protected:
         env.wheelCounter = [this] { return wheels; };
         env.cursorOnScreen = [this] { return cursor; };
         env.isDragging = [this] { return dragging; };
-        env.showMessage = [this] (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text,
-                                  juce::Component* associated) { messages.push_back ({icon, title, text, associated}); };
+        env.showMessage = recordMessagesInto (messages);
         env.userHelpFile = userFile != juce::File() ? userFile : juce::File ("/nonexistent/Lumbra_help.json");
         overlay = std::make_unique<DynamicHelpOverlay> (env);
         overlay->stopTimer();
@@ -150,7 +122,7 @@ protected:
     bool focus = true, dragging = false;
     int clicks = 0, wheels = 0;
     juce::Point<int> cursor;
-    std::vector<Message> messages;
+    std::vector<ShownMessage> messages;
 };
 
 TEST_F (HelpOverlayOnDisplay, ConstructionPutsAHiddenTipOnTheDesktop)

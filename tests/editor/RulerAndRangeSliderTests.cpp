@@ -89,32 +89,7 @@ juce::Rectangle<int> inkIn (const juce::Image& image, juce::Rectangle<int> regio
 }
 } // namespace
 
-TEST (RotaryRuler, AreaForWideAndTallBoxesWithDiameterInsetAndScale)
-{
-    struct Case
-    {
-        const char* name;
-        int w, h;
-        float maxDiameter, inset, scale;
-        juce::Rectangle<float> area;
-    };
-    const Case cases[] = {
-        {"wide, largest diameter and inset at scale 2", 200, 100, 80.0f, 5.0f, 2.0f, {70.25f, 10.0f, 60.0f, 60.0f}},
-        {"tall, largest diameter", 100, 200, 60.0f, 0.0f, 1.0f, {20.0f, 0.0f, 60.0f, 60.0f}},
-        {"largest diameter above the side", 100, 200, 120.0f, 0.0f, 1.0f, {0.0f, 0.0f, 100.0f, 100.0f}},
-        {"scale 0 counts as 1", 60, 60, 0.0f, 4.0f, 0.0f, {4.0f, 4.0f, 52.0f, 52.0f}},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        RotaryRuler ruler;
-        ruler.m_max_diameter = c.maxDiameter;
-        ruler.m_inset = c.inset;
-        ruler.m_scale = c.scale;
-        ruler.setSize (c.w, c.h);
-        EXPECT_EQ (ruler.getArea(), c.area);
-    }
-}
+// The ruler's area: BetterSliderTests (RotaryRuler.AreaIsASquareAtTheTop).
 
 TEST (RotaryRuler, TickAndMarkWidthsFollowTheSizeAtScale1)
 {

@@ -46,62 +46,53 @@ juce::Image drawRulers (float scale)
     return canvas.finish();
 }
 
-template <typename Slider>
-Slider& rangeSlider (std::vector<std::unique_ptr<BetterSlider>>& shown, Parameter& p, float scale)
-{
-    auto* slider = new Slider ("range");
-    shown.emplace_back (slider);
-    slider->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    slider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, (int)(80 * scale), (int)(18 * scale));
-    slider->setParameterInfo (&p, 0);
-    slider->setScale (scale);
-    slider->setSize ((int)(80 * scale), (int)(98 * scale));
-    slider->m_marker_value = (float)slider->valueToProportionOfLength (slider->getValue());
-    return *slider;
-}
-
 juce::Image drawRangeSliders (float scale)
 {
     gallery::Canvas canvas (DARK.brighter (0.6f));
     Parameter level ("level", "Level", "dB", -60.0, 0.0, -12.0, 1, "", 0);
-    std::vector<std::unique_ptr<BetterSlider>> shown; // drawn by finish()
+    std::vector<std::unique_ptr<RotaryVUSlider>> shown; // drawn by finish()
 
-    auto& one = rangeSlider<RotaryVUSlider> (shown, level, scale);
-    one.setVUValue (0.1f, 0.55f, false);
-    canvas.addComponent ("range 1", one);
-
-    auto& two = rangeSlider<RotaryVUSlider> (shown, level, scale);
-    two.m_thickness = 2.0f;
-    two.m_range2_colour = juce::Colour (0xff30c0ff);
-    two.setVUValue (0.2f, 0.5f, false);
-    two.setVUValue2 (0.6f, 0.9f, true);
-    two.m_draw_marker = true;
-    canvas.addComponent ("both ranges, thick, marker", two);
-
-    auto& hidden = rangeSlider<RotaryVUSlider> (shown, level, scale);
-    hidden.m_range2_colour = juce::Colour (0xff30c0ff);
-    hidden.setVUValue (0.2f, 0.5f, false);
-    hidden.setVUValue2 (0.6f, 0.9f, false);
-    canvas.addComponent ("range 2 switched off", hidden);
-
-    auto& after = rangeSlider<RotaryVUSlider> (shown, level, scale);
-    after.m_body_after = true;
-    after.m_inset = 6.0f;
-    after.setVUValue (0.0f, 1.0f, false);
-    canvas.addComponent ("body after, inset 6", after);
-    canvas.newRow();
-
-    auto& second = rangeSlider<RotaryVUSlider2> (shown, level, scale);
-    second.m_range2_colour = juce::Colour (0xff30c0ff);
-    second.setVUValue (0.0f, 0.4f, false);
-    second.setVUValue2 (0.4f, 0.7f, true);
-    second.m_draw_marker = true;
-    canvas.addComponent ("second style, marker 2", second);
-
-    auto& full = rangeSlider<RotaryVUSlider2> (shown, level, scale);
-    full.setVUValue (0.0f, 1.0f, false);
-    full.m_draw_marker = true;
-    canvas.addComponent ("second style, full range", full);
+    struct Demo
+    {
+        const char* caption;
+        bool secondStyle;
+        float lo, hi, lo2, hi2;
+        bool showSecond, marker, bodyAfter;
+        float thickness, inset;
+    };
+    const Demo demos[] = {
+        {"range 1", false, 0.1f, 0.55f, 0.0f, 0.0f, false, false, false, 1.0f, 0.0f},
+        {"both ranges, thick, marker", false, 0.2f, 0.5f, 0.6f, 0.9f, true, true, false, 2.0f, 0.0f},
+        {"range 2 switched off", false, 0.2f, 0.5f, 0.6f, 0.9f, false, false, false, 1.0f, 0.0f},
+        {"body after, inset 6", false, 0.0f, 1.0f, 0.0f, 0.0f, false, false, true, 1.0f, 6.0f},
+        {"second style, marker 2", true, 0.0f, 0.4f, 0.4f, 0.7f, true, true, false, 1.0f, 0.0f},
+        {"second style, full range", true, 0.0f, 1.0f, 0.0f, 0.0f, false, true, false, 1.0f, 0.0f},
+    };
+    bool secondRow = false;
+    for (const auto& d : demos)
+    {
+        auto& slider = *shown.emplace_back (d.secondStyle ? std::make_unique<RotaryVUSlider2> ("range")
+                                                          : std::make_unique<RotaryVUSlider> ("range"));
+        slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, (int)(80 * scale), (int)(18 * scale));
+        slider.setParameterInfo (&level, 0);
+        slider.setScale (scale);
+        slider.setSize ((int)(80 * scale), (int)(98 * scale));
+        slider.m_marker_value = (float)slider.valueToProportionOfLength (slider.getValue());
+        slider.m_draw_marker = d.marker;
+        slider.m_body_after = d.bodyAfter;
+        slider.m_thickness = d.thickness;
+        slider.m_inset = d.inset;
+        slider.m_range2_colour = juce::Colour (0xff30c0ff);
+        slider.setVUValue (d.lo, d.hi, false);
+        slider.setVUValue2 (d.lo2, d.hi2, d.showSecond);
+        if (d.secondStyle && !secondRow)
+        {
+            canvas.newRow(); // the second style on a row of its own
+            secondRow = true;
+        }
+        canvas.addComponent (d.caption, slider);
+    }
     return canvas.finish();
 }
 
