@@ -4,6 +4,7 @@
 #include "help/HelpContent.h"
 
 #include <BinaryData.h>
+#include <sys/stat.h>
 
 using editor_test::ScratchFile;
 
@@ -188,6 +189,24 @@ TEST (HelpContent, ABrokenLargeOrDeepUserFileIsReportedAndLeftOut)
     UserFile user;
     const auto content = user.content ("{\"pad\": \"" + juce::String::repeatedString ("y", (1 << 20) + 10) + "\"}");
     EXPECT_TRUE (content.getUserFileError().contains ("larger than 1048576 bytes"));
+}
+
+TEST (HelpContent, OnlyARegularUserFileIsOpened)
+{
+    // A FIFO would block the reader until something writes to it: it is reported, not opened.
+    UserFile fifo;
+    ASSERT_EQ (::mkfifo (fifo.file.getFullPathName().toRawUTF8(), 0600), 0);
+    const HelpContent fromFifo (HelpContent::Sources::embedded (fifo.file));
+    EXPECT_TRUE (fromFifo.getUserFileError().contains ("not a regular file"));
+    EXPECT_EQ (fromFifo.lookUp ("help").title, "Dynamic help mode");
+
+    // A folder of that name, or nothing, is no user help and no error.
+    UserFile folder;
+    ASSERT_TRUE (folder.file.createDirectory());
+    EXPECT_TRUE (HelpContent (HelpContent::Sources::embedded (folder.file)).getUserFileError().isEmpty());
+    EXPECT_TRUE (HelpContent (HelpContent::Sources::embedded (folder.folder.getChildFile ("none.json")))
+                     .getUserFileError()
+                     .isEmpty());
 }
 
 TEST (HelpContent, TheUserFileLivesInTheMakersFolder)

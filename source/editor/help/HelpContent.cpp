@@ -1,5 +1,6 @@
 #include "help/HelpContent.h"
 
+#include "ConfigFile.h"
 #include "ParamList.h"
 #include "QuorvaneLabsProcessor.h"
 
@@ -81,14 +82,15 @@ HelpContent::HelpContent (const Sources& sources, UserFileLimits limits)
       helpJson (parseJson (sources.helpJson)),
       defaultHelpJson (parseJson (sources.defaultHelpJson))
 {
-    if (sources.userFile != juce::File() && sources.userFile.existsAsFile())
+    // Nothing there (or a folder) is no user help; anything else is read or reported.
+    const auto& user = sources.userFile;
+    if (user == juce::File() || ConfigFile::kindOf (user) == ConfigFile::FileKind::missing || user.isDirectory())
+        return;
+    const auto result = readUserFile (user, limits, userHelpJson);
+    if (result.failed())
     {
-        const auto result = readUserFile (sources.userFile, limits, userHelpJson);
-        if (result.failed())
-        {
-            userHelpJson = juce::var();
-            m_user_file_error = result.getErrorMessage();
-        }
+        userHelpJson = juce::var();
+        m_user_file_error = result.getErrorMessage();
     }
 }
 
@@ -111,17 +113,16 @@ juce::File HelpContent::getDefaultUserFile()
 
 juce::Result HelpContent::readUserFile (const juce::File& file, const UserFileLimits& limits, juce::var& result)
 {
+    if (ConfigFile::kindOf (file) != ConfigFile::FileKind::regular)
+        return juce::Result::fail ("The help file is not a regular file.");
     const auto tooLarge = juce::Result::fail ("The help file is larger than " + juce::String (limits.maxBytes) + " bytes.");
     if (file.getSize() > limits.maxBytes)
         return tooLarge;
 
-    juce::FileInputStream in (file);
-    if (!in.openedOk())
-        return juce::Result::fail ("The help file cannot be read.");
+    // Read without waiting; a file that grew past the limit meanwhile is refused as well.
     juce::MemoryBlock data;
-    in.readIntoMemoryBlock (data, limits.maxBytes + 1); // the file may have grown since
-    if ((juce::int64)data.getSize() > limits.maxBytes)
-        return tooLarge;
+    if (!ConfigFile::readRegularFile (file, (size_t)juce::jmax ((juce::int64)0, limits.maxBytes), data))
+        return file.getSize() > limits.maxBytes ? tooLarge : juce::Result::fail ("The help file cannot be read.");
 
     const auto text = juce::String::createStringFromData (data.getData(), (int)data.getSize());
     const auto nesting = checkNesting (text, limits.maxDepth);

@@ -16,7 +16,8 @@
 
     The embedded sources are parsed once, when the content is made; one that is missing, empty
     or does not parse is left out. The user's file is outside input: it is read only when it
-    is a file of at most `UserFileLimits::maxBytes`, and handed to JUCE's recursive JSON parser
+    is a regular file (a FIFO or device there is never opened) of at most
+    `UserFileLimits::maxBytes`, without waiting, and handed to JUCE's recursive JSON parser
     only when its arrays and objects nest at most `maxDepth` deep. A file that fails leaves
     its source out and says why in `getUserFileError`. Texts are returned as they are; callers
     show them as plain text.
