@@ -322,11 +322,16 @@ bool ConfigFile::getConfigValueByHash_slow (const juce::String& fileName, int se
     return getConfigValueByHash_xml (root.get(), sectionHash, keyHash, value);
 }
 
-std::unique_ptr<juce::XmlElement> ConfigFile::parseFile (const juce::File& file)
+bool ConfigFile::readRegularFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& out)
 {
     // Looked at before it is opened: a FIFO or a device is never opened at all.
+    return kindOf (file) == FileKind::regular && readBounded (file, maxBytes, out);
+}
+
+std::unique_ptr<juce::XmlElement> ConfigFile::parseFile (const juce::File& file)
+{
     juce::MemoryBlock data;
-    if (kindOf (file) != FileKind::regular || !readBounded (file, MAX_FILE_BYTES, data))
+    if (!readRegularFile (file, MAX_FILE_BYTES, data))
         return nullptr;
 
     // A document made from the bytes alone has no source to resolve external references

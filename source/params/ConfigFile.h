@@ -49,6 +49,11 @@ public:
     };
     static FileKind kindOf (const juce::File& file);
 
+    // Reads a whole regular file of at most maxBytes into out, without waiting: something
+    // other than a regular file (looked at before and after opening) is not read. False when
+    // it is not a regular file, cannot be read, or is (or grows) longer than maxBytes.
+    static bool readRegularFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& out);
+
     // Opens the file of that name in the maker folder. With create, a missing maker folder is
     // created first (when that fails: false, and file and root are left alone), and a missing
     // file gives a fresh empty root. An existing file is parsed into root, replacing what root

@@ -463,6 +463,10 @@ TEST (RotaryRuler, AreaIsASquareAtTheTop)
         {"largest diameter", 60, 60, 41.0f, 0.0f, 1.0f, {10.0f, 0.0f, 41.0f, 41.0f}},
         {"inset at scale 1.5", 60, 60, 0.0f, 4.0f, 1.5f, {6.0f, 6.0f, 48.0f, 48.0f}},
         {"inset larger than half", 10, 10, 0.0f, 8.0f, 1.0f, {8.0f, 8.0f, 0.0f, 0.0f}},
+        {"wide, largest diameter and inset at scale 2", 200, 100, 80.0f, 5.0f, 2.0f, {70.25f, 10.0f, 60.0f, 60.0f}},
+        {"tall, largest diameter", 100, 200, 60.0f, 0.0f, 1.0f, {20.0f, 0.0f, 60.0f, 60.0f}},
+        {"largest diameter above the side", 100, 200, 120.0f, 0.0f, 1.0f, {0.0f, 0.0f, 100.0f, 100.0f}},
+        {"scale 0 counts as 1", 60, 60, 0.0f, 4.0f, 0.0f, {4.0f, 4.0f, 52.0f, 52.0f}},
     };
     for (const auto& c : cases)
     {

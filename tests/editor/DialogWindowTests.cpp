@@ -35,18 +35,6 @@ struct Closed : QVLDialog::Listener
     }
 };
 
-// A stand-in for the editor: a window of its own that the dialog follows.
-struct EditorWindow : juce::Component
-{
-    EditorWindow()
-    {
-        setBounds (200, 150, 400, 300);
-        addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        setVisible (true);
-    }
-    ~EditorWindow() override { removeFromDesktop(); }
-};
-
 std::unique_ptr<QVLDialog> openDialog (float scale, bool modal, juce::Component* followed, const juce::String& state = {})
 {
     auto* overlay = new SizedOverlay();

@@ -278,27 +278,35 @@ void BetterSlider::popupMenuFinishedCallback (int result, BetterSlider* slider)
 void BetterSlider::paintOverChildren (juce::Graphics& g)
 {
     juce::Slider::paint (g);
+    paintMarker (g);
+    paintDot (g);
+}
 
+void BetterSlider::paintMarker (juce::Graphics& g)
+{
     if (m_draw_marker)
         LookAndFeelQVL::drawMarker (g, 0, 0, getWidth(), getHeight() - getTextBoxHeight(), m_marker_value, m_scale);
+}
 
-    if (m_draw_dot && !m_dot_colour.isTransparent())
+void BetterSlider::paintDot (juce::Graphics& g)
+{
+    if (!m_draw_dot || m_dot_colour.isTransparent())
+        return;
+
+    g.setColour (m_dot_colour);
+    if (!m_dot_area.isEmpty())
     {
-        g.setColour (m_dot_colour);
-        if (!m_dot_area.isEmpty())
-        {
-            g.fillEllipse (m_dot_area);
-        }
-        else if (getWidth() == 54)
-        {
-            g.fillEllipse (15.786f, 14.286f, 21.429f, 21.429f);
-        }
-        else
-        {
-            const float d = (float)getTextBoxWidth() / 3.5f;
-            g.fillEllipse (d - 1.0f, d, juce::jmax (0.0f, (float)getWidth() - 2.0f * d),
-                           juce::jmax (0.0f, (float)getTextBoxHeight() - 2.0f * d));
-        }
+        g.fillEllipse (m_dot_area);
+    }
+    else if (getWidth() == 54)
+    {
+        g.fillEllipse (15.786f, 14.286f, 21.429f, 21.429f);
+    }
+    else
+    {
+        const float d = (float)getTextBoxWidth() / 3.5f;
+        g.fillEllipse (d - 1.0f, d, juce::jmax (0.0f, (float)getWidth() - 2.0f * d),
+                       juce::jmax (0.0f, (float)getTextBoxHeight() - 2.0f * d));
     }
 }
 

@@ -72,6 +72,11 @@ public:
     bool m_fine_wheel_disabled = false; // Shift does not make wheel steps finer
 
 protected:
+    /** The value marker (with `m_draw_marker`) in the square above the text box, and the dot
+        overlay (with `m_draw_dot`); `paintOverChildren` paints the body, then these two. */
+    void paintMarker (juce::Graphics&);
+    void paintDot (juce::Graphics&);
+
     /** The normalised position of snap value i. */
     double snapPosition (int i) const;
     void wheelStep (const juce::MouseEvent&, double newValue);
