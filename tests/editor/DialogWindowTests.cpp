@@ -121,6 +121,7 @@ TEST_F (QVLDialogOnDisplay, TheCloseButtonOnlyTellsTheListeners)
 
 TEST_F (QVLDialogOnDisplay, FollowsTheEditorAndHidesWithIt)
 {
+    // The X server answers in its own time on a busy machine: wait for each state, within limits.
     EditorWindow editor;
     auto dialog = openDialog (1.0f, true, &editor);
     EXPECT_TRUE (dialog->isFollowing());
@@ -128,16 +129,14 @@ TEST_F (QVLDialogOnDisplay, FollowsTheEditorAndHidesWithIt)
     const auto start = dialog->getPosition();
 
     editor.setTopLeftPosition (editor.getPosition() + juce::Point<int> (37, -21));
-    pump (100);
-    EXPECT_EQ (dialog->getPosition(), start + juce::Point<int> (37, -21));
+    const auto moved = start + juce::Point<int> (37, -21);
+    EXPECT_TRUE (pumpUntil ([&] { return dialog->getPosition() == moved; }, 3000)) << dialog->getPosition().toString();
 
     // The host hides the editor: the dialog goes with it and comes back with it, modal again.
     editor.setVisible (false);
-    pump (100);
-    EXPECT_FALSE (dialog->isVisible());
+    EXPECT_TRUE (pumpUntil ([&] { return !dialog->isVisible(); }, 3000));
     editor.setVisible (true);
-    pump (100);
-    EXPECT_TRUE (dialog->isVisible());
+    EXPECT_TRUE (pumpUntil ([&] { return dialog->isVisible(); }, 3000));
     EXPECT_TRUE (dialog->isCurrentlyModal (false));
-    EXPECT_EQ (dialog->getPosition(), start + juce::Point<int> (37, -21));
+    EXPECT_EQ (dialog->getPosition(), moved);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -189,8 +190,10 @@ TEST (AlgorithmGuiBridge, PushAllocatesNothingOnceTheSlotsAreSized)
 TEST (AlgorithmGuiBridge, ReaderNeverSeesATornPushUnderStress)
 {
     KV_Algorithm_GUI_Bridge bridge;
+    // The writer pushes until the reader has seen enough deliveries; the reader stops after
+    // READS of them or, on a machine too busy to give it the time, after a generous limit.
     constexpr int READS = 20000;
-    constexpr int MAX_PUSHES = 2000000;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
 
     std::atomic<bool> readerDone{false};
     std::atomic<int> pushes{0};
@@ -200,7 +203,7 @@ TEST (AlgorithmGuiBridge, ReaderNeverSeesATornPushUnderStress)
         {
             int push = 0;
             Curves curves = pattern (0);
-            while (!readerDone.load (std::memory_order_relaxed) && push < MAX_PUSHES)
+            while (!readerDone.load (std::memory_order_relaxed))
             {
                 ++push;
                 for (auto& column : curves)
@@ -215,10 +218,13 @@ TEST (AlgorithmGuiBridge, ReaderNeverSeesATornPushUnderStress)
 
     int reads = 0, torn = 0, backwards = 0, last = 0, distinct = 0;
     Curves copy;
-    while (reads < READS && !(pushes.load() > 0 && !bridge.hasNewData()))
+    while (reads < READS && std::chrono::steady_clock::now() < deadline)
     {
         if (!bridge.readData (copy))
+        {
+            std::this_thread::yield();
             continue;
+        }
         ++reads;
         const int push = pushNumberOf (copy);
         if (push < 0)
