@@ -328,17 +328,20 @@ TEST (EditorTick, IdleTicksRepaintNothing)
     window.removeChildComponent (&editor);
 }
 
-TEST (EditorTick, TheRefreshThreadTicksAtItsRate)
+TEST (EditorTick, TheRefreshThreadTicksWithoutPilingUp)
 {
     EditorTestProduct product;
-    storeFps (product, 25);
+    storeFps (product, 100);
     TestEditor editor (product);
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (pumpUntil ([&] { return editor.ticks >= 5; }, 3000));
-    // Five ticks of 40 ms take about 200 ms.
-    EXPECT_GT (juce::Time::getMillisecondCounterHiRes() - start, 150.0);
     EXPECT_FALSE (editor.isCurtainShown());
     EXPECT_EQ (editor.m_in_use.load(), 0);
+
+    // While the message thread is busy for 300 ms (30 periods), one tick waits, not thirty.
+    const int before = editor.ticks;
+    juce::Thread::sleep (300);
+    pump (5);
+    EXPECT_LE (editor.ticks - before, 2);
 }
 
 TEST (EditorTick, RegistryOfLiveEditors)

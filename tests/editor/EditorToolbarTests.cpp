@@ -96,11 +96,19 @@ TEST (EditorToolbar, SetScaleAcceptsTheStepsOnly)
     };
     EditorTestProduct product;
     TestEditor editor (product, false);
+    BetterSlider slider ("level");
+    editor.addSlider (slider);
+    editor.setScaleFactor (1.5f);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.requested);
         editor.setScale (c.requested);
         EXPECT_EQ (editor.getScale(), c.scale);
+        EXPECT_EQ (editor.m_toolbar_look.scale, c.scale);
+        EXPECT_EQ (editor.m_context_menu_look.scale, c.scale * 1.5f);
+        EXPECT_EQ (editor.m_preset_combo.getScale(), c.scale);
+        EXPECT_EQ (editor.m_preset_combo.getMenuLook().scale, c.scale);
+        EXPECT_EQ (slider.getScale(), c.scale);
         EXPECT_EQ (editor.getToolbarHeight(), c.toolbar);
         EXPECT_EQ (editor.getWidth(), editor.scaled (639));
         EXPECT_EQ (editor.getHeight(), editor.scaled (584) + c.toolbar);

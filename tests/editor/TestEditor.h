@@ -140,6 +140,7 @@ public:
     float getCurtainAlpha() const { return m_curtain.getAlpha(); }
     bool isRequestRunning() const { return m_async_url.isRunning(); }
 
+    using QuorvaneLabsEditor::m_context_menu_look;
     using QuorvaneLabsEditor::m_copy_a_to_b_button;
     using QuorvaneLabsEditor::m_copy_b_to_a_button;
     using QuorvaneLabsEditor::m_help_button;
@@ -153,6 +154,7 @@ public:
     using QuorvaneLabsEditor::m_state_a_button;
     using QuorvaneLabsEditor::m_state_b_button;
     using QuorvaneLabsEditor::m_tick;
+    using QuorvaneLabsEditor::m_toolbar_look;
     using QuorvaneLabsEditor::m_uber;
     using QuorvaneLabsEditor::m_undo_button;
     using QuorvaneLabsEditor::m_update_available;

@@ -71,19 +71,22 @@ public:
         TimerThread();
         ~TimerThread() override;
 
-        /** Sleep, stagger, post a tick, wait for it (at most 500 ms in 10 ms slices), repeat. */
+        /** Repeats: sleep one period; wait until the tick posted last has run (at most 500 ms, in
+            10 ms slices, so that ticks never pile up in the message queue); stagger; post the
+            next tick. Waiting for the previous tick after the sleep rather than right after
+            posting it saves one wake-up per tick: a tick normally runs within its period. */
         void run() override;
 
         /** How long a tick is waited for, in slices of SLICE_MS. */
         static constexpr int SLICE_MS = 10;
         static constexpr int MAX_SLICES = 50;
-        /** The extra wait when another editor handed its tick back in this or the previous ms. */
+        /** The extra wait when an editor handed a tick over in this or the previous millisecond. */
         static constexpr int STAGGER_MS = 2;
 
         QuorvaneLabsEditor* editor = nullptr; // set before the thread starts
         unsigned int period = 40;             // ms between ticks
 
-        /** Millisecond counter at which any editor's thread last got its tick back. */
+        /** Millisecond counter at which any editor's thread last handed a tick over. */
         static std::atomic<juce::uint32> last_release_ms;
     };
 

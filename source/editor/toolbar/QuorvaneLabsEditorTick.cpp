@@ -56,13 +56,25 @@ QuorvaneLabsEditor::TimerThread::~TimerThread() { stopThread (5000); }
 
 void QuorvaneLabsEditor::TimerThread::run()
 {
+    // The tick posted last: the next one is posted only after it has run (or after 500 ms).
+    juce::ReferenceCountedObjectPtr<TimerThreadMessage> posted;
     while (!threadShouldExit())
     {
         wait ((int)period);
         if (threadShouldExit())
             return;
 
-        // Editors that handed their ticks back in the same millisecond are spread apart.
+        if (posted != nullptr)
+        {
+            for (int slice = 0; slice <= MAX_SLICES; ++slice) // slice 0 only looks
+                if (posted->done.wait (slice == 0 ? 0 : SLICE_MS) || threadShouldExit())
+                    break;
+            if (threadShouldExit())
+                return;
+            posted = nullptr;
+        }
+
+        // Editors do not hand their ticks over in the same millisecond.
         const auto n = juce::Time::getMillisecondCounter();
         const auto last = last_release_ms.load();
         if (n == last || n == last + 1)
@@ -70,14 +82,9 @@ void QuorvaneLabsEditor::TimerThread::run()
         if (threadShouldExit())
             return;
 
-        const juce::ReferenceCountedObjectPtr<TimerThreadMessage> message (new TimerThreadMessage (editor));
-        if (message->post())
-            for (int slice = 0; slice < MAX_SLICES; ++slice)
-                if (message->done.wait (SLICE_MS) || threadShouldExit())
-                    break;
-        if (threadShouldExit())
-            return;
-
+        posted = new TimerThreadMessage (editor);
+        if (!posted->post())
+            posted = nullptr;
         last_release_ms.exchange (juce::Time::getMillisecondCounter());
     }
 }
