@@ -94,8 +94,8 @@ void EditorIdle (benchmark::State& state)
     std::unique_ptr<editor_test::TestEditor> editor;
     measureIdle (state, [&] (editor_test::EditorTestProduct& product)
     {
-        product.m_paramManager.setConfigValue (QuorvaneLabsEditor::REFRESH_RATE_SECTION, QuorvaneLabsEditor::FPS_KEY,
-                                               juce::String (state.range (0)));
+        editor_test::storeConfig (product, QuorvaneLabsEditor::REFRESH_RATE_SECTION, QuorvaneLabsEditor::FPS_KEY,
+                                  juce::String (state.range (0)));
         editor = std::make_unique<editor_test::TestEditor> (product);
         return Measured {[&] { return editor->ticks; }, [&] { editor.reset(); }};
     });

@@ -5,7 +5,6 @@
 #include "HeadlessPeer.h"
 #include "LoopbackHttpServer.h"
 #include "TestEditor.h"
-#include "net/VersionService.h"
 
 #include <memory>
 #include <thread>
@@ -15,16 +14,9 @@ using namespace editor_test;
 
 namespace
 {
-void setGlobal (EditorTestProduct& product, int index, int value)
-{
-    auto* p = product.m_globalParams[index];
-    p->setNormalizedValue (p->logicalToNormalized (value), true, CHANGE_ALL);
-}
-
 void storeFps (EditorTestProduct& product, int fps)
 {
-    product.m_paramManager.setConfigValue (QuorvaneLabsEditor::REFRESH_RATE_SECTION, QuorvaneLabsEditor::FPS_KEY,
-                                           juce::String (fps));
+    storeConfig (product, QuorvaneLabsEditor::REFRESH_RATE_SECTION, QuorvaneLabsEditor::FPS_KEY, juce::String (fps));
 }
 
 // A window peer that records the areas it is asked to repaint.
@@ -43,13 +35,6 @@ public:
 
 protected:
     juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return peer = new CountingPeer (*this, styleFlags); }
-};
-
-// The base address of the version service for one test.
-struct ScopedServiceUrl
-{
-    explicit ScopedServiceUrl (const juce::String& url) { VersionService::setBaseUrl (url); }
-    ~ScopedServiceUrl() { VersionService::setBaseUrl ({}); }
 };
 } // namespace
 
@@ -266,7 +251,7 @@ TEST (EditorTick, SliderModeAndChangedDefaults)
     EXPECT_EQ (editor.sliderModeCalls.back().sliderMode, 1);
 
     // A settings change reads the increment mode again.
-    product.m_paramManager.setConfigValue (QuorvaneLabsEditor::SLIDER_INCREMENT_SECTION, QuorvaneLabsEditor::MODE_KEY, "1");
+    storeConfig (product, QuorvaneLabsEditor::SLIDER_INCREMENT_SECTION, QuorvaneLabsEditor::MODE_KEY, "1");
     editor.m_settings_changed = true;
     editor.tick();
     ASSERT_EQ (editor.sliderModeCalls.size(), 2u);

@@ -12,14 +12,12 @@ namespace
 {
 juce::String stored (EditorTestProduct& product, const char* section, const char* key)
 {
-    juce::String value ("<absent>");
-    product.m_paramManager.getConfigValue (section, key, value);
-    return value;
+    return storedConfig (product, section, key);
 }
 
 void store (EditorTestProduct& product, const char* section, const char* key, const juce::String& value)
 {
-    ASSERT_TRUE (product.m_paramManager.setConfigValue (section, key, value));
+    ASSERT_TRUE (storeConfig (product, section, key, value));
 }
 
 juce::String storedScale (EditorTestProduct& product)

@@ -9,6 +9,7 @@
 // exposes the members the tests look at.
 
 #include "DiscreteParameter.h"
+#include "net/VersionService.h"
 #include "toolbar/QuorvaneLabsEditor.h"
 
 #include <functional>
@@ -70,6 +71,35 @@ public:
     void processParameterChange (int id) override { dispatched.push_back (id); }
 
     std::vector<int> dispatched;
+};
+
+/** A configuration value of "Lumbra.conf", "<absent>" when there is none. */
+inline juce::String storedConfig (EditorTestProduct& product, const char* section, const char* key)
+{
+    juce::String value ("<absent>");
+    product.m_paramManager.getConfigValue (section, key, value);
+    return value;
+}
+
+inline bool storeConfig (EditorTestProduct& product, const char* section, const char* key, const juce::String& value)
+{
+    return product.m_paramManager.setConfigValue (section, key, value);
+}
+
+/** Sets a maker-wide setting (QuorvaneLabsAudioProcessor::GlobalParamIndex) to a logical value. */
+inline void setGlobal (EditorTestProduct& product, int index, int value)
+{
+    auto* p = product.m_globalParams[index];
+    p->setNormalizedValue (p->logicalToNormalized (value), true, CHANGE_ALL);
+}
+
+/** The version service's base address for one scope (a loopback stand-in). */
+struct ScopedServiceUrl
+{
+    explicit ScopedServiceUrl (const juce::String& url) { VersionService::setBaseUrl (url); }
+    ~ScopedServiceUrl() { VersionService::setBaseUrl ({}); }
+    ScopedServiceUrl (const ScopedServiceUrl&) = delete;
+    ScopedServiceUrl& operator= (const ScopedServiceUrl&) = delete;
 };
 
 /** The editor: design size 639 x 584. Without a refresh thread, tests tick it by hand. */

@@ -18,23 +18,9 @@ namespace
 constexpr juce::int64 DAY = E::UPDATE_INTERVAL_MS;
 constexpr juce::int64 START = 1700000000000; // some morning in November 2023
 
-struct ScopedServiceUrl
-{
-    explicit ScopedServiceUrl (const juce::String& url) { VersionService::setBaseUrl (url); }
-    ~ScopedServiceUrl() { VersionService::setBaseUrl ({}); }
-};
-
-void setGlobal (EditorTestProduct& product, int index, int value)
-{
-    auto* p = product.m_globalParams[index];
-    p->setNormalizedValue (p->logicalToNormalized (value), true, CHANGE_ALL);
-}
-
 juce::String stored (EditorTestProduct& product, const char* key)
 {
-    juce::String value ("<absent>");
-    product.m_paramManager.getConfigValue (E::LAST_UPDATE_CHECK_SECTION, key, value);
-    return value;
+    return storedConfig (product, E::LAST_UPDATE_CHECK_SECTION, key);
 }
 
 // An editor ticked by hand against a stand-in of the service, on a clock the test moves.
@@ -301,7 +287,7 @@ TEST (UpdateCheck, AnUnforcedCheckAsksOnlyOnceADay)
     EXPECT_EQ (rig.server.requestLines().size(), 3u);
 
     // A stored time in the future (a damaged file, a clock set back) does not block the check.
-    rig.product.m_paramManager.setConfigValue (E::LAST_UPDATE_CHECK_SECTION, E::TIME_KEY, "9223372036854775807");
+    storeConfig (rig.product, E::LAST_UPDATE_CHECK_SECTION, E::TIME_KEY, "9223372036854775807");
     rig.check (false);
     EXPECT_EQ (rig.server.requestLines().size(), 4u);
 }
