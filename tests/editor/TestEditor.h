@@ -141,12 +141,12 @@ public:
             call();
     }
 
-    void createHelpContent (AbstractOverlay*) override { ++helpContentCalls; }
+    void createHelpContent (DynamicHelpOverlay*) override { ++helpContentCalls; }
 
-    /** Shows a bare help layer in the editor's help slot. */
-    AbstractOverlay& showHelpLayer()
+    /** Shows a help layer in the editor's help slot. */
+    DynamicHelpOverlay& showHelpLayer()
     {
-        m_help_overlay = new AbstractOverlay();
+        m_help_overlay = new DynamicHelpOverlay();
         m_help_overlay->addChangeListener (this);
         m_help_overlay->setBounds (getLocalBounds());
         addAndMakeVisible (m_help_overlay);

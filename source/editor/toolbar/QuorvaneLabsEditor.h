@@ -4,6 +4,7 @@
 #include "LookAndFeelOverlay.h"
 #include "QuorvaneLabsProcessor.h"
 #include "dialogs/QVLDialog.h"
+#include "help/DynamicHelpOverlay.h"
 #include "net/AsyncUrl.h"
 #include "toolbar/Curtain.h"
 #include "toolbar/CustomToolTipWindow.h"
@@ -179,7 +180,7 @@ public:
     virtual void handleContextMenuClick (int id, juce::Component*) {} // hook: menu commands
     /** Hook: fills the help layer with the toolbar's help areas; called when help mode opens and
         by every tick while it is on. */
-    virtual void createHelpContent (AbstractOverlay* helpOverlay) {}
+    virtual void createHelpContent (DynamicHelpOverlay* helpOverlay) {}
 
     /** A reply of the version service: a version (see VersionService::readVersionReply) is
         stored with the time and compared; anything else stores nothing and clears
@@ -300,7 +301,7 @@ protected:
     juce::ToggleButton m_next_preset_button;
     PresetComboBox m_preset_combo;
 
-    AbstractOverlay* m_help_overlay = nullptr; // owned; the help layer while help mode is on
+    DynamicHelpOverlay* m_help_overlay = nullptr; // owned; the help layer while help mode is on
     QVLDialog* m_dialog = nullptr;             // owned
     WindowOverlay* m_dialog_overlay = nullptr; // the overlay shown in m_dialog (owned by it)
     InfoBanner* m_banner = nullptr;            // owned
