@@ -7,22 +7,30 @@
 
 // The gallery draws sheets of looks and controls into PNG files at several interface scales.
 // A sheet is a function of the scale that returns an image; sheets register themselves with
-// a file-level `static const gallery::Registration name { "sheet-name", &drawFunction };`.
+// a file-level `static const gallery::Registration name { "sheet-name", &drawFunction };`
+// (optionally with the scales to draw it at).
 namespace gallery
 {
 using SheetFunction = std::function<juce::Image (float scale)>;
+
+/** The interface scales every sheet is drawn at unless it names its own. */
+inline std::vector<float> defaultScales() { return {1.0f, 1.5f, 2.0f}; }
 
 struct Sheet
 {
     juce::String name;
     SheetFunction draw;
+    std::vector<float> scales;
 };
 
 std::vector<Sheet>& sheets();
 
 struct Registration
 {
-    Registration (const juce::String& name, SheetFunction draw) { sheets().push_back ({name, std::move (draw)}); }
+    Registration (const juce::String& name, SheetFunction draw, std::vector<float> scales = defaultScales())
+    {
+        sheets().push_back ({name, std::move (draw), std::move (scales)});
+    }
 };
 
 /** Lays out captioned cells row by row on a sheet; `finish` paints them into an image. */

@@ -105,7 +105,7 @@ int main (int argc, char** argv)
         if (filter.isNotEmpty() && !sheet.name.contains (filter))
             continue;
 
-        for (const auto scale : {1.0f, 1.5f, 2.0f})
+        for (const auto scale : sheet.scales)
         {
             const auto image = sheet.draw (scale);
             const auto file = folder.getChildFile (sheet.name + "@" + juce::String (scale) + "x.png");

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Runs a test program with HOME set to a new, empty folder that is removed afterwards,
-# so no test reads or writes the user's real configuration.
+# so no test reads or writes the user's real configuration. The maker's version service is
+# moved to a loopback port nobody listens on, so no test can reach the real one (tests that
+# need the service start a loopback stand-in and point the editor at it themselves).
 set -u
 home=$(mktemp -d "${TMPDIR:-/tmp}/lumbra-test-home.XXXXXX") || exit 1
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-HOME="$home" "$@"
+LUMBRA_VERSION_SERVICE_URL="http://127.0.0.1:9" HOME="$home" "$@"
 status=$?
 rm -rf "$home"
 exit $status

@@ -30,6 +30,8 @@ public:
     void startAnimation() {}
 
     bool isClosable() const { return closeButton.getParentComponent() == this; }
+    const juce::String& getMessage() const { return message; }
+    const juce::String& getAction() const { return action; }
     juce::Button& getCloseButton() { return closeButton; }
 
     /** Width of the strip's right end that ignores clicks (pixels, not scaled). */

@@ -1,0 +1,87 @@
+#include "toolbar/QuorvaneLabsEditor.h"
+
+#include "net/VersionService.h"
+
+// The banner over the toolbar and the daily update check.
+
+void QuorvaneLabsEditor::showBanner (juce::Colour colour, const juce::String& text, const juce::String& action,
+                                     bool closable, int timeoutMs)
+{
+    auto* banner = new InfoBanner (colour, text, action, closable, timeoutMs);
+    banner->setBounds (0, 0, getWidth(), m_toolbar_height);
+    removeBanner();
+
+    m_banner = banner;
+    banner->addChangeListener (this);
+    banner->addActionListener (this);
+    banner->setScale (m_scale);
+    banner->resized();
+    addAndMakeVisible (banner);
+}
+
+void QuorvaneLabsEditor::removeBanner()
+{
+    if (m_banner == nullptr)
+        return;
+    deleteOverlay (m_banner);
+    m_banner = nullptr;
+}
+
+void QuorvaneLabsEditor::checkProductUpdateExists (bool force)
+{
+    const auto last = readStoredTime (TIME_KEY);
+    if (!force && last + UPDATE_INTERVAL_MS >= now())
+        return;
+    m_async_url.retrieveFullText (VersionService::getRequestUrl (QuorvaneLabsAudioProcessor::PRODUCT_NAME));
+}
+
+void QuorvaneLabsEditor::asyncUrlResult (AsyncUrl*, const juce::String& text)
+{
+    // Only a version counts; anything else ("Unknown product", a web page, an error text) is
+    // not stored, so it can neither announce an update nor show up in a notice.
+    juce::String version;
+    if (!VersionService::readVersionReply (text, version))
+    {
+        m_update_available = false;
+        return;
+    }
+    m_uber->setConfigValue (LAST_UPDATE_CHECK_SECTION, VERSION_KEY, version);
+    m_uber->setConfigValue (LAST_UPDATE_CHECK_SECTION, TIME_KEY, juce::String (now()));
+    refreshLocalProductUpdateInfo();
+}
+
+void QuorvaneLabsEditor::asyncUrlFault (AsyncUrl*, const juce::String&)
+{
+    // Nothing is stored or shown, and nothing retries: the next opening or forced check asks.
+}
+
+void QuorvaneLabsEditor::refreshLocalProductUpdateInfo()
+{
+    m_latest_version = PRODUCT_VERSION;
+    m_update_available = false;
+
+    // The stored text comes from a file: one that is not a version counts as none.
+    juce::String stored;
+    if (!VersionService::readVersionReply (readConfig (LAST_UPDATE_CHECK_SECTION, VERSION_KEY), stored))
+        return;
+    const int order = VersionService::compareVersions (stored, PRODUCT_VERSION);
+    if (order != 0)
+    {
+        m_update_available = order > 0;
+        m_latest_version = stored;
+    }
+}
+
+void QuorvaneLabsEditor::showUpdateNotice()
+{
+    if (m_processor.m_globalParams[QuorvaneLabsAudioProcessor::SHOW_UPDATE_NOTIFICATIONS]->getValueInt() != 1)
+        return;
+    const auto time = now();
+    if (time <= readStoredTime (LAST_POPUP_TIME_KEY) + UPDATE_INTERVAL_MS)
+        return;
+    m_uber->setConfigValue (LAST_UPDATE_CHECK_SECTION, LAST_POPUP_TIME_KEY, juce::String (time));
+    showBanner (juce::Colours::yellowgreen,
+                "Version " + m_latest_version + " now available! Click here to open the product page.",
+                UPDATE_NOTICE_ACTION, true, 0);
+    m_update_available = false;
+}
