@@ -1,7 +1,9 @@
 // Sheets of the interface artwork: every SVG file (themed ones in Classic and Midnight), the
-// buttons and knobs in their states in all ten themes, and the panel with its assets in place,
-// once as it looks and once with the 28 layout rectangles outlined. Set LUMBRA_SVG_DIR to a
-// folder of SVG files (resources/svg) to draw those instead of the embedded ones.
+// buttons and knobs in their states in all ten themes, and the panel with its assets in place.
+// The first sheets draw the files themselves: set LUMBRA_SVG_DIR to a folder of SVG files
+// (resources/svg) to draw those instead of the embedded ones. The alignment sheet draws the
+// product's asset set as the product builds it from the embedded artwork, with the 28 layout
+// rectangles outlined, and once more in Midnight.
 
 #include "ArtworkCatalogue.h"
 #include "FontManager.h"
@@ -155,7 +157,7 @@ juce::Image buttonSheet (float scale)
     const int w = px (rowWidth, scale), h = px (rowHeight * 3, scale);
     for (const auto& t : themes())
     {
-        canvas.add (t.name, w, h, [&t, scale, rowHeight] (juce::Graphics& g)
+        canvas.add (t.getName(), w, h, [&t, scale, rowHeight] (juce::Graphics& g)
                     {
                         for (int state : {0, 1, 2})
                         {
@@ -177,7 +179,7 @@ juce::Image buttonSheet (float scale)
     // The toolbar buttons on the toolbar's colour, off and on, in every theme.
     const juce::Colour toolbar = juce::Colour::fromHSV (0.5833333f, 0.24f, 0.38f, 1.0f);
     for (const auto& t : themes())
-        canvas.add (juce::String (t.name) + " toolbar", px (48 * 6, scale), px (44, scale), [&t, scale, toolbar] (juce::Graphics& g)
+        canvas.add (t.getName() + " toolbar", px (48 * 6, scale), px (44, scale), [&t, scale, toolbar] (juce::Graphics& g)
                     {
                         g.fillAll (toolbar);
                         float x = 0;
@@ -207,7 +209,7 @@ juce::Image knobSheet (float scale)
     const int w = px (rowWidth, scale), h = px (height, scale);
     for (const auto& t : themes())
     {
-        canvas.add (t.name, w, h, [&t, scale, positions] (juce::Graphics& g)
+        canvas.add (t.getName(), w, h, [&t, scale, positions] (juce::Graphics& g)
                     {
                         float y = 0;
                         for (const auto& k : knobs)
@@ -259,15 +261,52 @@ juce::Image panelSheet (float scale)
     return canvas.finish();
 }
 
+/** The panel as the product builds it: the background, then the product's asset set (built
+    from the embedded artwork, in a theme applied through the set) with every asset placed by
+    its own rectangle at the scale, rounded to whole pixels as its component is. */
+void paintAssetSet (juce::Graphics& g, float scale, const juce::String& themeName, bool msMode)
+{
+    KV_Lumbra_Assets set;
+    set.applyTheme (Themes::createByName (themeName));
+    drawWithin (g, plain ("layer_1_bg_svg").get(), atScale (KV_Lumbra_Assets::Bounds::main_frame, scale));
+
+    const std::pair<std::shared_ptr<KV_Asset>&, int> states[] = {
+        {set.button_active, 1},   {set.button_lr, msMode ? 0 : 1}, {set.button_ms, msMode ? 1 : 0},
+        {set.button_depth, 1},    {set.button_timing, 0},          {set.button_target, 0},
+        {set.button_vovozad, 1},  {set.button_pre, 1},             {set.text_curve_top, 0},
+        {set.text_curve_bottom, msMode ? 1 : 0},
+    };
+    for (const auto& [asset, state] : states)
+        asset->setStack (state, true);
+    // The knobs at a position of their range: 300 degrees for Depth, 270 for the others.
+    const std::tuple<std::shared_ptr<KV_Asset>&, float, float> turns[] = {
+        {set.slider_depth, 300.0f, 0.62f}, {set.slider_bands, 270.0f, 0.4f}, {set.slider_timing, 270.0f, 0.3f},
+        {set.slider_target, 270.0f, 0.0f}, {set.slider_vovozad, 270.0f, 0.5f},
+    };
+    for (const auto& [asset, sweep, position] : turns)
+        asset->setAngle (-sweep / 2 + sweep * position);
+
+    for (auto* asset : {&set.button_active, &set.button_lr, &set.button_ms, &set.button_depth, &set.button_timing,
+                        &set.button_target, &set.button_vovozad, &set.button_pre, &set.text_curve_top,
+                        &set.text_curve_bottom, &set.slider_depth, &set.slider_bands, &set.slider_timing,
+                        &set.slider_target, &set.slider_vovozad})
+    {
+        (*asset)->setScale (scale);
+        juce::Graphics::ScopedSaveState save (g);
+        g.setOrigin ((*asset)->getPosition());
+        (*asset)->paint (g);
+    }
+    COLORS.copyColoursFrom (Themes::createClassic());
+}
+
 juce::Image alignmentSheet (float scale)
 {
-    useArtworkFolderFromEnvironment();
     gallery::Canvas canvas (juce::Colour (0xff101214));
     const int w = px (1278, scale), h = px (1167, scale);
-    canvas.add ("panel with the layout rectangles", w, h,
+    canvas.add ("asset set with the layout rectangles, Classic, L/R", w, h,
                 [scale] (juce::Graphics& g)
                 {
-                    paintPanel (g, scale, theme ("Classic"), false);
+                    paintAssetSet (g, scale, "Classic", false);
                     g.setFont (FontManager::getRegularFont (10.0f * scale, false));
                     for (const auto& b : layoutBounds())
                     {
@@ -299,6 +338,8 @@ juce::Image alignmentSheet (float scale)
                             g.drawDashedLine (edge, dashes, 2, 1.0f);
                     }
                 });
+    canvas.newRow();
+    canvas.add ("asset set, Midnight, M/S", w, h, [scale] (juce::Graphics& g) { paintAssetSet (g, scale, "Midnight", true); });
     return canvas.finish();
 }
 

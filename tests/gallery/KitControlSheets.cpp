@@ -1,9 +1,9 @@
 // The vector kit's controls (kit-controls): asset buttons per state and bypassed, the toolbar's
 // icon buttons, asset sliders at their minimum, middle and maximum with their value labels, the
-// product's L/R button and Depth knob built by the manager's recipes from the embedded artwork,
+// product's L/R button and Depth knob from the product's asset set,
 // an infinity label, the kit's popup menu and toggles.
 
-#include "ArtworkCatalogue.h"
+#include "KV_Lumbra_Assets.h"
 #include "Gallery.h"
 #include "KitTestArt.h"
 #include "SheetHelpers.h"
@@ -82,69 +82,17 @@ std::shared_ptr<KV_Asset> sliderAsset (const juce::String& name, const char* svg
 }
 
 //==============================================================================
-// The product's artwork in the Classic theme, built as the product's asset set builds it.
+// The product's L/R button and Depth knob, from the product's asset set in the theme of COLORS
+// (Classic). Every control gets an asset of its own: a set is built for it, and the asset
+// outlives the set in the control that holds it. The asset's rectangle is moved from its place
+// on the panel to the cell's origin.
 
-struct Embedded
+std::shared_ptr<KV_Asset> productAsset (std::shared_ptr<KV_Asset> KV_Lumbra_Assets::*handle)
 {
-    const void* data;
-    int size;
-};
-
-Embedded embedded (const char* resource)
-{
-    int bytes = 0;
-    const auto* data = BinaryData::getNamedResource (resource, bytes);
-    return {data, bytes};
-}
-
-/** A themed file's placeholders and the Classic theme's colours for them, as `use` of `asset`
-    gives them. */
-std::pair<std::vector<juce::Colour>, std::vector<const juce::Colour*>> classic (const char* asset, const char* layer)
-{
-    std::pair<std::vector<juce::Colour>, std::vector<const juce::Colour*>> lists;
-    const auto& theme = lumbra_artwork::theme ("Classic");
-    for (const auto& l : lumbra_artwork::themedLayers())
-        if (juce::String (asset) == l.asset && juce::String (layer) == l.layer)
-            for (const auto& [placeholder, slot] : l.slots)
-            {
-                lists.first.push_back (placeholder);
-                lists.second.push_back (&theme.colours[(size_t)slot]);
-            }
-    return lists;
-}
-
-/** The L/R button: state 0 is bg, out and off, state 1 bg, off and on; bypass hides the lit
-    layers. */
-std::shared_ptr<KV_Asset> productButton (const juce::String& name)
-{
-    const auto layer = [] (const char* resource, const char* use, float bypassAlpha)
-    {
-        const auto file = embedded (resource);
-        const auto colours = use != nullptr ? classic ("button_lr", use) : decltype (classic ("", ""))();
-        return ButtonLayerDef (file.data, file.size, resource, colours.first, colours.second, bypassAlpha);
-    };
-    const auto bg = layer ("button_lr_bg_0_svg", nullptr, 1.0f);
-    const auto out = layer ("button_lr_out_1_svg", nullptr, 1.0f);
-    const auto off = layer ("button_lr_off_2_svg", "off", 1.0f);
-    const auto on = layer ("button_lr_on_3_svg", "on", 0.0f);
-    return KV_AssetManager::getInstance()->createButtonAsset (name, {{bg, out, off}, {bg, off, on}});
-}
-
-/** The Depth knob through the five-layer recipe: scale, ring, lit ring (gone under bypass),
-    body, top. */
-std::shared_ptr<KV_Asset> productKnob (const juce::String& name)
-{
-    const auto scale = embedded ("knob_big_0_svg");
-    const auto ring = embedded ("knob_big_ring_1_svg");
-    const auto body = embedded ("knob_big_bg_2_svg");
-    const auto top = embedded ("knob_big_top_3_svg");
-    const auto scaleColours = classic ("slider_depth", "scale");
-    const auto ringColours = classic ("slider_depth", "ring");
-    const auto litColours = classic ("slider_depth", "lit ring");
-    return KV_AssetManager::getInstance()->createKnobAsset (
-        name, scale.data, scale.size, "scale", scaleColours.first, scaleColours.second, 1.0f, ring.data, ring.size,
-        "ring", ringColours.first, ringColours.second, 1.0f, ring.data, ring.size, "lit ring", litColours.first,
-        litColours.second, 0.0f, body.data, body.size, "body", 1.0f, top.data, top.size, "top", {}, {}, 1.0f);
+    const KV_Lumbra_Assets set;
+    auto asset = set.*handle;
+    asset->setCoreBounds (asset->coreBounds.withZeroOrigin());
+    return asset;
 }
 
 /** The label text of a gain: minus infinity at 0, else decibels. */
@@ -343,7 +291,7 @@ juce::Image drawControls (float scale)
                                                    {"L/R on, bypassed", 1, true}})
     {
         auto button = std::make_unique<KV_Button> ("button_lr");
-        const auto asset = productButton (caption);
+        const auto asset = productAsset (&KV_Lumbra_Assets::button_lr);
         button->setAsset (asset);
         button->setScale (scale);
         button->setValue ((float)state);
@@ -353,7 +301,7 @@ juce::Image drawControls (float scale)
         canvas.add (caption, b.getWidth(), b.getHeight(),
                     [&b] (juce::Graphics& g)
                     {
-                        g.fillAll (lumbra_artwork::THEME_BG);
+                        g.fillAll (COLORS[LumbraColor::background]);
                         b.paintEntireComponent (g, false);
                     });
         keep.push_back (std::move (button));
@@ -363,7 +311,7 @@ juce::Image drawControls (float scale)
                                                    {"Depth max", 1.0, false},
                                                    {"Depth bypassed", 0.7, true}})
     {
-        const auto asset = productKnob (caption);
+        const auto asset = productAsset (&KV_Lumbra_Assets::slider_depth);
         auto panel = sliderPanel (KV_Slider::Rotary, asset, true);
         panel->wrapper.setRotaryParameters (-150.0f, 150.0f, true);
         place (*panel, scale, value, true, {0, 0, 200, 260});

@@ -17,13 +17,14 @@ TEST (ArtworkThemes, TenThemesOfThirtySevenColours)
     std::set<juce::String> names;
     for (const auto& t : themes())
     {
-        SCOPED_TRACE (t.name);
-        names.insert (t.name);
-        for (auto c : t.colours)
+        SCOPED_TRACE (t.getName());
+        names.insert (t.getName());
+        ASSERT_EQ (t.getCount(), 37u);
+        for (std::uint64_t k = 0; k < t.getCount(); ++k)
         {
-            EXPECT_TRUE (c.isOpaque());
+            EXPECT_TRUE (t.getColour (k).isOpaque());
         }
-        EXPECT_EQ (t.colours[36], THEME_BG);
+        EXPECT_EQ (t.getColour (36), THEME_BG);
     }
     EXPECT_EQ (names.size(), 10u);
 }
@@ -58,7 +59,7 @@ TEST (ArtworkThemes, EachPlaceholderBecomesItsSlotColourAndNothingElseChanges)
         const auto original = resourceText (layer.resource);
         for (const auto& t : themes())
         {
-            SCOPED_TRACE (juce::String (layer.asset) + " " + layer.layer + " (" + layer.resource + ") in " + t.name);
+            SCOPED_TRACE (juce::String (layer.asset) + " " + layer.layer + " (" + layer.resource + ") in " + t.getName());
             // What the layer should hold: every colour text of the file, each placeholder turned
             // into its slot's colour in one pass.
             std::vector<juce::String> expected;
@@ -68,7 +69,7 @@ TEST (ArtworkThemes, EachPlaceholderBecomesItsSlotColourAndNothingElseChanges)
                 for (const auto& [placeholder, slot] : layer.slots)
                     if (token == rgbText (placeholder))
                     {
-                        mapped = rgbText (t.colours[(size_t)slot]);
+                        mapped = rgbText (t.getColour ((std::uint64_t)slot));
                         break;
                     }
                 expected.push_back (mapped);
@@ -125,7 +126,7 @@ TEST (ArtworkThemes, LitButtonsAreBrighterThanUnlitOnesInEveryTheme)
     for (const auto& b : panelButtonSets)
         for (const auto& t : themes())
         {
-            SCOPED_TRACE (juce::String (b.asset) + " in " + t.name);
+            SCOPED_TRACE (juce::String (b.asset) + " in " + t.getName());
             const auto lit = paintButton (b, t, true);
             const auto unlit = paintButton (b, t, false);
             const auto onLayer = renderFile (themedText (layerOf (b.asset, "on"), t), b.width, b.height);

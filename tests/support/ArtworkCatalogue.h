@@ -1,16 +1,17 @@
 #pragma once
 
 // The product's interface artwork as the tests and the gallery see it: the 53 embedded SVG
-// files with their sizes and placeholder colours, the themed layers that recolour them (which
-// placeholder takes which theme slot), the ten colour themes and the panel's layout rectangles.
-// The colours are the kit's palette and the recolouring is the asset layer's own; until the
-// product's asset set and themes exist, the tables of layers, themes and rectangles live here,
-// and the tests then read those classes instead. Header only; everything runs on the calling
-// thread and allocates freely.
+// files with their sizes and placeholder colours, and the themed layers that recolour them
+// (which placeholder takes which theme slot: the product's asset set is checked against this
+// table). The colours are the kit's palette, the themes and the layout rectangles are the
+// product's own (Themes, KV_Lumbra_Assets::Bounds) and the recolouring is the asset layer's.
+// Header only; everything runs on the calling thread and allocates freely.
 
 #include "BinaryData.h"
+#include "KV_Lumbra_Assets.h"
 #include "assets/KV_AssetLayer.h"
 #include "assets/KV_Palette.h"
+#include "themes/Themes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -195,85 +196,19 @@ inline const std::vector<ThemedLayer>& themedLayers()
     return all;
 }
 
-struct Theme
-{
-    const char* name;
-    std::array<juce::Colour, 37> colours;
-};
+using Theme = LumbraTheme;
 
-/** The ten colour themes, slot by slot. */
+/** The product's ten colour themes, in menu order. */
 inline const std::vector<Theme>& themes()
 {
-    using namespace KV;
-    static const std::vector<Theme> all = {
-        {"Classic",
-         {{RED, RED_DARK, WHITE, TEXT_LABEL, GREEN, GREEN_DARK, RED, RED_DARK,
-          BLUE, BLUE_DARK, PURPLE, PURPLE_DARK, YELLOW, YELLOW_DARK, YELLOW_DARK, YELLOW_DARK,
-          YELLOW_DARK, YELLOW, YELLOW, BLUE, BLUE_DARK, BLUE, BLUE, PURPLE,
-          PURPLE_DARK, PURPLE, PURPLE, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
-          WHITE, WHITE, YELLOW, YELLOW_DARK, THEME_BG}}},
-        {"Fire & Ice",
-         {{WHITE, WHITE_DARK, WHITE, WHITE_DARK, BLUE, BLUE_DARK, RED, RED_DARK,
-          BLUE, BLUE_DARK, RED, RED_DARK, YELLOW, YELLOW_DARK, YELLOW_DARK, YELLOW_DARK,
-          YELLOW_DARK, YELLOW, YELLOW, BLUE, BLUE_DARK, BLUE, BLUE, PURPLE,
-          PURPLE_DARK, PURPLE, PURPLE, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
-          WHITE, WHITE, WHITE, WHITE_DARK, THEME_BG}}},
-        {"Clean",
-         {{RED, RED_DARK, WHITE, TEXT_LABEL, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
-          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, YELLOW, YELLOW_DARK, YELLOW_DARK, YELLOW_DARK,
-          YELLOW_DARK, YELLOW, YELLOW, BLUE, BLUE_DARK, BLUE, BLUE, PURPLE,
-          PURPLE_DARK, PURPLE, PURPLE, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
-          WHITE, WHITE, WHITE, WHITE_DARK, THEME_BG}}},
-        {"Nordic",
-         {{WHITE, WHITE_DARK, BG, BG, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
-          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, NO::YELLOW, NO::YELLOW_DARK, NO::YELLOW_DARK, NO::YELLOW_DARK,
-          NO::YELLOW_DARK, NO::YELLOW, NO::YELLOW, NO::BLUE, NO::BLUE_DARK, NO::BLUE, NO::BLUE, NO::PURPLE,
-          NO::PURPLE_DARK, NO::PURPLE, NO::PURPLE, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
-          WHITE, WHITE, WHITE, WHITE_DARK, THEME_BG}}},
-        {"Pellic",
-         {{PL::BEIGE, PL::BEIGE_DARK, BG, BG, PL::BEIGE, PL::BEIGE_DARK, WHITE, WHITE_DARK,
-          PL::BEIGE, PL::BEIGE_DARK, WHITE, WHITE_DARK, PL::RED, PL::RED_DARK, PL::RED_DARK, PL::RED_DARK,
-          PL::RED_DARK, PL::RED, PL::RED, PL::BROWN, PL::BROWN_DARK, PL::BROWN, PL::BROWN, PL::TEAL,
-          PL::TEAL_DARK, PL::TEAL, PL::TEAL, PL::BEIGE_DARK, PL::BEIGE, PL::BEIGE, PL::BEIGE, PL::BEIGE_DARK,
-          PL::BEIGE, PL::BEIGE, PL::BEIGE, PL::BEIGE_DARK, THEME_BG}}},
-        {"Metal",
-         {{RED, RED_DARK, WHITE, TEXT_LABEL, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
-          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, ME::TERRACOTTA, ME::TERRACOTTA_DARK, ME::TERRACOTTA_DARK, ME::TERRACOTTA_DARK,
-          ME::TERRACOTTA_DARK, BLACK, ME::TERRACOTTA, ME::MAUVE, ME::MAUVE_DARK, BLACK, ME::MAUVE, ME::RED,
-          ME::RED_DARK, BLACK, ME::RED, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
-          WHITE, WHITE, WHITE, WHITE_DARK, THEME_BG}}},
-        {"Retro",
-         {{MP::ORANGE, MP::ORANGE_DARK, WHITE, TEXT_LABEL, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
-          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, MP::GOLD, MP::GOLD_DARK, MP::GOLD_DARK, MP::GOLD_DARK,
-          MP::GOLD_DARK, MP::GOLD, MP::GOLD, MP::TEAL, MP::TEAL_DARK, MP::TEAL, MP::TEAL, MP::ORANGE,
-          MP::ORANGE_DARK, MP::ORANGE, MP::ORANGE, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
-          WHITE, WHITE, WHITE, WHITE_DARK, THEME_BG}}},
-        {"Midnight",
-         {{MN::PINK, MN::PINK_DARK, WHITE, TEXT_LABEL, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
-          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, MN::VIOLET, MN::VIOLET_DARK, MN::VIOLET_DARK, MN::VIOLET_DARK,
-          MN::VIOLET_DARK, MN::VIOLET, MN::VIOLET, MN::CYAN, MN::CYAN_DARK, MN::CYAN, MN::CYAN, MN::PINK,
-          MN::PINK_DARK, MN::PINK, MN::PINK, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
-          WHITE, WHITE, WHITE, WHITE_DARK, THEME_BG}}},
-        {"Forest",
-         {{FO::BROWN, FO::BROWN_DARK, WHITE, TEXT_LABEL, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
-          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, FO::MOSS, FO::MOSS_DARK, FO::MOSS_DARK, FO::MOSS_DARK,
-          FO::MOSS_DARK, FO::MOSS, FO::MOSS, FO::SAGE, FO::SAGE_DARK, FO::SAGE, FO::SAGE, FO::BROWN,
-          FO::BROWN_DARK, FO::BROWN, FO::BROWN, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
-          WHITE, WHITE, WHITE, WHITE_DARK, THEME_BG}}},
-        {"Copper",
-         {{CO::COPPER, CO::COPPER_DARK, WHITE, TEXT_LABEL, WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK,
-          WHITE, WHITE_DARK, TEXT_LABEL, WHITE_DARK, CO::BRASS, CO::BRASS_DARK, CO::BRASS_DARK, CO::BRASS_DARK,
-          CO::BRASS_DARK, CO::BRASS, CO::BRASS, CO::PATINA, CO::PATINA_DARK, CO::PATINA, CO::PATINA, CO::COPPER,
-          CO::COPPER_DARK, CO::COPPER, CO::COPPER, WHITE_DARK, WHITE, WHITE, WHITE, WHITE_DARK,
-          WHITE, WHITE, WHITE, WHITE_DARK, THEME_BG}}},
-    };
+    static const std::vector<Theme> all = Themes::createAll();
     return all;
 }
 
 inline const Theme& theme (const juce::String& name)
 {
     for (const auto& t : themes())
-        if (name == t.name)
+        if (name == t.getName())
             return t;
     return themes().front();
 }
@@ -300,7 +235,7 @@ inline juce::String themedText (const ThemedLayer& layer, const Theme& t)
 {
     std::vector<KV_AssetLayer::ColourPair> pairs;
     for (const auto& [placeholder, slot] : layer.slots)
-        pairs.emplace_back (placeholder, t.colours[(size_t)slot]);
+        pairs.emplace_back (placeholder, t.getColour ((std::uint64_t)slot));
     return KV_AssetLayer::replaceSvgColors (resourceText (layer.resource), pairs);
 }
 
@@ -327,44 +262,19 @@ struct NamedBounds
 
 inline const std::vector<NamedBounds>& layoutBounds()
 {
-    static const std::vector<NamedBounds> all = {
-        {"main_frame", {0, 0, 1278, 1167}},
-        {"width", {988, 1044.909f, 116, 34}},
-        {"handle_value", {67, 55.992f, 100, 34}},
-        {"handle_freq", {178, 55.992f, 100, 34}},
-        {"selection", {68, 107, 843, 990}},
-        {"drag_handles_right", {496, 146, 403, 917}},
-        {"drag_handles_left", {119, 146, 403, 917}},
-        {"drag_handles", {120, 146, 779, 917}},
-        {"drag_handles_line_right", {509, 159.189f, 377, 890.843f}},
-        {"drag_handles_line_left", {132, 159.189f, 377, 890.843f}},
-        {"drag_handles_line", {133, 159.189f, 752, 890.843f}},
-        {"fft", {133, 159.189f, 752, 890.843f}},
-        {"slider_vovozad", {1138, 1002, 78, 78}},
-        {"button_vovozad", {1213, 1080, 38, 38}},
-        {"slider_target", {1137.996f, 830.992f, 78, 78}},
-        {"slider_timing", {1009, 830.992f, 78, 78}},
-        {"slider_bands", {1050.619f, 655.992f, 124, 124}},
-        {"slider_depth", {1012.619f, 353.992f, 200, 200}},
-        {"button_ms", {1109, 222, 72, 72}},
-        {"button_lr", {1046, 222, 72, 72}},
-        {"button_pre", {980.987f, 981, 130, 72}},
-        {"text_curve_bottom", {122.542f, 1068, 773, 15}},
-        {"text_curve_top", {122, 127, 774, 15}},
-        {"button_timing", {806, 37.992f, 72, 72}},
-        {"button_target", {855, 37.992f, 72, 72}},
-        {"button_depth", {757, 37.992f, 72, 72}},
-        {"button_active", {1058.023f, 43.045f, 110, 110}},
-        {"correlation_meter", {131.7f, 1051, 755, 14}},
-    };
+    static const std::vector<NamedBounds> all = []
+    {
+        std::vector<NamedBounds> v;
+        for (const auto& b : KV_Lumbra_Assets::Bounds::all())
+            v.push_back ({b.name, *b.area});
+        return v;
+    }();
     return all;
 }
 
 inline juce::Rectangle<float> layoutBounds (const juce::String& name)
 {
-    for (const auto& b : layoutBounds())
-        if (name == b.name)
-            return b.area;
-    return {};
+    const auto* area = KV_Lumbra_Assets::Bounds::find (name);
+    return area != nullptr ? *area : juce::Rectangle<float>();
 }
 } // namespace lumbra_artwork

@@ -152,6 +152,13 @@ public:
     const juce::Path& getPath() const { return path; }
     KV_LinearFade_Timer& getFade() { return fade; }
 
+    /** A themed layer's stored SVG text and size (null and 0 for other layers), and its colour
+        lists: the placeholders and the theme colours that replace them. */
+    const char* getSvgData() const { return svgData; }
+    int getSvgSize() const { return svgSize; }
+    const std::vector<juce::Colour>& getPlaceholderColors() const { return placeholderColors; }
+    const std::vector<const juce::Colour*>& getThemeColors() const { return themeColors; }
+
     /** Diagnostics: SVG parses since construction, and renders of the drawable into the cache. */
     int getParseCount() const { return parseCount; }
     int getRenderCount() const { return renderCount; }
