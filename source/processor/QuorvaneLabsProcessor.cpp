@@ -100,7 +100,7 @@ QuorvaneLabsAudioProcessor::~QuorvaneLabsAudioProcessor()
     }
 
     m_hostApplication.reset();
-    m_latencyUpdater.cancelPendingUpdate();
+    m_latencyUpdater.stopWatching();
     m_hostValuesUpdater.cancelPendingUpdate();
     juce::AudioProcessor::setPlayHead (nullptr);
     m_playHead.reset();
@@ -126,6 +126,7 @@ void QuorvaneLabsAudioProcessor::prepareToPlay (double sampleRate, int maximumEx
 
 void QuorvaneLabsAudioProcessor::releaseResources()
 {
+    m_latencyUpdater.stopWatching();
     m_audioRunning = false;
     m_paramManager.smoother.reset();
 }

@@ -120,14 +120,27 @@ void QuorvaneLabsAudioProcessor::setCurrentProgram (int index)
     }
 
     // The host learns the program's values: without an editor nothing else would tell it, and
-    // its view of every parameter would stay at the previous program's values.
+    // its view of every parameter would stay at the previous program's values. The wrapper
+    // hands values to the host at once only on the message thread. When that is the plug-in's
+    // own (no editor has attached the host's run loop), the calling host thread waits while it
+    // sends them, so that the two never work on the wrapper's edit controller at once.
     if (juce::MessageManager::existsAndIsCurrentThread())
+    {
         sendChangedValuesToHost();
+    }
     else
+    {
+        m_hostValuesSent.reset();
         m_hostValuesUpdater.triggerAsyncUpdate();
+        m_hostValuesSent.wait (HOST_VALUES_WAIT_MS);
+    }
 }
 
-void QuorvaneLabsAudioProcessor::HostValuesAsyncUpdater::handleAsyncUpdate() { owner.sendChangedValuesToHost(); }
+void QuorvaneLabsAudioProcessor::HostValuesAsyncUpdater::handleAsyncUpdate()
+{
+    owner.sendChangedValuesToHost();
+    owner.m_hostValuesSent.signal();
+}
 
 const juce::String QuorvaneLabsAudioProcessor::getProgramName (int index)
 {

@@ -37,6 +37,22 @@ struct ProcessorRig
 
     double value (int id) const { return p.getParamManager()[id]->getValue(); }
 
+    // A latency the audio thread found reaches the host from the message thread: runs the
+    // message loop until the host's latency is the one the processor stored (false when it
+    // does not arrive in time).
+    bool deliverLatency (int timeoutMs = 5000)
+    {
+        auto* mm = juce::MessageManager::getInstance();
+        const auto end = juce::Time::getMillisecondCounter() + juce::uint32 (timeoutMs);
+        while (p.getLatencySamples() != p.getLatencyReported())
+        {
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+            mm->runDispatchLoopUntil (2);
+        }
+        return true;
+    }
+
     // One host block, processed in place.
     template <typename T>
     void block (juce::AudioBuffer<T>& buffer)

@@ -25,12 +25,14 @@ struct LatencyListener : juce::AudioProcessorListener
 
 double silenceLimit (int latency, double rate) { return (2.0 * latency / rate * 1000.0 + 50.0) * rate / 1000.0; }
 
-// Processes noise until the audible instance publishes another latency (at most 2 s).
+// Processes noise until the audible instance publishes another latency (at most 2 s), then
+// lets the report reach the host from the message thread.
 void runUntilLatencyChanges (ProcessorRig& rig, int from, double rate)
 {
     auto noise = programme (2, 512, 0.1, 3);
-    for (int i = 0; i < int (2 * rate / 512) && rig.p.getLatencySamples() == from; ++i)
+    for (int i = 0; i < int (2 * rate / 512) && rig.p.getLatencyReported() == from; ++i)
         rig.block (noise);
+    EXPECT_TRUE (rig.deliverLatency());
 }
 } // namespace
 
