@@ -9,6 +9,6 @@ set -u
 program=$1
 suppressions=$2
 
-TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 history_size=4 suppressions=$suppressions"
+TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 history_size=7 suppressions=$suppressions"
 export TSAN_OPTIONS
 exec setarch "$(uname -m)" -R "$program"
