@@ -5,9 +5,9 @@
 // Shared by the product tests and the benchmarks.
 
 #include "PluginProcessor.h"
+#include "TestProgramme.h"
 
 #include <memory>
-#include <random>
 
 namespace lumbra_test
 {
@@ -88,20 +88,4 @@ struct ProcessorRig
     }
 };
 
-// Stereo noise with partly correlated channels, the right one louder: something to correct.
-template <typename T = float>
-juce::AudioBuffer<T> programme (int channels, int samples, double level, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::normal_distribution<double> d (0.0, 1.0);
-    juce::AudioBuffer<T> buffer (channels, samples);
-    for (int i = 0; i < samples; ++i)
-    {
-        const double common = d (rng);
-        buffer.setSample (0, i, T (level * (0.6 * common + 0.4 * d (rng))));
-        if (channels > 1)
-            buffer.setSample (1, i, T (level * 1.8 * (0.5 * common + 0.5 * d (rng))));
-    }
-    return buffer;
-}
 } // namespace lumbra_test

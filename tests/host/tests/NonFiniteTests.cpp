@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <limits>
-#include <random>
 
 namespace
 {
@@ -16,21 +15,6 @@ juce::File bundle() { return lumbra_host::bundleToTest (LUMBRA_BUILT_VST3); }
 constexpr int BLOCK = 512;
 // The correction's block at 44.1 and 48 kHz.
 constexpr int PROCESSING_BLOCK = 4096;
-
-// Steady stereo noise, partly correlated, the right channel louder: something to correct.
-juce::AudioBuffer<float> programme (int samples, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::normal_distribution<float> d (0.0f, 0.2f);
-    juce::AudioBuffer<float> buffer (2, samples);
-    for (int i = 0; i < samples; ++i)
-    {
-        const float common = d (rng);
-        buffer.setSample (0, i, 0.6f * common + 0.4f * d (rng));
-        buffer.setSample (1, i, 1.8f * (0.5f * common + 0.5f * d (rng)));
-    }
-    return buffer;
-}
 
 enum class Burst
 {
@@ -77,16 +61,6 @@ juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, double r
     return lumbra_host::process (*plugin, input, BLOCK);
 }
 
-bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * size_t (a.getNumSamples())) != 0)
-            return false;
-    return true;
-}
-
 double rmsDb (const juce::AudioBuffer<float>& b, int channel, int start, int length)
 {
     return juce::Decibels::gainToDecibels (double (b.getRMSLevel (channel, start, length)), -300.0);
@@ -111,7 +85,7 @@ TEST (HostNonFinite, BurstsComeOutAsSilenceAndTheSignalReturnsAfterTheLatency)
                 const int start = int (rate);
                 const int length = int (seconds * rate);
                 const int end = start + length;
-                const auto clean = programme (end + int (1.5 * rate), 17);
+                const auto clean = lumbra_host::programme (2, end + int (1.5 * rate), 0.2f, 17);
 
                 int latency = 0;
                 const auto reference = render (clean, rate, mode, latency);
@@ -125,7 +99,7 @@ TEST (HostNonFinite, BurstsComeOutAsSilenceAndTheSignalReturnsAfterTheLatency)
                     const auto out = render (withBurst (clean, start, length, kind), rate, mode, hostileLatency);
                     EXPECT_EQ (hostileLatency, latency);
                     EXPECT_TRUE (lumbra_host::allFinite (out));
-                    EXPECT_TRUE (identical (out, silent));
+                    EXPECT_TRUE (lumbra_host::identical (out, silent));
                 }
 
                 // The signal is back from the burst's end plus the latency, and at the level of
