@@ -111,6 +111,8 @@ QuorvaneLabsAudioProcessor::~QuorvaneLabsAudioProcessor()
 
 void QuorvaneLabsAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // The prepare reports its latency itself; the watch starts again when it is done.
+    m_latencyUpdater.stopWatching();
     m_audioRunning = false;
     m_sampleRate = sampleRate;
     m_paramManager.setSampleRate (sampleRate);
