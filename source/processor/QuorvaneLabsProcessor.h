@@ -8,9 +8,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -65,16 +67,32 @@ public:
         QuorvaneLabsAudioProcessor& owner;
     };
 
-    // Sends the host the values it has not seen, from the message thread, and then signals
-    // m_hostValuesSent.
+    // Sends the host the values it has not seen from the message thread, while the thread that
+    // asked waits: the two never work on the wrapper's edit controller at once.
     class HostValuesAsyncUpdater : public juce::AsyncUpdater
     {
     public:
         explicit HostValuesAsyncUpdater (QuorvaneLabsAudioProcessor& o) : owner (o) {}
+        // Has the message thread send the values and waits until it has. When it has not begun
+        // within waitMs, the request is withdrawn (the message thread then sends nothing) and
+        // false is returned.
+        bool sendAndWait (int waitMs);
         void handleAsyncUpdate() override;
 
     private:
+        enum class Request
+        {
+            none,
+            waiting,
+            sending,
+            sent,
+            withdrawn
+        };
+
         QuorvaneLabsAudioProcessor& owner;
+        std::mutex mutex;
+        std::condition_variable changed;
+        Request request = Request::none;
     };
 
     static constexpr const char* PRODUCT_NAME = "Lumbra";
@@ -164,9 +182,9 @@ public:
     int getCurrentProgram() override;
     // Selects the preset as the host's choice, dispatches when the callback lock is free and
     // sends the host the values that changed: at once on the message thread, else from it
-    // while the calling thread waits (HOST_VALUES_WAIT_MS at most). A wrapper queues values
-    // sent from other threads until its next block, by when they may be stale, and the
-    // message thread must not work on the wrapper's controller while the host's thread does.
+    // while the calling thread waits (a wrapper queues values sent from other threads until
+    // its next block, by when they may be stale). Only when the message thread has not taken
+    // them up within HOST_VALUES_WAIT_MS are they sent from the calling thread.
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
@@ -345,7 +363,6 @@ private:
     std::unique_ptr<QuorvaneLabsAudioPlayHead> m_playHead;
     LatencyAsyncUpdater m_latencyUpdater{*this};
     HostValuesAsyncUpdater m_hostValuesUpdater{*this};
-    juce::WaitableEvent m_hostValuesSent;
     std::atomic<bool> m_hostBypass{false};
     int m_numBands = 0;
 
