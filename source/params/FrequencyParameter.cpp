@@ -16,7 +16,7 @@ FrequencyParameter::FrequencyParameter (const juce::String& internalName, const 
 {
     typeName = "FrequencyParameter";
     FrequencyParameter::setMinMax (min, max);
-    normalizedValue = FrequencyParameter::logicalToNormalized (getLogicalValue());
+    normalizedValue.store (FrequencyParameter::logicalToNormalized (getLogicalValue()));
 }
 
 void FrequencyParameter::setMinMax (double min, double max)

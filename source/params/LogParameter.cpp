@@ -8,7 +8,7 @@ LogParameter::LogParameter (const juce::String& internalName, const juce::String
     : Parameter (internalName, displayName, label, min, max, defaultValue, precision, specialTexts, flags)
 {
     LogParameter::setMinMax (min, max);
-    normalizedValue = LogParameter::logicalToNormalized (getLogicalValue());
+    normalizedValue.store (LogParameter::logicalToNormalized (getLogicalValue()));
 }
 
 void LogParameter::setMinMax (double min, double max)

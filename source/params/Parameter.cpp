@@ -88,10 +88,10 @@ Parameter::Parameter (const juce::String& internal, const juce::String& displayN
             break;
     }
 
-    double t = (logicalValue - minValue) / (maxValue - minValue);
+    double t = (logicalValue.load() - minValue) / (maxValue - minValue);
     if ((flags & PARAM_INVERTED) != 0)
         t = 1.0 - t;
-    normalizedValue = (float)t;
+    normalizedValue.store ((float)t);
 }
 
 //==============================================================================
@@ -137,7 +137,8 @@ float Parameter::getNormalizedValue() const
 {
     float lo = 0.0f, hi = 1.0f;
     getVisualRangeNormalized (lo, hi);
-    return normalizedValue < lo ? lo : (normalizedValue > hi ? hi : normalizedValue);
+    const float n = normalizedValue.load();
+    return n < lo ? lo : (n > hi ? hi : n);
 }
 
 void Parameter::getVisualRangeNormalized (float& lo, float& hi) const
@@ -159,7 +160,7 @@ void Parameter::setNormalizedValue (float value, bool force, unsigned int mask)
 
     if (!force)
     {
-        if (value == normalizedValue && v == logicalValue)
+        if (value == normalizedValue.load() && v == logicalValue.load())
             return;
 
         // A stepped kind moved within its step: store it, but nobody needs telling.
@@ -167,8 +168,8 @@ void Parameter::setNormalizedValue (float value, bool force, unsigned int mask)
             mask = 0;
     }
 
-    normalizedValue = value;
-    logicalValue = v;
+    normalizedValue.store (value);
+    logicalValue.store (v);
     forceChanged (mask);
 }
 
@@ -178,15 +179,15 @@ void Parameter::setLogicalValue (double value, bool force)
         return;
 
     const float n = logicalToNormalized (value);
-    if (!force && value == logicalValue && n == normalizedValue)
+    if (!force && value == logicalValue.load() && n == normalizedValue.load())
         return;
 
-    logicalValue = value;
-    normalizedValue = n;
+    logicalValue.store (value);
+    normalizedValue.store (n);
     forceChanged (CHANGE_ALL);
 }
 
-double Parameter::getLogicalValue() const { return clampTo (logicalValue, visualMin, visualMax); }
+double Parameter::getLogicalValue() const { return clampTo (logicalValue.load(), visualMin, visualMax); }
 
 double Parameter::getValue() const { return roundToPrecision (getLogicalValue()); }
 
@@ -240,7 +241,7 @@ void Parameter::setNewRange (double min, double max, double newDefault, int newP
     {
         setMinMax (min, max);
         precision = newPrecision;
-        normalizedValue = logicalToNormalized (getLogicalValue());
+        normalizedValue.store (logicalToNormalized (getLogicalValue()));
         forceChanged (CHANGE_ALL);
     }
     else
@@ -251,7 +252,7 @@ void Parameter::setNewRange (double min, double max, double newDefault, int newP
         setNormalizedValue (n, true, CHANGE_ALL);
     }
 
-    changeMask |= CHANGE_RANGE;
+    changeMask.fetch_or (CHANGE_RANGE);
     defaultValue = visualDefaultValue = newDefault;
 }
 
@@ -264,7 +265,7 @@ void Parameter::setNewVisualRange (double min, double max, double newDefault, in
     const float oldNormalized = getNormalizedValue();
 
     precision = newPrecision;
-    changeMask |= CHANGE_VISUAL_RANGE;
+    changeMask.fetch_or (CHANGE_VISUAL_RANGE);
     visualMin = std::max (minValue, min);
     visualMax = std::min (maxValue, max);
     visualDefaultValue = newDefault;
@@ -284,7 +285,7 @@ void Parameter::setDefaultValueLogical (double value)
 {
     if (m_readOnly || !std::isfinite (value) || value == defaultValue)
         return;
-    changeMask |= CHANGE_DEFAULT;
+    changeMask.fetch_or (CHANGE_DEFAULT);
     defaultValue = value;
 }
 
@@ -379,24 +380,22 @@ bool Parameter::setValueText (const juce::String& text)
 
 bool Parameter::isChangedReset (unsigned int mask)
 {
-    if ((changeMask & mask) == 0)
-        return false;
-    changeMask &= ~mask;
-    return true;
+    // One atomic step: a bit another thread raises meanwhile is either taken here or stays.
+    return (changeMask.fetch_and (~mask) & mask) != 0;
 }
 
 void Parameter::forceChanged (unsigned int mask)
 {
     if (m_readOnly)
         return;
-    changeMask |= mask;
+    changeMask.fetch_or (mask);
 }
 
 void Parameter::addChangeFlags (unsigned int reasons)
 {
     if (m_readOnly)
         return;
-    changeFlags |= reasons;
+    changeFlags.fetch_or (reasons);
 }
 
 void Parameter::setEnabled (bool shouldBeEnabled)
@@ -629,7 +628,7 @@ void Parameter::setInterpolationMap (const juce::StringArray& values, const juce
         map.add (position, value);
     }
     interpolationMap = map;
-    normalizedValue = logicalToNormalized (logicalValue);
+    normalizedValue.store (logicalToNormalized (logicalValue.load()));
 }
 
 void Parameter::setInterpolationMap (const juce::String& values, const juce::String& positions)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InterpolationMap.h"
+#include "RelaxedAtomic.h"
 
 #include <juce_core/juce_core.h>
 
@@ -48,7 +49,11 @@ enum ParamChangeMask : unsigned int
 // that is not a finite number never reaches a parameter: texts that hold one are refused,
 // and the setters ignore it.
 //
-// No locks: the owner serialises access.
+// No locks: the owner serialises writers. The value (normalised and logical), the change mask
+// and the change reasons are relaxed atomics, because the host, the audio thread and the
+// plug-in's message thread read them without the owner's lock (a host parameter's getValue,
+// the editor's polls); the mask and the reasons change only by atomic OR, AND and exchange, so
+// no consumer's bit is lost to another's update.
 class Parameter
 {
 public:
@@ -114,7 +119,7 @@ public:
     virtual bool textToLogicalFromUI (const juce::String& text, double& out) const { return textToLogical (text, out); }
     virtual bool textToNormalized (const juce::String& text, float& out) const;
     virtual bool textToNormalizedFromUI (const juce::String& text, float& out) const;
-    virtual bool isChanged (unsigned int mask) const { return (changeMask & mask) != 0; }
+    virtual bool isChanged (unsigned int mask) const { return (changeMask.load() & mask) != 0; }
     // Takes the given bits: true when any of them was set (and clears them).
     virtual bool isChangedReset (unsigned int mask);
     virtual void forceChanged (unsigned int mask);
@@ -162,12 +167,13 @@ public:
     double getVisualMax() const { return visualMax; }
     double getVisualDefaultValue() const { return visualDefaultValue; }
     const juce::StringArray& getSpecialTexts() const { return specialTexts; }
-    unsigned int getChangeMask() const { return changeMask; }
+    unsigned int getChangeMask() const { return changeMask.load(); }
 
     // The change reasons (ParamChangeFlags) kept for the live parameter manager.
-    unsigned int getChangeFlags() const { return changeFlags; }
+    unsigned int getChangeFlags() const { return changeFlags.load(); }
     void addChangeFlags (unsigned int reasons);
-    void resetChangeFlags() { changeFlags = 0; }
+    // Clears the reasons and returns those that were set.
+    unsigned int resetChangeFlags() { return changeFlags.exchange (0); }
 
     // For the band lists, which rename the copies they make and mark them.
     void setNames (const juce::String& newInternalName, const juce::String& newDisplayName);
@@ -208,13 +214,13 @@ protected:
     juce::String specialTextMax;
     juce::String specialTextMid;
     unsigned int flags;
-    float normalizedValue;
+    RelaxedAtomic<float> normalizedValue;
     bool enabled = true;
-    unsigned int changeMask = 0;
+    RelaxedAtomic<unsigned int> changeMask{0};
     juce::Array<double> snapValues;
     InterpolationMap interpolationMap;
-    double logicalValue;
-    unsigned int changeFlags = 0;
+    RelaxedAtomic<double> logicalValue;
+    RelaxedAtomic<unsigned int> changeFlags{0};
 
 private:
     friend class ParamList;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -23,6 +24,15 @@
 // tail (the latency of the audible algorithm instance) and holds the state that the product's
 // block routine works on: the per-sample frames, the silence gate, the bypass fade and the dry
 // delay line.
+//
+// Samples that are not finite numbers (NaN, +-Inf) are silence: the peak leaves them out, so
+// the silence gate sees them as the signal path does (the product takes them as 0), and the
+// product clears them from a block it passes through untouched (silenceNonFinite). The output
+// is then that of the same input with zeros in their place.
+//
+// The host reads the tail from its own threads at any time, so the audio thread publishes it
+// (an atomic) after every block rather than the host looking into the algorithm instances and
+// their cross-fade while they run.
 //
 // The product is called directly, without virtual dispatch. It provides:
 // - m_plugin: its KV_Plugin<Algorithm>;
@@ -94,18 +104,16 @@ public:
 
         m_paramManager.setSampleRate (m_sampleRate);
         m_samplesProcessed = 0;
+
+        publishTail();
+        watchLatencyFromAudioThread();
     }
 
-    // The latency of the audible algorithm instance, in seconds.
+    // The latency of the audible algorithm instance, in seconds, as the audio thread last
+    // published it.
     double getTailLengthSeconds() const override
     {
-        const auto& plugin = product().m_plugin;
-        if (plugin.m_instances.size() != 2 || !(m_sampleRate > 0.0))
-            return 0.0;
-
-        const auto& stack = plugin.m_instances[size_t (plugin.getAudibleInstanceIndex())].m_params;
-        const KV_Parameter* entry = stack.find (Product::latencySamplesIndex());
-        return entry != nullptr ? double (entry->current) / m_sampleRate : 0.0;
+        return m_sampleRate > 0.0 ? double (m_tailSamples.load (std::memory_order_relaxed)) / m_sampleRate : 0.0;
     }
 
     void timerCallback() override {}
@@ -164,13 +172,37 @@ public:
 
         T peak = T (0);
         for (int c = 0; c < mainCount && m_blockSamples > 0; ++c)
-        {
-            const auto range = juce::FloatVectorOperations::findMinAndMax (inputs[size_t (c)], m_blockSamples);
-            peak = juce::jmax (peak, std::abs (range.getStart()), std::abs (range.getEnd()));
-        }
+            peak = juce::jmax (peak, finitePeak (inputs[size_t (c)], m_blockSamples));
 
         product().processBlockInner (inputs.data(), outputs.data(), mainCount + sideCount, m_blockSamples, peak,
                                      bypassed, sideCount > 0);
+        publishTail();
+    }
+
+    // The largest magnitude among the finite samples; 0 when there is none.
+    template <typename T>
+    static T finitePeak (const T* samples, int numSamples) noexcept
+    {
+        T peak = T (0);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const T a = std::abs (samples[i]);
+            // Neither a NaN nor an infinity passes both tests.
+            if (a > peak && a <= std::numeric_limits<T>::max())
+                peak = a;
+        }
+        return peak;
+    }
+
+    // Sets the samples that are not finite numbers to 0: for a block the product leaves
+    // untouched, which must not carry them out.
+    template <typename T>
+    static void silenceNonFinite (T* const* channels, int numChannels, int numSamples) noexcept
+    {
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                if (!std::isfinite (channels[c][i]))
+                    channels[c][i] = T (0);
     }
 
     // Whether the transport has just started, or the play position has jumped forward at a
@@ -254,6 +286,18 @@ public:
     std::uint64_t m_samplesProcessed = 0;
 
 private:
+    // The audible instance's latency entry into m_tailSamples (0 without the entry).
+    void publishTail() noexcept
+    {
+        const auto& plugin = product().m_plugin;
+        float samples = 0.0f;
+        if (plugin.m_instances.size() == 2)
+            if (const KV_Parameter* entry = plugin.m_instances[size_t (plugin.getAudibleInstanceIndex())].m_params.find (
+                    Product::latencySamplesIndex()))
+                samples = entry->current;
+        m_tailSamples.store (samples, std::memory_order_relaxed);
+    }
+
     Product& product() noexcept { return static_cast<Product&> (*this); }
     const Product& product() const noexcept { return static_cast<const Product&> (*this); }
 
@@ -281,4 +325,7 @@ private:
         static std::atomic<int> counter{0};
         return counter;
     }
+
+    // The tail in samples, published by the audio thread for the host's threads.
+    std::atomic<float> m_tailSamples{0.0f};
 };

@@ -100,7 +100,7 @@ QuorvaneLabsAudioProcessor::~QuorvaneLabsAudioProcessor()
     }
 
     m_hostApplication.reset();
-    m_latencyUpdater.cancelPendingUpdate();
+    m_latencyUpdater.stopWatching();
     m_hostValuesUpdater.cancelPendingUpdate();
     juce::AudioProcessor::setPlayHead (nullptr);
     m_playHead.reset();
@@ -111,6 +111,8 @@ QuorvaneLabsAudioProcessor::~QuorvaneLabsAudioProcessor()
 
 void QuorvaneLabsAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // The prepare reports its latency itself; the watch starts again when it is done.
+    m_latencyUpdater.stopWatching();
     m_audioRunning = false;
     m_sampleRate = sampleRate;
     m_paramManager.setSampleRate (sampleRate);
@@ -126,6 +128,7 @@ void QuorvaneLabsAudioProcessor::prepareToPlay (double sampleRate, int maximumEx
 
 void QuorvaneLabsAudioProcessor::releaseResources()
 {
+    m_latencyUpdater.stopWatching();
     m_audioRunning = false;
     m_paramManager.smoother.reset();
 }

@@ -8,9 +8,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -41,26 +43,56 @@ public:
     class QuorvaneLabsAudioProcessorParameter;
     class QuorvaneLabsAudioPlayHead;
 
-    // Reports the stored latency from the message thread.
-    class LatencyAsyncUpdater : public juce::AsyncUpdater
+    // Reports the stored latency (m_latencySamples) to the host from the message thread. The
+    // audio thread only stores a new latency: posting a message from it would allocate in
+    // JUCE's message queue. So while the processor is prepared the updater looks for a
+    // latency the host has not been told of WATCH_HZ times a second, and reports it.
+    class LatencyAsyncUpdater : public juce::AsyncUpdater, private juce::Timer
     {
     public:
+        static constexpr int WATCH_HZ = 30;
+
         explicit LatencyAsyncUpdater (QuorvaneLabsAudioProcessor& o) : owner (o) {}
+        ~LatencyAsyncUpdater() override;
         void handleAsyncUpdate() override;
+        // From the end of the prepare (once the latency for the new rate is reported) until
+        // releaseResources or the processor's end; the message thread then is the only one
+        // that reports latencies.
+        void startWatching();
+        void stopWatching();
 
     private:
+        void timerCallback() override;
+
         QuorvaneLabsAudioProcessor& owner;
     };
 
-    // Sends the host the values it has not seen, from the message thread.
+    // Sends the host the values it has not seen from the message thread, while the thread that
+    // asked waits: the two never work on the wrapper's edit controller at once.
     class HostValuesAsyncUpdater : public juce::AsyncUpdater
     {
     public:
         explicit HostValuesAsyncUpdater (QuorvaneLabsAudioProcessor& o) : owner (o) {}
+        // Has the message thread send the values and waits until it has. When it has not begun
+        // within waitMs, the request is withdrawn (the message thread then sends nothing) and
+        // false is returned.
+        bool sendAndWait (int waitMs);
         void handleAsyncUpdate() override;
 
     private:
+        enum class Request
+        {
+            none,
+            waiting,
+            sending,
+            sent,
+            withdrawn
+        };
+
         QuorvaneLabsAudioProcessor& owner;
+        std::mutex mutex;
+        std::condition_variable changed;
+        Request request = Request::none;
     };
 
     static constexpr const char* PRODUCT_NAME = "Lumbra";
@@ -78,6 +110,8 @@ public:
     // Host samples per parameter the audio thread dispatches in one block.
     static constexpr int SAMPLES_PER_DISPATCHED_PARAMETER = 32;
     static constexpr int MAX_DISPATCH_PASSES = 3;
+    // The longest setCurrentProgram waits for the message thread to send a program's values.
+    static constexpr int HOST_VALUES_WAIT_MS = 500;
     // Automatic instance names are numbered 1..MAX_INSTANCE_NUMBER.
     static constexpr int MAX_INSTANCE_NUMBER = 999;
 
@@ -148,8 +182,9 @@ public:
     int getCurrentProgram() override;
     // Selects the preset as the host's choice, dispatches when the callback lock is free and
     // sends the host the values that changed: at once on the message thread, else from it
-    // (a wrapper queues values sent from other threads until its next block, by when they may
-    // be stale).
+    // while the calling thread waits (a wrapper queues values sent from other threads until
+    // its next block, by when they may be stale). Only when the message thread has not taken
+    // them up within HOST_VALUES_WAIT_MS are they sent from the calling thread.
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
@@ -222,12 +257,20 @@ public:
     //==============================================================================
     // Latency, play head, instance names
 
-    // Reports a new latency to the host; a change while an editor edit is among the change
-    // reasons raises the latency-changed flag.
+    // Reports a new latency to the host (at once, on the calling thread: the prepare path);
+    // a change while an editor edit is among the change reasons raises the latency-changed
+    // flag.
     void setNewLatencySamples (int numSamples);
+    // The same for a latency found on the audio thread: it is stored and the flag raised at
+    // once, while the host hears of it from the message thread (LatencyAsyncUpdater), so the
+    // audio thread neither calls into the host nor allocates. Compared with the latency last
+    // stored rather than the host's, which the message thread writes.
+    void setNewLatencySamplesAsync (int numSamples);
     // The latency-changed flag; consume clears it.
     bool isLatencyChanged (bool consume);
-    int getLatencyReported() const { return m_latencySamples; }
+    int getLatencyReported() const { return m_latencySamples.load(); }
+    // Called by the prepare of the product's processor template when it is done.
+    void watchLatencyFromAudioThread() { m_latencyUpdater.startWatching(); }
 
     // With autoNumber: name (or the product name when empty) + " (n)" with the first n from 1
     // that no other live instance carries. Without: the name itself unless another instance
@@ -312,7 +355,7 @@ private:
     std::vector<QuorvaneLabsAudioProcessorParameter*> m_hostParameters;
     std::atomic<bool> m_audioRunning{false};
     std::vector<int> m_metaParameters;
-    int m_latencySamples = 0;
+    std::atomic<int> m_latencySamples{0};
     std::atomic<bool> m_latencyChanged{false};
     juce::String m_instanceName;
     bool m_autoNamed = true;

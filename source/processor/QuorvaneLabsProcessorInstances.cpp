@@ -8,15 +8,23 @@
 
 void QuorvaneLabsAudioProcessor::setNewLatencySamples (int numSamples)
 {
+    // Stored also when the host holds it already, so that a latency the audio thread stored
+    // but the host never heard of (released meanwhile) is not reported later.
+    const int previous = m_latencySamples.exchange (numSamples);
     if (numSamples == getLatencySamples())
         return;
 
-    const int previous = m_latencySamples;
-    m_latencySamples = numSamples;
     setLatencySamples (numSamples);
 
     // Only a change the user caused is worth a notice; a new rate, the host or a preset is not.
     if ((m_paramManager.getParamChangeFlags (-1) & FROM_UI) != 0 && numSamples != previous)
+        m_latencyChanged = true;
+}
+
+void QuorvaneLabsAudioProcessor::setNewLatencySamplesAsync (int numSamples)
+{
+    const int previous = m_latencySamples.exchange (numSamples);
+    if (numSamples != previous && (m_paramManager.getParamChangeFlags (-1) & FROM_UI) != 0)
         m_latencyChanged = true;
 }
 
@@ -25,9 +33,26 @@ bool QuorvaneLabsAudioProcessor::isLatencyChanged (bool consume)
     return consume ? m_latencyChanged.exchange (false) : m_latencyChanged.load();
 }
 
+QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::~LatencyAsyncUpdater() { stopWatching(); }
+
 void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::handleAsyncUpdate()
 {
-    owner.setLatencySamples (owner.m_latencySamples);
+    // juce::AudioProcessor tells the host only when the value differs from the one it holds.
+    owner.setLatencySamples (owner.m_latencySamples.load());
+}
+
+void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::startWatching() { startTimerHz (WATCH_HZ); }
+
+void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::stopWatching()
+{
+    stopTimer();
+    cancelPendingUpdate();
+}
+
+void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::timerCallback()
+{
+    if (owner.m_latencySamples.load() != owner.getLatencySamples())
+        handleAsyncUpdate();
 }
 
 //==============================================================================

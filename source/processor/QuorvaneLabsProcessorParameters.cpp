@@ -2,6 +2,8 @@
 
 #include "QuorvaneLabsProcessor.h"
 
+#include <chrono>
+
 namespace
 {
 // Not 0, with a NaN counting as not 0.
@@ -120,14 +122,51 @@ void QuorvaneLabsAudioProcessor::setCurrentProgram (int index)
     }
 
     // The host learns the program's values: without an editor nothing else would tell it, and
-    // its view of every parameter would stay at the previous program's values.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // its view of every parameter would stay at the previous program's values. The wrapper
+    // hands values to the host at once only on the message thread. When that is the plug-in's
+    // own (no editor has attached the host's run loop), this host thread waits while it sends
+    // them, so that the two never work on the wrapper's edit controller at once.
+    if (juce::MessageManager::existsAndIsCurrentThread() || !m_hostValuesUpdater.sendAndWait (HOST_VALUES_WAIT_MS))
         sendChangedValuesToHost();
-    else
-        m_hostValuesUpdater.triggerAsyncUpdate();
 }
 
-void QuorvaneLabsAudioProcessor::HostValuesAsyncUpdater::handleAsyncUpdate() { owner.sendChangedValuesToHost(); }
+bool QuorvaneLabsAudioProcessor::HostValuesAsyncUpdater::sendAndWait (int waitMs)
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        request = Request::waiting;
+    }
+    triggerAsyncUpdate();
+
+    std::unique_lock<std::mutex> lock (mutex);
+    if (changed.wait_for (lock, std::chrono::milliseconds (waitMs), [this] { return request != Request::waiting; }))
+    {
+        // Begun: it only sends values, so it ends.
+        changed.wait (lock, [this] { return request == Request::sent; });
+        return true;
+    }
+    request = Request::withdrawn;
+    return false;
+}
+
+void QuorvaneLabsAudioProcessor::HostValuesAsyncUpdater::handleAsyncUpdate()
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (request != Request::waiting)
+            return;
+        request = Request::sending;
+    }
+    changed.notify_all();
+
+    owner.sendChangedValuesToHost();
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        request = Request::sent;
+    }
+    changed.notify_all();
+}
 
 const juce::String QuorvaneLabsAudioProcessor::getProgramName (int index)
 {

@@ -420,6 +420,7 @@ TEST (LumbraBlock, ProcessingAllocatesNothingAfterPrepare)
         else
             counted (b64);
     }
+    EXPECT_TRUE (rig.deliverLatency());
     EXPECT_EQ (p.getLatencySamples(), 4095);
     EXPECT_EQ (allocations, 0);
 }

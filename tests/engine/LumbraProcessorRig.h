@@ -5,9 +5,9 @@
 // Shared by the product tests and the benchmarks.
 
 #include "PluginProcessor.h"
+#include "TestProgramme.h"
 
 #include <memory>
-#include <random>
 
 namespace lumbra_test
 {
@@ -36,6 +36,22 @@ struct ProcessorRig
     }
 
     double value (int id) const { return p.getParamManager()[id]->getValue(); }
+
+    // A latency the audio thread found reaches the host from the message thread: runs the
+    // message loop until the host's latency is the one the processor stored (false when it
+    // does not arrive in time).
+    bool deliverLatency (int timeoutMs = 5000)
+    {
+        auto* mm = juce::MessageManager::getInstance();
+        const auto end = juce::Time::getMillisecondCounter() + juce::uint32 (timeoutMs);
+        while (p.getLatencySamples() != p.getLatencyReported())
+        {
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+            mm->runDispatchLoopUntil (2);
+        }
+        return true;
+    }
 
     // One host block, processed in place.
     template <typename T>
@@ -72,20 +88,4 @@ struct ProcessorRig
     }
 };
 
-// Stereo noise with partly correlated channels, the right one louder: something to correct.
-template <typename T = float>
-juce::AudioBuffer<T> programme (int channels, int samples, double level, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::normal_distribution<double> d (0.0, 1.0);
-    juce::AudioBuffer<T> buffer (channels, samples);
-    for (int i = 0; i < samples; ++i)
-    {
-        const double common = d (rng);
-        buffer.setSample (0, i, T (level * (0.6 * common + 0.4 * d (rng))));
-        if (channels > 1)
-            buffer.setSample (1, i, T (level * 1.8 * (0.5 * common + 0.5 * d (rng))));
-    }
-    return buffer;
-}
 } // namespace lumbra_test

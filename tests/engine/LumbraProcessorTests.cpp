@@ -29,7 +29,7 @@ double silenceLimit (int latency, double rate) { return (2.0 * latency / rate * 
 void runUntilLatencyChanges (ProcessorRig& rig, int from, double rate)
 {
     auto noise = programme (2, 512, 0.1, 3);
-    for (int i = 0; i < int (2 * rate / 512) && rig.p.getLatencySamples() == from; ++i)
+    for (int i = 0; i < int (2 * rate / 512) && rig.p.getLatencyReported() == from; ++i)
         rig.block (noise);
 }
 } // namespace
@@ -251,9 +251,14 @@ TEST (LumbraProcessor, AUserModeSwitchReachesTheHostAndTheLatencyFlag)
     EXPECT_FALSE (p.isLatencyChanged (false)); // a new rate is no user change
     host.reported.clear();
 
-    // The editor switches to L/R: the next blocks publish 4095.
+    // The editor switches to L/R: the next blocks publish 4095. The audio thread only stores
+    // it; the host hears of it from the message thread.
     p.setParameterNotifyingHost (KVP.ch_mode, 0.0f);
     runUntilLatencyChanges (rig, 6143, 48000.0);
+    EXPECT_EQ (p.getLatencyReported(), 4095);
+    EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 4095 / 48000.0);
+    EXPECT_TRUE (host.reported.empty());
+    EXPECT_TRUE (rig.deliverLatency());
     EXPECT_EQ (p.getLatencySamples(), 4095);
     EXPECT_EQ (p.getLatencyReported(), 4095);
     EXPECT_EQ (host.reported, std::vector<int>{4095});
@@ -267,6 +272,7 @@ TEST (LumbraProcessor, AUserModeSwitchReachesTheHostAndTheLatencyFlag)
     p.m_paramManager.resetParamChangeFlags (-1);
     rig.setFromHost (KVP.ch_mode, 1.0);
     runUntilLatencyChanges (rig, 4095, 48000.0);
+    EXPECT_TRUE (rig.deliverLatency());
     EXPECT_EQ (p.getLatencySamples(), 6143);
     EXPECT_EQ (host.reported, (std::vector<int>{4095, 6143}));
     EXPECT_FALSE (p.isLatencyChanged (false));

@@ -1,7 +1,10 @@
 #include "PluginHost.h"
 
+#include "TestProgramme.h"
+
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace lumbra_host
 {
@@ -181,6 +184,21 @@ bool setParameterText (juce::AudioProcessorParameter& parameter, const juce::Str
         return false;
     parameter.setValueNotifyingHost (fromLow);
     return true;
+}
+
+bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * size_t (a.getNumSamples())) != 0)
+            return false;
+    return true;
+}
+
+juce::AudioBuffer<float> programme (int channels, int samples, float level, unsigned seed)
+{
+    return lumbra_test::programme<float> (channels, samples, double (level), seed);
 }
 
 bool allFinite (const juce::AudioBuffer<float>& buffer)

@@ -62,4 +62,10 @@ int findProgram (juce::AudioPluginInstance& plugin, const juce::String& name);
 bool setParameterText (juce::AudioProcessorParameter& parameter, const juce::String& text);
 
 bool allFinite (const juce::AudioBuffer<float>& buffer);
+// Same channels, same length, the same bits.
+bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+
+// Stereo (or mono) noise at `level`, partly correlated, the right channel louder: something
+// for the plug-in to correct.
+juce::AudioBuffer<float> programme (int channels, int samples, float level, unsigned seed);
 } // namespace lumbra_host

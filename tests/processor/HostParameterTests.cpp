@@ -1,8 +1,10 @@
 #include "TestProduct.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using namespace test_product;
 
@@ -176,4 +178,38 @@ TEST_F (HostParameters, ProgramsAreThePresetSlots)
     EXPECT_EQ (juce::String ("Softer"), product.getProgramName (2));
     product.changeProgramName (FIRST_USER + 1, "");
     EXPECT_EQ (juce::String ("N/A"), product.getProgramName (FIRST_USER + 1));
+}
+
+TEST_F (HostParameters, AProgramSelectedOffTheMessageThreadIsSentOnceWhileTheCallerWaits)
+{
+    RecordingListener listener;
+    product.addListener (&listener);
+    auto gainValues = [&]
+    {
+        return std::count_if (listener.events.begin(), listener.events.end(), [] (const auto& e)
+                              { return e.kind == RecordingListener::VALUE && e.index == GAIN; });
+    };
+    auto* mm = juce::MessageManager::getInstance();
+
+    // The message thread (this one) sends the values while the host's thread waits for it.
+    std::atomic<bool> selected{false};
+    std::thread host (
+        [&]
+        {
+            product.setCurrentProgram (1);
+            selected = true;
+        });
+    while (!selected.load())
+        mm->runDispatchLoopUntil (2);
+    host.join();
+    EXPECT_EQ (1, gainValues());
+
+    // A message thread that does not take the request up in time: the caller sends them itself
+    // after the wait, and the withdrawn request sends nothing later.
+    std::thread busy ([&] { product.setCurrentProgram (2); });
+    busy.join();
+    EXPECT_EQ (2, gainValues());
+    mm->runDispatchLoopUntil (50);
+    EXPECT_EQ (2, gainValues());
+    product.removeListener (&listener);
 }

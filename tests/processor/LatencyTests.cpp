@@ -66,6 +66,48 @@ TEST_F (Latency, ChangesAreReportedToTheHostAndFlaggedOnlyForEditorEdits)
     EXPECT_FALSE (product.isLatencyChanged (true));
 }
 
+TEST_F (Latency, AChangeFoundOnTheAudioThreadReachesTheHostFromTheMessageThread)
+{
+    auto deliver = [this] (int timeoutMs)
+    {
+        auto* mm = juce::MessageManager::getInstance();
+        const auto end = juce::Time::getMillisecondCounter() + juce::uint32 (timeoutMs);
+        while (product.getLatencySamples() != product.getLatencyReported() && juce::Time::getMillisecondCounter() < end)
+            mm->runDispatchLoopUntil (2);
+    };
+
+    product.setNewLatencySamples (4095);
+    product.watchLatencyFromAudioThread();
+
+    // Stored and flagged at once; the host hears of it only from the message loop.
+    product.m_paramManager.changeParameterFromUI (MODE, 1.0f);
+    product.setNewLatencySamplesAsync (2047);
+    EXPECT_EQ (2047, product.getLatencyReported());
+    EXPECT_TRUE (product.isLatencyChanged (true));
+    EXPECT_EQ (4095, product.getLatencySamples());
+    EXPECT_EQ (1, latencyReports());
+    deliver (5000);
+    EXPECT_EQ (2047, product.getLatencySamples());
+    EXPECT_EQ (2, latencyReports());
+
+    // The latency already stored: no flag, no report.
+    product.setNewLatencySamplesAsync (2047);
+    EXPECT_FALSE (product.isLatencyChanged (false));
+
+    // Released, nothing is reported; the next prepare reports its own latency, and a latency
+    // stored meanwhile is not reported after it.
+    product.releaseResources();
+    product.setNewLatencySamplesAsync (100);
+    deliver (200);
+    EXPECT_EQ (2047, product.getLatencySamples());
+    product.setNewLatencySamples (2047);
+    product.watchLatencyFromAudioThread();
+    deliver (200);
+    EXPECT_EQ (2047, product.getLatencySamples());
+    EXPECT_EQ (2047, product.getLatencyReported());
+    EXPECT_EQ (2, latencyReports());
+}
+
 TEST_F (Latency, TheFlagStaysSetUntilConsumed)
 {
     product.m_paramManager.changeParameterFromUI (GAIN, 0.6f);

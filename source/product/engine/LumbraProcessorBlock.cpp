@@ -29,15 +29,15 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
 
     processParametersChange (true);
 
-    // The latency the audible instance publishes: the host, the latency-changed flag (after a
-    // user edit), the dry line and the silence limit all follow it.
+    // The latency the audible instance publishes: the host (from the message thread), the
+    // latency-changed flag (after a user edit), the dry line and the silence limit all follow it.
     {
         const KV_Parameter* latency = audibleEntry (KVP.latencySamples);
         const int L = latency != nullptr ? int (latency->current) : 0;
         if (L != m_currentLatency)
         {
             m_currentLatency = L;
-            setNewLatencySamples (L);
+            setNewLatencySamplesAsync (L);
             m_dryBuffer.setDelay (L);
             m_dryBuffer.flush();
             m_silenceLimit = silenceLimitFor (L);
@@ -75,11 +75,16 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
         m_adaptiveLoadFade.setValue (1.0f);
     }
 
-    // Gate closed and faded out: the host buffer (the silent input) passes untouched.
-    if (!(m_adaptiveLoadFade.getValue() > 0.0f) || numSamples <= 0)
-        return;
-
     const int numOut = juce::jmin (N, FRAME_SIZE);
+
+    // Gate closed and faded out: the host buffer (the silent input) passes untouched, but for
+    // samples that are not finite, which leave as the silence they count as.
+    if (!(m_adaptiveLoadFade.getValue() > 0.0f) || numSamples <= 0)
+    {
+        silenceNonFinite (outputs, numOut, numSamples);
+        return;
+    }
+
     const int dryChannels = m_dryBuffer.getNumChannels();
     const float msPerSample = float (m_msPerSample);
 

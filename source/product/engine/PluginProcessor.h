@@ -16,17 +16,18 @@
 // and the algorithm host with its two cross-faded correction instances.
 //
 // Per block (processBlockInner) it applies pending parameter changes, follows the latency that
-// the audible instance publishes (reported to the host and, after a user edit, through the
-// latency-changed flag; the dry path and the silence limit follow it), steers the 200 ms
-// bypass fade, closes a silence gate after twice the latency plus 50 ms of input below -140 dB
-// (whole blocks then pass untouched until the input returns), and mixes the wet signal with
-// the dry signal delayed by the latency: out = K x wet + (1 - K) x dry - D x dry, K the
-// product of the gate and bypass fades, D the Delta switch while active. So bypass and
-// inactivity give the input delayed by exactly the latency, and Delta gives wet - dry. The
-// correlation meter for the display runs on the delayed dry and the wet frames.
+// the audible instance publishes (reported to the host from the message thread and, after a
+// user edit, through the latency-changed flag; the dry path and the silence limit follow it),
+// steers the 200 ms bypass fade, closes a silence gate after twice the latency plus 50 ms of
+// input below -140 dB (whole blocks then pass untouched until the input returns), and mixes
+// the wet signal with the dry signal delayed by the latency: out = K x wet + (1 - K) x dry -
+// D x dry, K the product of the gate and bypass fades, D the Delta switch while active. So
+// bypass and inactivity give the input delayed by exactly the latency, and Delta gives
+// wet - dry. The correlation meter for the display runs on the delayed dry and the wet frames.
 //
 // Audio thread: nothing allocates after prepareToPlay, denormals are flushed for the block,
-// samples that are not finite numbers enter as 0.
+// samples that are not finite numbers are silence (they enter as 0, the gate does not count
+// them, and a block passed through untouched has them cleared).
 //
 // The editor (createEditor) is defined by the product's editor layer, which this layer does
 // not see.

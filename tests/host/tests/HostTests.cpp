@@ -8,6 +8,9 @@
 
 namespace
 {
+using lumbra_host::identical;
+using lumbra_host::programme;
+
 juce::File bundle() { return lumbra_host::bundleToTest (LUMBRA_BUILT_VST3); }
 
 std::unique_ptr<juce::AudioPluginInstance> loadLumbra (double rate = 48000.0, int blockSize = 512)
@@ -30,22 +33,6 @@ std::unique_ptr<juce::AudioPluginInstance> preparedLumbra (double rate, int bloc
     return plugin;
 }
 
-// Stereo noise, partly correlated, the right channel louder: something to correct.
-juce::AudioBuffer<float> programme (int channels, int samples, float level, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::normal_distribution<float> d (0.0f, 1.0f);
-    juce::AudioBuffer<float> buffer (channels, samples);
-    for (int i = 0; i < samples; ++i)
-    {
-        const float common = d (rng);
-        buffer.setSample (0, i, level * (0.6f * common + 0.4f * d (rng)));
-        if (channels > 1)
-            buffer.setSample (1, i, level * 1.8f * (0.5f * common + 0.5f * d (rng)));
-    }
-    return buffer;
-}
-
 // The largest |out[i] - in[i - latency]| from sample `from` on.
 double worstDelayedDifference (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& in, int latency,
                                int from)
@@ -55,16 +42,6 @@ double worstDelayedDifference (const juce::AudioBuffer<float>& out, const juce::
         for (int i = juce::jmax (from, latency); i < in.getNumSamples(); ++i)
             worst = juce::jmax (worst, double (std::abs (out.getSample (c, i) - in.getSample (c, i - latency))));
     return worst;
-}
-
-bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * size_t (a.getNumSamples())) != 0)
-            return false;
-    return true;
 }
 
 void setText (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& text)

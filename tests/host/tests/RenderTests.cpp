@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <limits>
+
 namespace
 {
 juce::File bundle() { return lumbra_host::bundleToTest (LUMBRA_BUILT_VST3); }
@@ -32,14 +34,21 @@ struct RenderFolder : ::testing::Test
             auto stereo = read (o.output);
             juce::AudioBuffer<float> mono (1, stereo.getNumSamples());
             mono.copyFrom (0, 0, stereo, 0, 0, stereo.getNumSamples());
-            o.output.deleteFile();
-            juce::WavAudioFormat wav;
-            auto stream = o.output.createOutputStream();
-            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 1, 32, {}, 0));
-            stream.release();
-            writer->writeFromAudioSampleBuffer (mono, 0, mono.getNumSamples());
+            write (o.output, mono, rate);
         }
         return o.output;
+    }
+
+    // Replaces the file with a 32-bit float WAV file of the buffer.
+    static void write (const juce::File& f, const juce::AudioBuffer<float>& buffer, double rate)
+    {
+        f.deleteFile();
+        juce::WavAudioFormat wav;
+        auto stream = f.createOutputStream();
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), rate, unsigned (buffer.getNumChannels()), 32, {}, 0));
+        stream.release();
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
     }
 
     static juce::AudioBuffer<float> read (const juce::File& f, double* rate = nullptr)
@@ -106,6 +115,32 @@ TEST_F (RenderFolder, RendersAlignedWithTheInput)
     for (int i = 0; i < input.getNumSamples(); ++i)
         difference = juce::jmax (difference, double (std::abs (processed.getSample (1, i) - input.getSample (1, i))));
     EXPECT_GT (difference, 1e-3);
+}
+
+TEST_F (RenderFolder, RendersAFileHoldingNaNAndInfinities)
+{
+    // Half a second of NaN and scattered infinities: they come out as silence, the rest as
+    // the plug-in's output.
+    const auto in = makeInput ("in.wav", 48000.0, 2.0);
+    auto input = read (in);
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int i = 24000; i < 48000; ++i)
+            input.setSample (c, i, std::numeric_limits<float>::quiet_NaN());
+        for (int i = 60000; i < 96000; i += 997)
+            input.setSample (c, i, (i % 2 == 0 ? 1.0f : -1.0f) * std::numeric_limits<float>::infinity());
+    }
+    write (in, input, 48000.0);
+
+    juce::String text;
+    ASSERT_EQ (run ({in.getFullPathName(), file ("out.wav").getFullPathName(), "--plugin", bundle().getFullPathName()},
+                    text),
+               0)
+        << text;
+    const auto output = read (file ("out.wav"));
+    ASSERT_EQ (output.getNumSamples(), input.getNumSamples());
+    EXPECT_TRUE (lumbra_host::allFinite (output));
+    EXPECT_GT (output.getMagnitude (72000, 24000), 0.05f);
 }
 
 TEST_F (RenderFolder, RunsAtAnotherRateByResampling)
