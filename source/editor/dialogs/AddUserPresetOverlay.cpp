@@ -2,6 +2,8 @@
 
 #include "FontManager.h"
 
+#include <cmath>
+
 AddUserPresetOverlay::AddUserPresetOverlay (const juce::String& title, UberParamManager* manager)
     : PresetDialogOverlay (title, 360.5f, 140.5f), nameEditor ("presetNameEditor"), presetManager (manager)
 {
@@ -42,7 +44,11 @@ void AddUserPresetOverlay::resized()
     nameEditor.setBounds (getWidth() - margin - scaled (232.5f), scaled (66.5f), scaled (230.5f), scaled (20.5f));
     // All of the text, not only what is typed next, so a new scale shows a name already there
     // at the new size.
-    nameEditor.applyFontToAllText (FontManager::getRegularFont (14.0f * scale, false));
+    const auto font = FontManager::getRegularFont (14.0f * scale, false);
+    nameEditor.applyFontToAllText (font);
+    // The text sits in the middle of the field at every scale.
+    nameEditor.setIndents (scaled (4.5f),
+                           juce::jmax (0, (nameEditor.getHeight() - (int)std::ceil (font.getHeight())) / 2));
     placeRowA (confirmButton, cancelButton);
     overlayLook.scale = scale;
 }
