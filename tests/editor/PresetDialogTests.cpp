@@ -29,6 +29,23 @@ protected:
     UberParamManager* manager = nullptr;
 };
 
+// One of each preset dialog.
+struct SixDialogs
+{
+    explicit SixDialogs (UberParamManager* manager)
+        : add ("CREATE USER PRESET", manager), overwrite ("OVERWRITE USER PRESET", manager),
+          overwriteDefault ("OVERWRITE DEFAULT PRESET"), revert ("REVERT DEFAULT PRESET"),
+          remove ("DELETE USER PRESET"), full ("ALL USER PRESET SLOTS IN USE")
+    {
+    }
+    AddUserPresetOverlay add;
+    OverwriteUserPresetOverlay overwrite;
+    OverwriteDefaultPresetOverlay overwriteDefault;
+    RevertDefaultPresetOverlay revert;
+    DeleteUserPresetOverlay remove;
+    CannotCreatePresetOverlay full;
+};
+
 // The field's text as typed (the change reaches the dialog as a message).
 void type (AddUserPresetOverlay& dialog, const juce::String& text)
 {
@@ -61,12 +78,8 @@ Ink inkOf (juce::Component& dialog, int fromY, int toY)
 
 TEST_F (PresetDialogs, TextsAndFirstBaselines)
 {
-    AddUserPresetOverlay add ("CREATE USER PRESET", manager);
-    OverwriteUserPresetOverlay overwrite ("OVERWRITE USER PRESET", manager);
-    OverwriteDefaultPresetOverlay overwriteDefault ("OVERWRITE DEFAULT PRESET");
-    RevertDefaultPresetOverlay revert ("REVERT DEFAULT PRESET");
-    DeleteUserPresetOverlay remove ("DELETE USER PRESET");
-    CannotCreatePresetOverlay full ("ALL USER PRESET SLOTS IN USE");
+    SixDialogs dialogs (manager);
+    auto& [add, overwrite, overwriteDefault, revert, remove, full] = dialogs;
     remove.reset (NUM_FACTORY, "Mine");
 
     struct Case
@@ -141,12 +154,8 @@ TEST_F (PresetDialogs, LongTextsWrapInsideTheDialog)
 
 TEST_F (PresetDialogs, SizesAndButtonRows)
 {
-    AddUserPresetOverlay add ("CREATE USER PRESET", manager);
-    OverwriteUserPresetOverlay overwrite ("OVERWRITE USER PRESET", manager);
-    OverwriteDefaultPresetOverlay overwriteDefault ("OVERWRITE DEFAULT PRESET");
-    RevertDefaultPresetOverlay revert ("REVERT DEFAULT PRESET");
-    DeleteUserPresetOverlay remove ("DELETE USER PRESET");
-    CannotCreatePresetOverlay full ("ALL USER PRESET SLOTS IN USE");
+    SixDialogs dialogs (manager);
+    auto& [add, overwrite, overwriteDefault, revert, remove, full] = dialogs;
 
     struct Case
     {

@@ -11,48 +11,47 @@
 
 void QuorvaneLabsEditor::buttonClicked (juce::Button* button)
 {
-    if (button == &m_undo_button)
+    // Steps that may find nothing to do: the host hears of them, values and display, only
+    // when the manager did something.
+    struct Step
     {
-        if (m_uber->undo())
-            tellHost (true);
-    }
-    else if (button == &m_redo_button)
+        juce::Button* button;
+        bool (UberParamManager::*command)();
+    };
+    for (const auto& step :
+         {Step{&m_undo_button, &UberParamManager::undo}, Step{&m_redo_button, &UberParamManager::redo},
+          Step{&m_prev_preset_button, &UberParamManager::prevPresetFromUI},
+          Step{&m_next_preset_button, &UberParamManager::nextPresetFromUI}})
     {
-        if (m_uber->redo())
-            tellHost (true);
+        if (button == step.button)
+        {
+            if ((m_uber->*step.command)())
+                tellHost (true);
+            return;
+        }
     }
-    else if (button == &m_prev_preset_button)
+
+    // The A/B switch ("State A" is shown while A is live: it switches to B) and the copies: the
+    // values change, the program does not.
+    struct Switch
     {
-        if (m_uber->prevPresetFromUI())
-            tellHost (true);
-    }
-    else if (button == &m_next_preset_button)
+        juce::Button* button;
+        void (UberParamManager::*command)();
+    };
+    for (const auto& change : {Switch{&m_state_a_button, &UberParamManager::setBFromUI},
+                               Switch{&m_state_b_button, &UberParamManager::setAFromUI},
+                               Switch{&m_copy_a_to_b_button, &UberParamManager::copyABFromUI},
+                               Switch{&m_copy_b_to_a_button, &UberParamManager::copyBAFromUI}})
     {
-        if (m_uber->nextPresetFromUI())
-            tellHost (true);
+        if (button == change.button)
+        {
+            (m_uber->*change.command)();
+            tellHost (false);
+            return;
+        }
     }
-    else if (button == &m_state_a_button)
-    {
-        // "State A" is shown while A is live: it switches to B.
-        m_uber->setBFromUI();
-        tellHost (false);
-    }
-    else if (button == &m_state_b_button)
-    {
-        m_uber->setAFromUI();
-        tellHost (false);
-    }
-    else if (button == &m_copy_a_to_b_button)
-    {
-        m_uber->copyABFromUI();
-        tellHost (false);
-    }
-    else if (button == &m_copy_b_to_a_button)
-    {
-        m_uber->copyBAFromUI();
-        tellHost (false);
-    }
-    else if (button == &m_help_button)
+
+    if (button == &m_help_button)
     {
         // The toggle has flipped before the click arrives.
         if (m_help_button.getToggleState())
