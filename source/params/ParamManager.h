@@ -230,11 +230,12 @@ public:
     // value is kept whenever the parameter's own text for it agrees with the record's text.
     void loadPresetValuesFromXml (Preset& p, const juce::XmlElement& e) const;
     // Reads every live record of a "presets" element into the bank; with skipActive the
-    // values (not the name) of the record that "active" names are skipped.
-    void loadPresetsFromXml (const juce::XmlElement& presetsElement, bool skipActive);
+    // values (not the name) of the record that "active" names are skipped. Returns the
+    // indices whose values were read.
+    std::vector<int> loadPresetsFromXml (const juce::XmlElement& presetsElement, bool skipActive);
 
     // Writes the current preset's record (after capturing the live state). True when written;
-    // the preset becomes stored only then.
+    // the preset becomes stored only then (for preset 0, defaultSaved too).
     bool saveCurrentPreset (const juce::String& fileName);
     // Saves the live state into another user slot under a name and makes it current. The
     // current preset drops its unsaved edits. False when slot is not a user slot other than
@@ -253,7 +254,8 @@ public:
     int getFreeUserPreset (const juce::String& fileName) const;
     bool hasGlobalPresets (const juce::String& fileName) const;
     // Reads every live record of the file into the bank and applies the current preset; the
-    // read values become the presets' defaults. True when the file had presets.
+    // read values become the presets' defaults, and defaultSaved tells whether the file holds
+    // a "Default". True when the file had presets.
     bool loadGlobalPresets (const juce::String& fileName);
     // The same from the file's parsed root: nothing happens unless it is tagged
     // "QuorvaneLabs" and holds a "presets" element.
@@ -361,6 +363,11 @@ public:
     bool abLinked = true;
     bool presetListChanged = false;
     bool currentPresetChanged = true;
+    // Whether the preset file holds a "Default" the user saved: read from the file by
+    // loadGlobalPresets, set by every save of preset 0's record, cleared by a revert that
+    // deleted it. (Preset 0 is `stored` from the factory bank on, so that mark cannot tell a
+    // saved "Default" from the factory one.)
+    bool defaultSaved = false;
     // Static list index to (band parameter k, band).
     std::map<int, std::pair<int, int>> bandRegistry;
 

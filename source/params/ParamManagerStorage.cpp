@@ -163,8 +163,9 @@ void ParamManager::loadPresetValuesFromXml (Preset& p, const juce::XmlElement& e
     p.stored = true;
 }
 
-void ParamManager::loadPresetsFromXml (const juce::XmlElement& presetsElement, bool skipActive)
+std::vector<int> ParamManager::loadPresetsFromXml (const juce::XmlElement& presetsElement, bool skipActive)
 {
+    std::vector<int> read;
     const int activeNumber = presetsElement.hasAttribute (ACTIVE_ATTRIBUTE)
                                  ? ParamText::leadingInt (presetsElement.getStringAttribute (ACTIVE_ATTRIBUTE))
                                  : 1;
@@ -189,8 +190,10 @@ void ParamManager::loadPresetsFromXml (const juce::XmlElement& presetsElement, b
             continue;
 
         loadPresetValuesFromXml (p, valuesElementOf (*record));
+        read.push_back (i);
         ++running;
     }
+    return read;
 }
 
 //==============================================================================
@@ -322,6 +325,8 @@ bool ParamManager::saveCurrentPreset (const juce::String& fileName)
         p.stored = true;
         presetListChanged = true;
     }
+    if (currentPreset == 0)
+        defaultSaved = true;
     return true;
 }
 
@@ -504,7 +509,8 @@ bool ParamManager::loadGlobalPresets (const juce::XmlElement& root)
     if (list == nullptr)
         return false;
 
-    loadPresetsFromXml (*list, false);
+    const auto read = loadPresetsFromXml (*list, false);
+    defaultSaved = std::find (read.begin(), read.end(), 0) != read.end();
     for (auto& p : presets)
         p.settle();
     applyLoadedBank();
@@ -535,6 +541,7 @@ bool ParamManager::revertDefaultPresetFromUI (const juce::String& fileName)
 {
     if (!presets.empty() && (currentPreset != 0 || !presetLoaded))
         setCurrentPreset (0, false);
-    deleteUserPreset (fileName, 0);
+    if (deleteUserPreset (fileName, 0))
+        defaultSaved = false;
     return resetCurrentPreset();
 }

@@ -226,6 +226,10 @@ public:
     // Writes the current preset's record. True when written: the preset is then stored and
     // changedByUser false.
     bool saveCurrentUserPresetFromUI();
+    // The same under a new name, in one step: the record is written with the name, and only
+    // once it is written does the preset take the name (renamePresetFromHost: one rename step
+    // when the name changes). False, and nothing changes, when the write fails.
+    bool saveCurrentUserPresetFromUI (const juce::String& name);
     // Makes the live state "Default" (preset 0), selects it and writes it. True when written;
     // on failure nothing changes.
     bool saveCurrentPresetAsDefaultFromUI();
@@ -238,6 +242,9 @@ public:
     // saveCurrentFactoryPresetAsUserFromUI does, both under one hold of file_guard. The slot,
     // or -1 when no slot is free or the write failed (nothing changes then).
     int addUserPresetFromUI (const juce::String& name);
+    // The slot addUserPresetFromUI would take now, -1 when every user slot is used: the bank is
+    // read under `lock`, the file under file_guard (never both at once).
+    int findFreeUserSlot() const;
     // Marks a saved "Default" deleted in the file, then selects preset 0 and restores the
     // factory "Default", as one RESET_PRESET step. False, and nothing changes, when the file
     // could not be read or written.
@@ -472,6 +479,8 @@ private:
     void finishResetCurrentPreset (const juce::XmlElement* record, bool fromFile);
     void setABFromUI (bool b);
     bool stepPresetFromUI (bool forward);
+    // Writes the current preset's record, under a new name when newName is not null.
+    bool saveCurrentPresetRecord (const juce::String* newName);
     // Saves the live state into a user slot (-1: the lowest free one) under a name; the slot
     // or -1.
     int saveAsUserPreset (int slot, const juce::String& name);

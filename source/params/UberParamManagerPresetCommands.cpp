@@ -202,7 +202,11 @@ bool UberParamManager::loadStoredPresets()
 //==============================================================================
 // Saving
 
-bool UberParamManager::saveCurrentUserPresetFromUI()
+bool UberParamManager::saveCurrentUserPresetFromUI() { return saveCurrentPresetRecord (nullptr); }
+
+bool UberParamManager::saveCurrentUserPresetFromUI (const juce::String& name) { return saveCurrentPresetRecord (&name); }
+
+bool UberParamManager::saveCurrentPresetRecord (const juce::String* newName)
 {
     struct Captured
     {
@@ -212,7 +216,7 @@ bool UberParamManager::saveCurrentUserPresetFromUI()
 
     bool saved = false;
     runFileCommand (
-        [this]
+        [this, newName]
         {
             auto& pm = *paramManager;
             Captured c;
@@ -221,15 +225,21 @@ bool UberParamManager::saveCurrentUserPresetFromUI()
             c.index = pm.getCurrentPreset();
             pm.liveCapture();
             c.record = pm.makePresetRecord (c.index);
+            if (newName != nullptr)
+                c.record.name = ParamManager::Preset::limitName (*newName);
             return c;
         },
         [this] (const Captured& c)
         { return c.index >= 0 && ParamManager::writePresetRecords (configFileName, {c.record}); },
-        [this, &saved] (const Captured& c, bool written)
+        [this, &saved, newName] (const Captured& c, bool written)
         {
             saved = written;
             if (!written)
                 return;
+
+            // The name is taken only now that the file holds it.
+            if (newName != nullptr)
+                renamePresetFromHost (c.index, *newName);
 
             auto& pm = *paramManager;
             auto& p = pm.presets[(size_t)c.index];
@@ -238,6 +248,8 @@ bool UberParamManager::saveCurrentUserPresetFromUI()
                 p.stored = true;
                 pm.presetListChanged = true;
             }
+            if (c.index == 0)
+                pm.defaultSaved = true;
             if (pm.getCurrentPreset() == c.index)
                 changedByUser = false;
         });
@@ -289,6 +301,7 @@ bool UberParamManager::saveCurrentPresetAsDefaultFromUI()
                 preset0.stored = true;
                 pm.presetListChanged = true;
             }
+            pm.defaultSaved = true;
         });
     return saved;
 }
@@ -396,6 +409,19 @@ bool UberParamManager::saveCurrentFactoryPresetAsUserFromUI (int slot, const juc
 
 int UberParamManager::addUserPresetFromUI (const juce::String& name) { return saveAsUserPreset (-1, name); }
 
+int UberParamManager::findFreeUserSlot() const
+{
+    std::vector<bool> inUse;
+    int numFactory = 0;
+    {
+        const juce::ScopedLock sl (lock);
+        inUse = paramManager->getUserSlotsInUse();
+        numFactory = paramManager->getNumFactoryPresets();
+    }
+    const juce::ScopedLock fl (file_guard);
+    return ParamManager::findFreeUserPreset (configFileName, std::move (inUse), numFactory);
+}
+
 //==============================================================================
 // Resetting, reverting, deleting
 
@@ -468,6 +494,7 @@ bool UberParamManager::revertDefaultPresetFromUI()
                             return;
 
                         auto& pm = *paramManager;
+                        pm.defaultSaved = false;
                         // The step restores the values as they are now into "Default", under its own name.
                         pushResetPreset (pm.getPresetName (0));
                         if (pm.getCurrentPreset() != 0 || !pm.presetLoaded)

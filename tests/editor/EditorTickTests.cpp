@@ -151,8 +151,9 @@ TEST (EditorTick, PresetArrowsAndMenuSwitches)
     EXPECT_FALSE (menu.stateModified);
     EXPECT_FALSE (menu.currentIsUser);
     EXPECT_TRUE (menu.userSlotsExist);
-    // The manager's own mark of a saved "Default" (it restores preset 0 from the file by it).
-    EXPECT_EQ (menu.defaultSaved, product.getParamManager().presets[0].stored);
+    // The factory "Default" is a stored preset too, but there is nothing to revert.
+    ASSERT_TRUE (product.getParamManager().presets[0].stored);
+    EXPECT_FALSE (menu.defaultSaved);
 
     manager.selectPresetFromUI (NUM_FACTORY - 1);
     manager.changeParameterFromUI (GAIN, 0.9f);

@@ -141,16 +141,27 @@ public:
             call();
     }
 
-    void createHelpContent (DynamicHelpOverlay*) override { ++helpContentCalls; }
+    void createHelpContent (DynamicHelpOverlay* overlay) override
+    {
+        ++helpContentCalls;
+        QuorvaneLabsEditor::createHelpContent (overlay);
+    }
+
+    using QuorvaneLabsEditor::paste;
+    void copy() override { ++copyCalls; }
+    void paste() override { ++pasteCalls; }
+
+    void handleContextMenuClick (int id, juce::Component* component) override
+    {
+        if (menuClicks != nullptr)
+            menuClicks->push_back (id);
+        QuorvaneLabsEditor::handleContextMenuClick (id, component);
+    }
 
     /** Shows a help layer in the editor's help slot. */
     DynamicHelpOverlay& showHelpLayer()
     {
-        m_help_overlay = new DynamicHelpOverlay();
-        m_help_overlay->addChangeListener (this);
-        m_help_overlay->setBounds (getLocalBounds());
-        addAndMakeVisible (m_help_overlay);
-        m_tooltip_window.setEnabled (false);
+        addDynamicHelpOverlay (new DynamicHelpOverlay());
         return *m_help_overlay;
     }
     bool isHelpLayerShown() const { return m_help_overlay != nullptr; }
@@ -207,6 +218,9 @@ public:
     int* tickCounter = nullptr; // counted also by a test that outlives the editor
     int controlUpdates = 0;
     int helpContentCalls = 0;
+    int copyCalls = 0;
+    int pasteCalls = 0;
+    std::vector<int>* menuClicks = nullptr; // menu ids handled, kept by a test that may outlive the editor
     std::vector<SliderModeCall> sliderModeCalls;
     std::function<void()> onUpdateControls;
 };

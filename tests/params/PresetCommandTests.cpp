@@ -72,6 +72,8 @@ TEST_F (PresetCommands, EachCommandIsOneStepWithItsReason)
         {"revert Default", [] (UberParamManager& u) { EXPECT_TRUE (u.revertDefaultPresetFromUI()); },
          UndoInfo::RESET_PRESET, 0, 'r', 'r'},
         {"save", [] (UberParamManager& u) { EXPECT_TRUE (u.saveCurrentUserPresetFromUI()); }, 0, 0, 'f', 'k'},
+        {"save under a new name", [] (UberParamManager& u) { EXPECT_TRUE (u.saveCurrentUserPresetFromUI ("Soft")); },
+         UndoInfo::RENAME_PRESET, 0, 'f', 'k'},
         {"save as Default", [] (UberParamManager& u) { EXPECT_TRUE (u.saveCurrentPresetAsDefaultFromUI()); }, 0, 0, 'k',
          'k'},
         {"add a user preset", [] (UberParamManager& u) { EXPECT_EQ (u.addUserPresetFromUI ("New"), FIRST_USER + 2); },
@@ -271,6 +273,7 @@ TEST_F (PresetCommands, FailedFileStepsChangeNothing)
     };
     const Case cases[] = {
         {"save", [] (UberParamManager& u) { return u.saveCurrentUserPresetFromUI(); }, true},
+        {"save under a new name", [] (UberParamManager& u) { return u.saveCurrentUserPresetFromUI ("Soft"); }, true},
         {"save as Default", [] (UberParamManager& u) { return u.saveCurrentPresetAsDefaultFromUI(); }, true},
         {"add", [] (UberParamManager& u) { return u.addUserPresetFromUI ("New") >= 0; }, true},
         {"save into a slot",
@@ -301,10 +304,13 @@ TEST_F (PresetCommands, FailedFileStepsChangeNothing)
             const int steps = undoCount();
             const auto stored = pm().getUserSlotsInUse();
             const bool defaultStored = pm().presets[0].stored;
+            const auto name = upm.getCurrentPresetName();
             settle();
 
             EXPECT_FALSE (c.command (upm));
             EXPECT_EQ (currentPreset(), FIRST_USER);
+            EXPECT_EQ (upm.getCurrentPresetName(), name);
+            EXPECT_FALSE (pm().defaultSaved);
             EXPECT_DOUBLE_EQ (value (DEPTH), 7.5);
             EXPECT_EQ (pm().getUserSlotsInUse(), stored);
             EXPECT_EQ (pm().presets[0].stored, defaultStored);
@@ -312,6 +318,59 @@ TEST_F (PresetCommands, FailedFileStepsChangeNothing)
             EXPECT_EQ (upm.getParamChangeFlags (-1), 0u);
         }
     }
+}
+
+// The mark of a "Default" the user saved (the factory "Default" is a stored preset as well).
+TEST_F (PresetCommands, DefaultMarkFollowsTheFile)
+{
+    ASSERT_TRUE (pm().presets[0].stored);
+    EXPECT_FALSE (pm().defaultSaved);
+
+    // Saving a user preset or writing a damaged file does not set it.
+    startOnEditedUserPreset();
+    EXPECT_FALSE (pm().defaultSaved);
+    ASSERT_TRUE (upm.saveCurrentPresetAsDefaultFromUI());
+    EXPECT_TRUE (pm().defaultSaved);
+
+    // A new instance reads it from the file, and only a live "Default" record counts.
+    const auto loadedMark = []
+    {
+        UberParamManager other (makeParams(), "Lumbra.conf");
+        EXPECT_TRUE (other.loadStoredPresets());
+        return other.paramManager->defaultSaved;
+    };
+    EXPECT_TRUE (loadedMark());
+    ASSERT_TRUE (upm.revertDefaultPresetFromUI());
+    EXPECT_FALSE (pm().defaultSaved);
+    EXPECT_FALSE (loadedMark());
+
+    // The current "Default" saved as the current preset counts too.
+    upm.selectPresetFromUI (0);
+    ASSERT_TRUE (upm.saveCurrentUserPresetFromUI());
+    EXPECT_TRUE (pm().defaultSaved);
+    EXPECT_TRUE (loadedMark());
+
+    // A revert that cannot write keeps it.
+    writeConf ("<QuorvaneLabs><presets>");
+    EXPECT_FALSE (upm.revertDefaultPresetFromUI());
+    EXPECT_TRUE (pm().defaultSaved);
+}
+
+TEST_F (PresetCommands, SavingUnderANewNameWritesTheNameFirst)
+{
+    startOnEditedUserPreset();
+    const auto before = liveRecords();
+    ASSERT_TRUE (upm.saveCurrentUserPresetFromUI ("Soft"));
+    EXPECT_EQ (upm.getCurrentPresetName(), "Soft");
+    EXPECT_TRUE (liveRecords().contains (juce::String (pm().presetIndexToAttribute (FIRST_USER)) + "=Soft"));
+    EXPECT_EQ (liveRecords().size(), before.size());
+    EXPECT_FALSE (upm.changedByUser);
+    EXPECT_TRUE (pm().isPresetListChanged (true));
+
+    // The same name records no step.
+    const int steps = undoCount();
+    ASSERT_TRUE (upm.saveCurrentUserPresetFromUI ("Soft"));
+    EXPECT_EQ (undoCount(), steps);
 }
 
 TEST_F (PresetCommands, DefaultIsSavedResetAndReverted)

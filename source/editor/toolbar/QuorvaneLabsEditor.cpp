@@ -6,7 +6,8 @@
 
 // Construction and destruction, the registry of live editors, the interface scale and the
 // toolbar layout. The refresh thread and the tick are in QuorvaneLabsEditorTick.cpp, the banner
-// and the update check in QuorvaneLabsEditorUpdate.cpp.
+// and the update check in QuorvaneLabsEditorUpdate.cpp, the commands, menus, dialogs and help
+// layer in QuorvaneLabsEditorCommands.cpp, the action strings in QuorvaneLabsEditorActions.cpp.
 
 std::set<QuorvaneLabsEditor*> QuorvaneLabsEditor::m_valid_editors;
 juce::CriticalSection QuorvaneLabsEditor::m_valid_editors_lock;
@@ -47,6 +48,7 @@ QuorvaneLabsEditor::QuorvaneLabsEditor (QuorvaneLabsAudioProcessor* processor)
     if (last != PRODUCT_VERSION && VersionService::readVersionReply (last, stored))
         m_latest_version = stored;
 
+    m_launcher = std::make_shared<DesktopLauncher>();
     m_settings_changed = true;
     setOpaque (true);
     setPaintingIsUnclipped (false);
@@ -172,15 +174,8 @@ QuorvaneLabsEditor::~QuorvaneLabsEditor()
     m_async_url.removeListener (this);
     m_async_url.stop();
 
-    delete m_dialog;
-    m_dialog = nullptr;
-    m_dialog_overlay = nullptr;
-    if (m_help_overlay != nullptr)
-    {
-        deleteOverlay (m_help_overlay);
-        m_help_overlay = nullptr;
-        m_tooltip_window.setEnabled (true);
-    }
+    closeDialog();
+    removeAndDeleteHelpOverlay();
     removeBanner();
 
     // The dialog look of the newest remaining editor stays the default look of the process.
@@ -425,35 +420,11 @@ void QuorvaneLabsEditor::fillPresetList()
 }
 
 //==============================================================================
-// Closing requests and the dialog window
+// Overlays
 
 void QuorvaneLabsEditor::deleteOverlay (AbstractOverlay* overlay)
 {
     removeChildComponent (overlay);
     overlay->setLookAndFeel (nullptr);
     delete overlay;
-}
-
-void QuorvaneLabsEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
-{
-    if (m_banner != nullptr && source == m_banner)
-    {
-        removeBanner();
-    }
-    else if (m_help_overlay != nullptr && source == m_help_overlay)
-    {
-        deleteOverlay (m_help_overlay);
-        m_help_overlay = nullptr;
-        m_tooltip_window.setEnabled (true);
-    }
-}
-
-void QuorvaneLabsEditor::qvlDialogClosed (QVLDialog* dialog)
-{
-    if (dialog != nullptr && dialog == m_dialog)
-    {
-        delete m_dialog;
-        m_dialog = nullptr;
-        m_dialog_overlay = nullptr;
-    }
 }

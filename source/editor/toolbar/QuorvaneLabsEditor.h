@@ -3,11 +3,13 @@
 #include "LookAndFeelContextMenu.h"
 #include "LookAndFeelOverlay.h"
 #include "QuorvaneLabsProcessor.h"
+#include "desktop/Launcher.h"
 #include "dialogs/QVLDialog.h"
 #include "help/DynamicHelpOverlay.h"
 #include "net/AsyncUrl.h"
 #include "toolbar/Curtain.h"
 #include "toolbar/CustomToolTipWindow.h"
+#include "toolbar/EditorMenu.h"
 #include "toolbar/LookAndFeelToolbar.h"
 #include "toolbar/LookAndFeelToolbarSymbol.h"
 #include "toolbar/PresetComboBox.h"
@@ -37,8 +39,21 @@
     - a process-wide registry of live editors, through which a queued tick finds out whether its
       editor still exists.
 
-    Commands (toolbar clicks, menus, keys, copy and paste, slider and selector binding, dialogs)
-    are virtual hooks here; the command layers fill them in.
+    Commands (QuorvaneLabsEditorCommands.cpp, QuorvaneLabsEditorActions.cpp): toolbar clicks,
+    the global menu (right click; built by `buildGlobalContextMenu`, shown asynchronously after
+    the click has been handled) and the preset selector's menu, both ending in
+    `handleContextMenuClick`; Ctrl+C and Ctrl+V; the dialogs, one at a time in a modal window
+    (`createDialog`), whose confirmations come back as action strings
+    (`actionListenerCallback`); the help layer. Every command ends in the manager and tells the
+    host: values (`notifyHost`) and, where the preset list or program changed,
+    `updateHostDisplay`; a command whose file step fails tells the host nothing and shows a
+    banner instead. Menus, the posted right click and the dialogs' messages hold the editor
+    weakly, so an editor gone by then gets nothing. Copy, paste, the slider and selector
+    binding and the settings are hooks that other layers fill in.
+
+    Closing rule: a change message closes only the overlay it comes from: the banner, the help
+    layer, or the dialog whose overlay is shown (another overlay's request changes nothing).
+    `m_dialog_overlay` is cleared whenever its window is deleted.
 
     Threads: everything runs on the message thread except the refresh thread, which only posts
     and waits for tick messages. Nothing runs on the audio thread. The tick never waits: the
@@ -131,6 +146,20 @@ public:
 
     /** The action the update notice sends when it is clicked. */
     static constexpr const char* UPDATE_NOTICE_ACTION = "updateNotificationBanner_download";
+    /** The action of the settings' "Check for updates": a request now. */
+    static constexpr const char* CHECK_FOR_UPDATE_ACTION = "infoOverlay_checkForUpdate";
+    /** Sent by the instance-name dialog after it renamed the processor itself: nothing to do. */
+    static constexpr const char* INSTANCE_RENAMED_ACTION = "editInstanceNamerOverlay_rename";
+    /** The product's page on the maker's web site (the update notice opens it). */
+    static constexpr const char* PRODUCT_PAGE_URL = "https://www.quorvanelabs.com/products/lumbra";
+
+    // Titles of the preset dialogs.
+    static constexpr const char* ADD_USER_PRESET_TITLE = "CREATE USER PRESET";
+    static constexpr const char* NO_FREE_SLOT_TITLE = "ALL USER PRESET SLOTS IN USE";
+    static constexpr const char* OVERWRITE_USER_PRESET_TITLE = "OVERWRITE USER PRESET";
+    static constexpr const char* DELETE_USER_PRESET_TITLE = "DELETE USER PRESET";
+    static constexpr const char* OVERWRITE_DEFAULT_TITLE = "OVERWRITE DEFAULT PRESET";
+    static constexpr const char* REVERT_DEFAULT_TITLE = "REVERT DEFAULT PRESET";
 
     /** Builds the editor for the processor, registers it and starts its refresh thread. The
         derived editor sets its design size and then calls `setScale` with `m_scale`. */
@@ -150,13 +179,23 @@ public:
     void sliderValueChanged (juce::Slider*) override {}             // hook: slider binding
     void sliderDragStarted (juce::Slider*) override {}              // hook: slider binding
     void sliderDragEnded (juce::Slider*) override {}                // hook: slider binding
-    void buttonClicked (juce::Button*) override {}                  // hook: toolbar commands
+    /** The toolbar: undo, redo and the preset arrows tell the host (values, then display) only
+        when the manager did something; the A/B switch and the copy buttons tell it the values;
+        help switches the help layer; settings calls `openSettings`. */
+    void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override {}              // hook: preset selection
-    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return false; } // hook: shortcuts
-    /** Closes the banner or the help layer that asks to be closed. */
+    /** Ctrl+C and Ctrl+V call `copy` and `paste` and are used up; any other key is not. */
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    /** A close request: closes the banner, the help layer or the dialog whose overlay sent it,
+        and nothing else. */
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void actionListenerCallback (const juce::String&) override {}   // hook: action strings
-    virtual void showGlobalContextMenu (const juce::MouseEvent&, const juce::PopupMenu& base) {} // hook: global menu
+    /** A confirmed dialog or a notice: see QuorvaneLabsEditorActions.cpp for the table. A
+        string that needs a dialog is ignored unless that dialog is the one shown. */
+    void actionListenerCallback (const juce::String&) override;
+    /** Shows `buildGlobalContextMenu (base)` at the mouse, after dismissing every open menu;
+        the choice goes to `contextMenuClicked` with this editor, held weakly. The event is not
+        read. */
+    virtual void showGlobalContextMenu (const juce::MouseEvent&, const juce::PopupMenu& base);
 
     /** Sets the interface scale: 1.0, 1.25, 1.5 or a value in (1.5, 2.0]; anything else gives
         1.0. Rescales looks, sliders, banner, help layer and dialog, resizes the editor to the
@@ -177,10 +216,14 @@ public:
     virtual void updateControlsState() {}
     virtual void updateSliderMode (int sliderMode, int mouseSensitivity, int incrementMode) {} // hook: slider binding
     virtual void disableSliderTextEditing() {}        // hook: slider binding
-    virtual void handleContextMenuClick (int id, juce::Component*) {} // hook: menu commands
-    /** Hook: fills the help layer with the toolbar's help areas; called when help mode opens and
-        by every tick while it is on. */
-    virtual void createHelpContent (DynamicHelpOverlay* helpOverlay) {}
+    /** A menu command (EditorMenu ids): preset commands and their dialogs, copy, paste,
+        default state, interface scale. 0 (dismissed) and unknown ids do nothing. */
+    virtual void handleContextMenuClick (int id, juce::Component*);
+    /** Fills the help layer with the toolbar's five help areas (each union skips an empty
+        rectangle); called when help mode opens and by every tick while it is on. */
+    virtual void createHelpContent (DynamicHelpOverlay* helpOverlay);
+    /** Hook: the settings button. */
+    virtual void openSettings() {}
 
     /** A reply of the version service: a version (see VersionService::readVersionReply) is
         stored with the time and compared; anything else stores nothing and clears
@@ -206,6 +249,9 @@ public:
     void resized() override;
     /** The host's display scale: kept, passed to the menu look, then JUCE's behaviour. */
     void setScaleFactor (float newScale) override;
+    /** A right click on an enabled editor posts the global menu (weakly held), so it opens
+        after this event has been handled. */
+    void mouseDown (const juce::MouseEvent&) override;
 
     //==============================================================================
     // Non-virtual operations
@@ -213,6 +259,37 @@ public:
     /** A scale the user chose: written to the configuration even when the editor already
         shows it, then `setScale`. */
     void chooseScale (float scale);
+
+    /** The global menu with the current mouse event, `base`'s items first. */
+    void showGlobalContextMenu (const juce::PopupMenu& base);
+    /** The global menu: `base`'s items, the scale header and items 20-23 (the current scale
+        ticked), the instance item, copy, paste and share, the screenshot item. */
+    juce::PopupMenu buildGlobalContextMenu (const juce::PopupMenu& base);
+    /** The result of either menu: `handleContextMenuClick` of the editor the component is. */
+    static void contextMenuClicked (int result, juce::Component* component);
+
+    /** Shows an overlay in a new dialog window, closing the open one first; the editor hears
+        the overlay's close request and actions and the window's close button. The window
+        takes the overlay. */
+    void createDialog (WindowOverlay* overlay, bool resizable, const juce::String& windowState, bool modal);
+    /** Deletes the dialog window, if any, with its overlay. */
+    void closeDialog();
+    QVLDialog* getDialog() const { return m_dialog; }
+    /** The overlay shown in the dialog window; null without one. */
+    WindowOverlay* getDialogOverlay() const { return m_dialog_overlay; }
+
+    /** Shows a help layer over the editor (taking it), replacing the one shown; the tooltip
+        window is off while it is shown. */
+    void addDynamicHelpOverlay (DynamicHelpOverlay* overlay);
+    /** Removes and deletes the help layer, if any; the tooltip window comes back. */
+    void removeAndDeleteHelpOverlay();
+    DynamicHelpOverlay* getHelpOverlay() const { return m_help_overlay; }
+
+    /** What opens web pages and e-mail links (a DesktopLauncher unless replaced). */
+    void setLauncher (std::shared_ptr<Launcher> launcher);
+    Launcher& getLauncher() const { return *m_launcher; }
+    /** How the global and the preset menu are shown (tests record them); empty: on screen. */
+    void setMenuShower (EditorMenu::Show show);
 
     /** Shows a banner over the toolbar, replacing the current one. timeoutMs 0: no time limit. */
     void showBanner (juce::Colour colour, const juce::String& text, const juce::String& action, bool closable,
@@ -260,6 +337,14 @@ protected:
     void showUpdateNotice();
     /** Removes and deletes one overlay child (banner or help layer). */
     void deleteOverlay (AbstractOverlay* overlay);
+    /** A banner that tells the user a command could not be carried out (closable, stays). */
+    void showFailureBanner (const juce::String& text);
+    /** The dialog shown, when its overlay is a T; else null. */
+    template <typename T>
+    T* shownDialog() const
+    {
+        return m_dialog != nullptr ? dynamic_cast<T*> (m_dialog_overlay) : nullptr;
+    }
 
     QuorvaneLabsAudioProcessor& m_processor;
 
@@ -312,6 +397,9 @@ protected:
     int m_fps = DEFAULT_FPS;
     std::atomic<int> m_in_use {0};
 
+    std::shared_ptr<Launcher> m_launcher;
+    EditorMenu::Show m_show_menu;
+
 private:
     /** The stored scale text as the editor last read or wrote it: a tick follows the stored
         scale only when this text changed. */
@@ -328,6 +416,15 @@ private:
     void refreshSliderMode();
     void refreshToolbarState();
     void refreshChangedSliderDefaults();
+
+    /** Command steps (QuorvaneLabsEditorActions.cpp). */
+    /** notifyHost, then updateHostDisplay when display is set. */
+    void tellHost (bool display);
+    void tellHostDisplayOnly();
+    bool isCurrentPresetUser() const;
+    void addUserPreset (const juce::String& name);
+    void overwriteUserPreset (const juce::String& name);
+    void openPresetDialog (int id);
 
     /** The stored configuration value, or `fallback` when absent. */
     juce::String readConfig (const char* section, const char* key, const juce::String& fallback = {}) const;

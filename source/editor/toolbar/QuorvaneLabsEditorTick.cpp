@@ -214,7 +214,7 @@ void QuorvaneLabsEditor::refreshToolbarState()
         menu.currentIsUser = current >= presets.getNumFactoryPresets();
         menu.currentDeletable = menu.currentIsUser && !presets.isEmptyUserPreset (current);
         menu.userSlotsExist = numUserSlots > 0;
-        menu.defaultSaved = presets.getNumPresets() > 0 && presets.presets[0].stored;
+        menu.defaultSaved = presets.defaultSaved;
         canPrev = presets.canPrevPreset();
         canNext = presets.canNextPreset();
         listChanged = presets.isPresetListChanged (true);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "UberParamManager.h"
+#include "dialogs/PresetDialogOverlay.h"
+#include "widgets/BetterTextEditor.h"
+
+/** The dialog that asks for the name of a new user preset ("CREATE USER PRESET"): a name
+    field of at most 32 letters, digits, blanks and "()-+,", and "Create preset" / "Cancel".
+
+    The confirm button is enabled exactly while the name, trimmed, is acceptable
+    (`acceptsName`: not empty, and no preset of the bank has it in any letter case). Return in
+    the field confirms exactly when the button would: it tests the text it finds, so a Return
+    that overtakes the text-change message cannot slip a taken name through. Confirming stores
+    the trimmed name (`getPresetName`, read by the editor on the action), sends
+    "addUserPresetOverlay_add" and asks to be closed.
+
+    The manager is not owned and only asked for names (under its lock). Message thread only. */
+class AddUserPresetOverlay : public PresetDialogOverlay, public juce::TextEditor::Listener
+{
+public:
+    static constexpr int MAX_NAME_LENGTH = 32;
+    static constexpr const char* NAME_CHARACTERS =
+        "1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ()-+,";
+    static constexpr const char* ADD_ACTION = "addUserPresetOverlay_add";
+    static constexpr const char* NAME_LABEL = "New preset name:";
+
+    AddUserPresetOverlay (const juce::String& title, UberParamManager* manager);
+    ~AddUserPresetOverlay() override;
+
+    /** Frame layout, the name field, button row A; the look takes the scale. */
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+    /** The confirm button follows the name test. */
+    void textEditorTextChanged (juce::TextEditor&) override;
+    /** Confirms when the name passes the test; otherwise nothing. */
+    void textEditorReturnKeyPressed (juce::TextEditor&) override;
+
+    /** Puts a name into the field without a change notification. */
+    void setSuggestedPresetName (const juce::String& name);
+
+    /** The confirmed name (trimmed); empty until confirmed. */
+    const juce::String& getPresetName() const { return presetName; }
+
+    /** Whether a trimmed name may be confirmed. */
+    virtual bool acceptsName (const juce::String& trimmedName) const;
+
+    BetterTextEditor nameEditor;
+    juce::TextButton confirmButton;
+    juce::TextButton cancelButton;
+
+protected:
+    juce::String getMessageText() const override;
+    /** The label "New preset name:" left of the field. */
+    void paintOver (juce::Graphics&) override;
+    /** Enables the confirm button exactly when the field's trimmed text is accepted. */
+    void refreshConfirmButton();
+    void confirm();
+
+    juce::String presetName;
+    juce::String actionPrefix{"addUserPresetOverlay_"};
+    UberParamManager* presetManager;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AddUserPresetOverlay)
+};
+
+/** The dialog that overwrites the current user preset, under its name or a new one
+    ("OVERWRITE USER PRESET"; "Overwrite preset" / "Cancel"). `reset` puts the current name
+    into the field. A name is accepted when it is not empty and either no preset has it in any
+    letter case or it is exactly the current preset's name. Confirming sends
+    "overwriteUserPresetOverlay_add". */
+class OverwriteUserPresetOverlay : public AddUserPresetOverlay
+{
+public:
+    static constexpr const char* OVERWRITE_ACTION = "overwriteUserPresetOverlay_add";
+
+    OverwriteUserPresetOverlay (const juce::String& title, UberParamManager* manager);
+
+    /** The current preset's name into the field (no change notification); the button is
+        enabled. */
+    void reset (const juce::String& name);
+
+    bool acceptsName (const juce::String& trimmedName) const override;
+
+protected:
+    juce::String getMessageText() const override;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "dialogs/PresetDialogOverlay.h"
+
+/** A preset dialog that asks one question: a confirm button and "Cancel" in row A or B. The
+    confirm button sends the dialog's action and asks to be closed; Cancel only asks to be
+    closed. Message thread only. */
+class PresetQuestionOverlay : public PresetDialogOverlay
+{
+public:
+    enum class Row
+    {
+        A,
+        B
+    };
+
+    /** scalesButtonLook false keeps the buttons' look at scale 1 whatever the dialog's scale. */
+    PresetQuestionOverlay (const juce::String& title, float designWidth, float designHeight,
+                           const juce::String& confirmText, const juce::String& action, Row row, bool scalesButtonLook);
+    ~PresetQuestionOverlay() override;
+
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+
+    juce::TextButton confirmButton;
+    juce::TextButton cancelButton;
+
+private:
+    juce::String action;
+    Row row;
+    bool scalesButtonLook;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetQuestionOverlay)
+};
+
+/** "OVERWRITE DEFAULT PRESET": "Yes, overwrite" sends "overwriteDefaultPresetOverlay_overwrite". */
+class OverwriteDefaultPresetOverlay : public PresetQuestionOverlay
+{
+public:
+    static constexpr const char* OVERWRITE_ACTION = "overwriteDefaultPresetOverlay_overwrite";
+    explicit OverwriteDefaultPresetOverlay (const juce::String& title);
+
+protected:
+    juce::String getMessageText() const override;
+};
+
+/** "REVERT DEFAULT PRESET": "Yes, Delete" sends "revertDefaultPresetOverlay_revert". */
+class RevertDefaultPresetOverlay : public PresetQuestionOverlay
+{
+public:
+    static constexpr const char* REVERT_ACTION = "revertDefaultPresetOverlay_revert";
+    explicit RevertDefaultPresetOverlay (const juce::String& title);
+
+protected:
+    juce::String getMessageText() const override;
+};
+
+/** "DELETE USER PRESET": names the preset in its question; "Yes, Delete" sends
+    "deleteUserPresetOverlay_delete" (the editor deletes the current preset). Its first
+    baseline is 30 pixels and its buttons' look stays at scale 1 at every scale. */
+class DeleteUserPresetOverlay : public PresetQuestionOverlay
+{
+public:
+    static constexpr const char* DELETE_ACTION = "deleteUserPresetOverlay_delete";
+    explicit DeleteUserPresetOverlay (const juce::String& title);
+
+    /** The preset named in the question; the index is not used. */
+    void reset (int index, const juce::String& name);
+
+    Message getMessage() const override;
+
+protected:
+    juce::String getMessageText() const override;
+
+private:
+    juce::String presetName;
+};
+
+/** "ALL USER PRESET SLOTS IN USE": a notice with "Ok", which only asks to be closed. */
+class CannotCreatePresetOverlay : public PresetDialogOverlay
+{
+public:
+    explicit CannotCreatePresetOverlay (const juce::String& title);
+    ~CannotCreatePresetOverlay() override;
+
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+
+    juce::TextButton okButton;
+
+protected:
+    juce::String getMessageText() const override;
+};

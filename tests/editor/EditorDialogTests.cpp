@@ -1,0 +1,341 @@
+// The editor's dialogs on a display: which menu id opens which dialog, one dialog at a time,
+// the closing rule, and the action strings of confirmed dialogs with what the host hears. These
+// tests run together under their own virtual X server (see tests/CMakeLists.txt,
+// DISPLAY_TESTS); without a display they are skipped.
+
+#include "BareXServer.h"
+#include "CommandTestSupport.h"
+#include "dialogs/AddUserPresetOverlay.h"
+#include "dialogs/PresetQuestionOverlays.h"
+
+#include <functional>
+#include <memory>
+
+using namespace editor_test;
+
+namespace
+{
+juce::File confFile() { return juce::File (ParamList::getConfigFileFullPath ("Lumbra.conf")); }
+} // namespace
+
+class EditorDialogsOnDisplay : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        std::string error;
+        if (lumbra_test::openBareXServer (error) == nullptr)
+            GTEST_SKIP() << error;
+        build();
+    }
+
+    /** A fresh product (with no configuration) and its editor on the desktop. */
+    void build()
+    {
+        editor.reset();
+        owned.reset();
+        confFile().setReadOnly (false);
+        forgetConfiguration();
+        owned = std::make_unique<EditorTestProduct>();
+        editor = std::make_unique<TestEditor> (product(), false);
+        editor->setTopLeftPosition (100, 100);
+        editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        editor->setVisible (true);
+        editor->tick (5);
+        product().notifyHost();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        owned.reset();
+        confFile().setReadOnly (false);
+    }
+
+    EditorTestProduct& product() { return *owned; }
+
+    UberParamManager& manager() { return product().m_paramManager; }
+    ParamManager& bank() { return *product().m_paramManager.paramManager; }
+
+    template <typename T>
+    T& open (int id)
+    {
+        editor->handleContextMenuClick (id, nullptr);
+        auto* dialog = dynamic_cast<T*> (editor->getDialogOverlay());
+        EXPECT_NE (dialog, nullptr);
+        EXPECT_NE (editor->getDialog(), nullptr);
+        return *dialog;
+    }
+
+    /** A user preset "Mine" with its own gain, current and unchanged. */
+    void startOnUserPreset()
+    {
+        manager().changeParameterFromUI (GAIN, 0.9f);
+        ASSERT_EQ (manager().addUserPresetFromUI ("Mine"), NUM_FACTORY);
+        product().notifyHost();
+    }
+
+    juce::StringArray presetNames()
+    {
+        juce::StringArray names;
+        for (int i = 0; i < bank().getNumPresets(); ++i)
+            names.add (manager().getPresetName (i) + (bank().isEmptyUserPreset (i) ? " (empty)" : ""));
+        names.add ("current " + juce::String (bank().getCurrentPreset()));
+        return names;
+    }
+
+    std::unique_ptr<EditorTestProduct> owned;
+    std::unique_ptr<TestEditor> editor;
+};
+
+TEST_F (EditorDialogsOnDisplay, MenuIdsOpenTheirDialogs)
+{
+    startOnUserPreset();
+    struct Case
+    {
+        int id;
+        const char* title;
+        std::function<bool (WindowOverlay*)> isExpected;
+    };
+    const Case cases[] = {
+        {EditorMenu::ADD_USER_PRESET, "CREATE USER PRESET",
+         [] (WindowOverlay* o)
+         {
+             return dynamic_cast<AddUserPresetOverlay*> (o) != nullptr &&
+                    dynamic_cast<OverwriteUserPresetOverlay*> (o) == nullptr;
+         }},
+        {EditorMenu::OVERWRITE_USER_PRESET, "OVERWRITE USER PRESET",
+         [] (WindowOverlay* o)
+         {
+             auto* d = dynamic_cast<OverwriteUserPresetOverlay*> (o);
+             return d != nullptr && d->nameEditor.getText() == "Mine" && d->confirmButton.isEnabled();
+         }},
+        {EditorMenu::DELETE_USER_PRESET, "DELETE USER PRESET",
+         [] (WindowOverlay* o)
+         {
+             auto* d = dynamic_cast<DeleteUserPresetOverlay*> (o);
+             return d != nullptr && d->getMessage().text.contains ("\"Mine\"");
+         }},
+        {EditorMenu::SAVE_DEFAULT, "OVERWRITE DEFAULT PRESET",
+         [] (WindowOverlay* o) { return dynamic_cast<OverwriteDefaultPresetOverlay*> (o) != nullptr; }},
+        {EditorMenu::REVERT_DEFAULT, "REVERT DEFAULT PRESET",
+         [] (WindowOverlay* o) { return dynamic_cast<RevertDefaultPresetOverlay*> (o) != nullptr; }},
+    };
+    for (const float scale : {1.0f, 2.0f})
+    {
+        editor->setScale (scale);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.title) + " at " + juce::String (scale));
+            editor->handleContextMenuClick (c.id, nullptr);
+            auto* dialog = editor->getDialog();
+            ASSERT_NE (dialog, nullptr);
+            EXPECT_EQ (dialog->getName(), c.title);
+            EXPECT_EQ (editor->getDialogOverlay()->getTitle(), c.title);
+            EXPECT_TRUE (c.isExpected (editor->getDialogOverlay()));
+            EXPECT_TRUE (dialog->isCurrentlyModal (false));
+            EXPECT_EQ (dialog->getScale(), scale);
+            EXPECT_EQ (editor->getDialogOverlay()->getScale(), scale);
+            // Centred around the editor.
+            EXPECT_NEAR (dialog->getBounds().getCentreX(), editor->getScreenBounds().getCentreX(), 2);
+        }
+    }
+
+    // With every user slot used, the create command says so instead.
+    while (manager().addUserPresetFromUI ("More") >= 0)
+        ;
+    editor->handleContextMenuClick (EditorMenu::ADD_USER_PRESET, nullptr);
+    ASSERT_NE (editor->getDialog(), nullptr);
+    EXPECT_EQ (editor->getDialog()->getName(), "ALL USER PRESET SLOTS IN USE");
+    EXPECT_NE (dynamic_cast<CannotCreatePresetOverlay*> (editor->getDialogOverlay()), nullptr);
+}
+
+TEST_F (EditorDialogsOnDisplay, OneDialogAtATimeAndTheTitleBarCloseSendsNothing)
+{
+    auto& first = open<OverwriteDefaultPresetOverlay> (EditorMenu::SAVE_DEFAULT);
+    const juce::Component::SafePointer<juce::Component> firstWindow (editor->getDialog()), firstOverlay (&first);
+    open<RevertDefaultPresetOverlay> (EditorMenu::REVERT_DEFAULT);
+    EXPECT_EQ (firstWindow, nullptr);
+    EXPECT_EQ (firstOverlay, nullptr);
+
+    // The close button of the window: closed, and the overwrite is not carried out.
+    auto& overwrite = open<OverwriteDefaultPresetOverlay> (EditorMenu::SAVE_DEFAULT);
+    juce::ignoreUnused (overwrite);
+    HostRecorder host (product());
+    editor->getDialog()->closeButtonPressed();
+    EXPECT_EQ (editor->getDialog(), nullptr);
+    EXPECT_EQ (editor->getDialogOverlay(), nullptr);
+    pump (50);
+    EXPECT_FALSE (bank().defaultSaved);
+    EXPECT_EQ (host.calls, "");
+}
+
+TEST_F (EditorDialogsOnDisplay, OnlyTheShownOverlayClosesTheDialog)
+{
+    auto& dialog = open<AddUserPresetOverlay> (EditorMenu::ADD_USER_PRESET);
+    dialog.nameEditor.setText ("Keep", true);
+
+    // The latency notice's time runs out: only the notice goes.
+    editor->showBanner (juce::Colours::greenyellow, "Plugin latency changed to 512 samples.", {}, true, 50);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getBanner() == nullptr; }, 5000));
+    // So does the help layer that asks to close, and a stray overlay's request does nothing.
+    editor->showHelpLayer().sendChangeMessage();
+    DeleteUserPresetOverlay stray ("DELETE USER PRESET");
+    stray.addChangeListener (editor.get());
+    stray.sendChangeMessage();
+    pump (50);
+    EXPECT_FALSE (editor->isHelpLayerShown());
+    ASSERT_EQ (editor->getDialogOverlay(), &dialog);
+    EXPECT_EQ (dialog.nameEditor.getText(), "Keep");
+    stray.removeChangeListener (editor.get());
+
+    // The dialog's own request closes it.
+    dialog.buttonClicked (&dialog.cancelButton);
+    pump (50);
+    EXPECT_EQ (editor->getDialog(), nullptr);
+    EXPECT_EQ (editor->getDialogOverlay(), nullptr);
+}
+
+TEST_F (EditorDialogsOnDisplay, ConfirmedDialogsReachTheManagerAndTheHost)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (EditorDialogsOnDisplay&)> prepare;
+        int id;
+        std::function<void (WindowOverlay&)> confirm;
+        const char* heard;
+        std::function<bool (EditorDialogsOnDisplay&)> done;
+    };
+    const auto named = [] (const char* text)
+    {
+        return [text] (WindowOverlay& o)
+        {
+            auto& d = dynamic_cast<AddUserPresetOverlay&> (o);
+            if (text != nullptr)
+                d.nameEditor.setText (text, true);
+            pump (10);
+            d.buttonClicked (&d.confirmButton);
+        };
+    };
+    const auto yes = [] (WindowOverlay& o)
+    {
+        auto& d = dynamic_cast<PresetQuestionOverlay&> (o);
+        d.buttonClicked (&d.confirmButton);
+    };
+    const Case cases[] = {
+        {"add", [] (EditorDialogsOnDisplay&) {}, EditorMenu::ADD_USER_PRESET, named ("Fresh"), "d",
+         [] (EditorDialogsOnDisplay& t)
+         { return t.manager().getCurrentPresetName() == "Fresh" && !t.bank().isEmptyUserPreset (NUM_FACTORY); }},
+        {"add, the slots filled meanwhile", [] (EditorDialogsOnDisplay&) {}, EditorMenu::ADD_USER_PRESET,
+         [this, named] (WindowOverlay& o)
+         {
+             // Another instance takes the last free slots while the dialog is open.
+             while (manager().addUserPresetFromUI ("Other") >= 0)
+                 ;
+             named ("Late") (o);
+         },
+         "", [] (EditorDialogsOnDisplay& t) { return !t.manager().isPresetNameTaken ("Late", false); }},
+        {"overwrite under the same name",
+         [] (EditorDialogsOnDisplay& t)
+         {
+             t.startOnUserPreset();
+             t.manager().changeParameterFromUI (GAIN, 0.2f);
+             t.product().notifyHost();
+         },
+         EditorMenu::OVERWRITE_USER_PRESET, named (nullptr), "",
+         [] (EditorDialogsOnDisplay& t)
+         { return !t.manager().changedByUser && confFile().loadFileAsString().contains ("_Name_=\"Mine\""); }},
+        {"overwrite under a new name", [] (EditorDialogsOnDisplay& t) { t.startOnUserPreset(); },
+         EditorMenu::OVERWRITE_USER_PRESET, named ("Renamed"), "d",
+         [] (EditorDialogsOnDisplay& t)
+         {
+             return t.manager().getCurrentPresetName() == "Renamed" &&
+                    confFile().loadFileAsString().contains ("_Name_=\"Renamed\"");
+         }},
+        {"delete", [] (EditorDialogsOnDisplay& t) { t.startOnUserPreset(); }, EditorMenu::DELETE_USER_PRESET, yes, "vd",
+         [] (EditorDialogsOnDisplay& t) { return t.bank().isEmptyUserPreset (NUM_FACTORY); }},
+        {"revert the default",
+         [] (EditorDialogsOnDisplay& t)
+         {
+             t.manager().changeParameterFromUI (GAIN, 0.9f);
+             ASSERT_TRUE (t.manager().saveCurrentPresetAsDefaultFromUI());
+             t.product().notifyHost();
+         },
+         EditorMenu::REVERT_DEFAULT, yes, "v", [] (EditorDialogsOnDisplay& t) { return !t.bank().defaultSaved; }},
+        {"overwrite the default",
+         [] (EditorDialogsOnDisplay& t)
+         {
+             t.manager().changeParameterFromUI (GAIN, 0.9f);
+             t.product().notifyHost();
+         },
+         EditorMenu::SAVE_DEFAULT, yes, "", [] (EditorDialogsOnDisplay& t) { return t.bank().defaultSaved; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        build();
+        c.prepare (*this);
+
+        editor->handleContextMenuClick (c.id, nullptr);
+        ASSERT_NE (editor->getDialogOverlay(), nullptr);
+        HostRecorder host (product());
+        c.confirm (*editor->getDialogOverlay());
+        pump (50);
+        EXPECT_EQ (host.summary(), c.heard);
+        EXPECT_TRUE (c.done (*this));
+        EXPECT_EQ (editor->getDialog(), nullptr) << "closed after its action";
+        EXPECT_EQ (editor->getBanner(), nullptr);
+    }
+}
+
+// A preset file that cannot be written (no write permission: refused for root too).
+TEST_F (EditorDialogsOnDisplay, AFailedFileStepShowsABannerAndChangesNothing)
+{
+    startOnUserPreset();
+    ASSERT_TRUE (manager().saveCurrentPresetAsDefaultFromUI());
+    manager().selectPresetFromUI (NUM_FACTORY);
+    product().notifyHost();
+    editor->tick();
+    ASSERT_TRUE (confFile().setReadOnly (true));
+
+    struct Case
+    {
+        int id;
+        const char* name; // typed into a name field
+    };
+    for (const auto& c :
+         {Case{EditorMenu::ADD_USER_PRESET, "Fresh"}, Case{EditorMenu::OVERWRITE_USER_PRESET, "Renamed"},
+          Case{EditorMenu::DELETE_USER_PRESET, nullptr}, Case{EditorMenu::SAVE_DEFAULT, nullptr},
+          Case{EditorMenu::REVERT_DEFAULT, nullptr}})
+    {
+        SCOPED_TRACE (c.id);
+        const auto before = presetNames();
+        const auto text = confFile().loadFileAsString();
+        editor->handleContextMenuClick (c.id, nullptr);
+        auto* overlay = editor->getDialogOverlay();
+        ASSERT_NE (overlay, nullptr);
+        HostRecorder host (product());
+        if (auto* named = dynamic_cast<AddUserPresetOverlay*> (overlay))
+        {
+            named->nameEditor.setText (c.name, true);
+            pump (10);
+            named->buttonClicked (&named->confirmButton);
+        }
+        else if (auto* question = dynamic_cast<PresetQuestionOverlay*> (overlay))
+        {
+            question->buttonClicked (&question->confirmButton);
+        }
+        pump (50);
+
+        EXPECT_EQ (host.calls, "");
+        ASSERT_NE (editor->getBanner(), nullptr);
+        EXPECT_TRUE (editor->getBanner()->getMessage().contains ("could not"));
+        EXPECT_EQ (presetNames(), before);
+        EXPECT_EQ (confFile().loadFileAsString(), text);
+        EXPECT_TRUE (bank().defaultSaved);
+        editor->tick();
+        EXPECT_EQ (editor->m_preset_combo.getText(), "Mine");
+        editor->removeBanner();
+    }
+}
