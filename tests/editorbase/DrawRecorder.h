@@ -59,9 +59,6 @@ public:
 template <typename Paint>
 DrawRecorder recordDrawing (Paint paint)
 {
-    DrawRecorder recorder;
-    juce::Graphics g (recorder);
-    paint (g);
-    return recorder;
+    return looks_test::record<DrawRecorder> (paint);
 }
 } // namespace editorbase_test

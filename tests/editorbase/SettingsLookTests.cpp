@@ -43,69 +43,57 @@ const ToggleCase toggleCases[] = {
     {"on", true, false},
     {"on under the mouse", true, true},
 };
+
+/** What the look draws for a toggle of a style (the kv_style text), radio group and size. */
+editorbase_test::DrawRecorder drawToggle (KV_SettingsLF& look, const juce::String& style, int radioGroup,
+                                          juce::Rectangle<int> size, const ToggleCase& c,
+                                          const juce::String& text = "Check updates")
+{
+    juce::ToggleButton button (text);
+    if (style.isNotEmpty())
+        button.getProperties().set (KV_SettingsLF::STYLE_PROPERTY, style);
+    button.setRadioGroupId (radioGroup);
+    button.setSize (size.getWidth(), size.getHeight());
+    button.setToggleState (c.on, juce::dontSendNotification);
+    return recordDrawing ([&] (juce::Graphics& g) { look.drawToggleButton (g, button, c.highlighted, false); });
+}
 } // namespace
 
-TEST (SettingsLook, CheckBoxTogglePlacesBoxAndTextByScaleAndShowsItsState)
+TEST (SettingsLook, CheckBoxAndRadioCirclePlaceMarkAndTextByScaleAndShowTheirState)
 {
-    for (const auto s : SCALES)
-        for (const auto& c : toggleCases)
-        {
-            SCOPED_TRACE (juce::String (c.name) + " at scale " + juce::String (s));
-            LookAt at (s);
-            juce::ToggleButton button ("Check updates");
-            button.setSize (200, (int)(28.0f * s));
-            button.setToggleState (c.on, juce::dontSendNotification);
-
-            const auto rec = recordDrawing ([&] (juce::Graphics& g)
-                                            { at.look.drawToggleButton (g, button, c.highlighted, false); });
-
-            const juce::Rectangle<float> box (1.5f * s, 7.0f * s, 14.0f * s, 14.0f * s);
-            const bool active = c.on || c.highlighted;
-            const auto outlines = rec.fillBoundsIn (active ? at.theme().accent : at.theme().dim_text);
-            ASSERT_EQ (outlines.size(), c.on ? 2u : 1u);
-            EXPECT_TRUE (nearRectangle (outlines[0], outlineOf (box, s)));
-            if (c.on)
+    struct Style
+    {
+        const char* name;
+        const char* kvStyle;
+        float inner; // the inset of the filled mark, times the scale
+    };
+    // A 28 s high row: the check box's b x b box at (1.5 s, 7 s), b = int(14 s); the circle of
+    // 14 s likewise. Text from int(14 s) + int(8 s), 22 s at both scales.
+    const Style styles[] = {{"check box", "", 2.0f}, {"radio circle", "radio_circle", 3.5f}};
+    for (const auto& style : styles)
+        for (const auto s : SCALES)
+            for (const auto& c : toggleCases)
             {
-                EXPECT_TRUE (nearRectangle (outlines[1], box.reduced (2.0f * s)));
+                SCOPED_TRACE (juce::String (style.name) + ", " + c.name + " at scale " + juce::String (s));
+                LookAt at (s);
+                const auto rec = drawToggle (at.look, style.kvStyle, 0, {200, (int)(28.0f * s)}, c);
+
+                const juce::Rectangle<float> mark (1.5f * s, 7.0f * s, 14.0f * s, 14.0f * s);
+                const bool active = c.on || c.highlighted;
+                const auto fills = rec.fillBoundsIn (active ? at.theme().accent : at.theme().dim_text);
+                ASSERT_EQ (fills.size(), c.on ? 2u : 1u) << "the outline, and the mark only when on";
+                EXPECT_TRUE (nearRectangle (fills[0], outlineOf (mark, s), 0.05f));
+                if (c.on)
+                {
+                    EXPECT_TRUE (nearRectangle (fills[1], mark.reduced (style.inner * s), 0.05f));
+                }
+
+                ASSERT_FALSE (rec.glyphs.empty());
+                EXPECT_FLOAT_EQ (rec.glyphs.front().origin.x, 22.0f * s);
+                EXPECT_EQ (rec.glyphs.front().font.getTypefacePtr(), KV_Fonts::getRegular (1.0f).getTypefacePtr());
+                EXPECT_FLOAT_EQ (rec.glyphs.front().font.getHeight(), 14.0f * s);
+                EXPECT_EQ (rec.glyphs.front().fill.colour, at.theme().text);
             }
-
-            ASSERT_FALSE (rec.glyphs.empty());
-            EXPECT_FLOAT_EQ (rec.glyphs.front().origin.x, 22.0f * s);
-            EXPECT_EQ (rec.glyphs.front().font.getTypefacePtr(), KV_Fonts::getRegular (1.0f).getTypefacePtr());
-            EXPECT_FLOAT_EQ (rec.glyphs.front().font.getHeight(), 14.0f * s);
-            EXPECT_EQ (rec.glyphs.front().fill.colour, at.theme().text);
-        }
-}
-
-TEST (SettingsLook, RadioCircleRingsInAccentWhenActiveAndShowsTheDotOnlyWhenOn)
-{
-    for (const auto s : SCALES)
-        for (const auto& c : toggleCases)
-        {
-            SCOPED_TRACE (juce::String (c.name) + " at scale " + juce::String (s));
-            LookAt at (s);
-            juce::ToggleButton button ("Linear");
-            button.getProperties().set (KV_SettingsLF::STYLE_PROPERTY, "radio_circle");
-            button.setSize (160, (int)(28.0f * s));
-            button.setToggleState (c.on, juce::dontSendNotification);
-
-            const auto rec = recordDrawing ([&] (juce::Graphics& g)
-                                            { at.look.drawToggleButton (g, button, c.highlighted, false); });
-
-            const auto d = 14.0f * s;
-            const juce::Rectangle<float> circle (1.5f * s, 14.0f * s - 0.5f * d, d, d);
-            const bool active = c.on || c.highlighted;
-            const auto fills = rec.fillBoundsIn (active ? at.theme().accent : at.theme().dim_text);
-            ASSERT_EQ (fills.size(), c.on ? 2u : 1u) << "the ring, and the dot only when on";
-            EXPECT_TRUE (nearRectangle (fills[0], outlineOf (circle, s), 0.05f));
-            if (c.on)
-            {
-                EXPECT_TRUE (nearRectangle (fills[1], circle.reduced (0.25f * d), 0.05f));
-            }
-
-            ASSERT_FALSE (rec.glyphs.empty());
-            EXPECT_FLOAT_EQ (rec.glyphs.front().origin.x, (float)((int)(14.0f * s) + (int)(8.0f * s)));
-        }
 }
 
 TEST (SettingsLook, RadioGroupToggleWithoutStyleIsABoxFilledWhenOn)
@@ -115,15 +103,10 @@ TEST (SettingsLook, RadioGroupToggleWithoutStyleIsABoxFilledWhenOn)
         {
             SCOPED_TRACE (juce::String (c.name) + " at scale " + juce::String (s));
             LookAt at (s);
-            juce::ToggleButton button ("Dark");
-            button.setRadioGroupId (7);
-            button.setSize ((int)(90.0f * s), (int)(28.0f * s));
-            button.setToggleState (c.on, juce::dontSendNotification);
+            const juce::Rectangle<int> bounds ((int)(90.0f * s), (int)(28.0f * s));
+            const auto rec = drawToggle (at.look, {}, 7, bounds, c, "Dark");
 
-            const auto rec = recordDrawing ([&] (juce::Graphics& g)
-                                            { at.look.drawToggleButton (g, button, c.highlighted, false); });
-
-            const auto r = button.getLocalBounds().toFloat().reduced (1.5f * s);
+            const auto r = bounds.toFloat().reduced (1.5f * s);
             const auto filled = rec.fillBoundsIn (at.theme().accent.withAlpha (0.15f));
             ASSERT_EQ (filled.size(), c.on ? 1u : 0u);
             if (c.on)
@@ -137,8 +120,8 @@ TEST (SettingsLook, RadioGroupToggleWithoutStyleIsABoxFilledWhenOn)
             // The text is centred in the whole button.
             ASSERT_FALSE (rec.glyphs.empty());
             const auto left = rec.glyphs.front().origin.x;
-            EXPECT_GT (left, 0.2f * (float)button.getWidth());
-            EXPECT_LT (left, 0.5f * (float)button.getWidth());
+            EXPECT_GT (left, 0.2f * (float)bounds.getWidth());
+            EXPECT_LT (left, 0.5f * (float)bounds.getWidth());
         }
 }
 

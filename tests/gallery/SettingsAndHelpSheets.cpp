@@ -212,15 +212,7 @@ juce::Image drawHelpTips (float s)
         tip.setContent (title, text, target, side);
         tip.setBounds (tip.calcBounds());
         const auto shown = tip.getBounds().getUnion (target).expanded ((int)(8 * s)).getIntersection (screen.getBounds().expanded (40));
-        canvas.add (caption, shown.getWidth(), shown.getHeight(),
-                    [&tip, target, shown] (juce::Graphics& g)
-                    {
-                        g.setColour (juce::Colour (0xff3a4048));
-                        g.fillRect (target - shown.getPosition());
-                        const juce::Graphics::ScopedSaveState state (g);
-                        g.setOrigin (tip.getPosition() - shown.getPosition());
-                        tip.paintEntireComponent (g, false);
-                    });
+        gallery::addTipCell (canvas, caption, tip, target, shown);
     };
 
     const juce::Rectangle<int> knob (900, 500, (int)(60 * s), (int)(60 * s));

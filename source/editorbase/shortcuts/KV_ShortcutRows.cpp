@@ -68,20 +68,18 @@ void KV_ShortcutRows::storeAll()
     }
 }
 
-const KV_ShortcutRows::SlotDef* KV_ShortcutRows::findSlot (const juce::String& actionId) const
+KV_ShortcutRows::Found KV_ShortcutRows::find (const juce::String& actionId) const
 {
     for (const auto& row : m_rows)
         for (const auto& slot : row.slots)
             if (slot.actionId == actionId)
-                return &slot;
-    return nullptr;
+                return {&row, &slot};
+    return {};
 }
+
+const KV_ShortcutRows::SlotDef* KV_ShortcutRows::findSlot (const juce::String& actionId) const { return find (actionId).slot; }
 
 const KV_ShortcutRows::RowDef* KV_ShortcutRows::findRowHolding (const juce::String& actionId) const
 {
-    for (const auto& row : m_rows)
-        for (const auto& slot : row.slots)
-            if (slot.actionId == actionId)
-                return &row;
-    return nullptr;
+    return find (actionId).row;
 }

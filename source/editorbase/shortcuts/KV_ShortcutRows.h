@@ -84,6 +84,14 @@ public:
     bool m_mouse_focus = true;
 
 private:
+    struct Found
+    {
+        const RowDef* row = nullptr;
+        const SlotDef* slot = nullptr;
+    };
+    /** The first row holding a slot with this action id, and that slot. */
+    Found find (const juce::String& actionId) const;
+
     /** The stored value of a key, or empty (also without a manager). */
     juce::String stored (const juce::String& key) const;
     int storedKeyOr (const juce::String& actionId, int fallback) const;
