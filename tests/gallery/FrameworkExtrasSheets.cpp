@@ -3,6 +3,7 @@
 
 #include "Gallery.h"
 #include "Parameter.h"
+#include "SheetHelpers.h"
 #include "help/DynamicHelpTip.h"
 #include "widgets/CachedUrlImage.h"
 #include "widgets/RotaryVUSlider.h"
@@ -156,15 +157,7 @@ juce::Image drawHelpTips (float scale)
         tip.width = 300;
         tip.layoutFor ("Depth", text, target, side);
         const auto shown = tip.getBounds().getUnion (target).expanded ((int)(8 * scale));
-        canvas.add (caption, shown.getWidth(), shown.getHeight(),
-                    [&tip, target, shown] (juce::Graphics& g)
-                    {
-                        g.setColour (juce::Colour (0xff3a4048));
-                        g.fillRect (target - shown.getPosition());
-                        const juce::Graphics::ScopedSaveState state (g);
-                        g.setOrigin (tip.getPosition() - shown.getPosition());
-                        tip.paintEntireComponent (g, false);
-                    });
+        gallery::addTipCell (canvas, caption, tip, target, shown);
     };
     // The target: a control of 60 x 30 (scaled) in the middle of the headless 1920 x 1080 display.
     const juce::Rectangle<int> control (900, 500, (int)(60 * scale), (int)(30 * scale));

@@ -146,4 +146,20 @@ inline void addTooltip (gallery::Canvas& canvas, juce::LookAndFeel& look, const 
                 { look.drawTooltip (g, text, bounds.getWidth(), bounds.getHeight()); });
 }
 
+/** A help tip (a desktop window placed at screen coordinates) beside its target: the cell shows
+    the screen area `shown`, the target as a dark box and the tip at its place. The tip must
+    live until the canvas is finished. */
+inline void addTipCell (gallery::Canvas& canvas, const juce::String& caption, juce::Component& tip,
+                        juce::Rectangle<int> target, juce::Rectangle<int> shown)
+{
+    canvas.add (caption, shown.getWidth(), shown.getHeight(),
+                [&tip, target, shown] (juce::Graphics& g)
+                {
+                    g.setColour (juce::Colour (0xff3a4048));
+                    g.fillRect (target - shown.getPosition());
+                    const juce::Graphics::ScopedSaveState state (g);
+                    g.setOrigin (tip.getPosition() - shown.getPosition());
+                    tip.paintEntireComponent (g, false);
+                });
+}
 } // namespace gallery

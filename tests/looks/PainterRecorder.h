@@ -149,11 +149,11 @@ private:
     juce::Font m_font;
 };
 
-/** What a painting call asks of a context. */
-template <typename Paint>
-PainterRecorder record (Paint paint)
+/** What a painting call asks of a context (a PainterRecorder, or a recorder derived from it). */
+template <typename Recorder = PainterRecorder, typename Paint>
+Recorder record (Paint paint)
 {
-    PainterRecorder recorder;
+    Recorder recorder;
     juce::Graphics g (recorder);
     paint (g);
     return recorder;
