@@ -1,0 +1,118 @@
+// The "Shortcuts" dialog: the shortcut editor in its window frame, as the editor opens it (the
+// look's colours from the Classic theme), with nothing stored and after some edits, and the
+// key box's context menu.
+
+#include "Gallery.h"
+#include "LookAndFeelOverlay.h"
+#include "SheetHelpers.h"
+#include "shortcuts/KV_KeyCodes.h"
+#include "shortcuts/KV_ShortcutOverlay.h"
+#include "themes/Themes.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+void addProductRows (KV_ShortcutOverlay& overlay)
+{
+    using Action = KV_ShortcutOverlay::Action;
+    overlay.addRow ("Active", {Action{"active", 'E'}});
+    overlay.addRow ("Delta", {Action{"delta", 'D'}});
+    overlay.addRow ("Depth", {Action{"depth_down", 'Q'}, Action{"depth_up", 'W'}});
+    overlay.addRow ("Timing", {Action{"timing_down", 'A'}, Action{"timing_up", 'S'}});
+    overlay.addRow ("Target", {Action{"target_down", 'Y'}, Action{"target_up", 'X'}});
+    overlay.addRow ("Vovozad", {Action{"vovozad_down", 'R'}, Action{"vovozad_up", 'T'}});
+    overlay.addRow ("Bands", {Action{"bands_down", 'F'}, Action{"bands_up", 'G'}});
+    overlay.addRow ("Width", {Action{"width_down", 'V'}, Action{"width_up", 'B'}});
+}
+
+/** The dialog as its window shows it: the overlay under the framework title bar. */
+struct FramedShortcuts
+{
+    FramedShortcuts (KV_LookAndFeel& editorLook, float scale)
+        : window ("Shortcuts", juce::Colour (0xff202020), juce::DocumentWindow::closeButton, false)
+    {
+        addProductRows (overlay);
+        overlay.setLookAndFeel (&editorLook);
+        overlay.setScale (scale);
+        overlay.setSize (overlay.sizeFor (scale).getWidth(), overlay.sizeFor (scale).getHeight());
+        frameLook.scale = scale;
+        window.setLookAndFeel (&frameLook);
+        window.setUsingNativeTitleBar (false);
+        window.setTitleBarTextCentred (false);
+        window.setTitleBarHeight ((int)(26.0f * scale));
+        window.setContentNonOwned (&overlay, true);
+    }
+    ~FramedShortcuts()
+    {
+        window.clearContentComponent();
+        window.setLookAndFeel (nullptr);
+    }
+
+    KV_ShortcutOverlay overlay;
+    LookAndFeelOverlay frameLook;
+    juce::DocumentWindow window;
+};
+
+juce::Image drawShortcutDialog (float s)
+{
+    // Plain fonts come from the dialog look, the default look of an open editor.
+    LookAndFeelOverlay defaultLook;
+    defaultLook.scale = s;
+    auto& previousDefault = juce::LookAndFeel::getDefaultLookAndFeel();
+    juce::LookAndFeel::setDefaultLookAndFeel (&defaultLook);
+
+    // The editor's look with the theme's dialog colours.
+    KV_LookAndFeel editorLook;
+    editorLook.setScale (s);
+    editorLook.backgroundColour = COLORS.getColour (36).brighter (0.1f);
+    editorLook.accentColour = COLORS.getColour (0);
+    editorLook.highlightColour = editorLook.backgroundColour.brighter (0.15f);
+
+    gallery::Canvas canvas (juce::Colour (0xff606060));
+    std::vector<std::unique_ptr<FramedShortcuts>> frames;
+    const auto addFramed = [&] (const juce::String& caption) -> KV_ShortcutOverlay&
+    {
+        frames.push_back (std::make_unique<FramedShortcuts> (editorLook, s));
+        canvas.addComponent (caption, frames.back()->window);
+        return frames.back()->overlay;
+    };
+
+    addFramed ("nothing stored");
+
+    auto& edited = addFramed ("on; Depth off; Shift, Alt, a cleared key; a box waits");
+    edited.m_enabled = true;
+    edited.m_mouse_focus = false;
+    edited.m_rows[2].enabled = false;
+    edited.m_rows[3].slots[0].key = kv_keys::SHIFT_ALONE;
+    edited.m_rows[6].slots[1].key = kv_keys::ALT_ALONE;
+    edited.m_rows[7].slots[1].key = kv_keys::NONE;
+    // Painting lays out the click areas; a click on Timing up's box makes it wait.
+    juce::Image scratch (juce::Image::ARGB, edited.getWidth(), edited.getHeight(), true);
+    {
+        juce::Graphics g (scratch);
+        edited.paint (g);
+    }
+    edited.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), edited.getSlotArea (4, 1).getCentre().toFloat(),
+                                        {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &edited, &edited, juce::Time(),
+                                        edited.getSlotArea (4, 1).getCentre().toFloat(), juce::Time(), 1, false));
+    edited.stopTimer();
+
+    KV_LookAndFeel menuLook;
+    menuLook.setScale (s);
+    std::vector<gallery::MenuItem> items;
+    const auto keyMenu = edited.buildKeyMenu (2, 0);
+    for (juce::PopupMenu::MenuItemIterator it (keyMenu); it.next();)
+        items.push_back (gallery::item (it.getItem().text));
+    items[0].highlighted = true;
+    gallery::addMenu (canvas, "key box menu (Depth down)", menuLook, items);
+
+    auto image = canvas.finish();
+    frames.clear();
+    juce::LookAndFeel::setDefaultLookAndFeel (&previousDefault);
+    return image;
+}
+
+const gallery::Registration shortcutDialog{"shortcut-dialog", &drawShortcutDialog, {1.0f, 2.0f}};
+} // namespace
