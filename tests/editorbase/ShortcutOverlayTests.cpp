@@ -7,6 +7,7 @@
 #include "HeadlessPeer.h"
 #include "KV_Geometry.h"
 #include "MenuRecorder.h"
+#include "ProductShortcutRows.h"
 #include "UberParamManager.h"
 #include "assets/KV_Palette.h"
 #include "help/KV_HelpOverlay.h"
@@ -37,15 +38,7 @@ struct Dialog
         for (const auto& [key, value] : stored)
             manager.setConfigValue (KV_ShortcutRows::SECTION, key, value);
 
-        using Action = KV_ShortcutOverlay::Action;
-        overlay.addRow ("Active", {Action{"active", 'E'}});
-        overlay.addRow ("Delta", {Action{"delta", 'D'}});
-        overlay.addRow ("Depth", {Action{"depth_down", 'Q'}, Action{"depth_up", 'W'}});
-        overlay.addRow ("Timing", {Action{"timing_down", 'A'}, Action{"timing_up", 'S'}});
-        overlay.addRow ("Target", {Action{"target_down", 'Y'}, Action{"target_up", 'X'}});
-        overlay.addRow ("Vovozad", {Action{"vovozad_down", 'R'}, Action{"vovozad_up", 'T'}});
-        overlay.addRow ("Bands", {Action{"bands_down", 'F'}, Action{"bands_up", 'G'}});
-        overlay.addRow ("Width", {Action{"width_down", 'V'}, Action{"width_up", 'B'}});
+        lumbra_test::addProductShortcutRows (overlay);
         overlay.bind (&manager, [this] { ++changes; });
 
         look.setScale (s);

@@ -3,7 +3,7 @@
 // key box's context menu.
 
 #include "Gallery.h"
-#include "LookAndFeelOverlay.h"
+#include "ProductShortcutRows.h"
 #include "SheetHelpers.h"
 #include "shortcuts/KV_KeyCodes.h"
 #include "shortcuts/KV_ShortcutOverlay.h"
@@ -14,45 +14,25 @@
 
 namespace
 {
-void addProductRows (KV_ShortcutOverlay& overlay)
-{
-    using Action = KV_ShortcutOverlay::Action;
-    overlay.addRow ("Active", {Action{"active", 'E'}});
-    overlay.addRow ("Delta", {Action{"delta", 'D'}});
-    overlay.addRow ("Depth", {Action{"depth_down", 'Q'}, Action{"depth_up", 'W'}});
-    overlay.addRow ("Timing", {Action{"timing_down", 'A'}, Action{"timing_up", 'S'}});
-    overlay.addRow ("Target", {Action{"target_down", 'Y'}, Action{"target_up", 'X'}});
-    overlay.addRow ("Vovozad", {Action{"vovozad_down", 'R'}, Action{"vovozad_up", 'T'}});
-    overlay.addRow ("Bands", {Action{"bands_down", 'F'}, Action{"bands_up", 'G'}});
-    overlay.addRow ("Width", {Action{"width_down", 'V'}, Action{"width_up", 'B'}});
-}
-
-/** The dialog as its window shows it: the overlay under the framework title bar. */
+/** The dialog as the editor opens it: the look, the dialog scale and size, in its window. */
 struct FramedShortcuts
 {
     FramedShortcuts (KV_LookAndFeel& editorLook, float scale)
-        : window ("Shortcuts", juce::Colour (0xff202020), juce::DocumentWindow::closeButton, false)
+        : frame ("Shortcuts", prepared (overlay, editorLook, scale), scale, (int)(26.0f * scale), juce::Colour (0xff202020))
     {
-        addProductRows (overlay);
+    }
+
+    static juce::Component& prepared (KV_ShortcutOverlay& overlay, KV_LookAndFeel& editorLook, float scale)
+    {
+        lumbra_test::addProductShortcutRows (overlay);
         overlay.setLookAndFeel (&editorLook);
         overlay.setScale (scale);
         overlay.setSize (overlay.sizeFor (scale).getWidth(), overlay.sizeFor (scale).getHeight());
-        frameLook.scale = scale;
-        window.setLookAndFeel (&frameLook);
-        window.setUsingNativeTitleBar (false);
-        window.setTitleBarTextCentred (false);
-        window.setTitleBarHeight ((int)(26.0f * scale));
-        window.setContentNonOwned (&overlay, true);
-    }
-    ~FramedShortcuts()
-    {
-        window.clearContentComponent();
-        window.setLookAndFeel (nullptr);
+        return overlay;
     }
 
     KV_ShortcutOverlay overlay;
-    LookAndFeelOverlay frameLook;
-    juce::DocumentWindow window;
+    gallery::FramedWindow frame;
 };
 
 juce::Image drawShortcutDialog (float s)
@@ -75,7 +55,7 @@ juce::Image drawShortcutDialog (float s)
     const auto addFramed = [&] (const juce::String& caption) -> KV_ShortcutOverlay&
     {
         frames.push_back (std::make_unique<FramedShortcuts> (editorLook, s));
-        canvas.addComponent (caption, frames.back()->window);
+        canvas.addComponent (caption, frames.back()->frame.window);
         return frames.back()->overlay;
     };
 
@@ -101,10 +81,7 @@ juce::Image drawShortcutDialog (float s)
 
     KV_LookAndFeel menuLook;
     menuLook.setScale (s);
-    std::vector<gallery::MenuItem> items;
-    const auto keyMenu = edited.buildKeyMenu (2, 0);
-    for (juce::PopupMenu::MenuItemIterator it (keyMenu); it.next();)
-        items.push_back (gallery::item (it.getItem().text));
+    auto items = gallery::itemsOf (edited.buildKeyMenu (2, 0));
     items[0].highlighted = true;
     gallery::addMenu (canvas, "key box menu (Depth down)", menuLook, items);
 
