@@ -4,6 +4,7 @@
 // menus the editor shows and which addresses it opens.
 
 #include "EditorTestSupport.h"
+#include "MenuRecorder.h"
 #include "TestEditor.h"
 #include "desktop/Launcher.h"
 
@@ -63,29 +64,7 @@ struct OverlayMessages : juce::ChangeListener, juce::ActionListener
     juce::StringArray log;
 };
 
-/** The menus an editor asked to show, with their callbacks (owned here, as the desktop would). */
-struct MenuRecorder
-{
-    struct Shown
-    {
-        juce::PopupMenu menu;
-        juce::PopupMenu::Options options;
-        std::unique_ptr<juce::ModalComponentManager::Callback> callback;
-    };
-
-    EditorMenu::Show shower()
-    {
-        return [this] (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
-                       juce::ModalComponentManager::Callback* callback) {
-            shown.push_back ({menu, options, std::unique_ptr<juce::ModalComponentManager::Callback> (callback)});
-        };
-    }
-
-    /** The user picks an item of the last menu (0: dismissed). */
-    void choose (int id) { shown.back().callback->modalStateFinished (id); }
-
-    std::vector<Shown> shown;
-};
+using lumbra_test::MenuRecorder;
 
 /** One item of a built menu. */
 struct MenuEntry

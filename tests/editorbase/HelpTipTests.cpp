@@ -4,6 +4,7 @@
 
 #include "DrawRecorder.h"
 #include "KV_Geometry.h"
+#include "ProductShortcutRows.h"
 #include "UberParamManager.h"
 #include "help/KV_HelpOverlay.h"
 #include "help/KV_HelpTip.h"
@@ -57,19 +58,6 @@ juce::String tipStyle (const juce::Font& font)
 
 /** The number of characters that draw a glyph (all but white space). */
 int inkCharacters (const juce::String& text) { return text.removeCharacters (" \t").length(); }
-
-/** The product's shortcut rows with their default keys. */
-void addProductRows (KV_ShortcutRows& rows)
-{
-    rows.addRow ("Active", {{"active", 'E'}});
-    rows.addRow ("Delta", {{"delta", 'D'}});
-    rows.addRow ("Depth", {{"depth_down", 'Q'}, {"depth_up", 'W'}});
-    rows.addRow ("Timing", {{"timing_down", 'A'}, {"timing_up", 'S'}});
-    rows.addRow ("Target", {{"target_down", 'Y'}, {"target_up", 'X'}});
-    rows.addRow ("Vovozad", {{"vovozad_down", 'R'}, {"vovozad_up", 'T'}});
-    rows.addRow ("Bands", {{"bands_down", 'F'}, {"bands_up", 'G'}});
-    rows.addRow ("Width", {{"width_down", 'V'}, {"width_up", 'B'}});
-}
 
 KV_ShortcutRows::SlotDef& slotOf (KV_ShortcutRows& rows, const juce::String& id)
 {
@@ -419,7 +407,7 @@ TEST (HelpTip, ShortcutSentencesFollowTheRowsKeysAndSwitches)
     for (const auto& c : cases)
     {
         KV_ShortcutRows rows;
-        addProductRows (rows);
+        lumbra_test::addProductShortcutRows (rows);
         rows.m_enabled = true;
         c.change (rows);
         KV_HelpOverlay overlay;
@@ -445,7 +433,7 @@ TEST (HelpTip, ShortcutRowsReadAndStoreTheConfiguration)
     {
         KV_ShortcutRows rows;
         rows.setParamManager (&manager);
-        addProductRows (rows);
+        lumbra_test::addProductShortcutRows (rows);
         rows.loadAll();
         EXPECT_FALSE (rows.m_enabled);
         EXPECT_TRUE (rows.m_show_focus);
@@ -470,7 +458,7 @@ TEST (HelpTip, ShortcutRowsReadAndStoreTheConfiguration)
 
     KV_ShortcutRows rows;
     rows.setParamManager (&manager);
-    addProductRows (rows);
+    lumbra_test::addProductShortcutRows (rows);
     rows.loadAll();
     const std::pair<const char*, int> keys[] = {
         {"active", 0},           {"delta", 'D'},     {"depth_down", 'Q'}, {"depth_up", 0},
@@ -510,7 +498,7 @@ TEST (HelpTip, ShortcutRowsReadAndStoreTheConfiguration)
 
     // Without a manager nothing is read or stored.
     KV_ShortcutRows unbound;
-    addProductRows (unbound);
+    lumbra_test::addProductShortcutRows (unbound);
     unbound.loadAll();
     unbound.storeAll();
     EXPECT_EQ (unbound.findSlot ("active")->key, (int)'E');

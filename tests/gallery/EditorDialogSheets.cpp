@@ -12,29 +12,24 @@
 
 namespace
 {
-// A dialog as its window shows it: the overlay under the framework title bar.
+// A preset dialog as its window shows it: the overlay under the framework title bar.
 struct FramedDialog
 {
     FramedDialog (PresetDialogOverlay& overlay, float scale)
-        : window (overlay.getTitle(), juce::Colour (0xffeeeeee), juce::DocumentWindow::closeButton, false)
+        : frame (overlay.getTitle(), prepared (overlay, scale), scale, (int)(30.5f * scale), juce::Colour (0xffeeeeee)),
+          window (frame.window)
     {
-        look.scale = scale;
-        overlay.setScale (scale);
-        overlay.setBufferedToImage (false);
-        window.setLookAndFeel (&look);
-        window.setUsingNativeTitleBar (false);
-        window.setTitleBarTextCentred (false);
-        window.setTitleBarHeight ((int)(30.5f * scale));
-        window.setContentNonOwned (&overlay, true);
-    }
-    ~FramedDialog()
-    {
-        window.clearContentComponent();
-        window.setLookAndFeel (nullptr);
     }
 
-    LookAndFeelOverlay look;
-    juce::DocumentWindow window;
+    static juce::Component& prepared (PresetDialogOverlay& overlay, float scale)
+    {
+        overlay.setScale (scale);
+        overlay.setBufferedToImage (false);
+        return overlay;
+    }
+
+    gallery::FramedWindow frame;
+    juce::DocumentWindow& window;
 };
 
 juce::Image drawPresetDialogs (float scale)
@@ -95,30 +90,6 @@ juce::Image drawPresetDialogs (float scale)
     return image;
 }
 
-// The items of a built menu, as the gallery's menu cells draw them.
-std::vector<gallery::MenuItem> itemsOf (const juce::PopupMenu& menu)
-{
-    std::vector<gallery::MenuItem> items;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& entry = it.getItem();
-        if (entry.isSeparator)
-            items.push_back (gallery::separator());
-        else if (entry.isSectionHeader)
-            items.push_back (gallery::header (entry.text));
-        else
-        {
-            auto item = gallery::item (entry.text);
-            if (!entry.isEnabled)
-                item = item.inactive();
-            if (entry.isTicked)
-                item = item.tick();
-            items.push_back (item);
-        }
-    }
-    return items;
-}
-
 juce::Image drawEditorMenus (float scale)
 {
     const lumbra_test::ScopedTemporaryHome home;
@@ -130,11 +101,11 @@ juce::Image drawEditorMenus (float scale)
 
     gallery::Canvas canvas (juce::Colour (0xff606060));
     gallery::addMenu (canvas, "global menu (right click)", editor.m_context_menu_look,
-                      itemsOf (editor.buildGlobalContextMenu ({})));
+                      gallery::itemsOf (editor.buildGlobalContextMenu ({})));
 
     auto& combo = editor.m_preset_combo;
     gallery::addMenu (canvas, "preset menu: factory preset, unchanged", combo.getMenuLook(),
-                      itemsOf (combo.buildManagementMenu()));
+                      gallery::itemsOf (combo.buildManagementMenu()));
 
     auto& manager = product.m_paramManager;
     manager.changeParameterFromUI (editor_test::GAIN, 0.8f);
@@ -143,13 +114,13 @@ juce::Image drawEditorMenus (float scale)
     manager.changeParameterFromUI (editor_test::GAIN, 0.3f);
     editor.tick();
     // The built menu refers to the look of the combo box; a copy of the items is drawn.
-    const auto all = itemsOf (combo.buildManagementMenu());
+    const auto all = gallery::itemsOf (combo.buildManagementMenu());
     gallery::addMenu (canvas, "preset menu: edited user preset, saved default", combo.getMenuLook(), all);
 
     auto state = combo.getMenuState();
     state.userSlotsExist = false;
     combo.setMenuState (state);
-    gallery::addMenu (canvas, "without user slots", combo.getMenuLook(), itemsOf (combo.buildManagementMenu()));
+    gallery::addMenu (canvas, "without user slots", combo.getMenuLook(), gallery::itemsOf (combo.buildManagementMenu()));
     return canvas.finish();
 }
 

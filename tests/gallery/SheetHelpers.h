@@ -3,6 +3,7 @@
 // Drawing helpers shared by the sheets of the looks.
 
 #include "Gallery.h"
+#include "LookAndFeelOverlay.h"
 
 #include <memory>
 #include <vector>
@@ -86,6 +87,55 @@ inline MenuItem separator()
     m.separator = true;
     return m;
 }
+
+/** The items of a built menu, as the gallery's menu cells draw them. */
+inline std::vector<MenuItem> itemsOf (const juce::PopupMenu& menu)
+{
+    std::vector<MenuItem> items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& entry = it.getItem();
+        if (entry.isSeparator)
+            items.push_back (separator());
+        else if (entry.isSectionHeader)
+            items.push_back (header (entry.text));
+        else
+        {
+            auto entryItem = gallery::item (entry.text);
+            if (!entry.isEnabled)
+                entryItem = entryItem.inactive();
+            if (entry.isTicked)
+                entryItem = entryItem.tick();
+            items.push_back (entryItem);
+        }
+    }
+    return items;
+}
+
+/** A dialog as its window shows it: the content under the framework title bar (the dialog
+    look at the scale, left-aligned title, close button only); the content is not owned. */
+struct FramedWindow
+{
+    FramedWindow (const juce::String& title, juce::Component& content, float scale, int titleBarHeight,
+                  juce::Colour background)
+        : window (title, background, juce::DocumentWindow::closeButton, false)
+    {
+        look.scale = scale;
+        window.setLookAndFeel (&look);
+        window.setUsingNativeTitleBar (false);
+        window.setTitleBarTextCentred (false);
+        window.setTitleBarHeight (titleBarHeight);
+        window.setContentNonOwned (&content, true);
+    }
+    ~FramedWindow()
+    {
+        window.clearContentComponent();
+        window.setLookAndFeel (nullptr);
+    }
+
+    LookAndFeelOverlay look;
+    juce::DocumentWindow window;
+};
 
 /** A pop-up menu as the framework lays it out without a standard item height. */
 inline void addMenu (gallery::Canvas& canvas, const juce::String& caption, juce::LookAndFeel& look,

@@ -11,13 +11,19 @@ juce::String KV_ShortcutRows::stored (const juce::String& key) const
     return value;
 }
 
+void KV_ShortcutRows::storeValue (const juce::String& key, const juce::String& value)
+{
+    if (m_params != nullptr)
+        m_params->setConfigValue (SECTION, key, value);
+}
+
 int KV_ShortcutRows::storedKeyOr (const juce::String& actionId, int fallback) const
 {
     const auto value = stored (actionId);
     return value.isEmpty() ? fallback : kv_keys::normalise (value.getIntValue());
 }
 
-void KV_ShortcutRows::addRow (const juce::String& label, std::initializer_list<std::pair<juce::String, int>> slots)
+void KV_ShortcutRows::addRow (const juce::String& label, std::initializer_list<Action> slots)
 {
     RowDef row;
     row.label = label;
@@ -62,9 +68,9 @@ void KV_ShortcutRows::storeAll()
     for (const auto& row : m_rows)
     {
         for (const auto& slot : row.slots)
-            m_params->setConfigValue (SECTION, slot.actionId, juce::String (slot.key));
+            storeValue (slot.actionId, juce::String (slot.key));
         if (row.enabledKey.isNotEmpty())
-            m_params->setConfigValue (SECTION, row.enabledKey, row.enabled ? "1" : "0");
+            storeValue (row.enabledKey, row.enabled ? "1" : "0");
     }
 }
 

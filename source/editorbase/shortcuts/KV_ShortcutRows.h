@@ -42,6 +42,9 @@ public:
         juce::String enabledKey;
     };
 
+    /** An (action id, default key) pair as `addRow` takes it: `Action{"depth_down", 'Q'}`. */
+    using Action = std::pair<juce::String, int>;
+
     static constexpr const char* SECTION = "shortcuts";
     static constexpr const char* ENABLED_KEY = "enabled";
     static constexpr const char* SHOW_FOCUS_KEY = "visualize_focus";
@@ -56,7 +59,7 @@ public:
     /** Appends a row with one slot per (action id, default key) pair. A slot takes a stored
         non-empty value, else its default key; the row is off only when "0" is stored under its
         enabled key. */
-    void addRow (const juce::String& label, std::initializer_list<std::pair<juce::String, int>> slots);
+    void addRow (const juce::String& label, std::initializer_list<Action> slots);
 
     /** Reads every slot's key, every row's switch and the three switches from the configuration.
         A stored value that is not a number reads as 0 (no key); a stored lower-case letter code
@@ -74,6 +77,8 @@ public:
     /** The first row holding a slot with this action id; null when none. */
     const RowDef* findRowHolding (const juce::String& actionId) const;
 
+    const std::vector<RowDef>& getRows() const { return m_rows; }
+
     /** The rows in the order added. */
     std::vector<RowDef> m_rows;
     /** "Enable": shortcuts act at all (off until the user turns it on). */
@@ -82,6 +87,10 @@ public:
     bool m_show_focus = true;
     /** "Mouse Focus": keys act only while the pointer is over the editor. */
     bool m_mouse_focus = true;
+
+protected:
+    /** Stores one value of the section (nothing without a manager). */
+    void storeValue (const juce::String& key, const juce::String& value);
 
 private:
     struct Found
