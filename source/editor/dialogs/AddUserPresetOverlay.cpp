@@ -1,17 +1,9 @@
 #include "dialogs/AddUserPresetOverlay.h"
 
-#include "FontManager.h"
-
-#include <cmath>
-
 AddUserPresetOverlay::AddUserPresetOverlay (const juce::String& title, UberParamManager* manager)
     : PresetDialogOverlay (title, 360.5f, 140.5f), nameEditor ("presetNameEditor"), presetManager (manager)
 {
-    nameEditor.setLookAndFeel (&overlayLook);
-    nameEditor.setInputRestrictions (MAX_NAME_LENGTH, NAME_CHARACTERS);
-    nameEditor.setWantsKeyboardFocus (true);
-    nameEditor.addListener (this);
-    addAndMakeVisible (nameEditor);
+    setUpNameField (nameEditor, this);
 
     setUpButton (confirmButton, "Create preset");
     setUpButton (cancelButton, "Cancel");
@@ -34,21 +26,13 @@ juce::String AddUserPresetOverlay::getMessageText() const
 
 void AddUserPresetOverlay::paintOver (juce::Graphics& g)
 {
-    drawText (g, NAME_LABEL, margin, scaled (67.5f), scaled (110.5f), scaled (21.5f), false,
-              juce::Justification::centredLeft, true, juce::Colours::black, 14.0f * scale);
+    paintFieldLabel (g, NAME_LABEL);
 }
 
 void AddUserPresetOverlay::resized()
 {
     WindowOverlay::resized();
-    nameEditor.setBounds (getWidth() - margin - scaled (232.5f), scaled (66.5f), scaled (230.5f), scaled (20.5f));
-    // All of the text, not only what is typed next, so a new scale shows a name already there
-    // at the new size.
-    const auto font = FontManager::getRegularFont (14.0f * scale, false);
-    nameEditor.applyFontToAllText (font);
-    // The text sits in the middle of the field at every scale.
-    nameEditor.setIndents (scaled (4.5f),
-                           juce::jmax (0, (nameEditor.getHeight() - (int)std::ceil (font.getHeight())) / 2));
+    placeNameField (nameEditor);
     placeRowA (confirmButton, cancelButton);
     overlayLook.scale = scale;
 }

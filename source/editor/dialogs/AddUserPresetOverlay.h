@@ -18,9 +18,6 @@
 class AddUserPresetOverlay : public PresetDialogOverlay, public juce::TextEditor::Listener
 {
 public:
-    static constexpr int MAX_NAME_LENGTH = 32;
-    static constexpr const char* NAME_CHARACTERS =
-        "1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ()-+,";
     static constexpr const char* ADD_ACTION = "addUserPresetOverlay_add";
     static constexpr const char* NAME_LABEL = "New preset name:";
 
