@@ -1,11 +1,16 @@
-// The preset dialogs in their window frame, and the editor's two menus (the global menu and the
-// preset selector's management menu), built by the test editor as it would show them.
+// The preset, instance-name and share dialogs in their window frame, and the editor's two menus
+// (the global menu and the preset selector's management menu), built by the test editor as it
+// would show them.
 
 #include "SheetHelpers.h"
 #include "TemporaryHome.h"
 #include "TestEditor.h"
+#include "KVP.h"
+#include "LumbraParameters.h"
 #include "dialogs/AddUserPresetOverlay.h"
+#include "dialogs/EditInstanceNameOverlay.h"
 #include "dialogs/PresetQuestionOverlays.h"
+#include "dialogs/SharePresetOverlay.h"
 
 #include <memory>
 #include <vector>
@@ -15,7 +20,7 @@ namespace
 // A dialog as its window shows it: the overlay under the framework title bar.
 struct FramedDialog
 {
-    FramedDialog (PresetDialogOverlay& overlay, float scale)
+    FramedDialog (WindowOverlay& overlay, float scale)
         : window (overlay.getTitle(), juce::Colour (0xffeeeeee), juce::DocumentWindow::closeButton, false)
     {
         look.scale = scale;
@@ -95,6 +100,80 @@ juce::Image drawPresetDialogs (float scale)
     return image;
 }
 
+// Lumbra's own parameters behind the framework, for a share code of the real length.
+struct LumbraStateProduct : QuorvaneLabsAudioProcessor
+{
+    LumbraStateProduct() : QuorvaneLabsAudioProcessor (makeParameters(), 0, 0, {}, editor_test::EditorTestProduct::buses(), {}) {}
+
+    static ParamManager* makeParameters()
+    {
+        auto* manager = new ParamManager (KVP.numParameters, LumbraParameters::NUM_PRESETS,
+                                          LumbraParameters::NUM_USER_PRESETS);
+        LumbraParameters::addParameters (*manager);
+        manager->commit();
+        if (const auto presets = LumbraParameters::loadFactoryPresets())
+            manager->setFactoryDefaults (*presets);
+        return manager;
+    }
+
+    using QuorvaneLabsAudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&, bool) override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, bool) override {}
+    void processParameterChange (int) override {}
+};
+
+juce::Image drawNameAndShareDialogs (float scale)
+{
+    const lumbra_test::ScopedTemporaryHome home;
+    LumbraStateProduct product, other;
+    product.setInstanceName ("Lumbra (1)", false);
+    other.setInstanceName ("Bus 2", false);
+
+    LookAndFeelOverlay defaultLook;
+    defaultLook.scale = scale;
+    auto& previousDefault = juce::LookAndFeel::getDefaultLookAndFeel();
+    juce::LookAndFeel::setDefaultLookAndFeel (&defaultLook);
+
+    EditInstanceNameOverlay opened (QuorvaneLabsEditor::RENAME_INSTANCE_TITLE, &product);
+    EditInstanceNameOverlay typed (QuorvaneLabsEditor::RENAME_INSTANCE_TITLE, &product);
+    EditInstanceNameOverlay taken (QuorvaneLabsEditor::RENAME_INSTANCE_TITLE, &product);
+    const auto clipboard = std::make_shared<editor_test::MemoryClipboard>();
+    const auto launcher = std::make_shared<DesktopLauncher>();
+    SharePresetOverlay share (QuorvaneLabsEditor::SHARE_PRESET_TITLE, clipboard, launcher);
+    SharePresetOverlay named (QuorvaneLabsEditor::SHARE_PRESET_TITLE, clipboard, launcher);
+    const auto stateText = product.m_paramManager.getCopyText (QuorvaneLabsAudioProcessor::getStateTag());
+
+    std::vector<std::unique_ptr<FramedDialog>> frames;
+    gallery::Canvas canvas (juce::Colour (0xff606060));
+    const auto addFramed = [&] (const juce::String& caption, WindowOverlay& overlay)
+    {
+        frames.push_back (std::make_unique<FramedDialog> (overlay, scale));
+        canvas.addComponent (caption, frames.back()->window);
+    };
+
+    addFramed ("rename: opened on the current name", opened);
+    addFramed ("rename: a new name typed", typed);
+    typed.nameEditor.setText ("Lead Vocals (2)", true);
+    typed.textEditorTextChanged (typed.nameEditor);
+    addFramed ("rename: another instance's name", taken);
+    taken.nameEditor.setText ("Bus 2", true);
+    taken.textEditorTextChanged (taken.nameEditor);
+    canvas.newRow();
+
+    addFramed ("share: opened", share);
+    share.reset (stateText);
+    addFramed ("share: a preset name typed, copied", named);
+    named.reset (stateText);
+    named.nameEditor.setText ("Warm Master", true);
+    named.textEditorTextChanged (named.nameEditor);
+    named.buttonClicked (&named.copyButton);
+
+    auto image = canvas.finish();
+    frames.clear();
+    juce::LookAndFeel::setDefaultLookAndFeel (&previousDefault);
+    return image;
+}
+
 // The items of a built menu, as the gallery's menu cells draw them.
 std::vector<gallery::MenuItem> itemsOf (const juce::PopupMenu& menu)
 {
@@ -154,5 +233,6 @@ juce::Image drawEditorMenus (float scale)
 }
 
 const gallery::Registration dialogs{"editor-preset-dialogs", &drawPresetDialogs, {1.0f, 2.0f}};
+const gallery::Registration nameAndShare{"editor-name-share-dialogs", &drawNameAndShareDialogs, {1.0f, 2.0f}};
 const gallery::Registration menus{"editor-menus", &drawEditorMenus, {1.0f, 1.5f, 2.0f}};
 } // namespace
