@@ -42,6 +42,38 @@ struct FramedDialog
     juce::DocumentWindow window;
 };
 
+// A sheet of framed dialogs. Their plain controls (text fields) use the default look, as in the
+// editor: the dialog look is the default while the sheet lives. Build it before the dialogs.
+struct DialogSheet
+{
+    explicit DialogSheet (float s) : scale (s), previousDefault (juce::LookAndFeel::getDefaultLookAndFeel())
+    {
+        defaultLook.scale = scale;
+        juce::LookAndFeel::setDefaultLookAndFeel (&defaultLook);
+    }
+    ~DialogSheet() { juce::LookAndFeel::setDefaultLookAndFeel (&previousDefault); }
+
+    void add (const juce::String& caption, WindowOverlay& overlay)
+    {
+        frames.push_back (std::make_unique<FramedDialog> (overlay, scale));
+        canvas.addComponent (caption, frames.back()->window);
+    }
+
+    /** The image; the dialogs leave their frames. */
+    juce::Image finish()
+    {
+        auto image = canvas.finish();
+        frames.clear();
+        return image;
+    }
+
+    float scale;
+    juce::LookAndFeel& previousDefault;
+    LookAndFeelOverlay defaultLook;
+    std::vector<std::unique_ptr<FramedDialog>> frames;
+    gallery::Canvas canvas{juce::Colour (0xff606060)};
+};
+
 juce::Image drawPresetDialogs (float scale)
 {
     const lumbra_test::ScopedTemporaryHome home;
@@ -49,11 +81,7 @@ juce::Image drawPresetDialogs (float scale)
     auto* manager = &product.m_paramManager;
     manager->addUserPresetFromUI ("Mine");
 
-    // The dialogs' plain controls (text field) use the default look, as in the editor.
-    LookAndFeelOverlay defaultLook;
-    defaultLook.scale = scale;
-    auto& previousDefault = juce::LookAndFeel::getDefaultLookAndFeel();
-    juce::LookAndFeel::setDefaultLookAndFeel (&defaultLook);
+    DialogSheet sheet (scale);
 
     AddUserPresetOverlay add (QuorvaneLabsEditor::ADD_USER_PRESET_TITLE, manager);
     OverwriteUserPresetOverlay overwrite (QuorvaneLabsEditor::OVERWRITE_USER_PRESET_TITLE, manager);
@@ -64,40 +92,28 @@ juce::Image drawPresetDialogs (float scale)
     CannotCreatePresetOverlay full (QuorvaneLabsEditor::NO_FREE_SLOT_TITLE);
     AddUserPresetOverlay addTaken (QuorvaneLabsEditor::ADD_USER_PRESET_TITLE, manager);
 
-    std::vector<std::unique_ptr<FramedDialog>> frames;
-    gallery::Canvas canvas (juce::Colour (0xff606060));
-    const auto addFramed = [&] (const juce::String& caption, PresetDialogOverlay& overlay)
-    {
-        frames.push_back (std::make_unique<FramedDialog> (overlay, scale));
-        canvas.addComponent (caption, frames.back()->window);
-    };
-
-    addFramed ("create: a new name typed", add);
+    sheet.add ("create: a new name typed", add);
     add.nameEditor.setText ("Warm Master (2)", true);
     add.textEditorTextChanged (add.nameEditor);
-    addFramed ("create: a taken name (other case)", addTaken);
+    sheet.add ("create: a taken name (other case)", addTaken);
     addTaken.nameEditor.setText ("bright", true);
     addTaken.textEditorTextChanged (addTaken.nameEditor);
-    canvas.newRow();
+    sheet.canvas.newRow();
 
-    addFramed ("overwrite user preset", overwrite);
+    sheet.add ("overwrite user preset", overwrite);
     overwrite.reset ("Mine");
-    addFramed ("overwrite default", overwriteDefault);
-    canvas.newRow();
+    sheet.add ("overwrite default", overwriteDefault);
+    sheet.canvas.newRow();
 
-    addFramed ("revert default", revert);
-    addFramed ("all slots in use", full);
-    canvas.newRow();
+    sheet.add ("revert default", revert);
+    sheet.add ("all slots in use", full);
+    sheet.canvas.newRow();
 
-    addFramed ("delete", remove);
+    sheet.add ("delete", remove);
     remove.reset (5, "Mine");
-    addFramed ("delete: a long name wraps", removeLong);
+    sheet.add ("delete: a long name wraps", removeLong);
     removeLong.reset (5, "Very Wide Bright Mastering Chain For Vocals And Drums (Live)");
-
-    auto image = canvas.finish();
-    frames.clear();
-    juce::LookAndFeel::setDefaultLookAndFeel (&previousDefault);
-    return image;
+    return sheet.finish();
 }
 
 // Lumbra's own parameters behind the framework, for a share code of the real length.
@@ -129,10 +145,7 @@ juce::Image drawNameAndShareDialogs (float scale)
     product.setInstanceName ("Lumbra (1)", false);
     other.setInstanceName ("Bus 2", false);
 
-    LookAndFeelOverlay defaultLook;
-    defaultLook.scale = scale;
-    auto& previousDefault = juce::LookAndFeel::getDefaultLookAndFeel();
-    juce::LookAndFeel::setDefaultLookAndFeel (&defaultLook);
+    DialogSheet sheet (scale);
 
     EditInstanceNameOverlay opened (QuorvaneLabsEditor::RENAME_INSTANCE_TITLE, &product);
     EditInstanceNameOverlay typed (QuorvaneLabsEditor::RENAME_INSTANCE_TITLE, &product);
@@ -143,35 +156,23 @@ juce::Image drawNameAndShareDialogs (float scale)
     SharePresetOverlay named (QuorvaneLabsEditor::SHARE_PRESET_TITLE, clipboard, launcher);
     const auto stateText = product.m_paramManager.getCopyText (QuorvaneLabsAudioProcessor::getStateTag());
 
-    std::vector<std::unique_ptr<FramedDialog>> frames;
-    gallery::Canvas canvas (juce::Colour (0xff606060));
-    const auto addFramed = [&] (const juce::String& caption, WindowOverlay& overlay)
-    {
-        frames.push_back (std::make_unique<FramedDialog> (overlay, scale));
-        canvas.addComponent (caption, frames.back()->window);
-    };
-
-    addFramed ("rename: opened on the current name", opened);
-    addFramed ("rename: a new name typed", typed);
+    sheet.add ("rename: opened on the current name", opened);
+    sheet.add ("rename: a new name typed", typed);
     typed.nameEditor.setText ("Lead Vocals (2)", true);
     typed.textEditorTextChanged (typed.nameEditor);
-    addFramed ("rename: another instance's name", taken);
+    sheet.add ("rename: another instance's name", taken);
     taken.nameEditor.setText ("Bus 2", true);
     taken.textEditorTextChanged (taken.nameEditor);
-    canvas.newRow();
+    sheet.canvas.newRow();
 
-    addFramed ("share: opened", share);
+    sheet.add ("share: opened", share);
     share.reset (stateText);
-    addFramed ("share: a preset name typed, copied", named);
+    sheet.add ("share: a preset name typed, copied", named);
     named.reset (stateText);
     named.nameEditor.setText ("Warm Master", true);
     named.textEditorTextChanged (named.nameEditor);
     named.buttonClicked (&named.copyButton);
-
-    auto image = canvas.finish();
-    frames.clear();
-    juce::LookAndFeel::setDefaultLookAndFeel (&previousDefault);
-    return image;
+    return sheet.finish();
 }
 
 // The items of a built menu, as the gallery's menu cells draw them.

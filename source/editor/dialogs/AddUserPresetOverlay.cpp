@@ -1,22 +1,8 @@
 #include "dialogs/AddUserPresetOverlay.h"
 
 AddUserPresetOverlay::AddUserPresetOverlay (const juce::String& title, UberParamManager* manager)
-    : PresetDialogOverlay (title, 360.5f, 140.5f), nameEditor ("presetNameEditor"), presetManager (manager)
+    : NameDialogOverlay (title, "presetNameEditor", "Create preset"), presetManager (manager)
 {
-    setUpNameField (nameEditor, this);
-
-    setUpButton (confirmButton, "Create preset");
-    setUpButton (cancelButton, "Cancel");
-    confirmButton.setEnabled (false);
-    resized();
-}
-
-AddUserPresetOverlay::~AddUserPresetOverlay()
-{
-    nameEditor.removeListener (this);
-    for (juce::Component* c :
-         {(juce::Component*)&nameEditor, (juce::Component*)&confirmButton, (juce::Component*)&cancelButton})
-        c->setLookAndFeel (nullptr);
 }
 
 juce::String AddUserPresetOverlay::getMessageText() const
@@ -24,48 +10,17 @@ juce::String AddUserPresetOverlay::getMessageText() const
     return "You are about to create a new global user preset.";
 }
 
-void AddUserPresetOverlay::paintOver (juce::Graphics& g)
-{
-    paintFieldLabel (g, NAME_LABEL);
-}
-
-void AddUserPresetOverlay::resized()
-{
-    WindowOverlay::resized();
-    placeNameField (nameEditor);
-    placeRowA (confirmButton, cancelButton);
-    overlayLook.scale = scale;
-}
+bool AddUserPresetOverlay::acceptsText (const juce::String& text) const { return acceptsName (text.trim()); }
 
 bool AddUserPresetOverlay::acceptsName (const juce::String& name) const
 {
     return name.isNotEmpty() && (presetManager == nullptr || !presetManager->isPresetNameTaken (name, true));
 }
 
-void AddUserPresetOverlay::refreshConfirmButton()
+void AddUserPresetOverlay::confirmed()
 {
-    confirmButton.setEnabled (acceptsName (nameEditor.getText().trim()));
-}
-
-void AddUserPresetOverlay::textEditorTextChanged (juce::TextEditor&) { refreshConfirmButton(); }
-
-void AddUserPresetOverlay::textEditorReturnKeyPressed (juce::TextEditor&) { confirm(); }
-
-void AddUserPresetOverlay::confirm()
-{
-    refreshConfirmButton();
-    if (hasFinished() || !confirmButton.isEnabled())
-        return;
     presetName = nameEditor.getText().trim();
     finish (actionPrefix + "add");
-}
-
-void AddUserPresetOverlay::buttonClicked (juce::Button* button)
-{
-    if (button == &confirmButton)
-        confirm();
-    else if (button == &cancelButton)
-        finish ({});
 }
 
 void AddUserPresetOverlay::setSuggestedPresetName (const juce::String& name) { nameEditor.setText (name, false); }

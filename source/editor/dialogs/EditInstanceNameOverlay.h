@@ -1,8 +1,7 @@
 #pragma once
 
 #include "QuorvaneLabsProcessor.h"
-#include "dialogs/PresetDialogOverlay.h"
-#include "widgets/BetterTextEditor.h"
+#include "dialogs/NameDialogOverlay.h"
 
 /** The dialog that renames the plug-in instance ("RENAME INSTANCE"): a name field of at most
     32 letters, digits, blanks and "()-+,", and "Rename Instance" / "Cancel". It opens with the
@@ -20,39 +19,24 @@
 
     The processor is not owned and must outlive the dialog; the registry lock is taken by
     each test. Message thread only. */
-class EditInstanceNameOverlay : public PresetDialogOverlay, public juce::TextEditor::Listener
+class EditInstanceNameOverlay : public NameDialogOverlay
 {
 public:
     static constexpr const char* RENAME_ACTION = "editInstanceNamerOverlay_rename";
     static constexpr const char* NAME_LABEL = "Instance name:";
 
     EditInstanceNameOverlay (const juce::String& title, QuorvaneLabsAudioProcessor* processor);
-    ~EditInstanceNameOverlay() override;
 
-    /** Frame layout, the name field, button row A; the look takes the scale. */
-    void resized() override;
-    void buttonClicked (juce::Button*) override;
-    /** The confirm button follows the name test. */
-    void textEditorTextChanged (juce::TextEditor&) override;
-    /** Renames when the name passes the test; otherwise nothing. */
-    void textEditorReturnKeyPressed (juce::TextEditor&) override;
-
-    /** Whether a text as typed may be given to the processor. */
-    bool acceptsName (const juce::String& text) const;
-    /** Renames (see above); nothing when the test fails or the dialog has ended. */
-    void changeName();
+    bool acceptsText (const juce::String& text) const override;
+    /** The rename (see above), when the test passes and the dialog has not ended. */
+    void changeName() { confirm(); }
     /** Disables the button and empties the field without a change notification. */
     void reset();
 
-    BetterTextEditor nameEditor;
-    juce::TextButton confirmButton;
-    juce::TextButton cancelButton;
-
 protected:
     juce::String getMessageText() const override;
-    /** The label "Instance name:" left of the field. */
-    void paintOver (juce::Graphics&) override;
-    void refreshConfirmButton();
+    juce::String getFieldLabel() const override { return NAME_LABEL; }
+    void confirmed() override;
 
 private:
     QuorvaneLabsAudioProcessor* processor;
