@@ -74,6 +74,13 @@ struct DialogSheet
     gallery::Canvas canvas{juce::Colour (0xff606060)};
 };
 
+// A name typed into a name dialog's field (its test runs at once).
+void typeName (NameDialogOverlay& dialog, const juce::String& name)
+{
+    dialog.nameEditor.setText (name, true);
+    dialog.textEditorTextChanged (dialog.nameEditor);
+}
+
 juce::Image drawPresetDialogs (float scale)
 {
     const lumbra_test::ScopedTemporaryHome home;
@@ -93,11 +100,9 @@ juce::Image drawPresetDialogs (float scale)
     AddUserPresetOverlay addTaken (QuorvaneLabsEditor::ADD_USER_PRESET_TITLE, manager);
 
     sheet.add ("create: a new name typed", add);
-    add.nameEditor.setText ("Warm Master (2)", true);
-    add.textEditorTextChanged (add.nameEditor);
+    typeName (add, "Warm Master (2)");
     sheet.add ("create: a taken name (other case)", addTaken);
-    addTaken.nameEditor.setText ("bright", true);
-    addTaken.textEditorTextChanged (addTaken.nameEditor);
+    typeName (addTaken, "bright");
     sheet.canvas.newRow();
 
     sheet.add ("overwrite user preset", overwrite);
@@ -158,11 +163,9 @@ juce::Image drawNameAndShareDialogs (float scale)
 
     sheet.add ("rename: opened on the current name", opened);
     sheet.add ("rename: a new name typed", typed);
-    typed.nameEditor.setText ("Lead Vocals (2)", true);
-    typed.textEditorTextChanged (typed.nameEditor);
+    typeName (typed, "Lead Vocals (2)");
     sheet.add ("rename: another instance's name", taken);
-    taken.nameEditor.setText ("Bus 2", true);
-    taken.textEditorTextChanged (taken.nameEditor);
+    typeName (taken, "Bus 2");
     sheet.canvas.newRow();
 
     sheet.add ("share: opened", share);
