@@ -6,8 +6,11 @@
 #include "BareXServer.h"
 #include "CommandTestSupport.h"
 #include "dialogs/AddUserPresetOverlay.h"
+#include "dialogs/EditInstanceNameOverlay.h"
 #include "dialogs/PresetQuestionOverlays.h"
+#include "dialogs/SharePresetOverlay.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -338,4 +341,101 @@ TEST_F (EditorDialogsOnDisplay, AFailedFileStepShowsABannerAndChangesNothing)
         EXPECT_EQ (editor->m_preset_combo.getText(), "Mine");
         editor->removeBanner();
     }
+}
+
+//==============================================================================
+TEST_F (EditorDialogsOnDisplay, TheInstanceAndShareItemsOpenTheirDialogs)
+{
+    product().setInstanceName ("Lead Vox", false);
+    manager().changeParameterFromUI (GAIN, 0.8f);
+    for (const float scale : {1.0f, 2.0f})
+    {
+        SCOPED_TRACE (scale);
+        editor->setScale (scale);
+
+        auto& rename = open<EditInstanceNameOverlay> (EditorMenu::INSTANCE);
+        EXPECT_EQ (editor->getDialog()->getName(), "RENAME INSTANCE");
+        EXPECT_TRUE (editor->getDialog()->isCurrentlyModal (false));
+        EXPECT_EQ (rename.getScale(), scale);
+        EXPECT_EQ (rename.nameEditor.getText(), "Lead Vox");
+        EXPECT_FALSE (rename.confirmButton.isEnabled());
+
+        auto& share = open<SharePresetOverlay> (EditorMenu::SHARE_STATE);
+        EXPECT_EQ (editor->getDialog()->getName(), "SHARE PRESET");
+        EXPECT_TRUE (editor->getDialog()->isCurrentlyModal (false));
+        EXPECT_EQ (share.getScale(), scale);
+        EXPECT_EQ (share.getCode(), editor->getStateText());
+        EXPECT_EQ (share.codeEditor.getText(), editor->getStateText());
+    }
+}
+
+TEST_F (EditorDialogsOnDisplay, RenamingThroughTheDialog)
+{
+    auto& dialog = open<EditInstanceNameOverlay> (EditorMenu::INSTANCE);
+    dialog.nameEditor.setText ("Drum Bus", true);
+
+    // A banner's time running out does not close the dialog.
+    editor->showBanner (juce::Colours::greenyellow, "Plugin latency changed to 512 samples.", {}, true, 50);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getBanner() == nullptr; }, 5000));
+    ASSERT_EQ (editor->getDialogOverlay(), &dialog);
+
+    HostRecorder host (product());
+    dialog.textEditorReturnKeyPressed (dialog.nameEditor);
+    pump (50);
+    EXPECT_EQ (product().getInstanceName(), "Drum Bus");
+    EXPECT_EQ (editor->getDialog(), nullptr);
+    EXPECT_EQ (host.calls, "");
+    const auto menu = entriesOf (editor->buildGlobalContextMenu ({}));
+    EXPECT_TRUE (std::any_of (menu.begin(), menu.end(),
+                              [] (const MenuEntry& e) { return e.id == 99 && e.text == "Instance: Drum Bus"; }));
+}
+
+TEST_F (EditorDialogsOnDisplay, TheShareDialogUsesTheEditorsClipboardAndLauncherAndStaysOpen)
+{
+    auto launcher = std::make_shared<RecordingLauncher>();
+    editor->setLauncher (launcher);
+    auto& dialog = open<SharePresetOverlay> (EditorMenu::SHARE_STATE);
+    dialog.nameEditor.setText ("Verse", true);
+    pump (20);
+    dialog.buttonClicked (&dialog.copyButton);
+    dialog.buttonClicked (&dialog.mailButton);
+    dialog.textEditorReturnKeyPressed (dialog.nameEditor);
+    pump (50);
+    EXPECT_EQ (editor->clipboard->text, dialog.getCode());
+    EXPECT_TRUE (dialog.getCode().startsWith ("<Lumbra _preset_name=\"Verse\" "));
+    ASSERT_EQ (launcher->started.size(), 1);
+    EXPECT_TRUE (launcher->started[0].startsWith ("mailto:?subject=Lumbra%20Preset&body="));
+    EXPECT_EQ (editor->getDialogOverlay(), &dialog);
+}
+
+// The system clipboard of the display: copy in one instance, paste in another.
+TEST_F (EditorDialogsOnDisplay, CopyAndPasteThroughTheSystemClipboard)
+{
+    EditorTestProduct source;
+    TestEditor sourceEditor (source, false);
+    for (auto* e : {editor.get(), &sourceEditor})
+        e->setClipboard (std::make_shared<DesktopClipboard>());
+
+    source.m_paramManager.changeParameterFromUI (GAIN, 0.9f);
+    source.m_paramManager.changeParameterFromUI (MODE, 1.0f);
+    sourceEditor.copy();
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), sourceEditor.getStateText());
+
+    HostRecorder host (product());
+    editor->paste();
+    EXPECT_EQ (editor->getStateText(), sourceEditor.getStateText());
+    EXPECT_EQ (host.summary(), "vd");
+
+    // Plain text on the clipboard changes nothing.
+    const auto before = editor->getStateText();
+    juce::SystemClipboard::copyTextToClipboard ("not a state");
+    host.clear();
+    editor->paste();
+    EXPECT_EQ (editor->getStateText(), before);
+    EXPECT_EQ (host.calls, "");
+
+    // The share dialog's copy button reaches the same clipboard.
+    auto& dialog = open<SharePresetOverlay> (EditorMenu::SHARE_STATE);
+    dialog.buttonClicked (&dialog.copyButton);
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), dialog.getCode());
 }

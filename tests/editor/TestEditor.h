@@ -6,13 +6,15 @@
 // The product has a gain, a mode and a level parameter and a bank of 10 presets: 5 factory
 // presets ("Default", "Bright", "Dark", "Wide", "Narrow") and 5 user slots. The editor is
 // `QuorvaneLabsEditor` with the design size 639 x 584; it counts the hooks the tick calls and
-// exposes the members the tests look at.
+// exposes the members the tests look at. Its clipboard is a `MemoryClipboard` (the system one
+// needs a display).
 
 #include "DiscreteParameter.h"
 #include "net/VersionService.h"
 #include "toolbar/QuorvaneLabsEditor.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace editor_test
@@ -102,6 +104,20 @@ struct ScopedServiceUrl
     ScopedServiceUrl& operator= (const ScopedServiceUrl&) = delete;
 };
 
+/** A clipboard in memory; editors that share one copy and paste between each other. */
+struct MemoryClipboard : Clipboard
+{
+    void copyText (const juce::String& t) override
+    {
+        text = t;
+        ++copies;
+    }
+    juce::String getText() override { return text; }
+
+    juce::String text;
+    int copies = 0;
+};
+
 /** The editor: design size 639 x 584. Without a refresh thread, tests tick it by hand. */
 class TestEditor : public QuorvaneLabsEditor
 {
@@ -115,7 +131,15 @@ public:
             m_timer_thread.stopThread (5000);
         m_design_width = DESIGN_WIDTH;
         m_design_height = DESIGN_HEIGHT;
+        setClipboard (clipboard);
         setScale (m_scale);
+    }
+
+    ~TestEditor() override
+    {
+        for (auto& slider : listenedSliders)
+            if (slider != nullptr)
+                slider->removeListener (this);
     }
 
     /** n ticks on the calling (message) thread. */
@@ -148,8 +172,16 @@ public:
     }
 
     using QuorvaneLabsEditor::paste;
-    void copy() override { ++copyCalls; }
-    void paste() override { ++pasteCalls; }
+    void copy() override
+    {
+        ++copyCalls;
+        QuorvaneLabsEditor::copy();
+    }
+    void paste() override
+    {
+        ++pasteCalls;
+        QuorvaneLabsEditor::paste();
+    }
 
     void handleContextMenuClick (int id, juce::Component* component) override
     {
@@ -170,9 +202,17 @@ public:
     void updateSliderMode (int sliderMode, int mouseSensitivity, int incrementMode) override
     {
         sliderModeCalls.push_back ({sliderMode, mouseSensitivity, incrementMode});
+        QuorvaneLabsEditor::updateSliderMode (sliderMode, mouseSensitivity, incrementMode);
     }
 
     void addSlider (BetterSlider& slider) { m_sliders.add (&slider); }
+    /** The editor hears the slider's moves and drags, as a derived editor that wants the
+        binding's slider rules registers it (until either goes). */
+    void listenTo (juce::Slider& slider)
+    {
+        slider.addListener (this);
+        listenedSliders.push_back (&slider);
+    }
 
     bool isRefreshThreadRunning() const { return m_timer_thread.isThreadRunning(); }
     unsigned int getRefreshPeriod() const { return m_timer_thread.period; }
@@ -181,6 +221,7 @@ public:
     float getCurtainAlpha() const { return m_curtain.getAlpha(); }
     bool isRequestRunning() const { return m_async_url.isRunning(); }
 
+    using QuorvaneLabsEditor::m_component_to_param;
     using QuorvaneLabsEditor::m_context_menu_look;
     using QuorvaneLabsEditor::m_copy_a_to_b_button;
     using QuorvaneLabsEditor::m_copy_b_to_a_button;
@@ -222,6 +263,8 @@ public:
     int pasteCalls = 0;
     std::vector<int>* menuClicks = nullptr; // menu ids handled, kept by a test that may outlive the editor
     std::vector<SliderModeCall> sliderModeCalls;
+    std::shared_ptr<MemoryClipboard> clipboard = std::make_shared<MemoryClipboard>();
+    std::vector<juce::Component::SafePointer<juce::Slider>> listenedSliders;
     std::function<void()> onUpdateControls;
 };
 } // namespace editor_test

@@ -1,27 +1,32 @@
-// The preset dialogs in their window frame, and the editor's two menus (the global menu and the
-// preset selector's management menu), built by the test editor as it would show them.
+// The preset, instance-name and share dialogs in their window frame, and the editor's two menus
+// (the global menu and the preset selector's management menu), built by the test editor as it
+// would show them.
 
 #include "SheetHelpers.h"
 #include "TemporaryHome.h"
 #include "TestEditor.h"
+#include "KVP.h"
+#include "LumbraParameters.h"
 #include "dialogs/AddUserPresetOverlay.h"
+#include "dialogs/EditInstanceNameOverlay.h"
 #include "dialogs/PresetQuestionOverlays.h"
+#include "dialogs/SharePresetOverlay.h"
 
 #include <memory>
 #include <vector>
 
 namespace
 {
-// A preset dialog as its window shows it: the overlay under the framework title bar.
+// A dialog as its window shows it: the overlay under the framework title bar.
 struct FramedDialog
 {
-    FramedDialog (PresetDialogOverlay& overlay, float scale)
+    FramedDialog (WindowOverlay& overlay, float scale)
         : frame (overlay.getTitle(), prepared (overlay, scale), scale, (int)(30.5f * scale), juce::Colour (0xffeeeeee)),
           window (frame.window)
     {
     }
 
-    static juce::Component& prepared (PresetDialogOverlay& overlay, float scale)
+    static juce::Component& prepared (WindowOverlay& overlay, float scale)
     {
         overlay.setScale (scale);
         overlay.setBufferedToImage (false);
@@ -32,6 +37,45 @@ struct FramedDialog
     juce::DocumentWindow& window;
 };
 
+// A sheet of framed dialogs. Their plain controls (text fields) use the default look, as in the
+// editor: the dialog look is the default while the sheet lives. Build it before the dialogs.
+struct DialogSheet
+{
+    explicit DialogSheet (float s) : scale (s), previousDefault (juce::LookAndFeel::getDefaultLookAndFeel())
+    {
+        defaultLook.scale = scale;
+        juce::LookAndFeel::setDefaultLookAndFeel (&defaultLook);
+    }
+    ~DialogSheet() { juce::LookAndFeel::setDefaultLookAndFeel (&previousDefault); }
+
+    void add (const juce::String& caption, WindowOverlay& overlay)
+    {
+        frames.push_back (std::make_unique<FramedDialog> (overlay, scale));
+        canvas.addComponent (caption, frames.back()->window);
+    }
+
+    /** The image; the dialogs leave their frames. */
+    juce::Image finish()
+    {
+        auto image = canvas.finish();
+        frames.clear();
+        return image;
+    }
+
+    float scale;
+    juce::LookAndFeel& previousDefault;
+    LookAndFeelOverlay defaultLook;
+    std::vector<std::unique_ptr<FramedDialog>> frames;
+    gallery::Canvas canvas{juce::Colour (0xff606060)};
+};
+
+// A name typed into a name dialog's field (its test runs at once).
+void typeName (NameDialogOverlay& dialog, const juce::String& name)
+{
+    dialog.nameEditor.setText (name, true);
+    dialog.textEditorTextChanged (dialog.nameEditor);
+}
+
 juce::Image drawPresetDialogs (float scale)
 {
     const lumbra_test::ScopedTemporaryHome home;
@@ -39,11 +83,7 @@ juce::Image drawPresetDialogs (float scale)
     auto* manager = &product.m_paramManager;
     manager->addUserPresetFromUI ("Mine");
 
-    // The dialogs' plain controls (text field) use the default look, as in the editor.
-    LookAndFeelOverlay defaultLook;
-    defaultLook.scale = scale;
-    auto& previousDefault = juce::LookAndFeel::getDefaultLookAndFeel();
-    juce::LookAndFeel::setDefaultLookAndFeel (&defaultLook);
+    DialogSheet sheet (scale);
 
     AddUserPresetOverlay add (QuorvaneLabsEditor::ADD_USER_PRESET_TITLE, manager);
     OverwriteUserPresetOverlay overwrite (QuorvaneLabsEditor::OVERWRITE_USER_PRESET_TITLE, manager);
@@ -54,40 +94,83 @@ juce::Image drawPresetDialogs (float scale)
     CannotCreatePresetOverlay full (QuorvaneLabsEditor::NO_FREE_SLOT_TITLE);
     AddUserPresetOverlay addTaken (QuorvaneLabsEditor::ADD_USER_PRESET_TITLE, manager);
 
-    std::vector<std::unique_ptr<FramedDialog>> frames;
-    gallery::Canvas canvas (juce::Colour (0xff606060));
-    const auto addFramed = [&] (const juce::String& caption, PresetDialogOverlay& overlay)
-    {
-        frames.push_back (std::make_unique<FramedDialog> (overlay, scale));
-        canvas.addComponent (caption, frames.back()->window);
-    };
+    sheet.add ("create: a new name typed", add);
+    typeName (add, "Warm Master (2)");
+    sheet.add ("create: a taken name (other case)", addTaken);
+    typeName (addTaken, "bright");
+    sheet.canvas.newRow();
 
-    addFramed ("create: a new name typed", add);
-    add.nameEditor.setText ("Warm Master (2)", true);
-    add.textEditorTextChanged (add.nameEditor);
-    addFramed ("create: a taken name (other case)", addTaken);
-    addTaken.nameEditor.setText ("bright", true);
-    addTaken.textEditorTextChanged (addTaken.nameEditor);
-    canvas.newRow();
-
-    addFramed ("overwrite user preset", overwrite);
+    sheet.add ("overwrite user preset", overwrite);
     overwrite.reset ("Mine");
-    addFramed ("overwrite default", overwriteDefault);
-    canvas.newRow();
+    sheet.add ("overwrite default", overwriteDefault);
+    sheet.canvas.newRow();
 
-    addFramed ("revert default", revert);
-    addFramed ("all slots in use", full);
-    canvas.newRow();
+    sheet.add ("revert default", revert);
+    sheet.add ("all slots in use", full);
+    sheet.canvas.newRow();
 
-    addFramed ("delete", remove);
+    sheet.add ("delete", remove);
     remove.reset (5, "Mine");
-    addFramed ("delete: a long name wraps", removeLong);
+    sheet.add ("delete: a long name wraps", removeLong);
     removeLong.reset (5, "Very Wide Bright Mastering Chain For Vocals And Drums (Live)");
+    return sheet.finish();
+}
 
-    auto image = canvas.finish();
-    frames.clear();
-    juce::LookAndFeel::setDefaultLookAndFeel (&previousDefault);
-    return image;
+// Lumbra's own parameters behind the framework, for a share code of the real length.
+struct LumbraStateProduct : QuorvaneLabsAudioProcessor
+{
+    LumbraStateProduct() : QuorvaneLabsAudioProcessor (makeParameters(), 0, 0, {}, editor_test::EditorTestProduct::buses(), {}) {}
+
+    static ParamManager* makeParameters()
+    {
+        auto* manager = new ParamManager (KVP.numParameters, LumbraParameters::NUM_PRESETS,
+                                          LumbraParameters::NUM_USER_PRESETS);
+        LumbraParameters::addParameters (*manager);
+        manager->commit();
+        if (const auto presets = LumbraParameters::loadFactoryPresets())
+            manager->setFactoryDefaults (*presets);
+        return manager;
+    }
+
+    using QuorvaneLabsAudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&, bool) override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, bool) override {}
+    void processParameterChange (int) override {}
+};
+
+juce::Image drawNameAndShareDialogs (float scale)
+{
+    const lumbra_test::ScopedTemporaryHome home;
+    LumbraStateProduct product, other;
+    product.setInstanceName ("Lumbra (1)", false);
+    other.setInstanceName ("Bus 2", false);
+
+    DialogSheet sheet (scale);
+
+    EditInstanceNameOverlay opened (QuorvaneLabsEditor::RENAME_INSTANCE_TITLE, &product);
+    EditInstanceNameOverlay typed (QuorvaneLabsEditor::RENAME_INSTANCE_TITLE, &product);
+    EditInstanceNameOverlay taken (QuorvaneLabsEditor::RENAME_INSTANCE_TITLE, &product);
+    const auto clipboard = std::make_shared<editor_test::MemoryClipboard>();
+    const auto launcher = std::make_shared<DesktopLauncher>();
+    SharePresetOverlay share (QuorvaneLabsEditor::SHARE_PRESET_TITLE, clipboard, launcher);
+    SharePresetOverlay named (QuorvaneLabsEditor::SHARE_PRESET_TITLE, clipboard, launcher);
+    const auto stateText = product.m_paramManager.getCopyText (QuorvaneLabsAudioProcessor::getStateTag());
+
+    sheet.add ("rename: opened on the current name", opened);
+    sheet.add ("rename: a new name typed", typed);
+    typeName (typed, "Lead Vocals (2)");
+    sheet.add ("rename: another instance's name", taken);
+    typeName (taken, "Bus 2");
+    sheet.canvas.newRow();
+
+    sheet.add ("share: opened", share);
+    share.reset (stateText);
+    sheet.add ("share: a preset name typed, copied", named);
+    named.reset (stateText);
+    named.nameEditor.setText ("Warm Master", true);
+    named.textEditorTextChanged (named.nameEditor);
+    named.buttonClicked (&named.copyButton);
+    return sheet.finish();
 }
 
 juce::Image drawEditorMenus (float scale)
@@ -125,5 +208,6 @@ juce::Image drawEditorMenus (float scale)
 }
 
 const gallery::Registration dialogs{"editor-preset-dialogs", &drawPresetDialogs, {1.0f, 2.0f}};
+const gallery::Registration nameAndShare{"editor-name-share-dialogs", &drawNameAndShareDialogs, {1.0f, 2.0f}};
 const gallery::Registration menus{"editor-menus", &drawEditorMenus, {1.0f, 1.5f, 2.0f}};
 } // namespace

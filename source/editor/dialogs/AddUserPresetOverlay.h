@@ -1,8 +1,7 @@
 #pragma once
 
 #include "UberParamManager.h"
-#include "dialogs/PresetDialogOverlay.h"
-#include "widgets/BetterTextEditor.h"
+#include "dialogs/NameDialogOverlay.h"
 
 /** The dialog that asks for the name of a new user preset ("CREATE USER PRESET"): a name
     field of at most 32 letters, digits, blanks and "()-+,", and "Create preset" / "Cancel".
@@ -15,25 +14,13 @@
     "addUserPresetOverlay_add" and asks to be closed.
 
     The manager is not owned and only asked for names (under its lock). Message thread only. */
-class AddUserPresetOverlay : public PresetDialogOverlay, public juce::TextEditor::Listener
+class AddUserPresetOverlay : public NameDialogOverlay
 {
 public:
-    static constexpr int MAX_NAME_LENGTH = 32;
-    static constexpr const char* NAME_CHARACTERS =
-        "1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ()-+,";
     static constexpr const char* ADD_ACTION = "addUserPresetOverlay_add";
     static constexpr const char* NAME_LABEL = "New preset name:";
 
     AddUserPresetOverlay (const juce::String& title, UberParamManager* manager);
-    ~AddUserPresetOverlay() override;
-
-    /** Frame layout, the name field, button row A; the look takes the scale. */
-    void resized() override;
-    void buttonClicked (juce::Button*) override;
-    /** The confirm button follows the name test. */
-    void textEditorTextChanged (juce::TextEditor&) override;
-    /** Confirms when the name passes the test; otherwise nothing. */
-    void textEditorReturnKeyPressed (juce::TextEditor&) override;
 
     /** Puts a name into the field without a change notification. */
     void setSuggestedPresetName (const juce::String& name);
@@ -41,20 +28,16 @@ public:
     /** The confirmed name (trimmed); empty until confirmed. */
     const juce::String& getPresetName() const { return presetName; }
 
+    /** `acceptsName` of the trimmed text. */
+    bool acceptsText (const juce::String& text) const override;
     /** Whether a trimmed name may be confirmed. */
     virtual bool acceptsName (const juce::String& trimmedName) const;
 
-    BetterTextEditor nameEditor;
-    juce::TextButton confirmButton;
-    juce::TextButton cancelButton;
-
 protected:
     juce::String getMessageText() const override;
-    /** The label "New preset name:" left of the field. */
-    void paintOver (juce::Graphics&) override;
-    /** Enables the confirm button exactly when the field's trimmed text is accepted. */
-    void refreshConfirmButton();
-    void confirm();
+    juce::String getFieldLabel() const override { return NAME_LABEL; }
+    /** Stores the trimmed name and sends the action. */
+    void confirmed() override;
 
     juce::String presetName;
     juce::String actionPrefix{"addUserPresetOverlay_"};

@@ -43,12 +43,16 @@ void PresetDialogOverlay::placeRowB (juce::Component& confirm, juce::Component& 
     cancel.setBounds (confirm.getX() - scaled (2.5f) - scaled (80.5f), confirm.getY(), scaled (80.5f), scaled (26.5f));
 }
 
-void PresetDialogOverlay::setUpButton (juce::TextButton& button, const juce::String& text)
+void PresetDialogOverlay::placeNameField (juce::TextEditor& field)
 {
-    button.setButtonText (text);
-    button.setLookAndFeel (&overlayLook);
-    button.addListener (this);
-    addAndMakeVisible (button);
+    field.setBounds (getWidth() - margin - scaled (232.5f), scaled (66.5f), scaled (230.5f), scaled (20.5f));
+    fitTextField (field, 14.0f);
+}
+
+void PresetDialogOverlay::paintFieldLabel (juce::Graphics& g, const juce::String& label)
+{
+    drawText (g, label, margin, scaled (67.5f), scaled (110.5f), scaled (21.5f), false,
+              juce::Justification::centredLeft, true, juce::Colours::black, 14.0f * scale);
 }
 
 void PresetDialogOverlay::finish (const juce::String& action)

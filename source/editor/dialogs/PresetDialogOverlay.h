@@ -52,8 +52,11 @@ protected:
     /** Drawn over the message (the name dialogs' label). */
     virtual void paintOver (juce::Graphics&) {}
 
-    /** A text button of the dialog: the dialog look, the dialog as listener, shown. */
-    void setUpButton (juce::TextButton& button, const juce::String& text);
+    /** The name dialogs' field, right of its label: (W - margin - S(232.5), S(66.5),
+        S(230.5), S(20.5)), its text at 14 x scale. */
+    void placeNameField (juce::TextEditor& field);
+    /** The label left of the name field, at (margin, S(67.5), S(110.5), S(21.5)). */
+    void paintFieldLabel (juce::Graphics& g, const juce::String& label);
     /** Sends action (when not empty), then the close request; only the first call counts. */
     void finish (const juce::String& action);
 

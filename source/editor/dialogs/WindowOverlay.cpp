@@ -1,5 +1,9 @@
 #include "dialogs/WindowOverlay.h"
 
+#include "FontManager.h"
+
+#include <cmath>
+
 WindowOverlay::WindowOverlay (const juce::String& windowTitle) : title (windowTitle) {}
 
 WindowOverlay::~WindowOverlay() = default;
@@ -47,4 +51,28 @@ void WindowOverlay::drawWindowBackground (juce::Graphics& g, const juce::String&
 
     g.setColour (juce::Colour (0xeeffffff));
     g.drawLine (0.0f, 0.5f, width, 0.5f);
+}
+
+void WindowOverlay::setUpButton (juce::TextButton& button, const juce::String& text)
+{
+    button.setButtonText (text);
+    button.setLookAndFeel (&overlayLook);
+    button.addListener (this);
+    addAndMakeVisible (button);
+}
+
+void WindowOverlay::setUpNameField (juce::TextEditor& field, juce::TextEditor::Listener* listener)
+{
+    field.setLookAndFeel (&overlayLook);
+    field.setInputRestrictions (MAX_NAME_LENGTH, NAME_CHARACTERS);
+    field.setWantsKeyboardFocus (true);
+    field.addListener (listener);
+    addAndMakeVisible (field);
+}
+
+void WindowOverlay::fitTextField (juce::TextEditor& field, float fontHeight)
+{
+    const auto font = FontManager::getRegularFont (fontHeight * scale, false);
+    field.applyFontToAllText (font);
+    field.setIndents (scaled (4.5f), juce::jmax (0, (field.getHeight() - (int)std::ceil (font.getHeight())) / 2));
 }

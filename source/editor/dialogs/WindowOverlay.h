@@ -9,6 +9,11 @@
 class WindowOverlay : public AbstractOverlay
 {
 public:
+    /** The name fields of the dialogs take at most this many of these characters when typed. */
+    static constexpr int MAX_NAME_LENGTH = 32;
+    static constexpr const char* NAME_CHARACTERS =
+        "1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ()-+,";
+
     explicit WindowOverlay (const juce::String& title);
     ~WindowOverlay() override;
 
@@ -30,6 +35,15 @@ public:
     int getMargin() const { return margin; }
 
 protected:
+    /** A text button of the dialog: the dialog look, the dialog as listener, shown. */
+    void setUpButton (juce::TextButton& button, const juce::String& text);
+    /** A name field: the dialog look, the typing rule above, keyboard focus, the listener,
+        shown. */
+    void setUpNameField (juce::TextEditor& field, juce::TextEditor::Listener* listener);
+    /** All of the field's text, not only what is typed next, in the regular font of
+        fontHeight x scale, in the middle of the field at every scale (call after placing it). */
+    void fitTextField (juce::TextEditor& field, float fontHeight);
+
     int margin = 14;
     juce::String title;
 

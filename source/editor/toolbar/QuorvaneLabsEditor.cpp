@@ -7,7 +7,9 @@
 // Construction and destruction, the registry of live editors, the interface scale and the
 // toolbar layout. The refresh thread and the tick are in QuorvaneLabsEditorTick.cpp, the banner
 // and the update check in QuorvaneLabsEditorUpdate.cpp, the commands, menus, dialogs and help
-// layer in QuorvaneLabsEditorCommands.cpp, the action strings in QuorvaneLabsEditorActions.cpp.
+// layer in QuorvaneLabsEditorCommands.cpp, the action strings in QuorvaneLabsEditorActions.cpp,
+// copy, paste and the share and instance-name dialogs in QuorvaneLabsEditorCopyPaste.cpp, the
+// slider and preset-selector binding in QuorvaneLabsEditorBinding.cpp.
 
 std::set<QuorvaneLabsEditor*> QuorvaneLabsEditor::m_valid_editors;
 juce::CriticalSection QuorvaneLabsEditor::m_valid_editors_lock;
@@ -49,6 +51,7 @@ QuorvaneLabsEditor::QuorvaneLabsEditor (QuorvaneLabsAudioProcessor* processor)
         m_latest_version = stored;
 
     m_launcher = std::make_shared<DesktopLauncher>();
+    m_clipboard = std::make_shared<DesktopClipboard>();
     m_settings_changed = true;
     setOpaque (true);
     setPaintingIsUnclipped (false);

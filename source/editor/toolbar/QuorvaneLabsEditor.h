@@ -3,10 +3,13 @@
 #include "LookAndFeelContextMenu.h"
 #include "LookAndFeelOverlay.h"
 #include "QuorvaneLabsProcessor.h"
+#include "desktop/Clipboard.h"
 #include "desktop/Launcher.h"
+#include "dialogs/EditInstanceNameOverlay.h"
 #include "dialogs/QVLDialog.h"
 #include "help/DynamicHelpOverlay.h"
 #include "net/AsyncUrl.h"
+#include "toolbar/ComponentToParamList.h"
 #include "toolbar/Curtain.h"
 #include "toolbar/CustomToolTipWindow.h"
 #include "toolbar/EditorMenu.h"
@@ -48,8 +51,19 @@
     host: values (`notifyHost`) and, where the preset list or program changed,
     `updateHostDisplay`; a command whose file step fails tells the host nothing and shows a
     banner instead. Menus, the posted right click and the dialogs' messages hold the editor
-    weakly, so an editor gone by then gets nothing. Copy, paste, the slider and selector
-    binding and the settings are hooks that other layers fill in.
+    weakly, so an editor gone by then gets nothing. The settings are a hook that another layer
+    fills in.
+
+    Copy and paste (QuorvaneLabsEditorCopyPaste.cpp): the state text is one line,
+    "<Lumbra .../>" with the live value texts (`getStateText`), put on the clipboard by `copy`
+    and shown by the share dialog; a paste is applied only when it reads as such a text (see
+    `paste`), as one undo step. The instance-name dialog renames the processor itself.
+
+    Binding (QuorvaneLabsEditorBinding.cpp): parameter sliders that report to the editor turn
+    moves into parameter changes framed by a host gesture and an undo gesture; the preset
+    selector selects presets; `updateSliderMode` applies the slider settings to `m_sliders`;
+    the host asks `getControlParameterIndex`. The editor listens to its preset selector only: a
+    derived editor registers it with the sliders whose moves it should handle.
 
     Closing rule: a change message closes only the overlay it comes from: the banner, the help
     layer, or the dialog whose overlay is shown (another overlay's request changes nothing).
@@ -149,7 +163,7 @@ public:
     /** The action of the settings' "Check for updates": a request now. */
     static constexpr const char* CHECK_FOR_UPDATE_ACTION = "infoOverlay_checkForUpdate";
     /** Sent by the instance-name dialog after it renamed the processor itself: nothing to do. */
-    static constexpr const char* INSTANCE_RENAMED_ACTION = "editInstanceNamerOverlay_rename";
+    static constexpr const char* INSTANCE_RENAMED_ACTION = EditInstanceNameOverlay::RENAME_ACTION;
     /** The product's page on the maker's web site (the update notice opens it). */
     static constexpr const char* PRODUCT_PAGE_URL = "https://www.quorvanelabs.com/products/lumbra";
 
@@ -160,6 +174,9 @@ public:
     static constexpr const char* DELETE_USER_PRESET_TITLE = "DELETE USER PRESET";
     static constexpr const char* OVERWRITE_DEFAULT_TITLE = "OVERWRITE DEFAULT PRESET";
     static constexpr const char* REVERT_DEFAULT_TITLE = "REVERT DEFAULT PRESET";
+    /** Titles of the instance-name and share dialogs. */
+    static constexpr const char* RENAME_INSTANCE_TITLE = "RENAME INSTANCE";
+    static constexpr const char* SHARE_PRESET_TITLE = "SHARE PRESET";
 
     /** Builds the editor for the processor, registers it and starts its refresh thread. The
         derived editor sets its design size and then calls `setScale` with `m_scale`. */
@@ -176,14 +193,21 @@ public:
         defaults. Each step changes a component only when its value changed. */
     virtual void timerCallback();
 
-    void sliderValueChanged (juce::Slider*) override {}             // hook: slider binding
-    void sliderDragStarted (juce::Slider*) override {}              // hook: slider binding
-    void sliderDragEnded (juce::Slider*) override {}                // hook: slider binding
+    /** A parameter slider (a BetterSlider bound to an index) moved: its value, the parameter's
+        normalised value, goes to the processor (manager with undo, signal path, host). Other
+        sliders change nothing. */
+    void sliderValueChanged (juce::Slider*) override;
+    /** A parameter slider's drag begins: the host gesture, then the undo gesture. */
+    void sliderDragStarted (juce::Slider*) override;
+    /** ... and ends: the undo gesture closes, then the host gesture. */
+    void sliderDragEnded (juce::Slider*) override;
     /** The toolbar: undo, redo and the preset arrows tell the host (values, then display) only
         when the manager did something; the A/B switch and the copy buttons tell it the values;
         help switches the help layer; settings calls `openSettings`. */
     void buttonClicked (juce::Button*) override;
-    void comboBoxChanged (juce::ComboBox*) override {}              // hook: preset selection
+    /** The preset selector chose an item (id = preset index + 1): that preset is selected,
+        then the host hears the values and the display. No item, or another box: nothing. */
+    void comboBoxChanged (juce::ComboBox*) override;
     /** Ctrl+C and Ctrl+V call `copy` and `paste` and are used up; any other key is not. */
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     /** A close request: closes the banner, the help layer or the dialog whose overlay sent it,
@@ -209,15 +233,28 @@ public:
     /** `setScale` with the current scale. */
     virtual void forceScale();
 
-    virtual void copy() {}                            // hook: state to the clipboard
-    virtual void paste() {}                           // hook: state from the clipboard
-    virtual void paste (const juce::String& text) {}  // hook: state from a text
+    /** The state text (`getStateText`) to the clipboard. Changes nothing else: no parameter,
+        no undo step, nothing for the host. */
+    virtual void copy();
+    /** `paste` with the clipboard's text. */
+    virtual void paste();
+    /** Applies a state text as one undo step when it is one: the root "Lumbra" (the state
+        tag), within the manager's bounds for pasted text, with at least one value the
+        parameter set reads. Stored parameters the text lacks go to their defaults (unless it
+        carries a true `_Partial_`); "_preset_name" is not read. Then the host hears the values
+        and the display. Any other text changes nothing and tells the host nothing. */
+    virtual void paste (const juce::String& text);
     /** Called by every tick; a derived editor brings its controls up to date here. */
     virtual void updateControlsState() {}
-    virtual void updateSliderMode (int sliderMode, int mouseSensitivity, int incrementMode) {} // hook: slider binding
-    virtual void disableSliderTextEditing() {}        // hook: slider binding
-    /** A menu command (EditorMenu ids): preset commands and their dialogs, copy, paste,
-        default state, interface scale. 0 (dismissed) and unknown ids do nothing. */
+    /** The slider settings, for every slider of `m_sliders`: velocity dragging exactly for
+        slider mode 0 (velocity) without increment mode 1; full-range drag distance and
+        velocity sensitivity from the mouse sensitivity (1 .. 200; 100 gives 550 px and 1.35);
+        snap by default exactly for increment mode 1. */
+    virtual void updateSliderMode (int sliderMode, int mouseSensitivity, int incrementMode);
+    /** Makes the text box of every slider of `m_sliders` read-only (same place and size). */
+    virtual void disableSliderTextEditing();
+    /** A menu command (EditorMenu ids): preset commands and their dialogs, copy, paste, the
+        share and instance-name dialogs, default state, interface scale. 0 (dismissed) and unknown ids do nothing. */
     virtual void handleContextMenuClick (int id, juce::Component*);
     /** Fills the help layer with the toolbar's five help areas (each union skips an empty
         rectangle); called when help mode opens and by every tick while it is on. */
@@ -252,6 +289,9 @@ public:
     /** A right click on an enabled editor posts the global menu (weakly held), so it opens
         after this event has been handled. */
     void mouseDown (const juce::MouseEvent&) override;
+    /** The parameter a control belongs to, for the host: a parameter slider's index (also
+        while hidden), else the index `m_component_to_param` maps a showing control to; -1. */
+    int getControlParameterIndex (juce::Component&) override;
 
     //==============================================================================
     // Non-virtual operations
@@ -259,6 +299,14 @@ public:
     /** A scale the user chose: written to the configuration even when the editor already
         shows it, then `setScale`. */
     void chooseScale (float scale);
+
+    /** The first slider of `m_sliders` bound to the index (showing or not), else the showing
+        control `m_component_to_param` maps to it; null when none. */
+    juce::Component* getParameterIndexControl (int index) const;
+
+    /** The state text: "<Lumbra", each stored parameter's value text as an attribute, "/>",
+        on one line without declaration. */
+    juce::String getStateText() const;
 
     /** The global menu with the current mouse event, `base`'s items first. */
     void showGlobalContextMenu (const juce::PopupMenu& base);
@@ -288,6 +336,9 @@ public:
     /** What opens web pages and e-mail links (a DesktopLauncher unless replaced). */
     void setLauncher (std::shared_ptr<Launcher> launcher);
     Launcher& getLauncher() const { return *m_launcher; }
+    /** The clipboard of copy, paste and the share dialog (a DesktopClipboard unless replaced). */
+    void setClipboard (std::shared_ptr<Clipboard> clipboard);
+    Clipboard& getClipboard() const { return *m_clipboard; }
     /** How the global and the preset menu are shown (tests record them); empty: on screen. */
     void setMenuShower (EditorMenu::Show show);
 
@@ -385,6 +436,7 @@ protected:
     juce::ToggleButton m_prev_preset_button;
     juce::ToggleButton m_next_preset_button;
     PresetComboBox m_preset_combo;
+    ComponentToParamList m_component_to_param; // filled by a derived editor
 
     DynamicHelpOverlay* m_help_overlay = nullptr; // owned; the help layer while help mode is on
     QVLDialog* m_dialog = nullptr;             // owned
@@ -398,6 +450,7 @@ protected:
     std::atomic<int> m_in_use {0};
 
     std::shared_ptr<Launcher> m_launcher;
+    std::shared_ptr<Clipboard> m_clipboard;
     EditorMenu::Show m_show_menu;
 
 private:
@@ -425,6 +478,9 @@ private:
     void addUserPreset (const juce::String& name);
     void overwriteUserPreset (const juce::String& name);
     void openPresetDialog (int id);
+    /** The instance-name and share dialogs (QuorvaneLabsEditorCopyPaste.cpp). */
+    void openInstanceNameDialog();
+    void openShareDialog();
 
     /** The stored configuration value, or `fallback` when absent. */
     juce::String readConfig (const char* section, const char* key, const juce::String& fallback = {}) const;

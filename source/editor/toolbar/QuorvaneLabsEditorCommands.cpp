@@ -190,6 +190,12 @@ void QuorvaneLabsEditor::handleContextMenuClick (int id, juce::Component*)
         case EditorMenu::PASTE_STATE:
             paste();
             break;
+        case EditorMenu::SHARE_STATE:
+            openShareDialog();
+            break;
+        case EditorMenu::INSTANCE:
+            openInstanceNameDialog();
+            break;
         case EditorMenu::SCALE_100:
             chooseScale (1.0f);
             break;
