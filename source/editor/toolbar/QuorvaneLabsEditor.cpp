@@ -49,6 +49,7 @@ QuorvaneLabsEditor::QuorvaneLabsEditor (QuorvaneLabsAudioProcessor* processor)
         m_latest_version = stored;
 
     m_launcher = std::make_shared<DesktopLauncher>();
+    m_prompter = std::make_shared<DesktopPrompter>();
     m_settings_changed = true;
     setOpaque (true);
     setPaintingIsUnclipped (false);

@@ -4,6 +4,7 @@
 #include "LookAndFeelOverlay.h"
 #include "QuorvaneLabsProcessor.h"
 #include "desktop/Launcher.h"
+#include "desktop/Prompter.h"
 #include "dialogs/QVLDialog.h"
 #include "help/DynamicHelpOverlay.h"
 #include "net/AsyncUrl.h"
@@ -222,14 +223,17 @@ public:
     /** Fills the help layer with the toolbar's five help areas (each union skips an empty
         rectangle); called when help mode opens and by every tick while it is on. */
     virtual void createHelpContent (DynamicHelpOverlay* helpOverlay);
-    /** Hook: the settings button. */
-    virtual void openSettings() {}
+    /** The settings button: the framework's settings dialog (SettingsOverlay), filled with the
+        current settings (QuorvaneLabsEditorSettings.cpp). */
+    virtual void openSettings();
 
     /** A reply of the version service: a version (see VersionService::readVersionReply) is
         stored with the time and compared; anything else stores nothing and clears
-        `m_update_available`. */
+        `m_update_available`. A settings dialog that is shown gets the outcome (an empty error
+        for a version, a short reason otherwise). */
     void asyncUrlResult (AsyncUrl*, const juce::String& text) override;
-    /** The request failed: nothing is stored or shown, nothing is retried. */
+    /** The request failed: nothing is stored, nothing is retried; a settings dialog that is
+        shown reads "http error status: " and the status (0 without a response). */
     void asyncUrlFault (AsyncUrl*, const juce::String& message) override;
     /** The dialog window's close button: the window is deleted. */
     void qvlDialogClosed (QVLDialog*) override;
@@ -288,6 +292,9 @@ public:
     /** What opens web pages and e-mail links (a DesktopLauncher unless replaced). */
     void setLauncher (std::shared_ptr<Launcher> launcher);
     Launcher& getLauncher() const { return *m_launcher; }
+    /** What shows file choosers, questions and messages (a DesktopPrompter unless replaced). */
+    void setPrompter (std::shared_ptr<Prompter> prompter);
+    const std::shared_ptr<Prompter>& getPrompter() const { return m_prompter; }
     /** How the global and the preset menu are shown (tests record them); empty: on screen. */
     void setMenuShower (EditorMenu::Show show);
 
@@ -398,6 +405,7 @@ protected:
     std::atomic<int> m_in_use {0};
 
     std::shared_ptr<Launcher> m_launcher;
+    std::shared_ptr<Prompter> m_prompter;
     EditorMenu::Show m_show_menu;
 
 private:
@@ -425,6 +433,10 @@ private:
     void addUserPreset (const juce::String& name);
     void overwriteUserPreset (const juce::String& name);
     void openPresetDialog (int id);
+    /** The "changeSettings_" strings of the settings dialog; false for any other string. */
+    bool handleSettingsAction (const juce::String& action);
+    /** Sets global setting `index` to a logical value (not yet saved). */
+    void setGlobalSetting (int index, double value);
 
     /** The stored configuration value, or `fallback` when absent. */
     juce::String readConfig (const char* section, const char* key, const juce::String& fallback = {}) const;
