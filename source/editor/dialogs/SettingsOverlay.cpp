@@ -468,6 +468,11 @@ void SettingsOverlay::buttonClicked (juce::Button* b)
             repaint();
     };
 
+    // A radio group reports the toggle turned off too: only the one turned on counts.
+    const bool isScale = std::any_of (scaleButtons.begin(), scaleButtons.end(), [b] (auto& s) { return b == &s; });
+    if ((isScale || b == &velocityButton || b == &linearButton) && !b->getToggleState())
+        return;
+
     if (b == &velocityButton || b == &linearButton)
     {
         send (SLIDER_MODE_ACTION, true);
@@ -482,7 +487,7 @@ void SettingsOverlay::buttonClicked (juce::Button* b)
         mouseToggle.setToggleState (!invertButtonsBox.getToggleState(), juce::dontSendNotification);
         send (SLIDER_INCREMENT_MODE_ACTION, true);
     }
-    else if (std::any_of (scaleButtons.begin(), scaleButtons.end(), [b] (auto& s) { return b == &s; }))
+    else if (isScale)
     {
         send (SCALE_ACTION, false);
     }
