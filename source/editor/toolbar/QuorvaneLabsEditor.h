@@ -50,7 +50,7 @@
     `updateHostDisplay`; a command whose file step fails tells the host nothing and shows a
     banner instead. Menus, the posted right click and the dialogs' messages hold the editor
     weakly, so an editor gone by then gets nothing. Copy, paste, the slider and selector
-    binding and the settings are hooks that other layers fill in.
+    binding are hooks that other layers fill in; settings opens the settings dialog.
 
     Closing rule: a change message closes only the overlay it comes from: the banner, the help
     layer, or the dialog whose overlay is shown (another overlay's request changes nothing).
