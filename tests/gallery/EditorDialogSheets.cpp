@@ -1,6 +1,7 @@
 // The preset dialogs in their window frame, and the editor's two menus (the global menu and the
 // preset selector's management menu), built by the test editor as it would show them.
 
+#include "FramedDialog.h"
 #include "SheetHelpers.h"
 #include "TemporaryHome.h"
 #include "TestEditor.h"
@@ -12,25 +13,7 @@
 
 namespace
 {
-// A preset dialog as its window shows it: the overlay under the framework title bar.
-struct FramedDialog
-{
-    FramedDialog (PresetDialogOverlay& overlay, float scale)
-        : frame (overlay.getTitle(), prepared (overlay, scale), scale, (int)(30.5f * scale), juce::Colour (0xffeeeeee)),
-          window (frame.window)
-    {
-    }
-
-    static juce::Component& prepared (PresetDialogOverlay& overlay, float scale)
-    {
-        overlay.setScale (scale);
-        overlay.setBufferedToImage (false);
-        return overlay;
-    }
-
-    gallery::FramedWindow frame;
-    juce::DocumentWindow& window;
-};
+using gallery::FramedDialog;
 
 juce::Image drawPresetDialogs (float scale)
 {

@@ -2,6 +2,7 @@
 // host shows it), filled as the editor fills them.
 
 #include "CommandTestSupport.h"
+#include "FramedDialog.h"
 #include "PromptTestSupport.h"
 #include "SheetHelpers.h"
 #include "TemporaryHome.h"
@@ -12,31 +13,6 @@
 
 namespace
 {
-// The dialog as its window shows it: the overlay under the framework title bar.
-struct FramedSettings
-{
-    FramedSettings (SettingsOverlay& overlay, float scale)
-        : window (overlay.getTitle(), juce::Colour (0xffeeeeee), juce::DocumentWindow::closeButton, false)
-    {
-        look.scale = scale;
-        overlay.setScale (scale);
-        overlay.setBufferedToImage (false);
-        window.setLookAndFeel (&look);
-        window.setUsingNativeTitleBar (false);
-        window.setTitleBarTextCentred (false);
-        window.setTitleBarHeight ((int)(30.5f * scale));
-        window.setContentNonOwned (&overlay, true);
-    }
-    ~FramedSettings()
-    {
-        window.clearContentComponent();
-        window.setLookAndFeel (nullptr);
-    }
-
-    LookAndFeelOverlay look;
-    juce::DocumentWindow window;
-};
-
 juce::Image drawSettingsDialog (float scale)
 {
     const lumbra_test::ScopedTemporaryHome home;
@@ -53,7 +29,7 @@ juce::Image drawSettingsDialog (float scale)
     juce::LookAndFeel::setDefaultLookAndFeel (&defaultLook);
 
     std::vector<std::unique_ptr<SettingsOverlay>> overlays;
-    std::vector<std::unique_ptr<FramedSettings>> frames;
+    std::vector<std::unique_ptr<gallery::FramedDialog>> frames;
     gallery::Canvas canvas (juce::Colour (0xff606060));
     const int previousView = SettingsOverlay::lastSelectedView;
     for (int view = 0; view < SettingsOverlay::NUM_VIEWS; ++view)
@@ -68,7 +44,7 @@ juce::Image drawSettingsDialog (float scale)
         auto& overlay = *overlays.back();
         overlay.reset (1, 100, 0, true, true, 1.0f, 512, 48000.0, false);
         overlay.showView (view);
-        frames.push_back (std::make_unique<FramedSettings> (overlay, scale));
+        frames.push_back (std::make_unique<gallery::FramedDialog> (overlay, scale));
         canvas.addComponent (juce::String (SettingsOverlay::navLabels[(size_t)view]) +
                                  (type == juce::AudioProcessor::wrapperType_AAX ? " (AAX host)" : " (VST3 host)"),
                              frames.back()->window);

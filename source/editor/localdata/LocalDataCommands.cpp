@@ -102,50 +102,46 @@ void LocalDataCommands::tell (const Context& c, const LocalData::Result& result,
     c.prompter->showMessage ({notice->icon, notice->title, text, associated, button});
 }
 
+void LocalDataCommands::onChosenFile (std::shared_ptr<const Context> c, const Prompter::FileRequest& request,
+                                      juce::Component::SafePointer<juce::Component> where,
+                                      std::function<LocalData::Result (const LocalData&, const juce::File&)> work,
+                                      Outcome failure, const Notice& success)
+{
+    c->prompter->chooseFile (request,
+                             [c, where, work = std::move (work), failure, success] (const juce::File& file)
+                             {
+                                 if (file == juce::File())
+                                     return;
+                                 LocalDataWorker::post (guarded ([c, work, file] { return work (c->data, file); },
+                                                                 failure),
+                                                        [c, where, success] (const LocalData::Result& result)
+                                                        { tell (*c, result, success, where.getComponent()); });
+                             });
+}
+
 void LocalDataCommands::exportData (juce::Component* associated)
 {
     auto c = context;
-    const auto start = startingFolder;
+    const Prompter::FileRequest request{c->texts.exportChooserTitle, startingFolder, "*.zip", true, true};
     juce::Component::SafePointer<juce::Component> where (associated);
     LocalDataWorker::post (
         guarded ([c] { return LocalData::Result{c->data.hasLocalData() ? Outcome::done : Outcome::noLocalData, {}}; },
                  Outcome::noLocalData),
-        [c, start, where] (const LocalData::Result& found)
+        [c, request, where] (const LocalData::Result& found)
         {
             if (!found.ok())
-            {
                 tell (*c, found, {}, where.getComponent());
-                return;
-            }
-            c->prompter->chooseFile ({c->texts.exportChooserTitle, start, "*.zip", true, true},
-                                     [c, where] (const juce::File& target)
-                                     {
-                                         if (target == juce::File())
-                                             return;
-                                         LocalDataWorker::post (
-                                             guarded ([c, target] { return c->data.exportTo (target); },
-                                                      Outcome::exportFailed),
-                                             [c, where] (const LocalData::Result& result)
-                                             { tell (*c, result, c->texts.exportComplete, where.getComponent()); });
-                                     });
+            else
+                onChosenFile (c, request, where, [] (const LocalData& d, const juce::File& f) { return d.exportTo (f); },
+                              Outcome::exportFailed, c->texts.exportComplete);
         });
 }
 
 void LocalDataCommands::importData (juce::Component* associated)
 {
-    auto c = context;
-    juce::Component::SafePointer<juce::Component> where (associated);
-    c->prompter->chooseFile ({c->texts.importChooserTitle, startingFolder, "*.zip", false, false},
-                             [c, where] (const juce::File& package)
-                             {
-                                 if (package == juce::File())
-                                     return;
-                                 LocalDataWorker::post (
-                                     guarded ([c, package] { return c->data.importFrom (package); },
-                                              Outcome::importFailed),
-                                     [c, where] (const LocalData::Result& result)
-                                     { tell (*c, result, c->texts.importComplete, where.getComponent()); });
-                             });
+    onChosenFile (context, {context->texts.importChooserTitle, startingFolder, "*.zip", false, false}, associated,
+                  [] (const LocalData& d, const juce::File& f) { return d.importFrom (f); }, Outcome::importFailed,
+                  context->texts.importComplete);
 }
 
 void LocalDataCommands::deleteData (juce::Component* associated)

@@ -4,6 +4,7 @@
 #include "desktop/Prompter.h"
 #include "localdata/LocalData.h"
 
+#include <functional>
 #include <memory>
 
 /** What a settings page does with the maker's local data when the user asks: the file
@@ -78,6 +79,11 @@ private:
         LocalData data;
     };
 
+    /** A chooser; for a chosen file, `work` on the worker and then the message. */
+    static void onChosenFile (std::shared_ptr<const Context> context, const Prompter::FileRequest& request,
+                              juce::Component::SafePointer<juce::Component> where,
+                              std::function<LocalData::Result (const LocalData&, const juce::File&)> work,
+                              LocalData::Outcome failure, const Notice& success);
     /** Shows the message for a result (no message for a failure kind the texts leave empty). */
     static void tell (const Context& context, const LocalData::Result& result, const Notice& success,
                       juce::Component* associated);
