@@ -140,8 +140,9 @@ TEST_F (SettingsDialogOnDisplay, CheckForUpdatesEndsInAFinalText)
                                               : juce::String (server.url ("").c_str()));
         storeConfig (*product, E::LAST_UPDATE_CHECK_SECTION, E::VERSION_KEY, "1.1.0");
         auto& settings = open();
-        settings.checkButton.triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return settings.getUpdateText() == "Searching..."; }, 2000));
+        // The click shows "Searching..." at once; the request starts from its action, later.
+        settings.buttonClicked (&settings.checkButton);
+        ASSERT_EQ (settings.getUpdateText(), "Searching...");
         ASSERT_TRUE (pumpUntil ([&] { return settings.getUpdateText() != "Searching..."; }, 20000));
         EXPECT_EQ (settings.getUpdateText(), c.text);
         AsyncUrl::waitForAllWorkers (10000);
