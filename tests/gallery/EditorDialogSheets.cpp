@@ -2,6 +2,7 @@
 // (the global menu and the preset selector's management menu), built by the test editor as it
 // would show them.
 
+#include "FramedDialog.h"
 #include "SheetHelpers.h"
 #include "TemporaryHome.h"
 #include "TestEditor.h"
@@ -17,25 +18,7 @@
 
 namespace
 {
-// A dialog as its window shows it: the overlay under the framework title bar.
-struct FramedDialog
-{
-    FramedDialog (WindowOverlay& overlay, float scale)
-        : frame (overlay.getTitle(), prepared (overlay, scale), scale, (int)(30.5f * scale), juce::Colour (0xffeeeeee)),
-          window (frame.window)
-    {
-    }
-
-    static juce::Component& prepared (WindowOverlay& overlay, float scale)
-    {
-        overlay.setScale (scale);
-        overlay.setBufferedToImage (false);
-        return overlay;
-    }
-
-    gallery::FramedWindow frame;
-    juce::DocumentWindow& window;
-};
+using gallery::FramedDialog;
 
 // A sheet of framed dialogs. Their plain controls (text fields) use the default look, as in the
 // editor: the dialog look is the default while the sheet lives. Build it before the dialogs.

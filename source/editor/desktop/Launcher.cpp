@@ -93,6 +93,17 @@ bool Launcher::isAllowedAddress (const juce::String& address)
 
 bool Launcher::open (const juce::String& address) { return isAllowedAddress (address) && start (address); }
 
+bool Launcher::reveal (const juce::File& folder)
+{
+    const auto path = folder.getFullPathName();
+    if (!path.startsWithChar ('/'))
+        return false;
+    for (const auto c : path)
+        if (c < ' ' || c == 127)
+            return false;
+    return start (path);
+}
+
 //==============================================================================
 DesktopLauncher::DesktopLauncher (const juce::String& program) : opener (program) {}
 

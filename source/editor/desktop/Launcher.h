@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-/** Opens web pages and e-mail links with the desktop's programs: the editor's one way out to
-    a browser or a mail program.
+/** Opens web pages, e-mail links and folders with the desktop's programs: the editor's one
+    way out to a browser, a mail program or the file browser.
 
     `open` hands on only a well-formed http, https or mailto address (`isAllowedAddress`) and
     passes it as one argument, never through a shell, so no text of an address is ever read as
@@ -24,6 +24,12 @@ public:
         (the opener was started); false when it was refused or could not be started. */
     bool open (const juce::String& address);
 
+    /** Opens a folder in the desktop's file browser: its absolute path is handed on as one
+        argument, whatever characters it holds (quotes, "$", back-quotes, blanks), since no
+        shell ever reads it. False for a path that is not absolute or holds control
+        characters, or when the opener could not be started. */
+    bool reveal (const juce::File& folder);
+
     /** Longest address handed on (an e-mail link may carry a shared state in its body). */
     static constexpr int MAX_ADDRESS_LENGTH = 65536;
 
@@ -38,7 +44,7 @@ public:
     static bool isAllowedAddress (const juce::String& address);
 
 protected:
-    /** Hands a checked address to the desktop; true when that worked. */
+    /** Hands a checked address or folder path to the desktop; true when that worked. */
     virtual bool start (const juce::String& address) = 0;
 };
 

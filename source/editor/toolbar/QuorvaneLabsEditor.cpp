@@ -52,6 +52,7 @@ QuorvaneLabsEditor::QuorvaneLabsEditor (QuorvaneLabsAudioProcessor* processor)
 
     m_launcher = std::make_shared<DesktopLauncher>();
     m_clipboard = std::make_shared<DesktopClipboard>();
+    m_prompter = std::make_shared<DesktopPrompter>();
     m_settings_changed = true;
     setOpaque (true);
     setPaintingIsUnclipped (false);

@@ -6,6 +6,7 @@
 #include "desktop/Clipboard.h"
 #include "desktop/Launcher.h"
 #include "dialogs/EditInstanceNameOverlay.h"
+#include "desktop/Prompter.h"
 #include "dialogs/QVLDialog.h"
 #include "help/DynamicHelpOverlay.h"
 #include "net/AsyncUrl.h"
@@ -51,8 +52,7 @@
     host: values (`notifyHost`) and, where the preset list or program changed,
     `updateHostDisplay`; a command whose file step fails tells the host nothing and shows a
     banner instead. Menus, the posted right click and the dialogs' messages hold the editor
-    weakly, so an editor gone by then gets nothing. The settings are a hook that another layer
-    fills in.
+    weakly, so an editor gone by then gets nothing. The settings button opens the settings dialog.
 
     Copy and paste (QuorvaneLabsEditorCopyPaste.cpp): the state text is one line,
     "<Lumbra .../>" with the live value texts (`getStateText`), put on the clipboard by `copy`
@@ -259,14 +259,17 @@ public:
     /** Fills the help layer with the toolbar's five help areas (each union skips an empty
         rectangle); called when help mode opens and by every tick while it is on. */
     virtual void createHelpContent (DynamicHelpOverlay* helpOverlay);
-    /** Hook: the settings button. */
-    virtual void openSettings() {}
+    /** The settings button: the framework's settings dialog (SettingsOverlay), filled with the
+        current settings (QuorvaneLabsEditorSettings.cpp). */
+    virtual void openSettings();
 
     /** A reply of the version service: a version (see VersionService::readVersionReply) is
         stored with the time and compared; anything else stores nothing and clears
-        `m_update_available`. */
+        `m_update_available`. A settings dialog that is shown gets the outcome (an empty error
+        for a version, a short reason otherwise). */
     void asyncUrlResult (AsyncUrl*, const juce::String& text) override;
-    /** The request failed: nothing is stored or shown, nothing is retried. */
+    /** The request failed: nothing is stored, nothing is retried; a settings dialog that is
+        shown reads "http error status: " and the status (0 without a response). */
     void asyncUrlFault (AsyncUrl*, const juce::String& message) override;
     /** The dialog window's close button: the window is deleted. */
     void qvlDialogClosed (QVLDialog*) override;
@@ -339,6 +342,9 @@ public:
     /** The clipboard of copy, paste and the share dialog (a DesktopClipboard unless replaced). */
     void setClipboard (std::shared_ptr<Clipboard> clipboard);
     Clipboard& getClipboard() const { return *m_clipboard; }
+    /** What shows file choosers, questions and messages (a DesktopPrompter unless replaced). */
+    void setPrompter (std::shared_ptr<Prompter> prompter);
+    const std::shared_ptr<Prompter>& getPrompter() const { return m_prompter; }
     /** How the global and the preset menu are shown (tests record them); empty: on screen. */
     void setMenuShower (EditorMenu::Show show);
 
@@ -451,6 +457,7 @@ protected:
 
     std::shared_ptr<Launcher> m_launcher;
     std::shared_ptr<Clipboard> m_clipboard;
+    std::shared_ptr<Prompter> m_prompter;
     EditorMenu::Show m_show_menu;
 
 private:
@@ -481,6 +488,10 @@ private:
     /** The instance-name and share dialogs (QuorvaneLabsEditorCopyPaste.cpp). */
     void openInstanceNameDialog();
     void openShareDialog();
+    /** The "changeSettings_" strings of the settings dialog; false for any other string. */
+    bool handleSettingsAction (const juce::String& action);
+    /** Sets global setting `index` to a logical value (not yet saved). */
+    void setGlobalSetting (int index, double value);
 
     /** The stored configuration value, or `fallback` when absent. */
     juce::String readConfig (const char* section, const char* key, const juce::String& fallback = {}) const;

@@ -14,6 +14,8 @@
 //   "deleteUserPresetOverlay_delete"          the current user preset deleted; values, display
 //   "revertDefaultPresetOverlay_revert"       the saved "Default" dropped; values
 //   "overwriteDefaultPresetOverlay_overwrite" the live state saved as "Default"; host not told
+//   "changeSettings_..."                      the settings dialog's values (see
+//                                             QuorvaneLabsEditorSettings.cpp)
 //   "infoOverlay_checkForUpdate"              an update request now
 //   "updateNotificationBanner_download"       the product page through the launcher
 //
@@ -28,6 +30,8 @@ constexpr const char* FILE_PROBLEM = " The preset file (Lumbra.conf) could not b
 
 void QuorvaneLabsEditor::actionListenerCallback (const juce::String& action)
 {
+    if (handleSettingsAction (action))
+        return;
     if (action == AddUserPresetOverlay::ADD_ACTION)
     {
         // The overwrite dialog is an add dialog too, but not this one.

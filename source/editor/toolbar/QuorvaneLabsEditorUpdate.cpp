@@ -1,5 +1,6 @@
 #include "toolbar/QuorvaneLabsEditor.h"
 
+#include "dialogs/SettingsOverlay.h"
 #include "net/VersionService.h"
 
 // The banner over the toolbar and the daily update check.
@@ -39,20 +40,32 @@ void QuorvaneLabsEditor::asyncUrlResult (AsyncUrl*, const juce::String& text)
 {
     // Only a version counts; anything else ("Unknown product", a web page, an error text) is
     // not stored, so it can neither announce an update nor show up in a notice.
+    // The settings dialog, when shown, never stays at "Searching...": it gets the outcome.
+    auto* settings = shownDialog<SettingsOverlay>();
     juce::String version;
     if (!VersionService::readVersionReply (text, version))
     {
         m_update_available = false;
+        if (settings != nullptr)
+            settings->refreshProductUpdateText (text.trim().startsWith ("Unknown")
+                                                    ? "the update service does not know this product"
+                                                    : "the update service's reply is not a version");
         return;
     }
     m_uber->setConfigValue (LAST_UPDATE_CHECK_SECTION, VERSION_KEY, version);
     m_uber->setConfigValue (LAST_UPDATE_CHECK_SECTION, TIME_KEY, juce::String (now()));
     refreshLocalProductUpdateInfo();
+    if (settings != nullptr)
+        settings->refreshProductUpdateText ({});
 }
 
 void QuorvaneLabsEditor::asyncUrlFault (AsyncUrl*, const juce::String&)
 {
-    // Nothing is stored or shown, and nothing retries: the next opening or forced check asks.
+    // Nothing is stored, and nothing retries: the next opening or forced check asks. The
+    // settings dialog, when shown, says why.
+    if (auto* settings = shownDialog<SettingsOverlay>())
+        settings->refreshProductUpdateText ("http error status: " +
+                                            juce::String (juce::jmax (0, m_async_url.getStatusCode())));
 }
 
 void QuorvaneLabsEditor::refreshLocalProductUpdateInfo()

@@ -1,0 +1,186 @@
+#include "localdata/LocalDataCommands.h"
+
+#include "localdata/LocalDataWorker.h"
+
+namespace
+{
+using Outcome = LocalData::Outcome;
+
+/** A job that never lets an exception reach the worker: one (out of memory) counts as the
+    failure given. */
+LocalDataWorker::Job guarded (std::function<LocalData::Result()> work, Outcome failure)
+{
+    return [work = std::move (work), failure]
+    {
+        try
+        {
+            return work();
+        }
+        catch (...)
+        {
+            return LocalData::Result{failure, "not enough memory"};
+        }
+    };
+}
+} // namespace
+
+LocalDataCommands::Texts LocalDataCommands::frameworkTexts (const juce::String& productName)
+{
+    using Icon = juce::MessageBoxIconType;
+    Texts t;
+    t.exportChooserTitle = "File to be exported";
+    t.importChooserTitle = "Select local data package to be imported";
+    t.noLocalData = {Icon::NoIcon, "Can't find local data", "Error: Invalid local data structure."};
+    t.exportComplete = {Icon::NoIcon, "Local data export complete", "The local data package has been exported."};
+    t.exportFailed = {Icon::NoIcon, "Local data export failed",
+                      "The local data package could not be written. A file that was already there is unchanged."};
+    t.unpackFailed = {Icon::NoIcon, "Opening file failed", "Failed to unzip the provided file."};
+    t.invalidPackage = {Icon::NoIcon, "Invalid local data package",
+                        "The file doesn't appear to be a valid local data package. Only packages created via the "
+                        "export function can be imported."};
+    t.importComplete = {Icon::NoIcon, "Local data import complete",
+                        "The local data package has been imported. Note that the previous local data can be "
+                        "recovered by clicking the \"revert\" button."};
+    t.importFailed = {Icon::NoIcon, "Local data import failed",
+                      "The local data could not be replaced. Your previous local data is unchanged."};
+    t.importDataInBackup = {Icon::WarningIcon, "Local data import failed",
+                            "The local data could not be replaced, and the previous local data could not be put "
+                            "back either: it is in the folder \"%s\"."};
+    t.firstQuestion = {Icon::QuestionIcon, "Deletion of local data",
+                       "\"" + juce::SystemStats::getFullUserName() +
+                           "\", do you really want to delete all of your settings and presets of every Quorvane "
+                           "Labs plug-in?",
+                       "Yes", "Cancel", nullptr};
+    t.secondQuestion = {Icon::QuestionIcon, "Confirm deletion of local data", "You are absolutely sure?",
+                        "Yes, totally!", "Cancel", nullptr};
+    t.deleted = {Icon::NoIcon, "Local data deleted", "Local data has been deleted."};
+    t.deleteFailed = {Icon::NoIcon, "Local data not deleted",
+                      "Some of the local data could not be deleted; what is left is unchanged."};
+    t.noWriteAccess = {Icon::WarningIcon, productName,
+                       "Can't get write access to config directory: %s\n"
+                       "Please verify the access rights for your computer user."};
+    t.noWriteAccessButton = "OK";
+    return t;
+}
+
+LocalDataCommands::LocalDataCommands (std::shared_ptr<Prompter> prompter, std::shared_ptr<Launcher> launcher,
+                                      Texts texts, const LocalData& data)
+    : context (std::make_shared<Context> (Context{std::move (prompter), std::move (launcher), std::move (texts), data})),
+      startingFolder (juce::File::getSpecialLocation (juce::File::userDesktopDirectory))
+{
+}
+
+void LocalDataCommands::tell (const Context& c, const LocalData::Result& result, const Notice& success,
+                              juce::Component* associated)
+{
+    const Notice* notice = &success;
+    switch (result.outcome)
+    {
+        case Outcome::done: break;
+        case Outcome::noLocalData: notice = &c.texts.noLocalData; break;
+        case Outcome::unpackFailed: notice = &c.texts.unpackFailed; break;
+        case Outcome::invalidPackage: notice = &c.texts.invalidPackage; break;
+        case Outcome::importFailed: notice = &c.texts.importFailed; break;
+        case Outcome::importDataInBackup: notice = &c.texts.importDataInBackup; break;
+        case Outcome::exportFailed: notice = &c.texts.exportFailed; break;
+        case Outcome::deleteFailed: notice = &c.texts.deleteFailed; break;
+        case Outcome::noWriteAccess: notice = &c.texts.noWriteAccess; break;
+    }
+    if (notice->title.isEmpty())
+        return;
+
+    // "%s" names the folder the user has to look at.
+    const auto folder = result.outcome == Outcome::importDataInBackup ? c.data.getBackupFolder() : c.data.getFolder();
+    auto text = notice->text.replace ("%s", folder.getFullPathName());
+
+    // The refusals of outside input keep their fixed words; our own failures say what failed.
+    const bool ownFailure = result.outcome == Outcome::importFailed || result.outcome == Outcome::importDataInBackup ||
+                            result.outcome == Outcome::exportFailed || result.outcome == Outcome::deleteFailed;
+    if (ownFailure && c.texts.appendDetail && result.detail.isNotEmpty())
+        text << "\n(" << result.detail << ")";
+    const auto button = result.outcome == Outcome::noWriteAccess ? c.texts.noWriteAccessButton : juce::String ("Ok");
+    c.prompter->showMessage ({notice->icon, notice->title, text, associated, button});
+}
+
+void LocalDataCommands::onChosenFile (std::shared_ptr<const Context> c, const Prompter::FileRequest& request,
+                                      juce::Component::SafePointer<juce::Component> where,
+                                      std::function<LocalData::Result (const LocalData&, const juce::File&)> work,
+                                      Outcome failure, const Notice& success)
+{
+    c->prompter->chooseFile (request,
+                             [c, where, work = std::move (work), failure, success] (const juce::File& file)
+                             {
+                                 if (file == juce::File())
+                                     return;
+                                 LocalDataWorker::post (guarded ([c, work, file] { return work (c->data, file); },
+                                                                 failure),
+                                                        [c, where, success] (const LocalData::Result& result)
+                                                        { tell (*c, result, success, where.getComponent()); });
+                             });
+}
+
+void LocalDataCommands::exportData (juce::Component* associated)
+{
+    auto c = context;
+    const Prompter::FileRequest request{c->texts.exportChooserTitle, startingFolder, "*.zip", true, true};
+    juce::Component::SafePointer<juce::Component> where (associated);
+    LocalDataWorker::post (
+        guarded ([c] { return LocalData::Result{c->data.hasLocalData() ? Outcome::done : Outcome::noLocalData, {}}; },
+                 Outcome::noLocalData),
+        [c, request, where] (const LocalData::Result& found)
+        {
+            if (!found.ok())
+                tell (*c, found, {}, where.getComponent());
+            else
+                onChosenFile (c, request, where, [] (const LocalData& d, const juce::File& f) { return d.exportTo (f); },
+                              Outcome::exportFailed, c->texts.exportComplete);
+        });
+}
+
+void LocalDataCommands::importData (juce::Component* associated)
+{
+    onChosenFile (context, {context->texts.importChooserTitle, startingFolder, "*.zip", false, false}, associated,
+                  [] (const LocalData& d, const juce::File& f) { return d.importFrom (f); }, Outcome::importFailed,
+                  context->texts.importComplete);
+}
+
+void LocalDataCommands::deleteData (juce::Component* associated)
+{
+    auto c = context;
+    auto first = c->texts.firstQuestion;
+    first.associated = associated;
+    juce::Component::SafePointer<juce::Component> where (associated);
+    c->prompter->ask (first,
+                      [c, where] (bool yes)
+                      {
+                          if (!yes)
+                              return;
+                          auto second = c->texts.secondQuestion;
+                          second.associated = where.getComponent();
+                          c->prompter->ask (second,
+                                            [c] (bool sure)
+                                            {
+                                                if (!sure)
+                                                    return;
+                                                LocalDataWorker::post (
+                                                    guarded ([c] { return c->data.remove(); }, Outcome::deleteFailed),
+                                                    [c] (const LocalData::Result& result)
+                                                    { tell (*c, result, c->texts.deleted, nullptr); });
+                                            });
+                      });
+}
+
+bool LocalDataCommands::reveal() { return context->launcher->reveal (context->data.getFolder()); }
+
+void LocalDataCommands::checkWriteAccess()
+{
+    auto c = context;
+    LocalDataWorker::post (guarded ([c] { return c->data.checkWriteAccess(); }, Outcome::noWriteAccess),
+                           [c] (const LocalData::Result& result)
+                           {
+                               if (result.ok())
+                                   return;
+                               tell (*c, result, {}, nullptr);
+                               c->launcher->reveal (c->data.getFolder());
+                           });
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "desktop/Launcher.h"
+#include "desktop/Prompter.h"
+#include "localdata/LocalData.h"
+
+#include <functional>
+#include <memory>
+
+/** What a settings page does with the maker's local data when the user asks: the file
+    choosers, the two questions before a deletion, the work itself (on LocalDataWorker, off
+    the message thread) and the message that tells how it ended, the folder shown in the file
+    browser, and the write-access warning. The words come from a `Texts` table, so each page
+    keeps its own; `frameworkTexts` are those of the framework's settings dialog.
+
+    Each command returns at once. Its later steps hold only shared copies of what they need
+    (the prompter, the launcher, the texts, the folder) and a SafePointer to the component the
+    messages belong to, so a command the user started still ends, and says so, when the page
+    has been closed meanwhile. Message thread only. */
+class LocalDataCommands
+{
+public:
+    /** A message: its icon, title and text. */
+    struct Notice
+    {
+        juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
+        juce::String title, text;
+    };
+
+    struct Texts
+    {
+        juce::String exportChooserTitle, importChooserTitle;
+        Notice noLocalData, exportComplete, exportFailed;
+        /** importDataInBackup: "%s" stands for the backup folder's path. */
+        Notice unpackFailed, invalidPackage, importComplete, importFailed, importDataInBackup;
+        /** The two questions before a deletion (the first names the user). */
+        Prompter::Question firstQuestion, secondQuestion;
+        Notice deleted, deleteFailed;
+        /** The write-access warning; "%s" in its text stands for the folder's path. */
+        Notice noWriteAccess;
+        juce::String noWriteAccessButton = "OK";
+        /** Our own failures (not the refusals of a package) end with a line that says what
+            failed when set. */
+        bool appendDetail = true;
+    };
+
+    /** The words of the framework's settings dialog. */
+    static Texts frameworkTexts (const juce::String& productName);
+
+    LocalDataCommands (std::shared_ptr<Prompter> prompter, std::shared_ptr<Launcher> launcher, Texts texts,
+                       const LocalData& data = LocalData());
+
+    /** Where the file choosers start (the desktop unless a test says otherwise). */
+    void setStartingFolder (const juce::File& folder) { startingFolder = folder; }
+
+    /** Without local data (looked for off the message thread too), the "no local data"
+        message; else a save chooser and, for a
+        chosen file, the export and its message. `associated` is where the messages go. */
+    void exportData (juce::Component* associated);
+    /** An open chooser and, for a chosen file, the import and its message. */
+    void importData (juce::Component* associated);
+    /** Two questions and, after both were confirmed, the deletion and its message (not tied
+        to a component). */
+    void deleteData (juce::Component* associated);
+    /** Opens the data folder in the desktop's file browser through the launcher. */
+    bool reveal();
+    /** Checks write access off the message thread; when it is missing, the warning (not tied
+        to a component) and the folder shown in the file browser. */
+    void checkWriteAccess();
+
+    const LocalData& getData() const { return context->data; }
+
+private:
+    struct Context
+    {
+        std::shared_ptr<Prompter> prompter;
+        std::shared_ptr<Launcher> launcher;
+        Texts texts;
+        LocalData data;
+    };
+
+    /** A chooser; for a chosen file, `work` on the worker and then the message. */
+    static void onChosenFile (std::shared_ptr<const Context> context, const Prompter::FileRequest& request,
+                              juce::Component::SafePointer<juce::Component> where,
+                              std::function<LocalData::Result (const LocalData&, const juce::File&)> work,
+                              LocalData::Outcome failure, const Notice& success);
+    /** Shows the message for a result (no message for a failure kind the texts leave empty). */
+    static void tell (const Context& context, const LocalData::Result& result, const Notice& success,
+                      juce::Component* associated);
+
+    std::shared_ptr<const Context> context;
+    juce::File startingFolder;
+};
