@@ -54,6 +54,8 @@ public:
     }
 
     int size() const { return (int)state->listeners.size(); }
+    /** The n-th listener (from 0) in the order of adding; null beyond the list. */
+    ListenerClass* get (int n) const { return n >= 0 && n < size() ? state->listeners[(size_t)n] : nullptr; }
     bool isEmpty() const { return state->listeners.empty(); }
     void clear()
     {
