@@ -21,6 +21,8 @@
       parameter shows the parameter's value, which reaches it through the UI-state watcher;
     - owns the watcher `m_ui_state` and is one of its listeners (after the product's panel);
     - sets the refresh rate to 60 ticks a second (stored in [refreshRate] fps on every opening);
+    - looks once a second whether another process rewrote "Lumbra.conf", so that a scale stored
+      there is followed like one stored by an instance of this process;
     - puts "Shortcuts..." before the framework's items of the right-click menu, and saves
       screenshots of the editor to the user's desktop ("Save Screenshot to Desktop").
 
@@ -46,6 +48,9 @@ public:
     /** Icon glyphs of the help and settings buttons. */
     static constexpr int HELP_GLYPH = 0xf128;
     static constexpr int SETTINGS_GLYPH = 0xf013;
+
+    /** How often the tick looks whether another process rewrote the configuration file. */
+    static constexpr juce::uint32 CONFIG_LOOK_MS = 1000;
 
     /** Local time, for the screenshot's name. */
     using ScreenshotClock = std::function<juce::Time()>;
@@ -82,6 +87,21 @@ public:
 
     //==============================================================================
     // The framework's operations
+
+    /** Once a second, first re-reads "Lumbra.conf" when another process rewrote it (the
+        instances of this process share one copy of it), so that the framework's tick follows a
+        scale stored there as it follows one stored by an instance of this process; then the
+        framework's tick. */
+    void timerCallback() override
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now - m_last_config_look >= CONFIG_LOOK_MS)
+        {
+            m_last_config_look = now;
+            m_uber->syncConfigValues();
+        }
+        QuorvaneLabsEditor::timerCallback();
+    }
 
     /** Right button: posts the right-click menu. Other buttons: the product's panel takes the
         keyboard focus, then the framework's handling. */
@@ -261,6 +281,7 @@ private:
     }
 
     ScreenshotClock m_screenshot_clock = [] { return juce::Time::getCurrentTime(); };
+    juce::uint32 m_last_config_look = juce::Time::getMillisecondCounter();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KV_EditorBase)
 };

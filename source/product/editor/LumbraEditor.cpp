@@ -194,7 +194,7 @@ void LumbraEditor::resized()
 void LumbraEditor::timerCallback()
 {
     const juce::Component::SafePointer<LumbraEditor> self (this);
-    QuorvaneLabsEditor::timerCallback();
+    KV_EditorBase<LumbraEditor>::timerCallback();
     if (self != nullptr)
         m_ui_state.checkForUpdates();
 }

@@ -30,7 +30,7 @@ public:
 
     /** The framework's toolbar, the panel and the four vector toolbar buttons. */
     void resized() override;
-    /** The framework's tick, then the watcher's poll. */
+    /** The editor base's tick (the framework's), then the watcher's poll. */
     void timerCallback() override;
     /** The editor base's buttons, then Theme (opens the theme menu) or a product button bound
         to a parameter (Delta: the parameter switches as a host-notified user edit). */
