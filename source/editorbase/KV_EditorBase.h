@@ -42,7 +42,7 @@ class KV_EditorBase : public QuorvaneLabsEditor, public KV_UI_State::Listener, p
 public:
     /** Menu ids: the "Shortcuts" dialog, and the framework's screenshot item. */
     static constexpr int SHORTCUTS_MENU_ID = 9001;
-    static constexpr int SCREENSHOT_MENU_ID = 9100;
+    static constexpr int SCREENSHOT_MENU_ID = EditorMenu::SCREENSHOT;
     /** The refresh rate every editor of this layer runs at, in ticks per second. */
     static constexpr int REFRESH_RATE = 60;
     /** Icon glyphs of the help and settings buttons. */
@@ -103,13 +103,15 @@ public:
         QuorvaneLabsEditor::timerCallback();
     }
 
-    /** Right button: posts the right-click menu. Other buttons: the product's panel takes the
+    /** Right button: posts the right-click menu (`buildContextMenu`'s items, then the
+        framework's) for an enabled editor. Other buttons: the product's panel takes the
         keyboard focus, then the framework's handling. */
     void mouseDown (const juce::MouseEvent& e) override
     {
         if (e.mods.isRightButtonDown())
         {
-            postContextMenu (e);
+            if (isEnabled())
+                postContextMenu();
             return;
         }
         product().m_main_component.grabKeyboardFocus();
@@ -269,14 +271,14 @@ private:
         addAndMakeVisible (button);
     }
 
-    void postContextMenu (const juce::MouseEvent& e)
+    /** After this event has been handled, and only for an editor still there. */
+    void postContextMenu()
     {
-        juce::Component::SafePointer<KV_EditorBase> editor (this);
         juce::MessageManager::callAsync (
-            [editor, e]
+            [editor = juce::Component::SafePointer<KV_EditorBase> (this)]
             {
                 if (editor != nullptr)
-                    editor->showGlobalContextMenu (e, buildContextMenu());
+                    editor->showGlobalContextMenu (buildContextMenu());
             });
     }
 

@@ -1,6 +1,5 @@
 #include "KV_UI_State.h"
 
-#include <atomic>
 #include <utility>
 
 KV_UI_State::KV_UI_State (UberParamManager* manager) : m_manager (manager) {}
@@ -57,13 +56,12 @@ void KV_UI_State::checkForUpdates()
         if (!parameter->isChanged (CHANGE_EDITOR))
             continue;
 
-        // Take the editor bit, then the reasons, each in one atomic step: a change arriving
-        // now either leaves its bit set for the next poll or has its value read below. The
-        // fence keeps the value's load after the two steps.
+        // Take the editor bit, then the reasons, each in one atomic step, and read the value
+        // after them: a change arriving now either leaves its bit set for the next poll or has
+        // its value read below (writers store the value before they set the bit).
         if (!parameter->isChangedReset (CHANGE_EDITOR))
             continue;
         const unsigned int reasons = parameter->resetChangeFlags();
-        std::atomic_thread_fence (std::memory_order_acquire);
         const double value = parameter->getLogicalValue();
 
         cache (index, value);

@@ -2,6 +2,7 @@
 // buttons, the watcher's first tick, the right-click menu's own items, the shortcut overlay's
 // size and screenshots.
 
+#include "CommandTestSupport.h"
 #include "KVP.h"
 #include "LumbraEditor.h"
 
@@ -223,18 +224,36 @@ TEST (LumbraEditor, ThemeLightsWhileItsMenuIsOpen)
 
 TEST (LumbraEditor, RightClickMenuAndShortcutOverlay)
 {
-    const auto menu = LumbraEditor::buildContextMenu();
-    juce::PopupMenu::MenuItemIterator items (menu);
-    ASSERT_TRUE (items.next());
-    EXPECT_EQ (items.getItem().itemID, 9001);
-    EXPECT_EQ (items.getItem().text, "Shortcuts...");
-    EXPECT_TRUE (items.getItem().isEnabled);
-    EXPECT_FALSE (items.getItem().isTicked);
-    ASSERT_TRUE (items.next());
-    EXPECT_TRUE (items.getItem().isSeparator);
-    EXPECT_FALSE (items.next());
-
+    using editor_test::MenuEntry;
     Opened o;
+    editor_test::MenuRecorder menus;
+    o.e().setMenuShower (menus.shower());
+
+    // A right click on the background: "Shortcuts..." and a separator, then the framework's
+    // items, once the click has been handled.
+    o.e().mouseDown (editor_test::pressOn (o.e(), editor_test::RIGHT_BUTTON));
+    EXPECT_TRUE (menus.shown.empty());
+    pump (20);
+    ASSERT_EQ (menus.shown.size(), 1u);
+    const auto entries = editor_test::entriesOf (menus.shown[0].menu);
+    ASSERT_GT (entries.size(), 4u);
+    EXPECT_EQ (entries[0], (MenuEntry{9001, "Shortcuts...", true, false, false, false}));
+    EXPECT_EQ (entries[1], (MenuEntry{0, "", true, false, false, true}));
+    EXPECT_EQ (entries[2], (MenuEntry{0, EditorMenu::SCALE_HEADER_TEXT, true, false, true, false}));
+    EXPECT_EQ (entries.back().id, EditorMenu::SCREENSHOT);
+
+    // Its choices reach the editor: "Shortcuts..." sizes the overlay for the dialog.
+    menus.choose (9001);
+    EXPECT_EQ (o.e().getShortcutOverlay().getWidth(), 280);
+
+    // A left click opens nothing; a right click whose editor is gone by then is dropped.
+    o.e().mouseDown (editor_test::pressOn (o.e(), editor_test::LEFT_BUTTON));
+    o.e().mouseDown (editor_test::pressOn (o.e(), editor_test::RIGHT_BUTTON));
+    o.editor.reset();
+    pump (20);
+    EXPECT_EQ (menus.shown.size(), 1u);
+    o.open();
+
     const auto& rows = o.e().getShortcutOverlay().getRows();
     ASSERT_EQ (rows.size(), 8u);
     const char* labels[] = {"Active", "Delta", "Depth", "Timing", "Target", "Vovozad", "Bands", "Width"};
