@@ -56,14 +56,8 @@ public:
     using ScreenshotClock = std::function<juce::Time()>;
 
     explicit KV_EditorBase (QuorvaneLabsAudioProcessor* processor)
-        : QuorvaneLabsEditor (processor),
-          m_extra_button_1 ({}),
-          m_extra_button_2 ({}),
-          m_theme_button ({}),
-          m_extra_button_3 ({}),
-          m_help_button ({}),
-          m_settings_button ({}),
-          m_ui_state (m_uber)
+        : QuorvaneLabsEditor (processor), m_extra_button_1 ({}), m_extra_button_2 ({}), m_theme_button ({}),
+          m_extra_button_3 ({}), m_help_button ({}), m_settings_button ({}), m_ui_state (m_uber)
     {
         m_tooltip_window.setEnabled (false);
 

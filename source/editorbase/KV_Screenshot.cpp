@@ -68,8 +68,8 @@ juce::File KV_Screenshot::save (const juce::Image& image, const juce::File& fold
     for (int k = 1; k <= MAX_SUFFIX + 1; ++k)
     {
         const auto name = k == 1 ? first
-                                 : folder.getChildFile (first.getFileNameWithoutExtension() + "_" + juce::String (k)
-                                                        + first.getFileExtension());
+                                 : folder.getChildFile (first.getFileNameWithoutExtension() + "_" + juce::String (k) +
+                                                        first.getFileExtension());
         switch (moveWithoutReplacing (temporary.getFile(), name))
         {
             case Move::done:

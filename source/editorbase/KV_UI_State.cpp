@@ -65,8 +65,7 @@ void KV_UI_State::checkForUpdates()
         const double value = parameter->getLogicalValue();
 
         cache (index, value);
-        m_listeners.callChecked (Checker{destroyed},
-                                 [&] (Listener& l) { l.uiStateChanged (index, value, reasons); });
+        m_listeners.callChecked (Checker{destroyed}, [&] (Listener& l) { l.uiStateChanged (index, value, reasons); });
         if (destroyed)
         {
             if (outer != nullptr)

@@ -29,9 +29,20 @@ TEST (KitListenerList, CallsInOrderOfAddingWhileTheListChanges)
         {"b removes c", [] (auto& list, auto&, auto&, auto& c, auto&) { list.remove (&c); }, "ab", "ab"},
         {"b removes a", [] (auto& list, auto& a, auto&, auto&, auto&) { list.remove (&a); }, "abc", "bc"},
         {"b clears", [] (auto& list, auto&, auto&, auto&, auto&) { list.clear(); }, "ab", ""},
-        {"b clears and adds a", [] (auto& list, auto& a, auto&, auto&, auto&) { list.clear(); list.add (&a); }, "ab", "a"},
+        {"b clears and adds a",
+         [] (auto& list, auto& a, auto&, auto&, auto&)
+         {
+             list.clear();
+             list.add (&a);
+         },
+         "ab", "a"},
         {"b adds e", [] (auto& list, auto&, auto&, auto&, auto& e) { list.add (&e); }, "abc", "abce"},
-        {"b removes a and adds e", [] (auto& list, auto& a, auto&, auto&, auto& e) { list.remove (&a); list.add (&e); },
+        {"b removes a and adds e",
+         [] (auto& list, auto& a, auto&, auto&, auto& e)
+         {
+             list.remove (&a);
+             list.add (&e);
+         },
          "abc", "bce"},
     };
 
@@ -47,11 +58,13 @@ TEST (KitListenerList, CallsInOrderOfAddingWhileTheListChanges)
         const auto call = [&]
         {
             calls.clear();
-            list.call ([&] (Named& n) {
-                calls += n.name;
-                if (n.onCall)
-                    n.onCall();
-            });
+            list.call (
+                [&] (Named& n)
+                {
+                    calls += n.name;
+                    if (n.onCall)
+                        n.onCall();
+                });
             return calls;
         };
         EXPECT_EQ (call(), c.expected) << c.what;

@@ -22,7 +22,8 @@ juce::Image picture (int width, int height, juce::Colour colour)
 juce::StringArray namesIn (const juce::File& folder)
 {
     juce::StringArray names;
-    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false))
+    for (const auto& f :
+         folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false))
         names.add (f.getFileName());
     for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*"))
         names.addIfNotAlreadyThere (f.getFileName());

@@ -177,22 +177,24 @@ TEST (UiState, ChangesBetweenPollsAreReportedOnceWithTheLaterValueAndEveryReason
     };
     const Case cases[] = {
         {"host, then editor",
-         [] (UberParamManager& m) {
+         [] (UberParamManager& m)
+         {
              m.setParameterFromHost (7, 0.3f);
              m.changeParameterFromUI (7, 0.6f);
          },
          0.6f, FROM_HOST | FROM_UI},
         {"editor twice",
-         [] (UberParamManager& m) {
+         [] (UberParamManager& m)
+         {
              m.changeParameterFromUI (7, 0.25f);
              m.changeParameterFromUI (7, 0.75f);
          },
          0.75f, FROM_UI},
         {"the value it had, from the editor",
-         [] (UberParamManager& m) { m.changeParameterFromUI (7, (*m.paramManager)[7]->getNormalizedValue()); },
-         0.07f, FROM_UI},
-        {"an equal host value changes nothing", [] (UberParamManager& m) { m.setParameterFromHost (7, 0.07f); },
-         -1.0f, 0},
+         [] (UberParamManager& m) { m.changeParameterFromUI (7, (*m.paramManager)[7]->getNormalizedValue()); }, 0.07f,
+         FROM_UI},
+        {"an equal host value changes nothing", [] (UberParamManager& m) { m.setParameterFromHost (7, 0.07f); }, -1.0f,
+         0},
     };
 
     for (const auto& c : cases)
@@ -234,7 +236,8 @@ TEST (UiState, ListenersMayChangeTheListOrDestroyTheWatcherDuringAPoll)
         Watched w;
         std::vector<Report>& log = w.log;
         Recorder late{"late", log};
-        w.base.onCall = [&] (int index) {
+        w.base.onCall = [&] (int index)
+        {
             if (index == 0)
                 w.state->addListener (&late);
         };
@@ -248,7 +251,8 @@ TEST (UiState, ListenersMayChangeTheListOrDestroyTheWatcherDuringAPoll)
     {
         // The panel destroys the watcher at parameter 3: that ends the poll.
         Watched w;
-        w.panel.onCall = [&] (int index) {
+        w.panel.onCall = [&] (int index)
+        {
             if (index == 3)
                 w.state.reset();
         };
@@ -262,7 +266,8 @@ TEST (UiState, ListenersMayChangeTheListOrDestroyTheWatcherDuringAPoll)
         // A poll inside a report (a listener that ticks the editor) reports the rest once.
         Watched w;
         bool nested = false;
-        w.base.onCall = [&] (int index) {
+        w.base.onCall = [&] (int index)
+        {
             if (index == 0 && !nested)
             {
                 nested = true;
@@ -340,13 +345,15 @@ TEST (UiState, HostValuesWrittenDuringPollsAreNeverLost)
     w.poll();
 
     std::atomic<bool> stop{false};
-    std::thread host ([&] {
-        std::mt19937 rng (7);
-        std::uniform_int_distribution<int> index (0, NUM_PARAMS - 1);
-        std::uniform_real_distribution<float> value (0.0f, 1.0f);
-        while (!stop.load())
-            w.manager->setParameterFromHost (index (rng), value (rng));
-    });
+    std::thread host (
+        [&]
+        {
+            std::mt19937 rng (7);
+            std::uniform_int_distribution<int> index (0, NUM_PARAMS - 1);
+            std::uniform_real_distribution<float> value (0.0f, 1.0f);
+            while (!stop.load())
+                w.manager->setParameterFromHost (index (rng), value (rng));
+        });
     const auto end = juce::Time::getMillisecondCounter() + 300;
     while (juce::Time::getMillisecondCounter() < end)
     {

@@ -45,7 +45,8 @@ juce::Image drawProductEditor (float scale)
 
         const auto window = editor->createComponentSnapshot (editor->getLocalBounds(), true);
         canvas.add ("the window: " + juce::String (window.getWidth()) + " x " + juce::String (window.getHeight()),
-                    window.getWidth(), window.getHeight(), [window] (juce::Graphics& g) { g.drawImageAt (window, 0, 0); });
+                    window.getWidth(), window.getHeight(),
+                    [window] (juce::Graphics& g) { g.drawImageAt (window, 0, 0); });
         editor.reset();
     }
     return canvas.finish();

@@ -267,7 +267,8 @@ TEST (LumbraEditor, RightClickMenuAndShortcutOverlay)
     EXPECT_EQ (rows[4].slots[1].actionId, "target_up");
     EXPECT_EQ (rows[4].slots[1].defaultKey, 'X');
 
-    for (const auto& [scale, w, h] : {std::tuple{1.0f, 280, 410}, std::tuple{1.5f, 420, 615}, std::tuple{2.0f, 560, 820}})
+    for (const auto& [scale, w, h] :
+         {std::tuple{1.0f, 280, 410}, std::tuple{1.5f, 420, 615}, std::tuple{2.0f, 560, 820}})
     {
         o.e().setScale (scale);
         o.e().handleContextMenuClick (9001, nullptr);

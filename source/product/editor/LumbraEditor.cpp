@@ -102,8 +102,8 @@ void LumbraEditor::applyToolbarColour()
 {
     m_toolbar_colour = toolbarColour();
     for (auto* button : {&m_undo_button, &m_redo_button, &m_copy_a_to_b_button, &m_copy_b_to_a_button,
-                         &this->QuorvaneLabsEditor::m_help_button, &this->QuorvaneLabsEditor::m_settings_button, &m_state_a_button,
-                         &m_state_b_button, &m_prev_preset_button, &m_next_preset_button})
+                         &this->QuorvaneLabsEditor::m_help_button, &this->QuorvaneLabsEditor::m_settings_button,
+                         &m_state_a_button, &m_state_b_button, &m_prev_preset_button, &m_next_preset_button})
         button->setColour (BUTTON_COLOUR_ID, m_toolbar_colour);
     m_preset_combo.setColour (BUTTON_COLOUR_ID, m_toolbar_colour);
     m_preset_combo.setColour (MENU_BACKGROUND_ID, m_toolbar_colour.darker (0.6f));
@@ -172,9 +172,10 @@ void LumbraEditor::resized()
     const int w = scaled (BUTTON_WIDTH), h = scaled (BUTTON_HEIGHT), y = scaled (BUTTON_TOP), d = scaled (BUTTON_STEP);
     const int helpX = QuorvaneLabsEditor::m_help_button.getX();
     const int settingsX = QuorvaneLabsEditor::m_settings_button.getX();
-    const std::pair<KV_Button*, int> places[] = {
-        {&m_help_button, helpX}, {&m_settings_button, settingsX}, {&m_theme_button, helpX - d},
-        {&m_extra_button_1, helpX - 2 * d}};
+    const std::pair<KV_Button*, int> places[] = {{&m_help_button, helpX},
+                                                 {&m_settings_button, settingsX},
+                                                 {&m_theme_button, helpX - d},
+                                                 {&m_extra_button_1, helpX - 2 * d}};
     for (const auto& [button, x] : places)
     {
         // Placed directly, the buttons ignore scale changes: the scale is kept for their drawing.

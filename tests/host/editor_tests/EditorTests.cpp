@@ -42,7 +42,8 @@ Census census (const juce::Image& image, float scale)
     c.height = image.getHeight();
     std::set<juce::uint32> toolbarColours;
     const juce::Rectangle<int> buttons (px (TOOLBAR_BUTTONS.getX(), scale), px (TOOLBAR_BUTTONS.getY(), scale),
-                                        px (TOOLBAR_BUTTONS.getWidth(), scale), px (TOOLBAR_BUTTONS.getHeight(), scale));
+                                        px (TOOLBAR_BUTTONS.getWidth(), scale),
+                                        px (TOOLBAR_BUTTONS.getHeight(), scale));
     for (int y = 0; y < image.getHeight(); ++y)
     {
         for (int x = 0; x < image.getWidth(); ++x)
@@ -65,8 +66,9 @@ Census census (const juce::Image& image, float scale)
 
 bool looksRight (const Census& c, float scale)
 {
-    return c.width == px (EDITOR_WIDTH, scale) && c.height == px (EDITOR_HEIGHT - TOOLBAR_HEIGHT, scale) + px (TOOLBAR_HEIGHT, scale)
-           && c.toolbarColours > 30 && c.drawnButtonPixels > c.buttonPixels * 9 / 10 && c.black > c.pixels / 2;
+    return c.width == px (EDITOR_WIDTH, scale) &&
+           c.height == px (EDITOR_HEIGHT - TOOLBAR_HEIGHT, scale) + px (TOOLBAR_HEIGHT, scale) &&
+           c.toolbarColours > 30 && c.drawnButtonPixels > c.buttonPixels * 9 / 10 && c.black > c.pixels / 2;
 }
 
 void expectTheEditorsPixels (const juce::Image& image, float scale = 1.0f)
@@ -119,8 +121,8 @@ void storeScale (const juce::String& text)
     juce::TemporaryFile temporary (file);
     ASSERT_TRUE (root->writeTo (temporary.getFile()));
     ASSERT_TRUE (temporary.overwriteTargetFileWithTemporary());
-    ASSERT_TRUE (file.setLastModificationTime (juce::jmax (juce::Time::getCurrentTime(),
-                                                            before + juce::RelativeTime::seconds (1.0))));
+    ASSERT_TRUE (file.setLastModificationTime (
+        juce::jmax (juce::Time::getCurrentTime(), before + juce::RelativeTime::seconds (1.0))));
 }
 
 // The audio thread of a host: blocks of silence through the plug-in, about in real time.
@@ -128,18 +130,20 @@ class AudioThread
 {
 public:
     explicit AudioThread (juce::AudioPluginInstance& plugin)
-        : m_thread ([this, &plugin] {
-              juce::AudioBuffer<float> buffer (2, BLOCK);
-              juce::MidiBuffer midi;
-              while (!m_stop.load())
+        : m_thread (
+              [this, &plugin]
               {
-                  buffer.clear();
-                  plugin.processBlock (buffer, midi);
-                  m_finite = m_finite.load() && lumbra_host::allFinite (buffer);
-                  ++m_blocks;
-                  std::this_thread::sleep_for (std::chrono::milliseconds (10));
-              }
-          })
+                  juce::AudioBuffer<float> buffer (2, BLOCK);
+                  juce::MidiBuffer midi;
+                  while (!m_stop.load())
+                  {
+                      buffer.clear();
+                      plugin.processBlock (buffer, midi);
+                      m_finite = m_finite.load() && lumbra_host::allFinite (buffer);
+                      ++m_blocks;
+                      std::this_thread::sleep_for (std::chrono::milliseconds (10));
+                  }
+              })
     {
     }
 
