@@ -2,7 +2,6 @@
 
 #include "KVP.h"
 
-#include <cmath>
 
 namespace
 {
