@@ -28,10 +28,10 @@
 
     The product provides, through the template argument: `m_main_component` (a component with
     `setScale (float)`; it takes the keyboard focus from the editor's background) and
-    `addExtraHelpAreas()`. The theme menu and theme application, the settings and shortcut
-    dialogs and the help mode are hooks here (`applyThemeFromConfig`, `valueChanged`,
-    `showThemeMenu`, `showKvSettings`, `showShortcutDialog`, `initShortcutOverlay`,
-    `toggleKvHelp`).
+    `addExtraHelpAreas()`. The theme menu and theme application, the settings dialog, the
+    "Shortcuts" dialog window, the panel's key handler and the help mode are hooks here
+    (`applyThemeFromConfig`, `valueChanged`, `showThemeMenu`, `showKvSettings`,
+    `showShortcutDialog`, `applyShortcuts`, `toggleKvHelp`).
 
     Costs: what the framework editor costs, plus one watcher poll per tick (see KV_UI_State) and
     the product's panel. The right-click menu is posted, holding the editor weakly, so it opens
@@ -199,8 +199,15 @@ public:
     /** Hooks: help mode and the settings dialog. */
     void toggleKvHelp() {}
     void showKvSettings() {}
-    /** Hook: binds the shortcut editor and the panel's key steps. */
-    void initShortcutOverlay() {}
+    /** Binds the shortcut editor to the configuration (once the product has added its rows):
+        the stored keys and switches are read and `applyShortcuts` runs, now and after every
+        change the user makes in the "Shortcuts" dialog. */
+    void initShortcutOverlay()
+    {
+        m_shortcut_overlay.bind (m_uber, [this] { applyShortcuts(); });
+    }
+    /** Hook: copies the shortcut editor's keys and switches into the panel's key handler. */
+    void applyShortcuts() {}
 
     KV_UI_State& getUiState() { return m_ui_state; }
     KV_ShortcutOverlay& getShortcutOverlay() { return m_shortcut_overlay; }

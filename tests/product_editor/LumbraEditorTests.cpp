@@ -100,10 +100,15 @@ TEST (LumbraEditor, OpensWithItsButtonsTheRefreshRateAndTheTheme)
 {
     LumbraProcessor p;
     ASSERT_TRUE (p.m_paramManager.setConfigValue ("refreshRate", "fps", "25"));
+    ASSERT_TRUE (p.m_paramManager.setConfigValue ("shortcuts", "delta", juce::String ((int)'K')));
     {
         std::unique_ptr<LumbraEditor> editor (dynamic_cast<LumbraEditor*> (p.createEditor()));
         ASSERT_NE (editor, nullptr);
         EXPECT_EQ (stored (p, "refreshRate", "fps"), "60");
+        // The shortcut editor holds the stored keys.
+        EXPECT_EQ (editor->getShortcutOverlay().getParamManager(), &p.m_paramManager);
+        EXPECT_EQ (editor->getShortcutOverlay().findSlot ("delta")->key, 'K');
+        EXPECT_EQ (editor->getShortcutOverlay().findSlot ("active")->key, 'E');
         EXPECT_EQ (editor->getFps(), 60);
         EXPECT_EQ (stored (p, "theme", "selected"), "Classic") << "an empty choice is stored as Classic";
 
