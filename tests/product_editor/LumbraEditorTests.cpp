@@ -5,6 +5,7 @@
 #include "CommandTestSupport.h"
 #include "KVP.h"
 #include "LumbraEditor.h"
+#include "ProductShortcutRows.h"
 
 #include <gtest/gtest.h>
 
@@ -259,18 +260,23 @@ TEST (LumbraEditor, RightClickMenuAndShortcutOverlay)
     EXPECT_EQ (menus.shown.size(), 1u);
     o.open();
 
+    // The eight rows the shortcut tests know as the product's, in that order.
+    KV_ShortcutRows expected;
+    lumbra_test::addProductShortcutRows (expected);
     const auto& rows = o.e().getShortcutOverlay().getRows();
     ASSERT_EQ (rows.size(), 8u);
-    const char* labels[] = {"Active", "Delta", "Depth", "Timing", "Target", "Vovozad", "Bands", "Width"};
+    ASSERT_EQ (rows.size(), expected.getRows().size());
     for (size_t i = 0; i < rows.size(); ++i)
     {
-        EXPECT_EQ (rows[i].label, labels[i]);
-        EXPECT_EQ (rows[i].slots.size(), i < 2 ? 1u : 2u) << labels[i];
+        const auto& want = expected.getRows()[i];
+        EXPECT_EQ (rows[i].label, want.label);
+        ASSERT_EQ (rows[i].slots.size(), want.slots.size()) << want.label;
+        for (size_t k = 0; k < want.slots.size(); ++k)
+        {
+            EXPECT_EQ (rows[i].slots[k].actionId, want.slots[k].actionId);
+            EXPECT_EQ (rows[i].slots[k].defaultKey, want.slots[k].defaultKey);
+        }
     }
-    EXPECT_EQ (rows[4].slots[0].actionId, "target_down");
-    EXPECT_EQ (rows[4].slots[0].defaultKey, 'Y');
-    EXPECT_EQ (rows[4].slots[1].actionId, "target_up");
-    EXPECT_EQ (rows[4].slots[1].defaultKey, 'X');
 
     for (const auto& [scale, w, h] :
          {std::tuple{1.0f, 280, 410}, std::tuple{1.5f, 420, 615}, std::tuple{2.0f, 560, 820}})
