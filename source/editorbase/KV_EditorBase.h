@@ -28,10 +28,10 @@
 
     The product provides, through the template argument: `m_main_component` (a component with
     `setScale (float)`; it takes the keyboard focus from the editor's background) and
-    `addExtraHelpAreas()`. The theme menu and theme application, the settings dialog, the
-    "Shortcuts" dialog window, the panel's key handler and the help mode are hooks here
-    (`applyThemeFromConfig`, `valueChanged`, `showThemeMenu`, `showKvSettings`,
-    `showShortcutDialog`, `applyShortcuts`, `toggleKvHelp`).
+    `addExtraHelpAreas()`. The theme menu and theme application, the "Shortcuts" dialog
+    window, the panel's key handler and the help mode are hooks here (`applyThemeFromConfig`,
+    `valueChanged`, `showThemeMenu`, `showShortcutDialog`, `applyShortcuts`, `toggleKvHelp`);
+    the Settings button opens the framework's settings dialog for now (`showKvSettings`).
 
     Costs: what the framework editor costs, plus one watcher poll per tick (see KV_UI_State) and
     the product's panel. The right-click menu is posted, holding the editor weakly, so it opens
@@ -196,9 +196,10 @@ public:
     /** Hook: the theme menu. Until it exists the menu counts as dismissed at once, which turns
         the Theme button off again. */
     void showThemeMenu() { m_theme_button.setValue (0.0f); }
-    /** Hooks: help mode and the settings dialog. */
+    /** Hook: help mode. */
     void toggleKvHelp() {}
-    void showKvSettings() {}
+    /** The settings dialog: for now the framework's. */
+    void showKvSettings() { openSettings(); }
     /** Binds the shortcut editor to the configuration (once the product has added its rows):
         the stored keys and switches are read and `applyShortcuts` runs, now and after every
         change the user makes in the "Shortcuts" dialog. */

@@ -213,6 +213,26 @@ TEST (LumbraEditor, DeltaSwitchesItsParameterAsAUserEditAndFollowsTheHost)
     EXPECT_EQ (o.e().getThemeButton().getValue(), themeState);
 }
 
+TEST (LumbraEditor, SettingsOpensTheSettingsDialogAndHelpNothingYet)
+{
+    // The framework's settings dialog needs a display: the editor counts the requests.
+    struct Counting : LumbraEditor
+    {
+        using LumbraEditor::LumbraEditor;
+        void openSettings() override { ++settings; }
+        int settings = 0;
+    };
+    LumbraProcessor processor;
+    Counting editor (&processor);
+    editor.getHelpButton().triggerClick();
+    pump();
+    EXPECT_EQ (editor.settings, 0);
+    EXPECT_EQ (editor.getHelpOverlay(), nullptr) << "the framework's help layer is not this editor's";
+    editor.getSettingsButton().triggerClick();
+    pump();
+    EXPECT_EQ (editor.settings, 1);
+}
+
 TEST (LumbraEditor, ThemeLightsWhileItsMenuIsOpen)
 {
     Opened o;
