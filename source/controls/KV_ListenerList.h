@@ -11,8 +11,9 @@
     first, updates the selection before the curve editor hears of a press.
 
     A listener may remove itself, or any other, during a call: removed listeners are not called
-    any more, and none is skipped or called twice. callChecked stops before the next listener
-    once the bail-out checker says so (juce::Component::BailOutChecker for a component that a
+    any more, and none is skipped or called twice; a listener added during a call is first
+    called by the next call (JUCE's rule). callChecked stops before the next listener once the
+    bail-out checker says so (juce::Component::BailOutChecker for a component that a
     listener may delete); the list's storage outlives a call even when its owner does not.
 
     Costs: adding allocates when the list grows; a call allocates only when calls nest deeper
@@ -37,9 +38,13 @@ public:
 
         const auto index = (size_t)(found - list.begin());
         list.erase (found);
-        for (auto* next : state->running)
-            if (index < *next)
-                --*next;
+        for (auto* pass : state->running)
+        {
+            if (index < pass->next)
+                --pass->next;
+            if (index < pass->end)
+                --pass->end;
+        }
     }
 
     bool contains (ListenerClass* listener) const
@@ -49,8 +54,15 @@ public:
     }
 
     int size() const { return (int)state->listeners.size(); }
+    /** The n-th listener (from 0) in the order of adding; null beyond the list. */
+    ListenerClass* get (int n) const { return n >= 0 && n < size() ? state->listeners[(size_t)n] : nullptr; }
     bool isEmpty() const { return state->listeners.empty(); }
-    void clear() { state->listeners.clear(); }
+    void clear()
+    {
+        state->listeners.clear();
+        for (auto* pass : state->running)
+            pass->next = pass->end = 0;
+    }
 
     /** Calls `callback (listener)` for every listener in the order of adding. */
     template <typename Callback>
@@ -65,18 +77,18 @@ public:
     void callChecked (const BailOutChecker& checker, Callback&& callback)
     {
         const auto keep = state; // survives the owner's deletion inside a callback
-        size_t next = 0;
-        keep->running.push_back (&next);
+        Pass pass{0, keep->listeners.size()};
+        keep->running.push_back (&pass);
 
-        for (size_t i = 0; i < keep->listeners.size(); i = next)
+        for (size_t i = 0; i < pass.end; i = pass.next)
         {
             if (checker.shouldBailOut())
                 break;
-            next = i + 1;
+            pass.next = i + 1;
             callback (*keep->listeners[i]);
         }
 
-        keep->running.erase (std::find (keep->running.begin(), keep->running.end(), &next));
+        keep->running.erase (std::find (keep->running.begin(), keep->running.end(), &pass));
     }
 
 private:
@@ -85,10 +97,17 @@ private:
         bool shouldBailOut() const noexcept { return false; }
     };
 
+    /** A call in progress: the index of the next listener, and the end of the listeners that
+        were there when it began. */
+    struct Pass
+    {
+        size_t next, end;
+    };
+
     struct State
     {
         std::vector<ListenerClass*> listeners;
-        std::vector<size_t*> running; // the next index of every call in progress
+        std::vector<Pass*> running;
     };
 
     std::shared_ptr<State> state = std::make_shared<State>();

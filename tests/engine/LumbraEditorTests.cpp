@@ -17,8 +17,9 @@ TEST (LumbraEditor, TheDisplayListensWhileTheEditorExists)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (rig.p.createEditor());
     ASSERT_NE (dynamic_cast<LumbraEditor*> (editor.get()), nullptr);
-    EXPECT_EQ (editor->getWidth(), LumbraEditor::WIDTH);
-    EXPECT_EQ (editor->getHeight(), LumbraEditor::HEIGHT);
+    // A fresh configuration opens at 100 %.
+    EXPECT_EQ (editor->getWidth(), 639);
+    EXPECT_EQ (editor->getHeight(), 612);
     EXPECT_TRUE (bridge.listening.load());
 
     // It paints without a display.

@@ -9,7 +9,7 @@ CustomToolTipWindow::~CustomToolTipWindow() = default;
 
 juce::String CustomToolTipWindow::getTipFor (juce::Component& component)
 {
-    if (!juce::Process::isForegroundProcess())
+    if (!isEnabled() || !juce::Process::isForegroundProcess())
         return {};
     if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
         return {};

@@ -2,10 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The editor's tooltip window: JUCE's tooltip window that offers a tip only while the host
-    process is in the foreground, no mouse button is held and the component under the mouse is
-    not blocked by a modal component. Costs JUCE's tooltip timer (about eight mouse look-ups a
-    second); message thread only. */
+/** The editor's tooltip window: JUCE's tooltip window that offers a tip only while it is
+    enabled (JUCE's own window ignores that), the host process is in the foreground, no mouse
+    button is held and the component under the mouse is not blocked by a modal component.
+    Costs JUCE's tooltip timer (about eight mouse look-ups a second); message thread only. */
 class CustomToolTipWindow : public juce::TooltipWindow
 {
 public:

@@ -5,56 +5,172 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <set>
+#include <thread>
 
 namespace
 {
 juce::File bundle() { return lumbra_host::bundleToTest (LUMBRA_BUILT_VST3); }
 
-// LumbraEditor's size, background and name colour (source/product/editor/LumbraEditor.*).
-constexpr int EDITOR_WIDTH = 760;
-constexpr int EDITOR_HEIGHT = 420;
-constexpr juce::uint32 EDITOR_BACKGROUND = 0xff26282bu;
-constexpr juce::uint32 EDITOR_NAME_COLOUR = 0xffe8e4dcu;
+// LumbraEditor's size at 100 % (the panel's 1278 x 1167 design units at half size, below a
+// 28-pixel toolbar), and where its Delta, Theme, Help and Settings buttons sit.
+constexpr int EDITOR_WIDTH = 639;
+constexpr int EDITOR_HEIGHT = 612;
+constexpr int TOOLBAR_HEIGHT = 28;
+// Inside the four buttons (x 511 to 610, y 3 to 25 at 100 %), away from their edges.
+const juce::Rectangle<int> TOOLBAR_BUTTONS (513, 5, 95, 18);
 
+// What a picture of the editor shows: its size, the colours of the toolbar strip, how much of
+// the vector buttons' area at the toolbar's right end is drawn (not black), and how much of the
+// picture is the editor's black.
 struct Census
 {
-    int pixels = 0;
-    int background = 0;
-    int name = 0;
-    size_t colours = 0;
+    int width = 0, height = 0;
+    size_t toolbarColours = 0;
+    int buttonPixels = 0, drawnButtonPixels = 0, pixels = 0, black = 0;
 };
 
-Census census (const juce::Image& image)
+int px (int v, float scale) { return (int)std::floor ((float)v * scale + 0.5f); }
+
+Census census (const juce::Image& image, float scale)
 {
     Census c;
-    std::set<juce::uint32> colours;
+    c.width = image.getWidth();
+    c.height = image.getHeight();
+    std::set<juce::uint32> toolbarColours;
+    const juce::Rectangle<int> buttons (px (TOOLBAR_BUTTONS.getX(), scale), px (TOOLBAR_BUTTONS.getY(), scale),
+                                        px (TOOLBAR_BUTTONS.getWidth(), scale),
+                                        px (TOOLBAR_BUTTONS.getHeight(), scale));
     for (int y = 0; y < image.getHeight(); ++y)
     {
         for (int x = 0; x < image.getWidth(); ++x)
         {
             const auto argb = image.getPixelAt (x, y).withAlpha (1.0f).getARGB();
-            colours.insert (argb);
             ++c.pixels;
-            c.background += argb == EDITOR_BACKGROUND ? 1 : 0;
-            c.name += argb == EDITOR_NAME_COLOUR ? 1 : 0;
+            c.black += argb == 0xff000000u ? 1 : 0;
+            if (y < px (TOOLBAR_HEIGHT, scale))
+                toolbarColours.insert (argb);
+            if (buttons.contains (x, y))
+            {
+                ++c.buttonPixels;
+                c.drawnButtonPixels += argb != 0xff000000u ? 1 : 0;
+            }
         }
     }
-    c.colours = colours.size();
+    c.toolbarColours = toolbarColours.size();
     return c;
 }
 
-// The editor's own pixels: mostly its background (the host's fill is black), not one flat
-// colour, and the product name written in its colour.
-void expectTheEditorsPixels (const juce::Image& image)
+bool looksRight (const Census& c, float scale)
+{
+    return c.width == px (EDITOR_WIDTH, scale) &&
+           c.height == px (EDITOR_HEIGHT - TOOLBAR_HEIGHT, scale) + px (TOOLBAR_HEIGHT, scale) &&
+           c.toolbarColours > 30 && c.drawnButtonPixels > c.buttonPixels * 9 / 10 && c.black > c.pixels / 2;
+}
+
+void expectTheEditorsPixels (const juce::Image& image, float scale = 1.0f)
 {
     ASSERT_TRUE (image.isValid());
-    EXPECT_EQ (image.getWidth(), EDITOR_WIDTH);
-    EXPECT_EQ (image.getHeight(), EDITOR_HEIGHT);
-    const auto c = census (image);
-    EXPECT_GT (c.colours, 8u);
-    EXPECT_GT (c.background, c.pixels / 2);
-    EXPECT_GT (c.name, 200);
+    const auto c = census (image, scale);
+    EXPECT_EQ (c.width, px (EDITOR_WIDTH, scale));
+    EXPECT_EQ (c.height, px (EDITOR_HEIGHT - TOOLBAR_HEIGHT, scale) + px (TOOLBAR_HEIGHT, scale));
+    EXPECT_GT (c.toolbarColours, 30u);
+    EXPECT_GT (c.drawnButtonPixels, c.buttonPixels * 9 / 10) << "the toolbar buttons at their places";
+    EXPECT_GT (c.black, c.pixels / 2) << "the editor's background";
+}
+
+// The window's picture once the plug-in has painted it at that scale (a resized window may
+// show the plug-in's previous picture for a moment); the last one after `timeoutMs`.
+juce::Image captureAtScale (lumbra_host::EditorWindow& window, float scale, juce::String& error, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    juce::Image image;
+    do
+    {
+        image = window.capture (error);
+        if (image.isValid() && looksRight (census (image, scale), scale))
+            break;
+        lumbra_host::pumpMessagesUntil ([] { return false; }, 50);
+    } while (juce::Time::getMillisecondCounter() < end);
+    return image;
+}
+
+// Lumbra.conf in the test's home folder, which the plug-in shares with the test.
+juce::File configFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Quorvane Labs")
+        .getChildFile ("Lumbra.conf");
+}
+
+// Stores [ui_scale] scale as another program would: the file is rewritten, and its time moves
+// on by a second at least (file times have a resolution of a second).
+void storeScale (const juce::String& text)
+{
+    const auto file = configFile();
+    auto root = juce::XmlDocument::parse (file);
+    ASSERT_NE (root, nullptr) << file.getFullPathName();
+    auto* section = root->getChildByName ("ui_scale");
+    if (section == nullptr)
+        section = root->createNewChildElement ("ui_scale");
+    section->setAttribute ("scale", text);
+    const auto before = file.getLastModificationTime();
+    juce::TemporaryFile temporary (file);
+    ASSERT_TRUE (root->writeTo (temporary.getFile()));
+    ASSERT_TRUE (temporary.overwriteTargetFileWithTemporary());
+    ASSERT_TRUE (file.setLastModificationTime (
+        juce::jmax (juce::Time::getCurrentTime(), before + juce::RelativeTime::seconds (1.0))));
+}
+
+// The audio thread of a host: blocks of silence through the plug-in, about in real time.
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& plugin)
+        : m_thread (
+              [this, &plugin]
+              {
+                  juce::AudioBuffer<float> buffer (2, BLOCK);
+                  juce::MidiBuffer midi;
+                  while (!m_stop.load())
+                  {
+                      buffer.clear();
+                      plugin.processBlock (buffer, midi);
+                      m_finite = m_finite.load() && lumbra_host::allFinite (buffer);
+                      ++m_blocks;
+                      std::this_thread::sleep_for (std::chrono::milliseconds (10));
+                  }
+              })
+    {
+    }
+
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    int blocks() const { return m_blocks.load(); }
+    bool finite() const { return m_finite.load(); }
+
+    static constexpr int BLOCK = 512;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_finite{true};
+    std::atomic<int> m_blocks{0};
+    std::thread m_thread;
+};
+
+juce::String scaleName (float scale)
+{
+    return scale == 1.25f ? "1.25" : scale == 1.5f ? "1.5" : scale == 2.0f ? "2" : "1";
 }
 
 // The display is opened before any test loads the plug-in (see lumbra_host::openDisplay).
@@ -89,7 +205,7 @@ TEST (HostEditor, LumbraRenderTakesAScreenshotOfTheEditor)
         runRender ({"--screenshot", shot.getFullPathName(), "--plugin", bundle().getFullPathName(), "--force"}, text),
         0)
         << text;
-    EXPECT_TRUE (text.contains ("760x420")) << text;
+    EXPECT_TRUE (text.contains ("639x612")) << text;
     expectTheEditorsPixels (juce::ImageFileFormat::loadFrom (shot));
 
     // The screenshot is a new file like any output: kept unless --force.
@@ -124,4 +240,50 @@ TEST (HostEditor, ClosesAndReopensInOneProcess)
         EXPECT_EQ (plugin->getActiveEditor(), nullptr);
         EXPECT_TRUE (lumbra_host::allFinite (lumbra_host::process (*plugin, silence, 512)));
     }
+}
+
+TEST (HostEditor, FollowsTheStoredScaleWhileOpenAndReopensAtTheLimitedScale)
+{
+    // Another instance stores a scale while the editor is open and the audio runs: the
+    // editor's window follows it within about a second. A stored "2.00" opens a new editor at
+    // 150 %. Each size leaves its picture in build/screenshots.
+    juce::String error;
+    auto plugin = lumbra_host::load (bundle(), 48000.0, AudioThread::BLOCK, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, AudioThread::BLOCK));
+    const juce::File shots (LUMBRA_SCREENSHOT_DIR);
+    ASSERT_TRUE (shots.createDirectory());
+
+    {
+        auto window = lumbra_host::EditorWindow::open (*plugin, error);
+        ASSERT_NE (window, nullptr) << error;
+        AudioThread audio (*plugin);
+        for (const auto scale : {1.0f, 1.25f, 1.5f, 2.0f})
+        {
+            SCOPED_TRACE ("scale " + scaleName (scale));
+            if (scale != 1.0f)
+                storeScale (juce::String (scale, 2));
+            const auto width = (int)std::floor (639.0f * scale + 0.5f);
+            auto& editor = window->getEditor();
+            EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return editor.getWidth() == width; }, 5000))
+                << editor.getWidth();
+            const auto image = captureAtScale (*window, scale, error);
+            EXPECT_EQ (error, "");
+            expectTheEditorsPixels (image, scale);
+            const auto shot = shots.getChildFile ("lumbra-editor-" + scaleName (scale) + ".png");
+            shot.deleteFile();
+            juce::FileOutputStream out (shot);
+            EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out));
+        }
+        audio.stop();
+        EXPECT_GT (audio.blocks(), 20);
+        EXPECT_TRUE (audio.finite());
+    }
+
+    auto window = lumbra_host::EditorWindow::open (*plugin, error);
+    ASSERT_NE (window, nullptr) << error;
+    EXPECT_EQ (window->getEditor().getWidth(), 959);
+    EXPECT_EQ (window->getEditor().getHeight(), 918);
+    expectTheEditorsPixels (captureAtScale (*window, 1.5f, error), 1.5f);
+    window.reset();
 }

@@ -1,0 +1,291 @@
+#pragma once
+
+#include "KV_Screenshot.h"
+#include "KV_UI_State.h"
+#include "buttons/KV_Button.h"
+#include "shortcuts/KV_ShortcutOverlay.h"
+#include "sliders/KV_LookAndFeel.h"
+#include "toolbar/QuorvaneLabsEditor.h"
+
+#include <array>
+#include <functional>
+
+/** The generic editor layer between the maker's framework editor and a product's editor, which
+    passes itself as `ProductEditor` (`class LumbraEditor : public KV_EditorBase<LumbraEditor>`).
+
+    It keeps the framework's toolbar, refresh tick, interface scale, presets and global menu, and:
+    - replaces the framework's help and settings buttons (hidden; their places stay) with vector
+      buttons of its own (glyphs U+F128 and U+F013), and switches the tooltip window off;
+    - owns four more toolbar button slots for the product (`m_extra_button_1`, `m_theme_button`
+      and two more) and the list of those it uses (`m_toolbar_buttons`): a button bound to a
+      parameter shows the parameter's value, which reaches it through the UI-state watcher;
+    - owns the watcher `m_ui_state` and is one of its listeners (after the product's panel);
+    - sets the refresh rate to 60 ticks a second (stored in [refreshRate] fps on every opening);
+    - looks once a second whether another process rewrote "Lumbra.conf", so that a scale stored
+      there is followed like one stored by an instance of this process;
+    - puts "Shortcuts..." before the framework's items of the right-click menu, and saves
+      screenshots of the editor to the user's desktop ("Save Screenshot to Desktop").
+
+    The product provides, through the template argument: `m_main_component` (a component with
+    `setScale (float)`; it takes the keyboard focus from the editor's background) and
+    `addExtraHelpAreas()`. The theme menu and theme application, the "Shortcuts" dialog
+    window, the panel's key handler and the help mode are hooks here (`applyThemeFromConfig`,
+    `valueChanged`, `showThemeMenu`, `showShortcutDialog`, `applyShortcuts`, `toggleKvHelp`);
+    the Settings button opens the framework's settings dialog for now (`showKvSettings`).
+
+    Costs: what the framework editor costs, plus one watcher poll per tick (see KV_UI_State) and
+    the product's panel. The right-click menu is posted, holding the editor weakly, so it opens
+    after the click has been handled and never for an editor gone by then. Message thread only. */
+template <class ProductEditor>
+class KV_EditorBase : public QuorvaneLabsEditor, public KV_UI_State::Listener, public juce::Value::Listener
+{
+public:
+    /** Menu ids: the "Shortcuts" dialog, and the framework's screenshot item. */
+    static constexpr int SHORTCUTS_MENU_ID = 9001;
+    static constexpr int SCREENSHOT_MENU_ID = EditorMenu::SCREENSHOT;
+    /** The refresh rate every editor of this layer runs at, in ticks per second. */
+    static constexpr int REFRESH_RATE = 60;
+    /** Icon glyphs of the help and settings buttons. */
+    static constexpr int HELP_GLYPH = 0xf128;
+    static constexpr int SETTINGS_GLYPH = 0xf013;
+
+    /** How often the tick looks whether another process rewrote the configuration file. */
+    static constexpr juce::uint32 CONFIG_LOOK_MS = 1000;
+
+    /** Local time, for the screenshot's name. */
+    using ScreenshotClock = std::function<juce::Time()>;
+
+    explicit KV_EditorBase (QuorvaneLabsAudioProcessor* processor)
+        : QuorvaneLabsEditor (processor), m_extra_button_1 ({}), m_extra_button_2 ({}), m_theme_button ({}),
+          m_extra_button_3 ({}), m_help_button ({}), m_settings_button ({}), m_ui_state (m_uber)
+    {
+        m_tooltip_window.setEnabled (false);
+
+        setUpGlyphButton (m_help_button, HELP_GLYPH, "Help",
+                          "Click to toggle the help mode. Hover over any control to see a description.");
+        QuorvaneLabsEditor::m_help_button.setVisible (false);
+        setUpGlyphButton (m_settings_button, SETTINGS_GLYPH, "Settings", "Open the plugin settings dialog.");
+        QuorvaneLabsEditor::m_settings_button.setVisible (false);
+
+        m_uber->setConfigValue (REFRESH_RATE_SECTION, FPS_KEY, juce::String (REFRESH_RATE));
+        resetTimer ((unsigned int)REFRESH_RATE);
+    }
+
+    ~KV_EditorBase() override
+    {
+        // The product editor has let go of the watcher and the theme value already; the members
+        // go in reverse order, the framework editor last (it stops the refresh thread first).
+        m_help_button.removeListener (this);
+        m_settings_button.removeListener (this);
+    }
+
+    //==============================================================================
+    // The framework's operations
+
+    /** Once a second, first re-reads "Lumbra.conf" when another process rewrote it (the
+        instances of this process share one copy of it), so that the framework's tick follows a
+        scale stored there as it follows one stored by an instance of this process; then the
+        framework's tick. */
+    void timerCallback() override
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now - m_last_config_look >= CONFIG_LOOK_MS)
+        {
+            m_last_config_look = now;
+            m_uber->syncConfigValues();
+        }
+        QuorvaneLabsEditor::timerCallback();
+    }
+
+    /** Right button: posts the right-click menu (`buildContextMenu`'s items, then the
+        framework's) for an enabled editor. Other buttons: the product's panel takes the
+        keyboard focus, then the framework's handling. */
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (e.mods.isRightButtonDown())
+        {
+            if (isEnabled())
+                postContextMenu();
+            return;
+        }
+        product().m_main_component.grabKeyboardFocus();
+        QuorvaneLabsEditor::mouseDown (e);
+    }
+
+    void focusGained (juce::Component::FocusChangeType) override { product().m_main_component.grabKeyboardFocus(); }
+
+    /** Help and settings go to their hooks; every other button to the framework. */
+    void buttonClicked (juce::Button* button) override
+    {
+        if (button == &m_help_button)
+            toggleKvHelp();
+        else if (button == &m_settings_button)
+            showKvSettings();
+        else
+            QuorvaneLabsEditor::buttonClicked (button);
+    }
+
+    /** The framework's looks and sliders, then the product's panel. */
+    void prepareGFXForScale() override
+    {
+        QuorvaneLabsEditor::prepareGFXForScale();
+        product().m_main_component.setScale (m_scale);
+    }
+
+    /** Nothing: the controls follow their parameters through `m_ui_state`. */
+    void updateControlsState() override {}
+
+    /** 9001 opens the shortcut dialog, 9100 saves a screenshot; others go to the framework. */
+    void handleContextMenuClick (int id, juce::Component* component) override
+    {
+        if (id == SCREENSHOT_MENU_ID)
+            saveScreenshot();
+        else if (id == SHORTCUTS_MENU_ID)
+            openShortcuts();
+        else
+            QuorvaneLabsEditor::handleContextMenuClick (id, component);
+    }
+
+    //==============================================================================
+    // Listeners
+
+    /** Every product toolbar button bound to the parameter shows its value, truncated towards
+        zero; the reasons are not looked at. */
+    void uiStateChanged (int index, double value, unsigned int) override
+    {
+        for (auto* button : m_toolbar_buttons)
+            if (button != nullptr && button->getParamIndex() == index)
+                button->setValue ((float)(int)value);
+    }
+
+    /** Hook: another editor chose a theme (theme sharing). */
+    void valueChanged (juce::Value&) override {}
+
+    //==============================================================================
+    // Operations
+
+    /** The items the right-click menu shows before the framework's: "Shortcuts..." and a
+        separator. */
+    static juce::PopupMenu buildContextMenu()
+    {
+        juce::PopupMenu menu;
+        menu.addItem (SHORTCUTS_MENU_ID, "Shortcuts...", true, false);
+        menu.addSeparator();
+        return menu;
+    }
+
+    /** A picture of the whole editor at its current pixel size, saved on the user's desktop
+        (see KV_Screenshot). Returns the file, or a default File when nothing could be written;
+        either way nothing is shown. */
+    juce::File saveScreenshot()
+    {
+        const auto image = createComponentSnapshot (getLocalBounds(), true, 1.0f);
+        const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+        return KV_Screenshot::save (image, desktop, QuorvaneLabsAudioProcessor::PRODUCT_NAME, m_screenshot_clock());
+    }
+
+    /** Replaces the clock of the screenshot's name (tests). */
+    void setScreenshotClock (ScreenshotClock clock)
+    {
+        if (clock)
+            m_screenshot_clock = std::move (clock);
+    }
+
+    /** Hook: applies the named theme (theme application). */
+    void applyThemeFromConfig (const juce::String&) {}
+    /** Hook: the theme menu. Until it exists the menu counts as dismissed at once, which turns
+        the Theme button off again. */
+    void showThemeMenu() { m_theme_button.setValue (0.0f); }
+    /** Hook: help mode. */
+    void toggleKvHelp() {}
+    /** The settings dialog: for now the framework's. */
+    void showKvSettings() { openSettings(); }
+    /** Binds the shortcut editor to the configuration (once the product has added its rows):
+        the stored keys and switches are read and `applyShortcuts` runs, now and after every
+        change the user makes in the "Shortcuts" dialog. */
+    void initShortcutOverlay()
+    {
+        m_shortcut_overlay.bind (m_uber, [this] { applyShortcuts(); });
+    }
+    /** Hook: copies the shortcut editor's keys and switches into the panel's key handler. */
+    void applyShortcuts() {}
+
+    KV_UI_State& getUiState() { return m_ui_state; }
+    KV_ShortcutOverlay& getShortcutOverlay() { return m_shortcut_overlay; }
+    const juce::Array<KV_Button*>& getToolbarButtons() const { return m_toolbar_buttons; }
+    KV_Button& getHelpButton() { return m_help_button; }
+    KV_Button& getSettingsButton() { return m_settings_button; }
+    KV_Button& getThemeButton() { return m_theme_button; }
+    /** The four product button slots in declaration order (tests). */
+    std::array<KV_Button*, 4> getProductButtonSlots()
+    {
+        return {&m_extra_button_1, &m_extra_button_2, &m_theme_button, &m_extra_button_3};
+    }
+
+protected:
+    /** "Shortcuts...": the overlay takes the look and the scale f = interface scale x host
+        scale factor and is sized for the dialog, which `showShortcutDialog` opens. */
+    void openShortcuts()
+    {
+        const float f = m_scale * m_host_scale_factor;
+        m_look.setScale (m_scale);
+        m_shortcut_overlay.setLookAndFeel (&m_look);
+        m_shortcut_overlay.setScale (f);
+        m_shortcut_overlay.setSize (m_shortcut_overlay.sizeFor (f).getWidth(),
+                                    m_shortcut_overlay.sizeFor (f).getHeight());
+        showShortcutDialog (f);
+    }
+
+    /** Hook: the "Shortcuts" dialog window around `m_shortcut_overlay` at scale f. */
+    void showShortcutDialog (float) {}
+
+    KV_Button m_extra_button_1;
+    KV_Button m_extra_button_2;
+    KV_Button m_theme_button;
+    KV_Button m_extra_button_3;
+    KV_Button m_help_button;
+    KV_Button m_settings_button;
+    /** The product's toolbar buttons in the order it adds them; not owned. */
+    juce::Array<KV_Button*> m_toolbar_buttons;
+    KV_UI_State m_ui_state;
+    /** The toolbar button colour the product sets; transparent black until then. */
+    juce::Colour m_toolbar_colour;
+    /** Refers to the shared selected-theme value once the product has set it up. */
+    juce::Value m_theme_value;
+    /** The look of the theme menu and the dialogs. */
+    KV_LookAndFeel m_look;
+    KV_ShortcutOverlay m_shortcut_overlay;
+
+private:
+    ProductEditor& product() { return static_cast<ProductEditor&> (*this); }
+
+    void setUpGlyphButton (KV_Button& button, int glyph, const char* title, const char* text)
+    {
+        button.iconCode = glyph;
+        button.numStacks = 2;
+        button.iconFade.configure (0.0f, 0.0f, 1.0f, 0.0f);
+        button.iconFade.finish();
+        button.setValue (0.0f);
+        button.helpTitle = title;
+        button.helpText = text;
+        button.setHitTestPadding (0.0f, 0.0f);
+        button.addListener (this);
+        addAndMakeVisible (button);
+    }
+
+    /** After this event has been handled, and only for an editor still there. */
+    void postContextMenu()
+    {
+        juce::MessageManager::callAsync (
+            [editor = juce::Component::SafePointer<KV_EditorBase> (this)]
+            {
+                if (editor != nullptr)
+                    editor->showGlobalContextMenu (buildContextMenu());
+            });
+    }
+
+    ScreenshotClock m_screenshot_clock = [] { return juce::Time::getCurrentTime(); };
+    juce::uint32 m_last_config_look = juce::Time::getMillisecondCounter();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KV_EditorBase)
+};
