@@ -40,9 +40,12 @@ void KvFftPair (benchmark::State& state, FFT_Precision precision)
 
 
 // The fastest raw FFTW pair of plans: r2c/c2r, planned with FFTW_PATIENT (or the given flag).
+// Wisdom is forgotten first: otherwise a case planned after a more patient one of the same size
+// would get that one's plans from the wisdom it left.
 void RawFftwFloat (benchmark::State& state, unsigned flags)
 {
     const int n = int (state.range (0));
+    fftwf_forget_wisdom();
     float* in = fftwf_alloc_real (size_t (n));
     float* out = fftwf_alloc_real (size_t (n));
     fftwf_complex* spec = fftwf_alloc_complex (size_t (n / 2 + 1));
@@ -67,6 +70,7 @@ void RawFftwFloat (benchmark::State& state, unsigned flags)
 void RawFftwDouble (benchmark::State& state, unsigned flags)
 {
     const int n = int (state.range (0));
+    fftw_forget_wisdom();
     double* in = fftw_alloc_real (size_t (n));
     double* out = fftw_alloc_real (size_t (n));
     fftw_complex* spec = fftw_alloc_complex (size_t (n / 2 + 1));
@@ -117,5 +121,6 @@ BENCHMARK_CAPTURE (RawFftwFloat, measure, FFTW_MEASURE)->Arg (4096)->Arg (8192)-
 BENCHMARK_CAPTURE (RawFftwFloat, estimate, FFTW_ESTIMATE)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (RawFftwDouble, patient, FFTW_PATIENT)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (RawFftwDouble, measure, FFTW_MEASURE)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (RawFftwDouble, estimate, FFTW_ESTIMATE)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (EqBlock, minimum, "minimum")->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (EqBlock, linear, "linear")->Unit (benchmark::kMicrosecond);
