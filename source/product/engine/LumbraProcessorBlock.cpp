@@ -3,6 +3,7 @@
 
 #include "PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 void LumbraProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed)
@@ -85,76 +86,114 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
         return;
     }
 
-    const int dryChannels = m_dryBuffer.getNumChannels();
+    // The samples in runs of up to BLOCK_RUN frames, each pass over a whole run: input, dry line,
+    // algorithm host (with the Delta factor and the correlation averages after each frame),
+    // fades, mix and output. Every frame sees the same operations in the same order as it would
+    // frame by frame.
+    const bool framesRun = N == 1 || N == 2;
+    // A dry line without room for these channels (prepared for another layout) is left alone;
+    // the dry frame keeps its values.
+    const bool dryRuns = framesRun && m_dryBuffer.getNumChannels() >= N;
     const float msPerSample = float (m_msPerSample);
+    const auto latency = std::uint64_t (juce::jmax (0, m_currentLatency));
 
-    for (int j = 0; j < numSamples; ++j)
+    auto& run = m_run;
+    double* in[2] = {run.in[0].data(), run.in[1].data()};
+    double* dry[FRAME_SIZE] = {run.dry[0].data(), run.dry[1].data(), run.dry[2].data(), run.dry[3].data()};
+    double* wet[FRAME_SIZE] = {run.wet[0].data(), run.wet[1].data(), run.wet[2].data(), run.wet[3].data()};
+
+    for (int first = 0; first < numSamples; first += BLOCK_RUN)
     {
-        // Input and the dry frame written m_currentLatency frames earlier.
-        if (N == 1 || N == 2)
+        const int n = juce::jmin (BLOCK_RUN, numSamples - first);
+
+        if (framesRun)
         {
             for (int c = 0; c < N; ++c)
             {
-                m_inFrame[size_t (c)] = finiteOrZero (double (inputs[c][j]));
-                m_dryInput[size_t (c)] = m_inFrame[size_t (c)];
+                const T* x = inputs[c] + first;
+                for (int j = 0; j < n; ++j)
+                    in[c][j] = finiteOrZero (double (x[j]));
             }
+        }
 
-            // A dry line without room for these channels (prepared for another layout) is left
-            // alone; the dry frame keeps its values.
-            if (dryChannels >= N)
+        if (dryRuns)
+        {
+            m_dryBuffer.addAndReadDelayed (in, N, dry, N, n);
+        }
+        else
+        {
+            for (int c = 0; c < numOut; ++c)
+                std::fill (dry[c], dry[c] + n, m_dryFrame[size_t (c)]);
+        }
+
+        // The wet frames start as the dry frames; the algorithm host overwrites its channels.
+        for (int c = 0; c < numOut; ++c)
+            std::copy (dry[c], dry[c] + n, wet[c]);
+
+        for (int j = 0; j < n; ++j)
+        {
+            if (N == 1)
             {
-                m_dryBuffer.addValue (m_dryInput);
-                const auto& delayed = m_dryBuffer.getDelayedSample();
-                for (int c = 0; c < N; ++c)
-                    m_dryFrame[size_t (c)] = delayed[size_t (c)];
+                if (sidechain)
+                    m_plugin.processMonoSidechain (in[0][j], in[0][j], wet[0][j]);
+                else
+                    m_plugin.processMono (in[0][j], wet[0][j]);
+            }
+            else if (N == 2)
+            {
+                if (sidechain)
+                    m_plugin.processStereoSidechain (in[0][j], in[1][j], in[0][j], in[1][j], wet[0][j], wet[1][j]);
+                else
+                    m_plugin.processStereo (in[0][j], in[1][j], wet[0][j], wet[1][j]);
+                accumulateCorrelation (dry[0][j], dry[1][j], wet[0][j], wet[1][j]);
+            }
+
+            double D = 0.0;
+            if (const KV_Parameter* active = audibleEntry (KVP.active))
+            {
+                const double a = double (active->current);
+                const KV_Parameter* delta = bypassed ? nullptr : audibleEntry (KVP.delta);
+                const double d = delta != nullptr ? double (delta->current) : 0.0;
+                D = a < 1.0 ? a : d;
+            }
+            run.delta[size_t (j)] = D;
+        }
+
+        for (int j = 0; j < n; ++j)
+        {
+            const float g = m_processing ? 1.0f : m_adaptiveLoadFade.update (msPerSample);
+            const float b = m_bypassFade.update (msPerSample);
+            run.gain[size_t (j)] = double (g * b);
+        }
+
+        for (int c = 0; c < numOut; ++c)
+        {
+            T* y = outputs[c] + first;
+            for (int j = 0; j < n; ++j)
+            {
+                const double K = run.gain[size_t (j)];
+                const double D = run.delta[size_t (j)];
+                const double mixed = K * wet[c][j] + (1.0 - K) * dry[c][j];
+                const bool mute = D > 0.0 && m_samplesProcessed + std::uint64_t (j) < latency;
+                wet[c][j] = mute ? 0.0 : mixed - D * dry[c][j];
+                y[j] = T (wet[c][j]);
             }
         }
 
-        for (int c = 0; c < numOut; ++c)
-            m_outFrame[size_t (c)] = m_dryFrame[size_t (c)];
-
-        if (N == 1)
-        {
-            if (sidechain)
-                m_plugin.processMonoSidechain (m_inFrame[0], m_inFrame[0], m_outFrame[0]);
-            else
-                m_plugin.processMono (m_inFrame[0], m_outFrame[0]);
-        }
-        else if (N == 2)
-        {
-            if (sidechain)
-                m_plugin.processStereoSidechain (m_inFrame[0], m_inFrame[1], m_inFrame[0], m_inFrame[1], m_outFrame[0],
-                                                 m_outFrame[1]);
-            else
-                m_plugin.processStereo (m_inFrame[0], m_inFrame[1], m_outFrame[0], m_outFrame[1]);
-            updateCorrelationMeter (m_dryFrame[0], m_dryFrame[1], m_outFrame[0], m_outFrame[1]);
-        }
-
-        const float g = m_processing ? 1.0f : m_adaptiveLoadFade.update (msPerSample);
-        const float b = m_bypassFade.update (msPerSample);
-        const double K = double (g * b);
-
-        for (int c = 0; c < numOut; ++c)
-            m_outFrame[size_t (c)] = K * m_outFrame[size_t (c)] + (1.0 - K) * m_dryFrame[size_t (c)];
-
-        double D = 0.0;
-        if (const KV_Parameter* active = audibleEntry (KVP.active))
-        {
-            const double a = double (active->current);
-            const KV_Parameter* delta = bypassed ? nullptr : audibleEntry (KVP.delta);
-            const double d = delta != nullptr ? double (delta->current) : 0.0;
-            D = a < 1.0 ? a : d;
-        }
-
-        const bool mute = D > 0.0 && m_samplesProcessed < std::uint64_t (juce::jmax (0, m_currentLatency));
+        // The last frame of the run, as the frame-by-frame members hold it.
+        const auto last = size_t (n - 1);
+        for (int c = 0; c < N && c < 2 && framesRun; ++c)
+            m_inFrame[size_t (c)] = in[c][last];
         for (int c = 0; c < numOut; ++c)
         {
-            m_outFrame[size_t (c)] = mute ? 0.0 : m_outFrame[size_t (c)] - D * m_dryFrame[size_t (c)];
-            outputs[c][j] = T (m_outFrame[size_t (c)]);
+            m_dryFrame[size_t (c)] = dry[c][last];
+            m_outFrame[size_t (c)] = wet[c][last];
         }
-
-        ++m_samplesProcessed;
+        m_samplesProcessed += std::uint64_t (n);
     }
+
+    if (N == 2)
+        publishCorrelation();
 }
 
 template void LumbraProcessor::processBlockInner<float> (const float**, float**, int, int, float, bool, bool);
@@ -162,11 +201,12 @@ template void LumbraProcessor::processBlockInner<double> (const double**, double
 
 void LumbraProcessor::updateCorrelationMeter (double dryL, double dryR, double wetL, double wetR)
 {
-    const double k = m_correlationCoeff;
-    const double x[6] = {dryL * dryR, dryL * dryL, dryR * dryR, wetL * wetR, wetL * wetL, wetR * wetR};
-    for (size_t i = 0; i < m_correlationAverages.size(); ++i)
-        m_correlationAverages[i] = k * m_correlationAverages[i] + (1.0 - k) * x[i];
+    accumulateCorrelation (dryL, dryR, wetL, wetR);
+    publishCorrelation();
+}
 
+void LumbraProcessor::publishCorrelation()
+{
     if (m_plugin.m_guiBridge == nullptr)
         return;
 

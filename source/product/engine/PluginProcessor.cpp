@@ -31,8 +31,7 @@ LumbraProcessor::LumbraProcessor()
     : KV_ProcessorBase<LumbraProcessor> (initParameters(),
                                          BusesProperties()
                                              .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      m_dryInput (FRAME_SIZE, 0.0)
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     addStackEntries (m_plugin.m_masterStack);
     applySnapSettings();
@@ -185,13 +184,6 @@ void LumbraProcessor::initAlgoSpecific (int numChannels)
 }
 
 void LumbraProcessor::flushExtra() { m_correlationAverages.fill (0.0); }
-
-const KV_Parameter* LumbraProcessor::audibleEntry (int id) const noexcept
-{
-    if (m_plugin.m_instances.size() != 2)
-        return nullptr;
-    return m_plugin.m_instances[size_t (m_plugin.getAudibleInstanceIndex())].m_params.find (id);
-}
 
 //==============================================================================
 // Buses

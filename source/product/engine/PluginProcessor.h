@@ -75,8 +75,18 @@ public:
     void processBlockInner (const T** inputs, T** outputs, int numInputChannels, int numSamples, T inputPeak,
                             bool bypassed, bool sidechain);
 
-    // One step of the correlation meter from the delayed dry frame and the wet frame.
+    // One step of the correlation meter from the delayed dry frame and the wet frame: the
+    // averages (accumulateCorrelation), then the reading for the display (publishCorrelation).
+    // The block routine updates the averages per frame and publishes once per block.
     void updateCorrelationMeter (double dryL, double dryR, double wetL, double wetR);
+    void accumulateCorrelation (double dryL, double dryR, double wetL, double wetR) noexcept
+    {
+        const double k = m_correlationCoeff;
+        const double x[6] = {dryL * dryR, dryL * dryL, dryR * dryR, wetL * wetR, wetL * wetL, wetR * wetR};
+        for (size_t i = 0; i < m_correlationAverages.size(); ++i)
+            m_correlationAverages[i] = k * m_correlationAverages[i] + (1.0 - k) * x[i];
+    }
+    void publishCorrelation();
 
     // Fills a master stack as the constructor does: one entry per KVP id but curve_selection,
     // with its smoothing time, update class and placeholder value.
@@ -89,12 +99,29 @@ public:
     double m_correlationCoeff = 0.0;
 
 private:
+    // Frames per pass of the block routine.
+    static constexpr int BLOCK_RUN = 256;
+
     void applySnapSettings();
     // The current value of an entry in the audible instance's stack; null when missing.
-    const KV_Parameter* audibleEntry (int id) const noexcept;
+    const KV_Parameter* audibleEntry (int id) const noexcept
+    {
+        if (m_plugin.m_instances.size() != 2)
+            return nullptr;
+        return m_plugin.m_instances[size_t (m_plugin.getAudibleInstanceIndex())].m_params.find (id);
+    }
 
-    // The frame written into the dry line (its first channels are used).
-    std::vector<double> m_dryInput;
+    // One run of the block routine: input and dry frames per channel, the wet frames (mixed in
+    // place into the output frames), the wet gain and the Delta factor per frame.
+    struct Run
+    {
+        std::array<std::array<double, BLOCK_RUN>, 2> in{};
+        std::array<std::array<double, BLOCK_RUN>, FRAME_SIZE> dry{};
+        std::array<std::array<double, BLOCK_RUN>, FRAME_SIZE> wet{};
+        std::array<double, BLOCK_RUN> gain{};
+        std::array<double, BLOCK_RUN> delta{};
+    };
+    Run m_run;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumbraProcessor)
 };
