@@ -12,7 +12,8 @@
 // - LumbraPluginVsFloor/<rate>/<mode>: the whole processor per second of stereo audio in
 //   512-sample blocks (preset "Default", M/S, or "Default L-R"), next to the FFT floor of its
 //   correction (FftFloor.h) timed in the same iteration. Counters plugin_ms and floor_ms per
-//   second of audio, and ratio = plugin / floor (the goal is at most 2.5).
+//   second of audio, ratio = plugin / floor (the goal is at most 2.5), and measured_plans (1:
+//   the plug-in's plans are measured ones, like the floor's).
 // - LumbraInstanceCreation: constructing and preparing (48 kHz, 512) a further instance while
 //   the earlier ones live, in ms (eight of them after a first one).
 // - LumbraFirstInstance: the same for the first instance of the process; run it alone
@@ -21,6 +22,7 @@
 // the medians.
 
 #include "FftFloor.h"
+#include "KV_FftPlanner.h"
 #include "LumbraProcessorRig.h"
 
 #include <benchmark/benchmark.h>
@@ -170,6 +172,10 @@ void LumbraPluginVsFloor (benchmark::State& state)
     state.counters["plugin_ms"] = pluginSeconds / iterations * 1e3;
     state.counters["floor_ms"] = floorSeconds / iterations * 1e3;
     state.counters["ratio"] = pluginSeconds / floorSeconds;
+    // 1 when the plug-in runs on measured plans (see bench_main.cpp), else 0.
+    auto measured = [] (int n)
+    { return KV_FftPlanner::shared().plans ({true, n, 0}).quality == KV_FftPlanner::Quality::Measured; };
+    state.counters["measured_plans"] = measured (blockSize) && measured (2 * blockSize) ? 1.0 : 0.0;
     state.SetLabel (midSide ? "M/S" : "L/R");
 }
 

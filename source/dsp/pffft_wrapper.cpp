@@ -1,77 +1,31 @@
 #include "pffft_wrapper.h"
 
-#include <fftw3.h>
+#include "KV_FftPlanner.h"
+#include "KV_FftwApi.h"
 
 #include <complex>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <type_traits>
 
 namespace
 {
-// FFTW's planner keeps global state: every plan is made and destroyed under this lock.
-std::mutex& plannerLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-// Chosen by measurement (bench/bench_fft.cpp and planner timings on this platform): plans
-// made with FFTW_MEASURE run 20..30 % faster than FFTW_ESTIMATE plans at 4096..16384 points,
-// but making them takes 0.5..1.5 s per size (FFTW_PATIENT: 3..18 s), and a time-limited
-// measurement gives plans no better than estimated ones. A plug-in is prepared on the host's
-// thread whenever the sample rate changes, so planning must be instant; the transforms cost a
-// few microseconds per block either way.
-constexpr unsigned kPlannerFlags = FFTW_ESTIMATE;
-
 bool isSimdAligned (const void* p) { return (reinterpret_cast<std::uintptr_t> (p) & 63u) == 0; }
-
-// The two FFTW flavours behind one interface.
-template <typename T>
-struct Fftw;
-
-template <>
-struct Fftw<float>
-{
-    using Complex = fftwf_complex;
-    using Plan = fftwf_plan;
-    static Plan r2c (int n, float* in, Complex* out) { return fftwf_plan_dft_r2c_1d (n, in, out, kPlannerFlags); }
-    static Plan c2r (int n, Complex* in, float* out) { return fftwf_plan_dft_c2r_1d (n, in, out, kPlannerFlags); }
-    static Plan dft (int n, Complex* io, int sign) { return fftwf_plan_dft_1d (n, io, io, sign, kPlannerFlags); }
-    static void execR2C (Plan p, float* in, Complex* out) { fftwf_execute_dft_r2c (p, in, out); }
-    static void execC2R (Plan p, Complex* in, float* out) { fftwf_execute_dft_c2r (p, in, out); }
-    static void execDft (Plan p, Complex* io) { fftwf_execute_dft (p, io, io); }
-    static void destroy (Plan p) { fftwf_destroy_plan (p); }
-};
-
-template <>
-struct Fftw<double>
-{
-    using Complex = fftw_complex;
-    using Plan = fftw_plan;
-    static Plan r2c (int n, double* in, Complex* out) { return fftw_plan_dft_r2c_1d (n, in, out, kPlannerFlags); }
-    static Plan c2r (int n, Complex* in, double* out) { return fftw_plan_dft_c2r_1d (n, in, out, kPlannerFlags); }
-    static Plan dft (int n, Complex* io, int sign) { return fftw_plan_dft_1d (n, io, io, sign, kPlannerFlags); }
-    static void execR2C (Plan p, double* in, Complex* out) { fftw_execute_dft_r2c (p, in, out); }
-    static void execC2R (Plan p, Complex* in, double* out) { fftw_execute_dft_c2r (p, in, out); }
-    static void execDft (Plan p, Complex* io) { fftw_execute_dft (p, io, io); }
-    static void destroy (Plan p) { fftw_destroy_plan (p); }
-};
-
 } // namespace
 
-// One setup: the two plans of a size and kind, and the scratch memory they run on.
+// One setup: the process's plans of a size and kind (KV_FftPlanner, shared with every other
+// setup of that shape) and the scratch memory they run on here.
 template <typename T>
 struct KV_FftwSetupBase
 {
-    using Api = Fftw<T>;
+    using Api = KV_Fftw<T>;
     using Complex = typename Api::Complex;
 
     int n = 0;
     int kind = 0;
-    typename Api::Plan forward = nullptr;
-    typename Api::Plan backward = nullptr;
+    typename Api::Plan forward = nullptr;  // not owned
+    typename Api::Plan backward = nullptr; // not owned
     Complex* spectrum = nullptr; // N/2 + 1 bins (real) or N bins (complex), transformed in place
     T* samples = nullptr;        // N real samples: stands in for caller memory that is not aligned
 
@@ -85,29 +39,14 @@ struct KV_FftwSetupBase
         if (spectrum == nullptr || samples == nullptr)
             return false;
 
-        std::lock_guard<std::mutex> guard (plannerLock());
-        if (kind == 0)
-        {
-            forward = Api::r2c (n, samples, spectrum);
-            backward = Api::c2r (n, spectrum, samples);
-        }
-        else
-        {
-            forward = Api::dft (n, spectrum, FFTW_FORWARD);
-            backward = Api::dft (n, spectrum, FFTW_BACKWARD);
-        }
+        const auto& plans = KV_FftPlanner::shared().plans ({std::is_same_v<T, float>, n, kind});
+        forward = static_cast<typename Api::Plan> (plans.forward);
+        backward = static_cast<typename Api::Plan> (plans.backward);
         return forward != nullptr && backward != nullptr;
     }
 
     ~KV_FftwSetupBase()
     {
-        {
-            std::lock_guard<std::mutex> guard (plannerLock());
-            if (forward != nullptr)
-                Api::destroy (forward);
-            if (backward != nullptr)
-                Api::destroy (backward);
-        }
         kv_aligned_free (spectrum);
         kv_aligned_free (samples);
     }
