@@ -62,8 +62,7 @@ FFT_Impl_Base<T>::FFT_Impl_Base (int size) : fft_size (size)
 
     input_buffer.resize (std::size_t (size));
     output_buffer.resize (std::size_t (size));
-    work_buffer.resize (std::size_t (size));
-    if (input_buffer.block == nullptr || output_buffer.block == nullptr || work_buffer.block == nullptr)
+    if (input_buffer.block == nullptr || output_buffer.block == nullptr)
         throw std::bad_alloc();
     input_zeros_from = std::size_t (size); // not zeroed yet
 }
@@ -71,7 +70,6 @@ FFT_Impl_Base<T>::FFT_Impl_Base (int size) : fft_size (size)
 template <typename T>
 FFT_Impl_Base<T>::~FFT_Impl_Base()
 {
-    work_buffer.release();
     output_buffer.release();
     input_buffer.release();
     pffft.destroy_setup();
@@ -83,7 +81,6 @@ void FFT_Impl_Base<T>::copy_from (const FFT_Impl_Base& source)
     const std::size_t bytes = sizeof (T) * std::size_t (fft_size);
     std::memcpy (input_buffer.block, source.input_buffer.block, bytes);
     std::memcpy (output_buffer.block, source.output_buffer.block, bytes);
-    std::memcpy (work_buffer.block, source.work_buffer.block, bytes);
     input_zeros_from = source.input_zeros_from;
 }
 
@@ -93,7 +90,6 @@ void FFT_Impl_Base<T>::flush()
     const std::size_t bytes = sizeof (T) * std::size_t (fft_size);
     std::memset (input_buffer.block, 0, bytes);
     std::memset (output_buffer.block, 0, bytes);
-    std::memset (work_buffer.block, 0, bytes);
     input_zeros_from = 0;
 }
 
@@ -404,19 +400,7 @@ KV_FFT& KV_FFT::operator= (const KV_FFT& other)
     initialized = other.initialized;
     minimum_phase_enabled = other.minimum_phase_enabled;
     impl = other.impl != nullptr ? other.impl->clone() : nullptr;
-
-    if (other.initialized)
-    {
-        time_buffer = other.time_buffer;
-        spectrum = other.spectrum;
-        min_phase_result = other.min_phase_result;
-        log_spectrum = other.log_spectrum;
-        log_magnitude = other.log_magnitude;
-        cepstrum = other.cepstrum;
-        folded_cepstrum = other.folded_cepstrum;
-        folded_spectrum = other.folded_spectrum;
-        min_phase_spectrum = other.min_phase_spectrum;
-    }
+    impl_precision = other.impl_precision;
     return *this;
 }
 
@@ -429,83 +413,40 @@ KV_FFT& KV_FFT::operator= (KV_FFT&& other) noexcept
 void swap (KV_FFT& a, KV_FFT& b) noexcept
 {
     std::swap (a.impl, b.impl);
+    std::swap (a.impl_precision, b.impl_precision);
     std::swap (a.fft_size, b.fft_size);
     std::swap (a.initialized, b.initialized);
     std::swap (a.minimum_phase_enabled, b.minimum_phase_enabled);
-    a.time_buffer.swap (b.time_buffer);
-    a.spectrum.swap (b.spectrum);
-    a.min_phase_result.swap (b.min_phase_result);
-    a.log_spectrum.swap (b.log_spectrum);
-    a.log_magnitude.swap (b.log_magnitude);
-    a.cepstrum.swap (b.cepstrum);
-    a.folded_cepstrum.swap (b.folded_cepstrum);
-    a.folded_spectrum.swap (b.folded_spectrum);
-    a.min_phase_spectrum.swap (b.min_phase_spectrum);
 }
 
 void KV_FFT::init (int size, bool minimum_phase, FFT_Precision precision)
 {
+    // A back end of this size and precision is kept (it is flushed below); otherwise a new one.
     bool built = true;
-    try
+    const bool keep = impl != nullptr && initialized && impl->get_fft_size() == size && impl_precision == precision;
+    if (! keep)
     {
-        std::unique_ptr<FFT_Interface> fresh;
-        if (precision == FFT_FLOAT)
-            fresh = std::make_unique<FFT_Float_Impl> (size);
-        else
-            fresh = std::make_unique<FFT_Double_Impl> (size);
-        impl = std::move (fresh);
-    }
-    catch (const std::exception&)
-    {
-        built = false; // the previous back end (if any) stays
+        try
+        {
+            std::unique_ptr<FFT_Interface> fresh;
+            if (precision == FFT_FLOAT)
+                fresh = std::make_unique<FFT_Float_Impl> (size);
+            else
+                fresh = std::make_unique<FFT_Double_Impl> (size);
+            impl = std::move (fresh);
+            impl_precision = precision;
+        }
+        catch (const std::exception&)
+        {
+            built = false; // the previous back end (if any) stays
+        }
     }
 
     fft_size = size;
     minimum_phase_enabled = minimum_phase;
-
-    const arma::uword n = arma::uword (std::max (size, 0));
-    const arma::uword bins = n / 2 + 1;
-    time_buffer.set_size (n);
-    min_phase_result.set_size (n);
-    spectrum.set_size (bins);
-    log_spectrum.set_size (bins);
-    if (minimum_phase)
-    {
-        log_magnitude.set_size (bins);
-        folded_spectrum.set_size (bins);
-        min_phase_spectrum.set_size (bins);
-        cepstrum.set_size (n);
-        folded_cepstrum.set_size (n);
-    }
-    else
-    {
-        log_magnitude.reset();
-        folded_spectrum.reset();
-        min_phase_spectrum.reset();
-        cepstrum.reset();
-        folded_cepstrum.reset();
-    }
-
     initialized = built;
     if (impl != nullptr && built)
         impl->flush();
-    zero_columns();
-}
-
-void KV_FFT::zero_columns()
-{
-    time_buffer.zeros();
-    spectrum.zeros();
-    min_phase_result.zeros();
-    log_spectrum.zeros();
-    if (minimum_phase_enabled)
-    {
-        log_magnitude.zeros();
-        cepstrum.zeros();
-        folded_cepstrum.zeros();
-        folded_spectrum.zeros();
-        min_phase_spectrum.zeros();
-    }
 }
 
 void KV_FFT::flush()
@@ -514,7 +455,6 @@ void KV_FFT::flush()
         return;
     if (impl != nullptr)
         impl->flush();
-    zero_columns();
 }
 
 int KV_FFT::get_fft_size() const

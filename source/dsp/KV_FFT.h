@@ -85,7 +85,6 @@ private:
     mutable PFFFTBase<T> pffft;
     AlignedBuffer<T> input_buffer;
     AlignedBuffer<T> output_buffer;
-    AlignedBuffer<T> work_buffer;
     // input_buffer holds zeros from this index on (what was not rewritten since it was zeroed).
     mutable std::size_t input_zeros_from = 0;
 };
@@ -106,7 +105,9 @@ public:
 
 // Real FFT of one power-of-two size N >= 32: N real samples to N/2 + 1 bins and back.
 // The forward transform is not scaled; the inverse divides by N. After init() the
-// transforms, minimum_phase_realtime() and flush() allocate nothing.
+// transforms, minimum_phase_realtime() and flush() allocate nothing. All scratch memory is
+// the back end's: two N-element buffers beside the process's shared plans (KV_FftPlanner)
+// and their spectrum; the minimum-phase conversion works there too.
 class KV_FFT
 {
 public:
@@ -164,22 +165,11 @@ public:
     static void ifftshift (arma::Col<T>& x);
 
 private:
-    void zero_columns();
-
     std::unique_ptr<FFT_Interface> impl;
+    FFT_Precision impl_precision = FFT_FLOAT;
     int fft_size = 0;
     bool initialized = false;
     bool minimum_phase_enabled = false;
-
-    mutable arma::Col<double> time_buffer;
-    mutable arma::Col<std::complex<double>> spectrum;
-    mutable arma::Col<double> min_phase_result;
-    mutable arma::Col<std::complex<double>> log_spectrum;
-    mutable arma::Col<double> log_magnitude;
-    mutable arma::Col<double> cepstrum;
-    mutable arma::Col<double> folded_cepstrum;
-    mutable arma::Col<std::complex<double>> folded_spectrum;
-    mutable arma::Col<std::complex<double>> min_phase_spectrum;
 };
 
 template <typename T>

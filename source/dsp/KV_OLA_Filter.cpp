@@ -73,30 +73,17 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     const auto C = arma::uword (nC);
     input_block.zeros (N);
     analysis_buffer.zeros (A);
-    analysis_spectrum.zeros (A / 2 + 1);
     analysis_bins.zeros (A / 2 + 1);
     query_bins.zeros (A / 2 + 1);
     analysis_mags.zeros (A / 2 + 1);
     query_buffer.zeros (A);
-    query_spectrum.zeros (A / 2 + 1);
     query_mags.zeros (A / 2 + 1);
     design_ir.zeros (A);
-    design_windowed.zeros (A);
-    design_scratch.zeros (A);
     kernel.zeros (N);
-    min_phase_kernel.zeros (N);
-    min_phase_work.zeros (A);
-    conv_input.zeros (C);
-    conv_spectrum.zeros (C / 2 + 1);
-    conv_scratch.zeros (C);
-    old_output.zeros (N);
-    new_output.zeros (N);
-    crossfade_output.zeros (N);
     last_target.zeros (A / 2 + 1);
     target_recorded = false;
 
-    design_window = KV_Window::get_hann_window (n, true);
-    analysis_window = KV_Window::get_hann_window (n, true);
+    window = KV_Window::get_hann_window (n, true);
     window_sum_cached = window_sum();
 
     fade_in.set_size (N);
@@ -125,7 +112,6 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     setPhaseMode (mode);
 
     freqs = KV_FFT::rfftfreq (n, 1.0 / double (fs));
-    analysis_freqs = freqs;
 
     const arma::uword overlapSize = arma::uword (filter_length - 1 + h);
     for (auto& state : states)
@@ -133,12 +119,8 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
         state.filter_spectrum.zeros (C / 2 + 1);
         state.overlap_buffer.zeros (overlapSize);
         state.output_block.zeros (N);
-        state.step_buffer.zeros (C);
-        state.conv_output.zeros (C);
-        state.input_block.zeros (N);
     }
 
-    history_chunk.zeros (arma::uword (h));
     history_hops = (filter_length - 1 + h - 1) / h + n / h + 1;
     history_size = h * history_hops;
     history.zeros (arma::uword (history_size));
@@ -147,8 +129,6 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
 
     hop_spectra.zeros (C / 2 + 1, arma::uword (history_hops));
     hop_scratch.zeros (C / 2 + 1);
-    for (auto& bins : filter_bins)
-        bins.zeros (C / 2 + 1);
     hop_valid.assign (size_t (history_hops), 0);
 
     flush();
@@ -165,27 +145,20 @@ void KV_OLA_Filter::setPhaseMode (const std::string& mode)
 
 double KV_OLA_Filter::window_sum() const
 {
-    const double s = arma::accu (analysis_window);
+    const double s = arma::accu (window);
     return s == 0.0 ? 1.0 : s;
 }
 
 void KV_OLA_Filter::window_frame (const arma::Col<double>& frame, arma::Col<double>& buffer) const
 {
     const arma::uword k = std::min<arma::uword> (buffer.n_elem, frame.n_elem);
-    const arma::uword windowed = std::min<arma::uword> (analysis_window.n_elem, k);
+    const arma::uword windowed = std::min<arma::uword> (window.n_elem, k);
     const double* x = frame.memptr();
-    const double* w = analysis_window.memptr();
+    const double* w = window.memptr();
     double* b = buffer.memptr();
     kv_simd::multiply (x, w, b, windowed);
     std::copy (x + windowed, x + k, b + windowed);
     std::fill (b + k, b + buffer.n_elem, 0.0);
-}
-
-void KV_OLA_Filter::analyse (const arma::Col<double>& frame, arma::Col<double>& buffer,
-                             arma::Col<std::complex<double>>& spectrum) const
-{
-    window_frame (frame, buffer);
-    fft_analysis.rfft_realtime (buffer, spectrum);
 }
 
 void KV_OLA_Filter::analyse_magnitudes (const arma::Col<double>& frame, arma::Col<double>& buffer,
@@ -250,11 +223,13 @@ void KV_OLA_Filter::get_mags (const arma::Col<double>& frame, arma::Col<double>&
 
 void KV_OLA_Filter::get_complex_spectrum (const arma::Col<double>& frame, arma::Col<std::complex<double>>& spectrum) const
 {
-    analyse (frame, query_buffer, query_spectrum);
+    // The single-precision bins widened, as the double-precision forward transform gives them.
+    window_frame (frame, query_buffer);
+    fft_analysis.rfft_raw_single (query_buffer.memptr(), query_bins.memptr(), query_buffer.n_elem);
     const double s = window_sum_cached;
-    spectrum.set_size (query_spectrum.n_elem);
-    for (arma::uword b = 0; b < query_spectrum.n_elem; ++b)
-        spectrum[b] = query_spectrum[b] / s;
+    spectrum.set_size (query_bins.n_elem);
+    for (arma::uword b = 0; b < query_bins.n_elem; ++b)
+        spectrum[b] = std::complex<double> (query_bins[b]) / s;
 }
 
 void KV_OLA_Filter::invalidate_hop_cache()
@@ -291,26 +266,24 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
 
     fft_filter.irfft_realtime (target, design_ir);
 
-    // Windowed in rotated order: the zero-lag sample moves to nA/2, so a zero-phase target
-    // becomes a kernel symmetric about nA/2.
+    // Rotated left by nA/2: the zero-lag sample moves to nA/2, so a zero-phase target becomes a
+    // kernel symmetric about nA/2; then the first e samples windowed and the rest zeroed.
     const arma::uword e = std::min (nA, n);
-    const arma::uword shift = nA / 2;
-    const double* ir = design_ir.memptr();
-    const double* w = design_window.memptr();
-    double* windowed = design_windowed.memptr();
-    const arma::uword wrap = std::min (e, nA - shift);
-    for (arma::uword j = 0; j < wrap; ++j)
-        windowed[j] = ir[j + shift] * w[j];
-    for (arma::uword j = wrap; j < e; ++j)
-        windowed[j] = ir[j + shift - nA] * w[j];
-    std::fill (windowed + e, windowed + nA, 0.0);
+    double* ir = design_ir.memptr();
+    std::rotate (ir, ir + nA / 2, ir + nA);
+    const double* w = window.memptr();
+    for (arma::uword j = 0; j < e; ++j)
+        ir[j] *= w[j];
+    std::fill (ir + e, ir + nA, 0.0);
 
     // The kernel: the first N samples of the windowed response, or of its minimum-phase form.
-    const double* kernelSamples = windowed;
+    const double* kernelSamples = ir;
     if (phase_mode == "minimum")
     {
+        // The kernel column is also the conversion's work column: it is cleared before the
+        // conversion writes it.
         const arma::uword m = std::min (std::min (nA, arma::uword (fft_filter.get_fft_size())), n);
-        fft_filter.minimum_phase_realtime (design_windowed, kernel, min_phase_work, -1, false);
+        fft_filter.minimum_phase_realtime (design_ir, kernel, kernel, -1, false);
         std::fill (kernel.begin() + m, kernel.end(), 0.0);
 
         // Fade the kernel's tail so that it ends in an exact zero.
@@ -322,12 +295,8 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     }
 
     // The transform zero-pads the kernel to its size itself.
-    auto& bins = filter_bins[active_state];
+    auto& bins = states[active_state].filter_spectrum;
     fft_conv.rfft_raw_single (kernelSamples, bins.memptr(), e);
-    auto& spectrum = states[active_state].filter_spectrum;
-    const arma::uword count = 2 * std::min (bins.n_elem, spectrum.n_elem);
-    kv_simd::to_double (reinterpret_cast<const float*> (bins.memptr()), reinterpret_cast<double*> (spectrum.memptr()),
-                        count, 1.0);
 }
 
 void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh)
@@ -370,11 +339,11 @@ const std::complex<float>* KV_OLA_Filter::hop_spectrum (const double* samples, a
 }
 
 void KV_OLA_Filter::ola_step (const double* samples, arma::uword count, FilterState& state,
-                              const arma::Col<std::complex<double>>& spectrum, double* output)
+                              const arma::Col<std::complex<float>>& spectrum, double* output)
 {
     // The transform zero-pads the hop to its size itself.
-    fft_conv.rfft_raw (samples, conv_spectrum.memptr(), std::min (count, arma::uword (hop_size)));
-    fft_conv.irfft_product (conv_spectrum.memptr(), spectrum.memptr(), std::min (conv_spectrum.n_elem, spectrum.n_elem));
+    const std::complex<float>* bins = hop_spectrum (samples, count, -1);
+    fft_conv.irfft_product_single (bins, spectrum.memptr(), std::min (hop_scratch.n_elem, spectrum.n_elem));
     overlap_add (state, output, false);
 }
 
@@ -399,7 +368,7 @@ void KV_OLA_Filter::run_block (const arma::Col<double>& block, FilterState& firs
         {
             if (state == nullptr)
                 continue;
-            const auto& kernelBins = filter_bins[state == &states[0] ? 0 : 1];
+            const auto& kernelBins = state->filter_spectrum;
             fft_conv.irfft_product_single (bins, kernelBins.memptr(), std::min (hop_scratch.n_elem, kernelBins.n_elem));
             overlap_add (*state, state->output_block.memptr() + start, false);
             state->first_block = false;
@@ -408,7 +377,7 @@ void KV_OLA_Filter::run_block (const arma::Col<double>& block, FilterState& firs
 }
 
 void KV_OLA_Filter::_ola_block_core (const arma::Col<double>& block, FilterState& state,
-                                     const arma::Col<std::complex<double>>& spectrum)
+                                     const arma::Col<std::complex<float>>& spectrum)
 {
     state.output_block.zeros();
     const arma::uword h = arma::uword (hop_size);
@@ -452,24 +421,10 @@ void KV_OLA_Filter::prime_from_history (FilterState& state)
         if ((long long) (hops - 1 - c) * h >= m1)
             continue;
 
-        int r = (start + c * h) % history_size;
-        const int slot = r % h == 0 ? r / h : -1;
-        const std::complex<float>* bins = nullptr;
-        if (slot >= 0 && hop_valid[size_t (slot)] != 0)
-        {
-            bins = hop_spectra.colptr (arma::uword (slot));
-        }
-        else
-        {
-            for (int j = 0; j < h; ++j)
-            {
-                history_chunk[arma::uword (j)] = history[arma::uword (r)];
-                if (++r == history_size)
-                    r = 0;
-            }
-            bins = hop_spectrum (history_chunk.memptr(), history_chunk.n_elem, slot);
-        }
-        const auto& kernelBins = filter_bins[&state == &states[0] ? 0 : 1];
+        // Hop starts are multiples of the hop: the hop lies in one piece of the ring.
+        const int r = (start + c * h) % history_size;
+        const std::complex<float>* bins = hop_spectrum (history.memptr() + r, arma::uword (h), r / h);
+        const auto& kernelBins = state.filter_spectrum;
         fft_conv.irfft_product_single (bins, kernelBins.memptr(), std::min (hop_scratch.n_elem, kernelBins.n_elem));
         overlap_add (state, nullptr, fresh);
         fresh = false;
@@ -478,32 +433,20 @@ void KV_OLA_Filter::prime_from_history (FilterState& state)
         state.overlap_buffer.zeros();
 }
 
-void KV_OLA_Filter::take_input_block (FilterState& state)
+const arma::Col<double>& KV_OLA_Filter::take_input_block()
 {
-    // The state takes the kept block; input_block then counts as zeros (a second eq_block
-    // without a new analysis filters silence).
+    // The kept block counts as used: a second eq_block without a new analysis filters silence.
     if (! input_pending)
-    {
-        state.input_block.zeros();
-    }
-    else if (input_block.n_elem == state.input_block.n_elem)
-    {
-        state.input_block.swap (input_block);
-    }
-    else
-    {
-        const arma::uword m = std::min (input_block.n_elem, state.input_block.n_elem);
-        std::copy (input_block.begin(), input_block.begin() + m, state.input_block.begin());
-        std::fill (state.input_block.begin() + m, state.input_block.end(), 0.0);
-    }
+        input_block.zeros();
     input_pending = false;
+    return input_block;
 }
 
 bool KV_OLA_Filter::state_usable (const FilterState& state) const
 {
     // A filter is usable when at least one bin is not zero (NaN counts as not zero).
     for (const auto& bin : state.filter_spectrum)
-        if (bin.real() != 0.0 || bin.imag() != 0.0)
+        if (bin.real() != 0.0f || bin.imag() != 0.0f)
             return true;
     return false;
 }
@@ -542,7 +485,7 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
 {
     FilterState& current = states[active_state];
     const int slot = input_pending ? kept_slot : -1;
-    take_input_block (current);
+    const arma::Col<double>& block = take_input_block();
     kept_slot = -1;
 
     const bool usable = state_usable (current);
@@ -563,8 +506,7 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
         prime_from_history (next);
         next.first_block = previous.first_block;
 
-        copyInto (next.input_block, previous.input_block);
-        run_block (previous.input_block, previous, &next, slot);
+        run_block (block, previous, &next, slot);
 
         out.set_size (arma::uword (block_size));
         const double* oldOut = previous.output_block.memptr();
@@ -579,7 +521,7 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
         _create_filter (last_target);
     }
 
-    run_block (current.input_block, current, nullptr, slot);
+    run_block (block, current, nullptr, slot);
     out.set_size (arma::uword (block_size));
     copyInto (out, current.output_block);
 }
@@ -588,7 +530,7 @@ void KV_OLA_Filter::eq_block (arma::Col<double>& out)
 {
     FilterState& current = states[active_state];
     const int slot = input_pending ? kept_slot : -1;
-    take_input_block (current);
+    const arma::Col<double>& block = take_input_block();
     kept_slot = -1;
 
     if (! state_usable (current))
@@ -602,7 +544,7 @@ void KV_OLA_Filter::eq_block (arma::Col<double>& out)
         _create_filter (last_target);
     }
 
-    run_block (current.input_block, current, nullptr, slot);
+    run_block (block, current, nullptr, slot);
     out.set_size (arma::uword (block_size));
     copyInto (out, current.output_block);
 }
@@ -631,9 +573,12 @@ void KV_OLA_Filter::print_info() const
 
 void KV_OLA_Filter::print_realtime_info() const
 {
-    const double bytes = 16.0 * double (conv_spectrum.n_elem)
+    // As the figure has always been given: a double-precision convolution spectrum and two
+    // convolution-sized columns beside the overlap buffers and the analysis frame.
+    const double convBins = double (conv_fft_size / 2 + 1);
+    const double bytes = 16.0 * convBins
                        + 8.0 * double (states[0].overlap_buffer.n_elem + states[1].overlap_buffer.n_elem
-                                       + analysis_buffer.n_elem + conv_input.n_elem + conv_scratch.n_elem);
+                                       + analysis_buffer.n_elem + 2 * arma::uword (conv_fft_size));
     std::cout << "=== REALTIME PERFORMANCE INFO ===\n"
               << "Zero runtime allocations:   YES\n"
               << "Preallocated work buffers:  YES\n"

@@ -19,19 +19,20 @@ struct KV_Window
 // kernel designed from a complex target response (linear or minimum phase). A changed
 // target is designed into the idle of two filter states, which is primed from the input
 // history and cross-faded in over one block. After init() nothing allocates as long as
-// callers pass output columns of the right size.
+// callers pass output columns of the right size. Memory, for block size N: about 30 N doubles
+// of columns (the history of three blocks, two filter states with their convolution tails and
+// single-precision kernel spectra, the hop spectra of the history) and the three transforms'
+// buffers; nothing is kept that is not read.
 class KV_OLA_Filter
 {
 public:
     struct FilterState
     {
-        arma::Col<std::complex<double>> filter_spectrum;
+        // The transform of the zero-padded kernel, in single precision as the transform makes it.
+        arma::Col<std::complex<float>> filter_spectrum;
         arma::Col<double> overlap_buffer;
         bool first_block = true;
         arma::Col<double> output_block;
-        arma::Col<double> step_buffer;
-        arma::Col<double> conv_output;
-        arma::Col<double> input_block;
     };
 
     KV_OLA_Filter() = default;
@@ -52,7 +53,8 @@ public:
     void get_mags (const arma::Col<double>& frame, arma::Col<double>& magnitudes) const;
     void get_complex_spectrum (const arma::Col<double>& frame, arma::Col<std::complex<double>>& spectrum) const;
     void get_freqs (arma::Col<double>& out) const { out = freqs; }
-    void get_analysis_freqs (arma::Col<double>& out) const { out = analysis_freqs; }
+    // The analysis bins are the equaliser's bins.
+    void get_analysis_freqs (arma::Col<double>& out) const { out = freqs; }
 
     // Filters the block kept by the last process_block_get_mags, redesigning when the target
     // changed. `out` is resized to N.
@@ -79,13 +81,12 @@ public:
     int get_design_count() const { return design_count; }
 
     void _create_filter (const arma::Col<std::complex<double>>& target);
-    void _ola_block_core (const arma::Col<double>& block, FilterState& state, const arma::Col<std::complex<double>>& spectrum);
+    void _ola_block_core (const arma::Col<double>& block, FilterState& state, const arma::Col<std::complex<float>>& spectrum);
     void _ola_chunk_for_history (const arma::Col<double>& chunk, FilterState& state);
     void _eq_block_internal (const arma::Col<double>& block);
     void _eq_with_state (const arma::Col<double>& block, FilterState& state);
 
 private:
-    void analyse (const arma::Col<double>& frame, arma::Col<double>& buffer, arma::Col<std::complex<double>>& spectrum) const;
     double window_sum() const;
     void window_frame (const arma::Col<double>& frame, arma::Col<double>& buffer) const;
     // Windows the frame into buffer and sets mags to the magnitudes of its bins divided by the
@@ -96,7 +97,7 @@ private:
     bool equals_recorded_target (const arma::Col<std::complex<double>>& target) const;
     void record_target (const arma::Col<std::complex<double>>& target);
     void ola_step (const double* samples, arma::uword count, FilterState& state,
-                   const arma::Col<std::complex<double>>& spectrum, double* output);
+                   const arma::Col<std::complex<float>>& spectrum, double* output);
     // Overlap-add of the convolution that fft_conv has just inverse-transformed: writes the
     // finished hop to `output` (null: discards it) and moves the tail to the front. With
     // `fresh`, the state's tail counts as all zeros.
@@ -108,7 +109,9 @@ private:
     // (`second` may be null). `slot`: cache slot of the block's first hop, or -1.
     void run_block (const arma::Col<double>& block, FilterState& first, FilterState* second, int slot);
     void prime_from_history (FilterState& state);
-    void take_input_block (FilterState& state);
+    // The kept block for the next run: input_block, or zeros when no analysis has kept one since
+    // the last eq_block.
+    const arma::Col<double>& take_input_block();
     void invalidate_hop_cache();
 
     int sample_rate = 0;
@@ -131,42 +134,29 @@ private:
     bool target_recorded = false;
 
     arma::Col<double> freqs;
-    arma::Col<double> analysis_freqs;
-    arma::Col<double> design_window;
-    arma::Col<double> analysis_window;
+    // The periodic Hann window of N points, for the analysis and for the kernel design.
+    arma::Col<double> window;
     arma::Col<double> fade_in;
     arma::Col<double> fade_out;
     arma::Col<double> tail_fade;
     int tail_length = 0;
 
     arma::Col<double> analysis_buffer;
-    arma::Col<std::complex<double>> analysis_spectrum;
     arma::Col<double> analysis_mags;
     mutable arma::Col<double> query_buffer;
-    mutable arma::Col<std::complex<double>> query_spectrum;
     mutable arma::Col<double> query_mags;
     arma::Col<std::complex<float>> analysis_bins;
     mutable arma::Col<std::complex<float>> query_bins;
     double window_sum_cached = 1.0;
 
+    // The design: the target's impulse response, rotated and windowed in place, and the kernel.
     arma::Col<double> design_ir;
-    arma::Col<double> design_windowed;
-    arma::Col<double> design_scratch;
     arma::Col<double> kernel;
-    arma::Col<double> min_phase_kernel;
-    arma::Col<double> min_phase_work;
-    arma::Col<double> conv_input;
-    arma::Col<std::complex<double>> conv_spectrum;
-    arma::Col<double> conv_scratch;
-    arma::Col<double> old_output;
-    arma::Col<double> new_output;
-    arma::Col<double> crossfade_output;
 
     arma::Col<double> history;
     int history_size = 0;
     int history_write_pos = 0;
     int history_hops = 0;
-    arma::Col<double> history_chunk;
 
     FilterState states[2];
     int active_state = 1;
@@ -175,12 +165,10 @@ private:
     // Convolution spectra of the hops in `history`, one column per hop of the ring (`hop_valid`
     // marks those that match the history), so that priming a new state does not transform
     // again what the block runs already transformed. `kept_slot`: the slot of the first hop of
-    // input_block while that block is also the newest history (else -1).
+    // input_block while that block is also the newest history (else -1). Hop starts in the ring
+    // are multiples of the hop (the history advances by whole blocks), so a hop never wraps.
     arma::Mat<std::complex<float>> hop_spectra;
     arma::Col<std::complex<float>> hop_scratch;
-    // Each state's filter_spectrum as the transform made it, in single precision (the
-    // convolution reads these; filter_spectrum holds the same values widened).
-    arma::Col<std::complex<float>> filter_bins[2];
     std::vector<char> hop_valid;
     int kept_slot = -1;
     bool input_pending = false; // input_block holds a block that no eq_block has taken yet
