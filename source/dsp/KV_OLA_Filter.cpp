@@ -72,12 +72,7 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     const auto A = arma::uword (nA);
     const auto C = arma::uword (nC);
     input_block.zeros (N);
-    analysis_buffer.zeros (A);
-    analysis_bins.zeros (A / 2 + 1);
-    query_bins.zeros (A / 2 + 1);
     analysis_mags.zeros (A / 2 + 1);
-    query_buffer.zeros (A);
-    query_mags.zeros (A / 2 + 1);
     design_ir.zeros (A);
     kernel.zeros (N);
     last_target.zeros (A / 2 + 1);
@@ -209,7 +204,7 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
             history_write_pos = 0;
     }
 
-    analyse_magnitudes (input, analysis_buffer, analysis_bins, analysis_mags);
+    analyse_magnitudes (input, design_ir, hop_scratch, analysis_mags);
 
     if (magnitudes != nullptr)
         *magnitudes = analysis_mags;
@@ -217,19 +212,21 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
 
 void KV_OLA_Filter::get_mags (const arma::Col<double>& frame, arma::Col<double>& magnitudes) const
 {
-    analyse_magnitudes (frame, query_buffer, query_bins, query_mags);
-    magnitudes = query_mags;
+    // The magnitudes in the kernel's memory (at least nA/2 + 1 elements).
+    arma::Col<double> queried (kernel.memptr(), analysis_mags.n_elem, false, true);
+    analyse_magnitudes (frame, design_ir, hop_scratch, queried);
+    magnitudes = queried;
 }
 
 void KV_OLA_Filter::get_complex_spectrum (const arma::Col<double>& frame, arma::Col<std::complex<double>>& spectrum) const
 {
     // The single-precision bins widened, as the double-precision forward transform gives them.
-    window_frame (frame, query_buffer);
-    fft_analysis.rfft_raw_single (query_buffer.memptr(), query_bins.memptr(), query_buffer.n_elem);
+    window_frame (frame, design_ir);
+    fft_analysis.rfft_raw_single (design_ir.memptr(), hop_scratch.memptr(), design_ir.n_elem);
     const double s = window_sum_cached;
-    spectrum.set_size (query_bins.n_elem);
-    for (arma::uword b = 0; b < query_bins.n_elem; ++b)
-        spectrum[b] = std::complex<double> (query_bins[b]) / s;
+    spectrum.set_size (analysis_mags.n_elem);
+    for (arma::uword b = 0; b < spectrum.n_elem; ++b)
+        spectrum[b] = std::complex<double> (hop_scratch[b]) / s;
 }
 
 void KV_OLA_Filter::invalidate_hop_cache()
@@ -578,7 +575,7 @@ void KV_OLA_Filter::print_realtime_info() const
     const double convBins = double (conv_fft_size / 2 + 1);
     const double bytes = 16.0 * convBins
                        + 8.0 * double (states[0].overlap_buffer.n_elem + states[1].overlap_buffer.n_elem
-                                       + analysis_buffer.n_elem + 2 * arma::uword (conv_fft_size));
+                                       + design_ir.n_elem + 2 * arma::uword (conv_fft_size));
     std::cout << "=== REALTIME PERFORMANCE INFO ===\n"
               << "Zero runtime allocations:   YES\n"
               << "Preallocated work buffers:  YES\n"

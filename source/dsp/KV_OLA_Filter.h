@@ -141,17 +141,15 @@ private:
     arma::Col<double> tail_fade;
     int tail_length = 0;
 
-    arma::Col<double> analysis_buffer;
     arma::Col<double> analysis_mags;
-    mutable arma::Col<double> query_buffer;
-    mutable arma::Col<double> query_mags;
-    arma::Col<std::complex<float>> analysis_bins;
-    mutable arma::Col<std::complex<float>> query_bins;
     double window_sum_cached = 1.0;
 
     // The design: the target's impulse response, rotated and windowed in place, and the kernel.
-    arma::Col<double> design_ir;
-    arma::Col<double> kernel;
+    // Neither holds anything from one call to the next, so they are also the scratch of the
+    // analyses: design_ir the windowed frame (of process_block_get_mags and of the queries,
+    // get_mags and get_complex_spectrum), kernel the queries' magnitudes.
+    mutable arma::Col<double> design_ir;
+    mutable arma::Col<double> kernel;
 
     arma::Col<double> history;
     int history_size = 0;
@@ -168,7 +166,8 @@ private:
     // input_block while that block is also the newest history (else -1). Hop starts in the ring
     // are multiples of the hop (the history advances by whole blocks), so a hop never wraps.
     arma::Mat<std::complex<float>> hop_spectra;
-    arma::Col<std::complex<float>> hop_scratch;
+    // A hop's spectrum that no cache slot keeps; also the analyses' bins.
+    mutable arma::Col<std::complex<float>> hop_scratch;
     std::vector<char> hop_valid;
     int kept_slot = -1;
     bool input_pending = false; // input_block holds a block that no eq_block has taken yet

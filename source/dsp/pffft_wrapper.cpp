@@ -27,7 +27,9 @@ struct KV_FftwSetupBase
     typename Api::Plan forward = nullptr;  // not owned
     typename Api::Plan backward = nullptr; // not owned
     Complex* spectrum = nullptr; // N/2 + 1 bins (real) or N bins (complex), transformed in place
-    T* samples = nullptr;        // N real samples: stands in for caller memory that is not aligned
+    // N real samples standing in for caller memory that is not 64-byte aligned, allocated when
+    // such memory first comes (PFFFT's callers pass aligned memory; KV_FFT always does).
+    T* samples = nullptr;
 
     bool make (int size, int transformKind)
     {
@@ -35,8 +37,7 @@ struct KV_FftwSetupBase
         kind = transformKind;
         const std::size_t bins = kind == 0 ? std::size_t (n / 2 + 1) : std::size_t (n);
         spectrum = static_cast<Complex*> (kv_aligned_malloc (bins * sizeof (Complex)));
-        samples = static_cast<T*> (kv_aligned_malloc (std::size_t (n) * sizeof (T)));
-        if (spectrum == nullptr || samples == nullptr)
+        if (spectrum == nullptr)
             return false;
 
         const auto& plans = KV_FftPlanner::shared().plans ({std::is_same_v<T, float>, n, kind});
@@ -66,13 +67,20 @@ struct KV_FftwSetupBase
         }
     }
 
+    T* unalignedStandIn()
+    {
+        if (samples == nullptr)
+            samples = static_cast<T*> (kv_aligned_malloc (std::size_t (n) * sizeof (T)));
+        return samples;
+    }
+
     const T* forwardBins (const T* input)
     {
         T* in = const_cast<T*> (input); // r2c does not write its input
         if (! isSimdAligned (in))
         {
-            std::memcpy (samples, input, sizeof (T) * std::size_t (n));
-            in = samples;
+            in = unalignedStandIn();
+            std::memcpy (in, input, sizeof (T) * std::size_t (n));
         }
         Api::execR2C (forward, in, spectrum);
         return &spectrum[0][0];
@@ -86,8 +94,9 @@ struct KV_FftwSetupBase
         }
         else
         {
-            Api::execC2R (backward, spectrum, samples);
-            std::memcpy (output, samples, sizeof (T) * std::size_t (n));
+            T* out = unalignedStandIn();
+            Api::execC2R (backward, spectrum, out);
+            std::memcpy (output, out, sizeof (T) * std::size_t (n));
         }
     }
 

@@ -220,8 +220,6 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
     m_workSc.zeros (M, C);
     m_outBlock.zeros (M, C);
     m_widthRamp.zeros (M);
-    m_eqOut.zeros (M);
-    m_analysisIn.zeros (M);
 
     m_filters[0].get_freqs (m_binFreqs);
 
@@ -258,6 +256,9 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
         column->zeros (G);
     m_levels.zeros (G, 2);
     m_smoothed.zeros (G, 2);
+    // The curves follow the handles on the grid; the first configuration computes them on it.
+    if (m_depthCurve.n_elem != G || m_timingCurve.n_elem != G || m_targetCurve.n_elem != G)
+        m_depthPoints.dirty = m_timingPoints.dirty = m_targetPoints.dirty = true;
     m_depthCurve.resize (G);
     m_timingCurve.resize (G);
     m_targetCurve.resize (G);

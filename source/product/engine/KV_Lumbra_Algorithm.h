@@ -182,7 +182,6 @@ public:
     arma::Col<double> m_gridFreqs;
     arma::Col<double> m_gridDb;
     KV_Hermite_Interpolation m_bandToGrid;
-    arma::Col<double> m_analysisIn;
     arma::Col<double> m_mags;
     arma::Col<double> m_magsDb;
     arma::Col<double> m_bandLevels;
@@ -208,7 +207,6 @@ public:
     arma::Col<double> m_gridGains;
     arma::Col<double> m_binGains;
     arma::Col<std::complex<double>> m_eqTarget;
-    arma::Col<double> m_eqOut;
 
     // Grid-to-bin interpolation, prepared by init for the fixed axes: per bin the two grid
     // points and the weight of the second (linear in Hz), or where it takes an end gain.

@@ -59,7 +59,9 @@ void LumbraProcessor::addStackEntries (KV_ParameterStack& stack)
     constexpr int FLUSH = KV_Parameter::UPDATE_FLUSH;
     constexpr int NONE = KV_Parameter::UPDATE_NONE;
 
-    add (KVP.hostSampleRate, "hostSampleRate", 0, FLUSH, 44100.0f);
+    // No rate until prepareToPlay gives the host's: the instances that the constructor sets up
+    // stay unconfigured (cheap), and are built once, at the host's rate.
+    add (KVP.hostSampleRate, "hostSampleRate", 0, FLUSH, 0.0f);
     add (KVP.oversamplingX, "oversamplingX", 0, FLUSH, 1.0f);
     add (KVP.latencySamples, "latencySamples", 0, NONE, 0.0f);
     add (KVP.numChannels, "numChannels", 0, FLUSH, 2.0f);
