@@ -6,11 +6,13 @@
 #include "KV_Plugin_Algorithm.h"
 #include "vfilters_fir.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // The algorithm host: the master parameter stack that the product writes, exactly two
@@ -230,6 +232,39 @@ public:
         outR = y[1];
     }
 
+    // A run of host-rate frames without a sidechain (C = 1: mono, 2: stereo): the same, frame
+    // by frame, as processMono or processStereo of (in[c][j]) into (out[c][j]), each frame
+    // followed by afterFrame (j). Frames that fall inside an algorithm block while nothing else
+    // is due (no flush or re-initialisation, no cross-fade, no oversampling, no ramp in the one
+    // running instance) are handed to the algorithm in bulk when it offers processRun<C>, which
+    // does for a run of frames what its per-frame entry does for each; afterFrame still comes
+    // for every frame, and sees what it would see frame by frame.
+    template <int C, typename AfterFrame>
+    void processRun (const double* const* in, double* const* out, int count, AfterFrame&& afterFrame)
+    {
+        static_assert (C == 1 || C == 2, "mono or stereo frames");
+        int j = 0;
+        while (j < count)
+        {
+            if constexpr (HasRun<Algorithm>::value)
+            {
+                const int taken = processBulk<C> (in, out, j, count - j);
+                for (int k = j; k < j + taken; ++k)
+                    afterFrame (k);
+                j += taken;
+                if (taken > 0)
+                    continue;
+            }
+
+            if constexpr (C == 1)
+                processMono (in[0][j], out[0][j]);
+            else
+                processStereo (in[0][j], in[1][j], out[0][j], out[1][j]);
+            afterFrame (j);
+            ++j;
+        }
+    }
+
     //==============================================================================
     // Instance 0 while the cross-fade value is above 0.5, else instance 1.
     int getAudibleInstanceIndex() const noexcept { return m_crossfade.getValue() > 0.5f ? 0 : 1; }
@@ -271,6 +306,88 @@ private:
     };
 
     static double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
+
+    // Whether the algorithm offers processRun<1> (const double* const*, double* const*, int).
+    template <typename A, typename = void>
+    struct HasRun : std::false_type
+    {
+    };
+    template <typename A>
+    struct HasRun<A, std::void_t<decltype (std::declval<A&>().template processRun<1> (
+                         static_cast<const double* const*> (nullptr), static_cast<double* const*> (nullptr), 0))>>
+        : std::true_type
+    {
+    };
+
+    // The one instance that runs when a frame would change nothing but that instance: no
+    // flush or re-initialisation due, the cross-fade at rest on 0 or 1 with the bridge linked
+    // to the audible instance, no oversampling, and no ramp in the instance. -1 otherwise.
+    int bulkInstance() const noexcept
+    {
+        if (m_instances.size() != 2 || isFlushDue() || m_reinitPending || isSupportedFactor (m_oversampling)
+            || m_masterStack.m_classChangeCount[size_t (KV_Parameter::UPDATE_REINIT)] > 0 || !m_crossfade.isFinished())
+            return -1;
+        const float v = m_crossfade.getValue();
+        const int running = v == 1.0f ? 0 : (v == 0.0f ? 1 : -1);
+        if (running < 0 || running != getAudibleInstanceIndex() || running != m_audibleInstance
+            || m_instances[size_t (running)].m_params.m_isSmoothing)
+            return -1;
+        return running;
+    }
+
+    // Frames [first, first + count) in bulk while bulkInstance() allows it: as many as the
+    // algorithm takes without completing a block. Returns how many were processed.
+    template <int C>
+    int processBulk (const double* const* in, double* const* out, int first, int count)
+    {
+        const int running = bulkInstance();
+        if (running < 0)
+            return 0;
+
+        constexpr int CHUNK = 64;
+        Algorithm& instance = m_instances[size_t (running)];
+        const double v = double (m_crossfade.getValue());
+        int done = 0;
+        while (done < count)
+        {
+            double x[C][CHUNK];
+            double y[C][CHUNK];
+            const double* xs[C];
+            double* ys[C];
+            const int n = std::min (CHUNK, count - done);
+            for (int c = 0; c < C; ++c)
+            {
+                for (int k = 0; k < n; ++k)
+                    x[c][k] = finiteOrZero (in[c][first + done + k]);
+                xs[c] = x[c];
+                ys[c] = y[c];
+            }
+
+            const int taken = instance.template processRun<C> (xs, ys, n);
+            // The other instance does not run: its output counts as 0, mixed in as a frame mixes it.
+            for (int c = 0; c < C; ++c)
+            {
+                double* o = out[c] + first + done;
+                for (int k = 0; k < taken; ++k)
+                {
+                    const double mixed = running == 0 ? v * y[c][k] + (1.0 - v) * 0.0 : v * 0.0 + (1.0 - v) * y[c][k];
+                    if (std::isfinite (mixed))
+                    {
+                        o[k] = mixed;
+                    }
+                    else
+                    {
+                        o[k] = 0.0;
+                        m_pathNeedsFlush = true;
+                    }
+                }
+            }
+            done += taken;
+            if (taken < n || m_pathNeedsFlush)
+                break;
+        }
+        return done;
+    }
 
     bool isFlushDue() const noexcept
     {

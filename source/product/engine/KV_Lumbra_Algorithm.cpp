@@ -747,6 +747,39 @@ bool KV_Lumbra_Algorithm::gatherWithinBlock (const double* in, double* out) noex
 }
 
 template <int C>
+int KV_Lumbra_Algorithm::processRun (const double* const* in, double* const* out, int count) noexcept
+{
+    const int M = m_blockSize;
+    if (C != m_numChannels || M <= 0)
+        return 0;
+    const int n = std::min (count, M - 1 - m_inPos);
+    if (n <= 0)
+        return 0;
+
+    const auto rows = size_t (M);
+    for (int c = 0; c < C; ++c)
+        std::copy (in[c], in[c] + n, m_inBlock.memptr() + size_t (c) * rows + size_t (m_inPos));
+    m_inPos += n;
+
+    // The previous block's frames while they last, then zeros.
+    const int available = m_outValid ? std::max (0, M - m_outPos) : 0;
+    const int read = std::min (n, available);
+    for (int c = 0; c < C; ++c)
+    {
+        const double* delayed = m_outDelayed.memptr() + size_t (c) * rows + size_t (m_outPos);
+        std::copy (delayed, delayed + read, out[c]);
+        std::fill (out[c] + read, out[c] + n, 0.0);
+    }
+    m_outPos += read;
+    if (read > 0 && m_outPos >= M)
+        m_outValid = false;
+    return n;
+}
+
+template int KV_Lumbra_Algorithm::processRun<1> (const double* const*, double* const*, int) noexcept;
+template int KV_Lumbra_Algorithm::processRun<2> (const double* const*, double* const*, int) noexcept;
+
+template <int C>
 void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidechain, double* out)
 {
     if (sidechain == nullptr && gatherWithinBlock<C> (in, out))

@@ -248,6 +248,12 @@ public:
     // frame needs the general path.
     template <int C>
     bool gatherWithinBlock (const double* in, double* out) noexcept;
+    // What gatherWithinBlock does for a run of up to `count` such frames (in[c][j] into
+    // out[c][j]), with plain copies: returns how many frames it took, stopping before the frame
+    // that completes the block (0 when that is the next one, or C is not the configured count).
+    // KV_Plugin hands runs over through it.
+    template <int C>
+    int processRun (const double* const* in, double* const* out, int count) noexcept;
     // The gate, then the block processing or the bypass block.
     void process_block (arma::Mat<double>& out, const arma::Mat<double>& in, const arma::Mat<double>* sidechain);
     void process_block_bypass (arma::Mat<double>& out, const arma::Mat<double>& in);

@@ -98,6 +98,7 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
     const auto latency = std::uint64_t (juce::jmax (0, m_currentLatency));
 
     auto& run = m_run;
+    const AudibleEntries entries = audibleEntries();
     double* in[2] = {run.in[0].data(), run.in[1].data()};
     double* dry[FRAME_SIZE] = {run.dry[0].data(), run.dry[1].data(), run.dry[2].data(), run.dry[3].data()};
     double* wet[FRAME_SIZE] = {run.wet[0].data(), run.wet[1].data(), run.wet[2].data(), run.wet[3].data()};
@@ -130,33 +131,33 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
         for (int c = 0; c < numOut; ++c)
             std::copy (dry[c], dry[c] + n, wet[c]);
 
-        for (int j = 0; j < n; ++j)
+        // After each frame of the algorithm host: the correlation averages, and the Delta factor
+        // from the audible instance (its ramp may move from frame to frame).
+        auto afterFrame = [&] (int j)
         {
-            if (N == 1)
-            {
-                if (sidechain)
-                    m_plugin.processMonoSidechain (in[0][j], in[0][j], wet[0][j]);
-                else
-                    m_plugin.processMono (in[0][j], wet[0][j]);
-            }
-            else if (N == 2)
-            {
-                if (sidechain)
-                    m_plugin.processStereoSidechain (in[0][j], in[1][j], in[0][j], in[1][j], wet[0][j], wet[1][j]);
-                else
-                    m_plugin.processStereo (in[0][j], in[1][j], wet[0][j], wet[1][j]);
+            if (N == 2)
                 accumulateCorrelation (dry[0][j], dry[1][j], wet[0][j], wet[1][j]);
-            }
+            run.delta[size_t (j)] = deltaFactor (entries, bypassed);
+        };
 
-            double D = 0.0;
-            if (const KV_Parameter* active = audibleEntry (KVP.active))
+        if (N == 1 && !sidechain)
+        {
+            m_plugin.processRun<1> (in, wet, n, afterFrame);
+        }
+        else if (N == 2 && !sidechain)
+        {
+            m_plugin.processRun<2> (in, wet, n, afterFrame);
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
             {
-                const double a = double (active->current);
-                const KV_Parameter* delta = bypassed ? nullptr : audibleEntry (KVP.delta);
-                const double d = delta != nullptr ? double (delta->current) : 0.0;
-                D = a < 1.0 ? a : d;
+                if (N == 1)
+                    m_plugin.processMonoSidechain (in[0][j], in[0][j], wet[0][j]);
+                else if (N == 2)
+                    m_plugin.processStereoSidechain (in[0][j], in[1][j], in[0][j], in[1][j], wet[0][j], wet[1][j]);
+                afterFrame (j);
             }
-            run.delta[size_t (j)] = D;
         }
 
         for (int j = 0; j < n; ++j)

@@ -111,6 +111,40 @@ private:
         return m_plugin.m_instances[size_t (m_plugin.getAudibleInstanceIndex())].m_params.find (id);
     }
 
+    // The entries of both instances that the Delta factor reads (null where missing); the
+    // stacks keep their entries in place while processing, so they hold for a block.
+    struct AudibleEntries
+    {
+        std::array<const KV_Parameter*, 2> active{};
+        std::array<const KV_Parameter*, 2> delta{};
+    };
+    AudibleEntries audibleEntries() const noexcept
+    {
+        AudibleEntries e;
+        if (m_plugin.m_instances.size() == 2)
+            for (size_t i = 0; i < 2; ++i)
+            {
+                e.active[i] = m_plugin.m_instances[i].m_params.find (KVP.active);
+                e.delta[i] = m_plugin.m_instances[i].m_params.find (KVP.delta);
+            }
+        return e;
+    }
+    // D of the mix: the audible instance's active value below 1, else its Delta value (0 when
+    // bypassed); 0 without an active entry.
+    double deltaFactor (const AudibleEntries& e, bool bypassed) const noexcept
+    {
+        if (m_plugin.m_instances.size() != 2)
+            return 0.0;
+        const auto audible = size_t (m_plugin.getAudibleInstanceIndex());
+        const KV_Parameter* active = e.active[audible];
+        if (active == nullptr)
+            return 0.0;
+        const double a = double (active->current);
+        const KV_Parameter* delta = bypassed ? nullptr : e.delta[audible];
+        const double d = delta != nullptr ? double (delta->current) : 0.0;
+        return a < 1.0 ? a : d;
+    }
+
     // One run of the block routine: input and dry frames per channel, the wet frames (mixed in
     // place into the output frames), the wet gain and the Delta factor per frame.
     struct Run
