@@ -234,13 +234,14 @@ public:
 
     // A run of host-rate frames without a sidechain (C = 1: mono, 2: stereo): the same, frame
     // by frame, as processMono or processStereo of (in[c][j]) into (out[c][j]), each frame
-    // followed by afterFrame (j). Frames that fall inside an algorithm block while nothing else
-    // is due (no flush or re-initialisation, no cross-fade, no oversampling, no ramp in the one
-    // running instance) are handed to the algorithm in bulk when it offers processRun<C>, which
-    // does for a run of frames what its per-frame entry does for each; afterFrame still comes
-    // for every frame, and sees what it would see frame by frame.
-    template <int C, typename AfterFrame>
-    void processRun (const double* const* in, double* const* out, int count, AfterFrame&& afterFrame)
+    // followed by afterFrames (j, 1). Frames that fall inside an algorithm block while nothing
+    // else is due (no flush or re-initialisation, no cross-fade, no oversampling, no ramp in the
+    // one running instance) are handed to the algorithm in bulk when it offers processRun<C>,
+    // which does for a run of frames what its per-frame entry does for each; afterFrames
+    // (first, count) then follows the bulk, whose frames leave the host and the instances'
+    // parameter stacks as they found them, so it sees what it would see after each of them.
+    template <int C, typename AfterFrames>
+    void processRun (const double* const* in, double* const* out, int count, AfterFrames&& afterFrames)
     {
         static_assert (C == 1 || C == 2, "mono or stereo frames");
         int j = 0;
@@ -249,18 +250,19 @@ public:
             if constexpr (HasRun<Algorithm>::value)
             {
                 const int taken = processBulk<C> (in, out, j, count - j);
-                for (int k = j; k < j + taken; ++k)
-                    afterFrame (k);
-                j += taken;
                 if (taken > 0)
+                {
+                    afterFrames (j, taken);
+                    j += taken;
                     continue;
+                }
             }
 
             if constexpr (C == 1)
                 processMono (in[0][j], out[0][j]);
             else
                 processStereo (in[0][j], in[1][j], out[0][j], out[1][j]);
-            afterFrame (j);
+            afterFrames (j, 1);
             ++j;
         }
     }
@@ -365,22 +367,28 @@ private:
 
             const int taken = instance.template processRun<C> (xs, ys, n);
             // The other instance does not run: its output counts as 0, mixed in as a frame mixes it.
+            bool finite = true;
             for (int c = 0; c < C; ++c)
             {
                 double* o = out[c] + first + done;
+                if (running == 0)
+                    for (int k = 0; k < taken; ++k)
+                        o[k] = v * y[c][k] + (1.0 - v) * 0.0;
+                else
+                    for (int k = 0; k < taken; ++k)
+                        o[k] = v * 0.0 + (1.0 - v) * y[c][k];
+                double check = 0.0; // x - x is 0 for numbers and NaN for the rest
                 for (int k = 0; k < taken; ++k)
-                {
-                    const double mixed = running == 0 ? v * y[c][k] + (1.0 - v) * 0.0 : v * 0.0 + (1.0 - v) * y[c][k];
-                    if (std::isfinite (mixed))
-                    {
-                        o[k] = mixed;
-                    }
-                    else
-                    {
-                        o[k] = 0.0;
-                        m_pathNeedsFlush = true;
-                    }
-                }
+                    check += o[k] - o[k];
+                finite = finite && check == 0.0;
+            }
+            if (!finite)
+            {
+                for (int c = 0; c < C; ++c)
+                    for (int k = 0; k < taken; ++k)
+                        if (!std::isfinite (out[c][first + done + k]))
+                            out[c][first + done + k] = 0.0;
+                m_pathNeedsFlush = true;
             }
             done += taken;
             if (taken < n || m_pathNeedsFlush)

@@ -131,22 +131,22 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
         for (int c = 0; c < numOut; ++c)
             std::copy (dry[c], dry[c] + n, wet[c]);
 
-        // After each frame of the algorithm host: the correlation averages, and the Delta factor
-        // from the audible instance (its ramp may move from frame to frame).
-        auto afterFrame = [&] (int j)
+        // After frames of the algorithm host: the correlation averages, and the Delta factor from
+        // the audible instance (its ramp may move from frame to frame, but not within a bulk run).
+        auto afterFrames = [&] (int j, int count)
         {
             if (N == 2)
-                accumulateCorrelation (dry[0][j], dry[1][j], wet[0][j], wet[1][j]);
-            run.delta[size_t (j)] = deltaFactor (entries, bypassed);
+                accumulateCorrelation (dry[0] + j, dry[1] + j, wet[0] + j, wet[1] + j, count);
+            std::fill (run.delta.begin() + j, run.delta.begin() + j + count, deltaFactor (entries, bypassed));
         };
 
         if (N == 1 && !sidechain)
         {
-            m_plugin.processRun<1> (in, wet, n, afterFrame);
+            m_plugin.processRun<1> (in, wet, n, afterFrames);
         }
         else if (N == 2 && !sidechain)
         {
-            m_plugin.processRun<2> (in, wet, n, afterFrame);
+            m_plugin.processRun<2> (in, wet, n, afterFrames);
         }
         else
         {
@@ -156,29 +156,48 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
                     m_plugin.processMonoSidechain (in[0][j], in[0][j], wet[0][j]);
                 else if (N == 2)
                     m_plugin.processStereoSidechain (in[0][j], in[1][j], in[0][j], in[1][j], wet[0][j], wet[1][j]);
-                afterFrame (j);
+                afterFrames (j, 1);
             }
         }
 
-        for (int j = 0; j < n; ++j)
+        // The wet gain: the gate's fade (while the gate is closing) times the bypass fade, which
+        // holds its value once it has arrived.
+        if (m_processing && m_bypassFade.isFinished())
         {
-            const float g = m_processing ? 1.0f : m_adaptiveLoadFade.update (msPerSample);
-            const float b = m_bypassFade.update (msPerSample);
-            run.gain[size_t (j)] = double (g * b);
+            std::fill (run.gain.begin(), run.gain.begin() + n, double (1.0f * m_bypassFade.getValue()));
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                const float g = m_processing ? 1.0f : m_adaptiveLoadFade.update (msPerSample);
+                const float b = m_bypassFade.update (msPerSample);
+                run.gain[size_t (j)] = double (g * b);
+            }
         }
 
+        // Mix and Delta; with Delta on, the first `latency` samples since the reset are silent.
+        const std::uint64_t toMute = latency > m_samplesProcessed ? latency - m_samplesProcessed : 0;
+        const int mutedSpan = int (std::min<std::uint64_t> (toMute, std::uint64_t (n)));
+        const double* K = run.gain.data();
+        const double* D = run.delta.data();
         for (int c = 0; c < numOut; ++c)
         {
             T* y = outputs[c] + first;
-            for (int j = 0; j < n; ++j)
+            double* w = wet[c];
+            const double* x = dry[c];
+            for (int j = 0; j < mutedSpan; ++j)
             {
-                const double K = run.gain[size_t (j)];
-                const double D = run.delta[size_t (j)];
-                const double mixed = K * wet[c][j] + (1.0 - K) * dry[c][j];
-                const bool mute = D > 0.0 && m_samplesProcessed + std::uint64_t (j) < latency;
-                wet[c][j] = mute ? 0.0 : mixed - D * dry[c][j];
-                y[j] = T (wet[c][j]);
+                const double mixed = K[j] * w[j] + (1.0 - K[j]) * x[j];
+                w[j] = D[j] > 0.0 ? 0.0 : mixed - D[j] * x[j];
             }
+            for (int j = mutedSpan; j < n; ++j)
+            {
+                const double mixed = K[j] * w[j] + (1.0 - K[j]) * x[j];
+                w[j] = mixed - D[j] * x[j];
+            }
+            for (int j = 0; j < n; ++j)
+                y[j] = T (w[j]);
         }
 
         // The last frame of the run, as the frame-by-frame members hold it.

@@ -81,10 +81,24 @@ public:
     void updateCorrelationMeter (double dryL, double dryR, double wetL, double wetR);
     void accumulateCorrelation (double dryL, double dryR, double wetL, double wetR) noexcept
     {
+        accumulateCorrelation (&dryL, &dryR, &wetL, &wetR, 1);
+    }
+    // The same for `count` frames in turn.
+    void accumulateCorrelation (const double* dryL, const double* dryR, const double* wetL, const double* wetR,
+                                int count) noexcept
+    {
         const double k = m_correlationCoeff;
-        const double x[6] = {dryL * dryR, dryL * dryL, dryR * dryR, wetL * wetR, wetL * wetL, wetR * wetR};
-        for (size_t i = 0; i < m_correlationAverages.size(); ++i)
-            m_correlationAverages[i] = k * m_correlationAverages[i] + (1.0 - k) * x[i];
+        const double rest = 1.0 - k;
+        double e[6];
+        std::copy (m_correlationAverages.begin(), m_correlationAverages.end(), e);
+        for (int j = 0; j < count; ++j)
+        {
+            const double x[6] = {dryL[j] * dryR[j], dryL[j] * dryL[j], dryR[j] * dryR[j],
+                                 wetL[j] * wetR[j], wetL[j] * wetL[j], wetR[j] * wetR[j]};
+            for (int i = 0; i < 6; ++i)
+                e[i] = k * e[i] + rest * x[i];
+        }
+        std::copy (e, e + 6, m_correlationAverages.begin());
     }
     void publishCorrelation();
 
