@@ -147,10 +147,34 @@ void FFT_Impl_Base<T>::inverse (const std::complex<double>* input, std::size_t l
 
     pffft.backward_bins (output_buffer.block);
 
+    if (output == nullptr)
+        return; // the caller reads output_buffer itself
     const double scale = 1.0 / double (n);
     const T* o = output_buffer.block;
     const std::size_t m = std::min (count, n);
     widen_scaled (o, output, m, scale);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output,
+                                               std::size_t rotate, const double* window, std::size_t count) const
+{
+    const std::size_t n = std::size_t (fft_size);
+    const std::size_t half = n / 2;
+    const std::size_t bins = input.n_elem;
+    inverse (input.memptr(), std::min (bins, half), bins == half + 1, nullptr, 0);
+
+    // output[j] = (r[k] widened, times 1/N) times window[j], k = (j + rotate) mod N: what the
+    // widened result, rotated and then windowed, holds.
+    const double scale = 1.0 / double (n);
+    const T* o = output_buffer.block;
+    const std::size_t m = std::min (count, n);
+    const std::size_t shift = rotate % n;
+    const std::size_t first = std::min (m, n - shift);
+    for (std::size_t j = 0; j < first; ++j)
+        output[j] = (double (o[j + shift]) * scale) * window[j];
+    for (std::size_t j = first; j < m; ++j)
+        output[j] = (double (o[j + shift - n]) * scale) * window[j];
 }
 
 namespace
@@ -251,13 +275,18 @@ void FFT_Impl_Base<T>::rfft_raw_single (const double* input, std::complex<float>
 {
     const std::size_t n = std::size_t (fft_size);
     load_input (input, std::min (count, n));
-    const T* bins = pffft.forward_bins (input_buffer.block);
     float* flat = reinterpret_cast<float*> (output);
     if constexpr (std::is_same_v<T, float>)
-        std::memcpy (flat, bins, sizeof (float) * (n + 2));
+    {
+        // The transform writes the caller's bins itself.
+        pffft.forward_bins_to (input_buffer.block, flat);
+    }
     else
+    {
+        const T* bins = pffft.forward_bins (input_buffer.block);
         for (std::size_t j = 0; j < n + 2; ++j)
             flat[j] = float (bins[j]);
+    }
     flat[1] = 0.0f;     // bins 0 and N/2 are real
     flat[n + 1] = 0.0f;
 }
@@ -470,6 +499,12 @@ void KV_FFT::rfft_realtime (const arma::Col<double>& input, arma::Col<std::compl
 void KV_FFT::irfft_realtime (const arma::Col<std::complex<double>>& input, arma::Col<double>& output) const
 {
     impl->irfft_realtime (input, output);
+}
+
+void KV_FFT::irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output, std::size_t rotate,
+                                     const double* window, std::size_t count) const
+{
+    impl->irfft_rotated_windowed (input, output, rotate, window, count);
 }
 
 void KV_FFT::rfft_raw (const double* input, std::complex<double>* output, std::size_t count) const

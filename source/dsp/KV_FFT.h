@@ -26,6 +26,8 @@ public:
     virtual void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const = 0;
     virtual void flush() = 0;
     virtual int get_fft_size() const = 0;
+    virtual void irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output,
+                                         std::size_t rotate, const double* window, std::size_t count) const = 0;
 
     // Fast paths for callers that chain transforms; see the KV_FFT operations of the same names.
     virtual void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const = 0;
@@ -52,6 +54,8 @@ public:
     void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const override;
     void flush() override;
     int get_fft_size() const override { return fft_size; }
+    void irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output, std::size_t rotate,
+                                 const double* window, std::size_t count) const override;
 
     void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const override;
     void rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const override;
@@ -126,6 +130,11 @@ public:
     void irfft_realtime (const arma::Col<std::complex<double>>& input, arma::Col<double>& output) const;
     void rfft_raw (const double* input, std::complex<double>* output, std::size_t count) const;
     void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const;
+    // irfft_realtime, its result rotated left by `rotate` samples and multiplied by the window:
+    // output[j] = r[(j + rotate) mod N] x window[j] for j < min(count, N), in one pass (the same
+    // values the three steps give).
+    void irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output, std::size_t rotate,
+                                 const double* window, std::size_t count) const;
 
     // Overlap-add support. irfft_product runs the inverse transform of the bin-by-bin complex
     // product a x b (bins 0..N/2 of a; bins from `bins` on take a alone) and keeps the result in

@@ -23,6 +23,8 @@ struct KV_Fftw<float>
     static void destroy (Plan p) { fftwf_destroy_plan (p); }
     static int importWisdom (const char* text) { return fftwf_import_wisdom_from_string (text); }
     static const char* version() { return fftwf_version; }
+    // 0 for memory aligned as the plans' arrays are (they are 64-byte aligned).
+    static int alignmentOf (const void* p) { return fftwf_alignment_of (static_cast<float*> (const_cast<void*> (p))); }
     // The FFTW library of this flavour, as its file is named on this system.
     static constexpr const char* LIBRARY = "libfftw3f.so.3";
     static constexpr const char* PREFIX = "fftwf_";
@@ -42,6 +44,7 @@ struct KV_Fftw<double>
     static void destroy (Plan p) { fftw_destroy_plan (p); }
     static int importWisdom (const char* text) { return fftw_import_wisdom_from_string (text); }
     static const char* version() { return fftw_version; }
+    static int alignmentOf (const void* p) { return fftw_alignment_of (static_cast<double*> (const_cast<void*> (p))); }
     static constexpr const char* LIBRARY = "libfftw3.so.3";
     static constexpr const char* PREFIX = "fftw_";
 };

@@ -122,7 +122,9 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     history_write_pos = 0;
     active_state = 1;
 
-    hop_spectra.zeros (C / 2 + 1, arma::uword (history_hops));
+    // Rows padded to whole 32-byte groups, so that every column starts as aligned as the
+    // transforms write their bins straight into it.
+    hop_spectra.zeros ((C / 2 + 1 + 3) & ~arma::uword (3), arma::uword (history_hops));
     hop_scratch.zeros (C / 2 + 1);
     hop_valid.assign (size_t (history_hops), 0);
 
@@ -204,10 +206,18 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
             history_write_pos = 0;
     }
 
-    analyse_magnitudes (input, design_ir, hop_scratch, analysis_mags);
-
-    if (magnitudes != nullptr)
+    // The analysis serves the magnitudes alone: without a column for them it is left out.
+    if (magnitudes == nullptr)
+        return;
+    if (magnitudes->n_elem == analysis_mags.n_elem)
+    {
+        analyse_magnitudes (input, design_ir, hop_scratch, *magnitudes);
+    }
+    else
+    {
+        analyse_magnitudes (input, design_ir, hop_scratch, analysis_mags);
         *magnitudes = analysis_mags;
+    }
 }
 
 void KV_OLA_Filter::get_mags (const arma::Col<double>& frame, arma::Col<double>& magnitudes) const
@@ -261,16 +271,12 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     const arma::uword n = arma::uword (block_size);
     const arma::uword nA = design_ir.n_elem;
 
-    fft_filter.irfft_realtime (target, design_ir);
-
-    // Rotated left by nA/2: the zero-lag sample moves to nA/2, so a zero-phase target becomes a
-    // kernel symmetric about nA/2; then the first e samples windowed and the rest zeroed.
+    // The target's impulse response rotated left by nA/2 (the zero-lag sample moves to nA/2, so
+    // a zero-phase target becomes a kernel symmetric about nA/2), its first e samples windowed
+    // and the rest zeroed.
     const arma::uword e = std::min (nA, n);
     double* ir = design_ir.memptr();
-    std::rotate (ir, ir + nA / 2, ir + nA);
-    const double* w = window.memptr();
-    for (arma::uword j = 0; j < e; ++j)
-        ir[j] *= w[j];
+    fft_filter.irfft_rotated_windowed (target, ir, nA / 2, window.memptr(), e);
     std::fill (ir + e, ir + nA, 0.0);
 
     // The kernel: the first N samples of the windowed response, or of its minimum-phase form.
@@ -296,7 +302,7 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     fft_conv.rfft_raw_single (kernelSamples, bins.memptr(), e);
 }
 
-void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh)
+void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh, bool keepTail)
 {
     const arma::uword h = arma::uword (hop_size);
     const arma::uword m1 = arma::uword (filter_length - 1);
@@ -313,6 +319,8 @@ void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh)
         for (arma::uword j = added; j < h; ++j)
             output[j] = fresh ? 0.0 : tail[j];
     }
+    if (! keepTail)
+        return;
 
     // The tail moves to the front with the rest of the convolution added. Its last h entries
     // stay zero: only init, flush and priming (zeros) write there, the steps never do.
@@ -367,7 +375,10 @@ void KV_OLA_Filter::run_block (const arma::Col<double>& block, FilterState& firs
                 continue;
             const auto& kernelBins = state->filter_spectrum;
             fft_conv.irfft_product_single (bins, kernelBins.memptr(), std::min (hop_scratch.n_elem, kernelBins.n_elem));
-            overlap_add (*state, state->output_block.memptr() + start, false);
+            // The state being faded out goes idle after this block, and the next switch to it
+            // clears its tail: its last step need not move the tail.
+            const bool keepTail = second == nullptr || state != &first || i + 1 < steps;
+            overlap_add (*state, state->output_block.memptr() + start, false, keepTail);
             state->first_block = false;
         }
     }

@@ -99,9 +99,9 @@ private:
     void ola_step (const double* samples, arma::uword count, FilterState& state,
                    const arma::Col<std::complex<float>>& spectrum, double* output);
     // Overlap-add of the convolution that fft_conv has just inverse-transformed: writes the
-    // finished hop to `output` (null: discards it) and moves the tail to the front. With
-    // `fresh`, the state's tail counts as all zeros.
-    void overlap_add (FilterState& state, double* output, bool fresh);
+    // finished hop to `output` (null: discards it) and, with `keepTail`, moves the tail to the
+    // front. With `fresh`, the state's tail counts as all zeros.
+    void overlap_add (FilterState& state, double* output, bool fresh, bool keepTail = true);
     // The spectrum of one hop of the input: from the hop cache when `slot` holds it, else
     // transformed (into the slot when there is one, else into conv_spectrum).
     const std::complex<float>* hop_spectrum (const double* samples, arma::uword count, int slot);
@@ -141,6 +141,7 @@ private:
     arma::Col<double> tail_fade;
     int tail_length = 0;
 
+    // The magnitudes for a caller whose column has another size (it is resized to these).
     arma::Col<double> analysis_mags;
     double window_sum_cached = 1.0;
 

@@ -86,6 +86,17 @@ struct KV_FftwSetupBase
         return &spectrum[0][0];
     }
 
+    void forwardBinsTo (const T* input, T* bins)
+    {
+        if (Api::alignmentOf (input) == 0 && Api::alignmentOf (bins) == 0)
+        {
+            Api::execR2C (forward, const_cast<T*> (input), reinterpret_cast<Complex*> (bins));
+            return;
+        }
+        const T* own = forwardBins (input);
+        std::memcpy (bins, own, sizeof (T) * std::size_t (n + 2));
+    }
+
     void backwardBins (T* output)
     {
         if (isSimdAligned (output))
@@ -225,6 +236,12 @@ template <typename T>
 const T* PFFFTBase<T>::forward_bins (const T* input)
 {
     return setup->forwardBins (input);
+}
+
+template <typename T>
+void PFFFTBase<T>::forward_bins_to (const T* input, T* bins)
+{
+    setup->forwardBinsTo (input, bins);
 }
 
 template <typename T>

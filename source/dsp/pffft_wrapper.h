@@ -56,6 +56,9 @@ public:
     // setup's bin buffer and returns it; the backward transform reads the bins that the
     // caller wrote into spectrum_bins(). Same scaling as the other transforms.
     const T* forward_bins (const T* input);
+    // The same bins written straight into `bins` (N/2 + 1 interleaved pairs; a copy of the
+    // setup's bins where `bins` or `input` is not aligned as the plans need).
+    void forward_bins_to (const T* input, T* bins);
     T* spectrum_bins();
     void backward_bins (T* output);
 
