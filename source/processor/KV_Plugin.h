@@ -4,6 +4,7 @@
 #include "KV_LinearFade.h"
 #include "KV_ParameterStack.h"
 #include "KV_Plugin_Algorithm.h"
+#include "KV_SimdMath.h"
 #include "vfilters_fir.h"
 
 #include <algorithm>
@@ -359,8 +360,7 @@ private:
             const int n = std::min (CHUNK, count - done);
             for (int c = 0; c < C; ++c)
             {
-                for (int k = 0; k < n; ++k)
-                    x[c][k] = finiteOrZero (in[c][first + done + k]);
+                kv_simd::finite_or_zero (in[c] + first + done, x[c], size_t (n));
                 xs[c] = x[c];
                 ys[c] = y[c];
             }
@@ -377,10 +377,7 @@ private:
                 else
                     for (int k = 0; k < taken; ++k)
                         o[k] = v * 0.0 + (1.0 - v) * y[c][k];
-                double check = 0.0; // x - x is 0 for numbers and NaN for the rest
-                for (int k = 0; k < taken; ++k)
-                    check += o[k] - o[k];
-                finite = finite && check == 0.0;
+                finite = finite && kv_simd::all_finite (o, size_t (taken));
             }
             if (!finite)
             {

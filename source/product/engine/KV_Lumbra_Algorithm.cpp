@@ -689,21 +689,8 @@ void sumAndDifference (arma::Mat<double>& block, double scale)
 void encodeMidSide (arma::Mat<double>& block) { sumAndDifference (block, 0.5); }
 void decodeMidSide (arma::Mat<double>& block) { sumAndDifference (block, 1.0); }
 
-// Samples that are not finite numbers become 0 (x - x is NaN exactly for them).
-void zeroNonFinite (arma::Mat<double>& block) noexcept
-{
-    double* x = block.memptr();
-    const arma::uword n = block.n_elem;
-    arma::uword j = 0;
-    for (; j + 2 <= n; j += 2)
-    {
-        const __m128d v = _mm_loadu_pd (x + j);
-        const __m128d d = _mm_sub_pd (v, v);
-        _mm_storeu_pd (x + j, _mm_and_pd (v, _mm_cmpord_pd (d, d)));
-    }
-    for (; j < n; ++j)
-        x[j] = finiteOrZero (x[j]);
-}
+// Samples that are not finite numbers become 0.
+void zeroNonFinite (arma::Mat<double>& block) noexcept { kv_simd::finite_or_zero (block.memptr(), block.memptr(), block.n_elem); }
 
 void writeRow (arma::Mat<double>& block, int row, const double* frame, int channels)
 {
@@ -867,23 +854,6 @@ template void KV_Lumbra_Algorithm::processCommon<2> (const double*, const double
 
 namespace
 {
-// True when every element is finite: x - x is 0 for finite numbers and NaN otherwise.
-bool allFinite (const double* x, arma::uword n) noexcept
-{
-    __m128d notFinite = _mm_setzero_pd();
-    arma::uword j = 0;
-    for (; j + 2 <= n; j += 2)
-    {
-        const __m128d v = _mm_loadu_pd (x + j);
-        const __m128d d = _mm_sub_pd (v, v);
-        notFinite = _mm_or_pd (notFinite, _mm_cmpunord_pd (d, d));
-    }
-    bool finite = _mm_movemask_pd (notFinite) == 0;
-    for (; j < n; ++j)
-        finite = finite && std::isfinite (x[j]);
-    return finite;
-}
-
 // The largest |x|, NaN never counting (the maximum keeps its second operand for NaN).
 double peakOf (const double* x, arma::uword n) noexcept
 {
@@ -914,7 +884,7 @@ void toDbBlock (const double* x, double* y, arma::uword n) noexcept
 
 void KV_Lumbra_Algorithm::guardOutput (arma::Mat<double>& block)
 {
-    if (allFinite (block.memptr(), block.n_elem))
+    if (kv_simd::all_finite (block.memptr(), block.n_elem))
         return;
 
     // Only an overflow inside the transforms gets here: nothing of it may stay.
