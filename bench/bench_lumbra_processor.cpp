@@ -12,8 +12,9 @@
 // - LumbraPluginVsFloor/<rate>/<mode>: the whole processor per second of stereo audio in
 //   512-sample blocks (preset "Default", M/S, or "Default L-R"), next to the FFT floor of its
 //   correction (FftFloor.h) timed in the same iteration. Counters plugin_ms and floor_ms per
-//   second of audio, ratio = plugin / floor (the goal is at most 2.5), and measured_plans (1:
-//   the plug-in's plans are measured ones, like the floor's).
+//   second of audio, ratio = plugin / floor (the goal is at most 2.5), designs (filter designs
+//   per block and channel; the floor counts one) and measured_plans (1: the plug-in's plans
+//   are measured ones, like the floor's).
 // - LumbraInstanceCreation: constructing and preparing (48 kHz, 512) a further instance while
 //   the earlier ones live, in ms (eight of them after a first one).
 // - LumbraFirstInstance: the same for the first instance of the process; run it alone
@@ -157,6 +158,16 @@ void LumbraPluginVsFloor (benchmark::State& state)
     const int blockSize = rig.p.m_plugin.getAudibleInstance().getBlockSize();
     lumbra_bench::FftFloor floor (blockSize);
 
+    auto designs = [&rig]
+    {
+        int total = 0;
+        for (const auto& instance : rig.p.m_plugin.m_instances)
+            for (const auto& filter : instance.m_filters)
+                total += filter.get_design_count();
+        return total;
+    };
+    const int designsBefore = designs();
+
     double pluginSeconds = 0.0;
     double floorSeconds = 0.0;
     for (auto _ : state)
@@ -172,6 +183,8 @@ void LumbraPluginVsFloor (benchmark::State& state)
     state.counters["plugin_ms"] = pluginSeconds / iterations * 1e3;
     state.counters["floor_ms"] = floorSeconds / iterations * 1e3;
     state.counters["ratio"] = pluginSeconds / floorSeconds;
+    // Filter designs per block and channel (the floor counts one).
+    state.counters["designs"] = double (designs() - designsBefore) / (iterations * rate / double (blockSize) * 2.0);
     // 1 when the plug-in runs on measured plans (see bench_main.cpp), else 0.
     auto measured = [] (int n)
     { return KV_FftPlanner::shared().plans ({true, n, 0}).quality == KV_FftPlanner::Quality::Measured; };

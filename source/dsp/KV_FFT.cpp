@@ -94,14 +94,17 @@ void FFT_Impl_Base<T>::flush()
 }
 
 template <typename T>
-void FFT_Impl_Base<T>::load_input (const double* input, std::size_t m) const
+void FFT_Impl_Base<T>::load_input (const double* input, std::size_t m, const double* window, std::size_t windowed) const
 {
     // Only what earlier loads left above m needs zeroing.
     T* in = input_buffer.block;
+    const std::size_t w = window != nullptr ? std::min (windowed, m) : 0;
+    for (std::size_t j = 0; j < w; ++j)
+        in[j] = T (input[j] * window[j]);
     if constexpr (std::is_same_v<T, float>)
-        kv_simd::to_float (input, in, m);
+        kv_simd::to_float (input + w, in + w, m - w);
     else
-        std::copy (input, input + m, in);
+        std::copy (input + w, input + m, in + w);
     if (input_zeros_from > m)
         std::fill (in + m, in + input_zeros_from, T (0));
     input_zeros_from = m;
@@ -273,8 +276,15 @@ void FFT_Impl_Base<T>::irfft_product_single (const std::complex<float>* a, const
 template <typename T>
 void FFT_Impl_Base<T>::rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const
 {
+    rfft_windowed_single (input, nullptr, 0, count, output);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::rfft_windowed_single (const double* input, const double* window, std::size_t windowed,
+                                             std::size_t count, std::complex<float>* output) const
+{
     const std::size_t n = std::size_t (fft_size);
-    load_input (input, std::min (count, n));
+    load_input (input, std::min (count, n), window, windowed);
     float* flat = reinterpret_cast<float*> (output);
     if constexpr (std::is_same_v<T, float>)
     {
@@ -525,6 +535,12 @@ void KV_FFT::irfft_product (const std::complex<double>* a, const std::complex<do
 void KV_FFT::rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const
 {
     impl->rfft_raw_single (input, output, count);
+}
+
+void KV_FFT::rfft_windowed_single (const double* input, const double* window, std::size_t windowed, std::size_t count,
+                                   std::complex<float>* output) const
+{
+    impl->rfft_windowed_single (input, window, windowed, count, output);
 }
 
 void KV_FFT::irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const

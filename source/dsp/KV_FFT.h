@@ -28,6 +28,8 @@ public:
     virtual int get_fft_size() const = 0;
     virtual void irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output,
                                          std::size_t rotate, const double* window, std::size_t count) const = 0;
+    virtual void rfft_windowed_single (const double* input, const double* window, std::size_t windowed,
+                                       std::size_t count, std::complex<float>* output) const = 0;
 
     // Fast paths for callers that chain transforms; see the KV_FFT operations of the same names.
     virtual void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const = 0;
@@ -56,6 +58,8 @@ public:
     int get_fft_size() const override { return fft_size; }
     void irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output, std::size_t rotate,
                                  const double* window, std::size_t count) const override;
+    void rfft_windowed_single (const double* input, const double* window, std::size_t windowed, std::size_t count,
+                               std::complex<float>* output) const override;
 
     void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const override;
     void rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const override;
@@ -70,8 +74,9 @@ protected:
 
 private:
     void forward (const double* input, std::size_t count, std::complex<double>* output) const;
-    // input_buffer = the first m samples, rounded to T, then zeros.
-    void load_input (const double* input, std::size_t m) const;
+    // input_buffer = the first m samples, rounded to T, then zeros; the first `windowed` of
+    // them multiplied by the window first (in double precision).
+    void load_input (const double* input, std::size_t m, const double* window = nullptr, std::size_t windowed = 0) const;
     // Bins 0..N/2 of the back end's spectrum, in place: (re, im) becomes (ln max(|z|, 1e-12), 0),
     // or exp (re + i im).
     void log_magnitudes (T* bins, std::size_t count) const;
@@ -149,6 +154,10 @@ public:
     // product formed in the back end's precision (so with FFT_FLOAT it rounds like the
     // transform itself rather than like std::complex<double>).
     void rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const;
+    // rfft_raw_single of the input with its first `windowed` samples multiplied by the window
+    // (what multiplying into a column and transforming that gives, in one pass).
+    void rfft_windowed_single (const double* input, const double* window, std::size_t windowed, std::size_t count,
+                               std::complex<float>* output) const;
     void irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const;
 
     // Minimum-phase version of `input` by the real cepstrum, at the configured size.

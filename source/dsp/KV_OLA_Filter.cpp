@@ -146,32 +146,31 @@ double KV_OLA_Filter::window_sum() const
     return s == 0.0 ? 1.0 : s;
 }
 
-void KV_OLA_Filter::window_frame (const arma::Col<double>& frame, arma::Col<double>& buffer) const
+void KV_OLA_Filter::analyse_bins (const arma::Col<double>& frame, arma::Col<std::complex<float>>& bins) const
 {
-    const arma::uword k = std::min<arma::uword> (buffer.n_elem, frame.n_elem);
+    // The frame zero-padded to the transform, its first N samples windowed.
+    const arma::uword k = std::min<arma::uword> (arma::uword (fft_analysis.get_fft_size()), frame.n_elem);
     const arma::uword windowed = std::min<arma::uword> (window.n_elem, k);
-    const double* x = frame.memptr();
-    const double* w = window.memptr();
-    double* b = buffer.memptr();
-    kv_simd::multiply (x, w, b, windowed);
-    std::copy (x + windowed, x + k, b + windowed);
-    std::fill (b + k, b + buffer.n_elem, 0.0);
+    fft_analysis.rfft_windowed_single (frame.memptr(), window.memptr(), windowed, k, bins.memptr());
 }
 
-void KV_OLA_Filter::analyse_magnitudes (const arma::Col<double>& frame, arma::Col<double>& buffer,
-                                        arma::Col<std::complex<float>>& bins, arma::Col<double>& mags) const
+void KV_OLA_Filter::analyse_magnitudes (const arma::Col<double>& frame, arma::Col<std::complex<float>>& bins,
+                                        arma::Col<double>& mags) const
 {
     // |z| / s of the single-precision bins, in single precision (the bins are floats).
-    window_frame (frame, buffer);
-    fft_analysis.rfft_raw_single (buffer.memptr(), bins.memptr(), buffer.n_elem);
-
+    analyse_bins (frame, bins);
     kv_simd::magnitudes (reinterpret_cast<const float*> (bins.memptr()), mags.memptr(),
                          std::min (mags.n_elem, bins.n_elem), window_sum_cached);
 }
 
 void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma::Col<double>* magnitudes)
 {
-    input_block = input;
+    // The block is kept where the history receives it, unless it wraps around the ring there
+    // (then in input_block).
+    kept_start = history_write_pos;
+    kept_in_history = history_write_pos + block_size <= history_size;
+    if (! kept_in_history)
+        input_block = input;
     input_pending = true;
 
     // The hops about to be overwritten leave the cache; the new block's hops enter it when
@@ -211,11 +210,11 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
         return;
     if (magnitudes->n_elem == analysis_mags.n_elem)
     {
-        analyse_magnitudes (input, design_ir, hop_scratch, *magnitudes);
+        analyse_magnitudes (input, hop_scratch, *magnitudes);
     }
     else
     {
-        analyse_magnitudes (input, design_ir, hop_scratch, analysis_mags);
+        analyse_magnitudes (input, hop_scratch, analysis_mags);
         *magnitudes = analysis_mags;
     }
 }
@@ -224,15 +223,14 @@ void KV_OLA_Filter::get_mags (const arma::Col<double>& frame, arma::Col<double>&
 {
     // The magnitudes in the kernel's memory (at least nA/2 + 1 elements).
     arma::Col<double> queried (kernel.memptr(), analysis_mags.n_elem, false, true);
-    analyse_magnitudes (frame, design_ir, hop_scratch, queried);
+    analyse_magnitudes (frame, hop_scratch, queried);
     magnitudes = queried;
 }
 
 void KV_OLA_Filter::get_complex_spectrum (const arma::Col<double>& frame, arma::Col<std::complex<double>>& spectrum) const
 {
     // The single-precision bins widened, as the double-precision forward transform gives them.
-    window_frame (frame, design_ir);
-    fft_analysis.rfft_raw_single (design_ir.memptr(), hop_scratch.memptr(), design_ir.n_elem);
+    analyse_bins (frame, hop_scratch);
     const double s = window_sum_cached;
     spectrum.set_size (analysis_mags.n_elem);
     for (arma::uword b = 0; b < spectrum.n_elem; ++b)
@@ -250,6 +248,7 @@ void KV_OLA_Filter::flush()
     target_recorded = false;
     input_block.zeros();
     input_pending = false;
+    kept_in_history = false;
     invalidate_hop_cache();
     for (auto& state : states)
     {
@@ -352,7 +351,7 @@ void KV_OLA_Filter::ola_step (const double* samples, arma::uword count, FilterSt
     overlap_add (state, output, false);
 }
 
-void KV_OLA_Filter::run_block (const arma::Col<double>& block, FilterState& first, FilterState* second, int slot)
+void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* second, int slot)
 {
     const arma::uword h = arma::uword (hop_size);
     const int steps = block_size / hop_size;
@@ -366,8 +365,8 @@ void KV_OLA_Filter::run_block (const arma::Col<double>& block, FilterState& firs
     for (int i = 0; i < steps; ++i)
     {
         const arma::uword start = arma::uword (i) * h;
-        const arma::uword available = block.n_elem > start ? block.n_elem - start : 0;
-        const std::complex<float>* bins = hop_spectrum (block.memptr() + start, std::min (available, h),
+        const arma::uword available = block.length > start ? block.length - start : 0;
+        const std::complex<float>* bins = hop_spectrum (block.samples + start, std::min (available, h),
                                                         slot >= 0 ? (slot + i) % history_hops : -1);
         for (FilterState* state : { &first, second })
         {
@@ -441,13 +440,18 @@ void KV_OLA_Filter::prime_from_history (FilterState& state)
         state.overlap_buffer.zeros();
 }
 
-const arma::Col<double>& KV_OLA_Filter::take_input_block()
+KV_OLA_Filter::Samples KV_OLA_Filter::take_input_block()
 {
     // The kept block counts as used: a second eq_block without a new analysis filters silence.
     if (! input_pending)
+    {
         input_block.zeros();
+        return {input_block.memptr(), input_block.n_elem};
+    }
     input_pending = false;
-    return input_block;
+    if (kept_in_history)
+        return {history.memptr() + kept_start, arma::uword (block_size)};
+    return {input_block.memptr(), input_block.n_elem};
 }
 
 bool KV_OLA_Filter::state_usable (const FilterState& state) const
@@ -493,7 +497,7 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
 {
     FilterState& current = states[active_state];
     const int slot = input_pending ? kept_slot : -1;
-    const arma::Col<double>& block = take_input_block();
+    const Samples block = take_input_block();
     kept_slot = -1;
 
     const bool usable = state_usable (current);
@@ -538,7 +542,7 @@ void KV_OLA_Filter::eq_block (arma::Col<double>& out)
 {
     FilterState& current = states[active_state];
     const int slot = input_pending ? kept_slot : -1;
-    const arma::Col<double>& block = take_input_block();
+    const Samples block = take_input_block();
     kept_slot = -1;
 
     if (! state_usable (current))

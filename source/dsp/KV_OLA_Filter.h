@@ -88,11 +88,12 @@ public:
 
 private:
     double window_sum() const;
-    void window_frame (const arma::Col<double>& frame, arma::Col<double>& buffer) const;
-    // Windows the frame into buffer and sets mags to the magnitudes of its bins divided by the
-    // window sum (bins: single-precision scratch).
-    void analyse_magnitudes (const arma::Col<double>& frame, arma::Col<double>& buffer,
-                             arma::Col<std::complex<float>>& bins, arma::Col<double>& mags) const;
+    // The bins of the windowed, zero-padded frame.
+    void analyse_bins (const arma::Col<double>& frame, arma::Col<std::complex<float>>& bins) const;
+    // Sets mags to the magnitudes of the frame's bins divided by the window sum (bins:
+    // single-precision scratch).
+    void analyse_magnitudes (const arma::Col<double>& frame, arma::Col<std::complex<float>>& bins,
+                             arma::Col<double>& mags) const;
     bool state_usable (const FilterState& state) const;
     bool equals_recorded_target (const arma::Col<std::complex<double>>& target) const;
     void record_target (const arma::Col<std::complex<double>>& target);
@@ -105,13 +106,18 @@ private:
     // The spectrum of one hop of the input: from the hop cache when `slot` holds it, else
     // transformed (into the slot when there is one, else into conv_spectrum).
     const std::complex<float>* hop_spectrum (const double* samples, arma::uword count, int slot);
+    struct Samples
+    {
+        const double* samples;
+        arma::uword length;
+    };
     // Runs the block through one state, or through two states sharing each hop's transform
     // (`second` may be null). `slot`: cache slot of the block's first hop, or -1.
-    void run_block (const arma::Col<double>& block, FilterState& first, FilterState* second, int slot);
+    void run_block (Samples block, FilterState& first, FilterState* second, int slot);
     void prime_from_history (FilterState& state);
-    // The kept block for the next run: input_block, or zeros when no analysis has kept one since
-    // the last eq_block.
-    const arma::Col<double>& take_input_block();
+    // The kept block for the next run (in the history or in input_block), or zeros when no
+    // analysis has kept one since the last eq_block.
+    Samples take_input_block();
     void invalidate_hop_cache();
 
     int sample_rate = 0;
@@ -127,7 +133,11 @@ private:
     KV_FFT fft_analysis;
     KV_FFT fft_filter;
 
+    // The block kept by process_block_get_mags where it does not lie in one piece of the
+    // history (and the zeros of an eq_block without a new analysis).
     arma::Col<double> input_block;
+    int kept_start = 0;            // where the kept block starts in the history
+    bool kept_in_history = false;
     // The target of the most recent design. Its memory is kept when no target is recorded
     // (target_recorded false), so recording one again does not allocate on the audio thread.
     arma::Col<std::complex<double>> last_target;
@@ -145,11 +155,10 @@ private:
     arma::Col<double> analysis_mags;
     double window_sum_cached = 1.0;
 
-    // The design: the target's impulse response, rotated and windowed in place, and the kernel.
-    // Neither holds anything from one call to the next, so they are also the scratch of the
-    // analyses: design_ir the windowed frame (of process_block_get_mags and of the queries,
-    // get_mags and get_complex_spectrum), kernel the queries' magnitudes.
-    mutable arma::Col<double> design_ir;
+    // The design: the target's impulse response, rotated and windowed, and the kernel. The
+    // kernel holds nothing from one call to the next, so it is also where the queries (get_mags)
+    // put their magnitudes.
+    arma::Col<double> design_ir;
     mutable arma::Col<double> kernel;
 
     arma::Col<double> history;

@@ -241,7 +241,9 @@ public:
     // which does for a run of frames what its per-frame entry does for each; afterFrames
     // (first, count) then follows the bulk, whose frames leave the host and the instances'
     // parameter stacks as they found them, so it sees what it would see after each of them.
-    template <int C, typename AfterFrames>
+    // A caller whose inputs are all finite numbers says so with FiniteInputs: the bulk then
+    // reads them in place.
+    template <int C, bool FiniteInputs = false, typename AfterFrames>
     void processRun (const double* const* in, double* const* out, int count, AfterFrames&& afterFrames)
     {
         static_assert (C == 1 || C == 2, "mono or stereo frames");
@@ -250,7 +252,7 @@ public:
         {
             if constexpr (HasRun<Algorithm>::value)
             {
-                const int taken = processBulk<C> (in, out, j, count - j);
+                const int taken = processBulk<C, FiniteInputs> (in, out, j, count - j);
                 if (taken > 0)
                 {
                     afterFrames (j, taken);
@@ -340,7 +342,7 @@ private:
 
     // Frames [first, first + count) in bulk while bulkInstance() allows it: as many as the
     // algorithm takes without completing a block. Returns how many were processed.
-    template <int C>
+    template <int C, bool FiniteInputs>
     int processBulk (const double* const* in, double* const* out, int first, int count)
     {
         const int running = bulkInstance();
@@ -360,8 +362,15 @@ private:
             const int n = std::min (CHUNK, count - done);
             for (int c = 0; c < C; ++c)
             {
-                kv_simd::finite_or_zero (in[c] + first + done, x[c], size_t (n));
-                xs[c] = x[c];
+                if constexpr (FiniteInputs)
+                {
+                    xs[c] = in[c] + first + done;
+                }
+                else
+                {
+                    kv_simd::finite_or_zero (in[c] + first + done, x[c], size_t (n));
+                    xs[c] = x[c];
+                }
                 ys[c] = y[c];
             }
 

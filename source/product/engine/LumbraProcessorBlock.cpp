@@ -127,9 +127,10 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
                 std::fill (dry[c], dry[c] + n, m_dryFrame[size_t (c)]);
         }
 
-        // The wet frames start as the dry frames; the algorithm host overwrites its channels.
-        for (int c = 0; c < numOut; ++c)
-            std::copy (dry[c], dry[c] + n, wet[c]);
+        // Without the algorithm host (other channel counts), the wet frames are the dry ones.
+        if (!framesRun)
+            for (int c = 0; c < numOut; ++c)
+                std::copy (dry[c], dry[c] + n, wet[c]);
 
         // After frames of the algorithm host: the correlation averages, and the Delta factor from
         // the audible instance (its ramp may move from frame to frame, but not within a bulk run).
@@ -142,11 +143,11 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
 
         if (N == 1 && !sidechain)
         {
-            m_plugin.processRun<1> (in, wet, n, afterFrames);
+            m_plugin.processRun<1, true> (in, wet, n, afterFrames);
         }
         else if (N == 2 && !sidechain)
         {
-            m_plugin.processRun<2> (in, wet, n, afterFrames);
+            m_plugin.processRun<2, true> (in, wet, n, afterFrames);
         }
         else
         {
