@@ -1,6 +1,7 @@
 // Cost of the stereo correction per second of stereo audio, and how much of it the FFTs take.
 //
-// - LumbraInstance: one KV_Lumbra_Algorithm instance, driven as its host drives it.
+// - LumbraInstance: one KV_Lumbra_Algorithm instance, driven as its host drives it (in runs of
+//   frames between block boundaries, frame by frame while a ramp moves).
 // - LumbraCrossfade: KV_Plugin<KV_Lumbra_Algorithm> with both instances running for the whole
 //   second (a re-initialising change fading over 990 ms without a wait).
 //
@@ -125,11 +126,10 @@ void LumbraInstance (benchmark::State& state)
     lumbra_test::AlgorithmRig rig (settings);
     const Programme programme (int (settings.rate));
     const size_t n = programme.left.size();
-    double l = 0.0, r = 0.0;
 
+    std::vector<double> outL (n), outR (n);
     // Settle the followers and the filters.
-    for (size_t i = 0; i < n; ++i)
-        rig.stereo (programme.left[i], programme.right[i], l, r);
+    rig.stereoRun (programme.left.data(), programme.right.data(), outL.data(), outR.data(), n);
 
     const int designsBefore = totalDesigns (rig.algo);
     lumbra_bench::FftFloor floor (rig.blockSize());
@@ -141,13 +141,12 @@ void LumbraInstance (benchmark::State& state)
     {
         g_fftNs = g_fftCalls = 0;
         const auto start = Clock::now();
-        for (size_t i = 0; i < n; ++i)
-            rig.stereo (programme.left[i], programme.right[i], l, r);
+        rig.stereoRun (programme.left.data(), programme.right.data(), outL.data(), outR.data(), n);
         wallNs += std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now() - start).count();
         fftNs += g_fftNs;
         fftCalls += g_fftCalls;
-        benchmark::DoNotOptimize (l);
-        benchmark::DoNotOptimize (r);
+        benchmark::DoNotOptimize (outL.data());
+        benchmark::DoNotOptimize (outR.data());
         floor.measure();
         floorSeconds += floor.perSecond (double (settings.rate), rig.blockSize(), !settings.midSide);
     }

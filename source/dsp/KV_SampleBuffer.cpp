@@ -15,6 +15,7 @@ void KV_SampleBuffer::setSize (int frames, int channels)
         mask = f - 1;
 
     const auto width = static_cast<std::size_t> (std::max (channels, 0));
+    ringFrames = f;
     storage.resize (f * width);
     frameOut.resize (width);
     writePos = 0;
@@ -24,9 +25,8 @@ void KV_SampleBuffer::addValue (const std::vector<double>& frame)
 {
     const auto width = frameOut.size();
     const auto given = std::min (frame.size(), width);
-    double* slot = storage.data() + static_cast<std::size_t> (writePos) * width;
-    std::copy (frame.begin(), frame.begin() + static_cast<std::ptrdiff_t> (given), slot);
-    std::fill (slot + given, slot + width, 0.0);
+    for (std::size_t c = 0; c < width; ++c)
+        channel (c)[writePos] = c < given ? frame[c] : 0.0;
 
     if (numFrames > 1)
         writePos = wrap (writePos + 1);
@@ -34,9 +34,8 @@ void KV_SampleBuffer::addValue (const std::vector<double>& frame)
 
 const std::vector<double>& KV_SampleBuffer::copy_slot (unsigned int slot)
 {
-    const auto width = frameOut.size();
-    const double* source = storage.data() + static_cast<std::size_t> (slot) * width;
-    std::copy (source, source + width, frameOut.begin());
+    for (std::size_t c = 0; c < frameOut.size(); ++c)
+        frameOut[c] = channel (c)[slot];
     return frameOut;
 }
 
@@ -51,31 +50,17 @@ void KV_SampleBuffer::write_run (const double* const* input, int inputs, int fir
 {
     // Slot by slot from writePos; the run wraps at most once (count <= numFrames).
     const auto width = frameOut.size();
-    const int given = std::min (inputs, int (width));
     int j = 0;
     while (j < count)
     {
         const int room = int (std::min<unsigned int> (numFrames - writePos, unsigned (count - j)));
-        double* slot = storage.data() + std::size_t (writePos) * width;
-        if (width == 2 && given == 2)
+        for (std::size_t c = 0; c < width; ++c)
         {
-            const double* a = input[0] + first + j;
-            const double* b = input[1] + first + j;
-            for (int k = 0; k < room; ++k)
-            {
-                slot[2 * k] = a[k];
-                slot[2 * k + 1] = b[k];
-            }
-        }
-        else
-        {
-            for (int k = 0; k < room; ++k)
-            {
-                for (int c = 0; c < given; ++c)
-                    slot[std::size_t (k) * width + std::size_t (c)] = input[c][first + j + k];
-                for (std::size_t c = std::size_t (given); c < width; ++c)
-                    slot[std::size_t (k) * width + c] = 0.0;
-            }
+            double* to = channel (c) + writePos;
+            if (int (c) < inputs)
+                std::copy (input[c] + first + j, input[c] + first + j + room, to);
+            else
+                std::fill (to, to + room, 0.0);
         }
         j += room;
         writePos = wrap (writePos + unsigned (room));
@@ -84,18 +69,15 @@ void KV_SampleBuffer::write_run (const double* const* input, int inputs, int fir
 
 void KV_SampleBuffer::read_run (double* const* delayed, int outputs, int first, int count, unsigned int slot)
 {
-    const auto width = frameOut.size();
-    const int wanted = std::min (outputs, int (width));
+    const int wanted = std::min (outputs, int (frameOut.size()));
     int j = 0;
     while (j < count)
     {
         const int room = int (std::min<unsigned int> (numFrames - slot, unsigned (count - j)));
-        const double* source = storage.data() + std::size_t (slot) * width;
         for (int c = 0; c < wanted; ++c)
         {
-            double* out = delayed[c] + first + j;
-            for (int k = 0; k < room; ++k)
-                out[k] = source[std::size_t (k) * width + std::size_t (c)];
+            const double* from = channel (std::size_t (c)) + slot;
+            std::copy (from, from + room, delayed[c] + first + j);
         }
         j += room;
         slot = wrap (slot + unsigned (room));
@@ -115,9 +97,8 @@ void KV_SampleBuffer::addAndReadDelayed (const double* const* input, int inputs,
         const auto width = frameOut.size();
         for (int j = 0; j < count; ++j)
         {
-            double* slot = storage.data() + std::size_t (writePos) * width;
             for (std::size_t c = 0; c < width; ++c)
-                slot[c] = int (c) < inputs ? input[c][j] : 0.0;
+                channel (c)[writePos] = int (c) < inputs ? input[c][j] : 0.0;
             if (n > 1)
                 writePos = wrap (writePos + 1);
             const auto& frame = getDelayedSample();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // A ring of multi-channel frames of doubles, read back at a delay: a latency-aligned dry path.
@@ -43,6 +44,9 @@ public:
 
 private:
     unsigned int wrap (unsigned int index) const { return isPowerOfTwo ? (index & mask) : (index % numFrames); }
+    // The ring of one channel: storage holds the channels one after the other, ringFrames
+    // values each.
+    double* channel (std::size_t c) { return storage.data() + c * ringFrames; }
     const std::vector<double>& copy_slot (unsigned int slot);
     // Frames [first, first + count) of the inputs into the ring from slot `slot` on, then the
     // frames `delay` behind each into `delayed` (count <= frames - delay, so no frame is
@@ -52,6 +56,7 @@ private:
 
     std::vector<double> storage;
     std::vector<double> frameOut;
+    std::size_t ringFrames = 0; // max (numFrames, 1)
     unsigned int writePos = 0;
     int numChannels = 0;
     unsigned int numFrames = 0;

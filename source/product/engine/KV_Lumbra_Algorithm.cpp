@@ -669,9 +669,9 @@ void KV_Lumbra_Algorithm::readOut (int channels, double* out)
 
 namespace
 {
-// Columns 0 and 1 (a, b) become ((a + b) x scale, (a - b) x scale); a block with fewer
-// columns stays as it is. Scaling by 1 changes no value.
-void sumAndDifference (arma::Mat<double>& block, double scale)
+// Columns 0 and 1 (L, R) become ((L + R) x 0.5, (L - R) x 0.5); a block with fewer columns
+// stays as it is. (The work block takes this in prepareStereoBlock; this is for the sidechain.)
+void encodeMidSide (arma::Mat<double>& block)
 {
     if (block.n_cols < 2)
         return;
@@ -679,15 +679,12 @@ void sumAndDifference (arma::Mat<double>& block, double scale)
     double* b = block.colptr (1);
     for (arma::uword j = 0; j < block.n_rows; ++j)
     {
-        const double sum = (a[j] + b[j]) * scale;
-        const double difference = (a[j] - b[j]) * scale;
+        const double sum = (a[j] + b[j]) * 0.5;
+        const double difference = (a[j] - b[j]) * 0.5;
         a[j] = sum;
         b[j] = difference;
     }
 }
-
-void encodeMidSide (arma::Mat<double>& block) { sumAndDifference (block, 0.5); }
-void decodeMidSide (arma::Mat<double>& block) { sumAndDifference (block, 1.0); }
 
 // Samples that are not finite numbers become 0.
 void zeroNonFinite (arma::Mat<double>& block) noexcept { kv_simd::finite_or_zero (block.memptr(), block.memptr(), block.n_elem); }
@@ -817,30 +814,36 @@ void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidecha
     if (m_blockSize <= 0 || channels <= 0)
         return;
 
+    // Samples that are not numbers become 0, then the Width stage before the correction and the
+    // mid/side encoding (stereo); the gate then looks at the peak of the result.
     const bool midSide = C == 2 && isMidSide();
+    double peak = -1.0; // measured by the stereo pass below
     if constexpr (C == 2)
     {
-        if (isWidthBefore())
-            applyWidthComputation (m_workIn);
-        if (midSide)
-        {
-            encodeMidSide (m_workIn);
-            if (sidechain != nullptr)
-                encodeMidSide (m_workSc);
-        }
+        peak = prepareStereoBlock (m_workIn, isWidthBefore(), midSide);
+        if (midSide && sidechain != nullptr)
+            encodeMidSide (m_workSc);
     }
-
-    process_block (m_outBlock, m_workIn, sidechain != nullptr ? &m_workSc : nullptr);
-
-    if constexpr (C == 2)
+    else
     {
-        if (midSide)
-            decodeMidSide (m_outBlock);
-        if (isWidthAfter())
-            applyWidthComputation (m_outBlock);
+        zeroNonFinite (m_workIn);
     }
 
-    guardOutput (m_outBlock);
+    const bool open = sidechain != nullptr ? gateOpen (m_workSc)
+                    : peak >= 0.0         ? m_numChannels == 2 && m_workIn.n_elem > 0 && peak >= GATE_THRESHOLD
+                                          : gateOpen (m_workIn);
+    if (open)
+        processBlockCorrection (m_outBlock, m_workIn);
+    else
+        process_block_bypass (m_outBlock, m_workIn);
+
+    // Mid/side decoding and the Width stage after the correction (stereo), and the guard.
+    bool finite = true;
+    if constexpr (C == 2)
+        finite = finishStereoBlock (m_outBlock, midSide, isWidthAfter());
+    else
+        finite = kv_simd::all_finite (m_outBlock.memptr(), m_outBlock.n_elem);
+    guardOutput (m_outBlock, finite);
 
     // The block processing rewrites every sample of m_outBlock, so the two can trade places.
     m_outDelayed.swap (m_outBlock);
@@ -882,9 +885,9 @@ void toDbBlock (const double* x, double* y, arma::uword n) noexcept
 }
 } // namespace
 
-void KV_Lumbra_Algorithm::guardOutput (arma::Mat<double>& block)
+void KV_Lumbra_Algorithm::guardOutput (arma::Mat<double>& block, bool finite)
 {
-    if (kv_simd::all_finite (block.memptr(), block.n_elem))
+    if (finite)
         return;
 
     // Only an overflow inside the transforms gets here: nothing of it may stay.
@@ -1129,43 +1132,134 @@ void KV_Lumbra_Algorithm::computeVoVozad()
     }
 }
 
+const double* KV_Lumbra_Algorithm::takeWidthGains (arma::uword rows, double& gain)
+{
+    // A change of Width ramps across the block from the previous gain; otherwise one gain.
+    gain = double (m_widthGain);
+    if (!(std::abs (m_widthGainStart - m_widthGainTarget) > 1.0e-6f))
+        return nullptr;
+
+    const double start = double (m_widthGainStart);
+    const double step = rows > 1 ? (double (m_widthGainTarget) - start) / double (rows - 1) : 0.0;
+    if (m_widthRamp.n_elem != rows)
+        m_widthRamp.set_size (rows);
+    for (arma::uword j = 0; j < rows; ++j)
+        m_widthRamp[j] = start + double (j) * step;
+    m_widthGainStart = m_widthGainTarget;
+    return m_widthRamp.memptr();
+}
+
+namespace
+{
+// The Width stage on one row: the side scaled by the gain.
+inline void widenRow (double& l, double& r, double sideGain) noexcept
+{
+    const double mid = (l + r) * 0.5;
+    const double side = (l - r) * 0.5 * sideGain;
+    l = mid + side;
+    r = mid - side;
+}
+
+// Runs the row operation with the row's Width gain (a ramp, or one gain).
+template <typename RowOperation>
+void forEachRow (arma::uword rows, const double* ramp, double gain, RowOperation&& operation)
+{
+    if (ramp != nullptr)
+        for (arma::uword j = 0; j < rows; ++j)
+            operation (j, ramp[j]);
+    else
+        for (arma::uword j = 0; j < rows; ++j)
+            operation (j, gain);
+}
+} // namespace
+
 void KV_Lumbra_Algorithm::applyWidthComputation (arma::Mat<double>& block)
 {
     if (block.n_cols < 2 || block.n_rows == 0)
         return;
 
-    // Encode to mid and side, scale the side, decode: in one pass per row.
     double* l = block.colptr (0);
     double* r = block.colptr (1);
-    const arma::uword M = block.n_rows;
-    const auto scaleRows = [l, r, M] (auto&& sideGainOfRow)
-    {
-        for (arma::uword j = 0; j < M; ++j)
-        {
-            const double mid = (l[j] + r[j]) * 0.5;
-            const double side = (l[j] - r[j]) * 0.5 * sideGainOfRow (j);
-            l[j] = mid + side;
-            r[j] = mid - side;
-        }
-    };
+    double gain = 1.0;
+    const double* ramp = takeWidthGains (block.n_rows, gain);
+    forEachRow (block.n_rows, ramp, gain, [l, r] (arma::uword j, double g) { widenRow (l[j], r[j], g); });
+}
 
-    if (std::abs (m_widthGainStart - m_widthGainTarget) > 1.0e-6f)
+double KV_Lumbra_Algorithm::prepareStereoBlock (arma::Mat<double>& block, bool width, bool encode)
+{
+    if (block.n_cols < 2 || block.n_rows == 0)
     {
-        const double start = double (m_widthGainStart);
-        const double step = M > 1 ? (double (m_widthGainTarget) - start) / double (M - 1) : 0.0;
-        if (m_widthRamp.n_elem != M)
-            m_widthRamp.set_size (M);
-        for (arma::uword j = 0; j < M; ++j)
-            m_widthRamp[j] = start + double (j) * step;
-        const double* ramp = m_widthRamp.memptr();
-        scaleRows ([ramp] (arma::uword j) { return ramp[j]; });
-        m_widthGainStart = m_widthGainTarget;
+        zeroNonFinite (block);
+        if (width)
+            applyWidthComputation (block);
+        return -1.0;
     }
-    else
+
+    // Per row, as the separate passes would: zero what is not a number, widen, encode; and the
+    // largest magnitude of the result.
+    double* l = block.colptr (0);
+    double* r = block.colptr (1);
+    double gain = 1.0;
+    const double* ramp = width ? takeWidthGains (block.n_rows, gain) : nullptr;
+    double peak = 0.0;
+    forEachRow (block.n_rows, ramp, gain,
+                [l, r, width, encode, &peak] (arma::uword j, double g)
+                {
+                    double a = std::isfinite (l[j]) ? l[j] : 0.0;
+                    double b = std::isfinite (r[j]) ? r[j] : 0.0;
+                    if (width)
+                        widenRow (a, b, g);
+                    if (encode)
+                    {
+                        const double sum = (a + b) * 0.5;
+                        b = (a - b) * 0.5;
+                        a = sum;
+                    }
+                    l[j] = a;
+                    r[j] = b;
+                    peak = std::max (peak, std::max (std::abs (a), std::abs (b)));
+                });
+    // Columns beyond two only need their non-numbers zeroed.
+    if (block.n_cols > 2)
+        kv_simd::finite_or_zero (block.colptr (2), block.colptr (2), block.n_rows * (block.n_cols - 2));
+    return block.n_cols > 2 ? -1.0 : peak;
+}
+
+bool KV_Lumbra_Algorithm::finishStereoBlock (arma::Mat<double>& block, bool decode, bool width)
+{
+    if (block.n_cols < 2 || block.n_rows == 0)
     {
-        const double gain = double (m_widthGain);
-        scaleRows ([gain] (arma::uword) { return gain; });
+        if (width)
+            applyWidthComputation (block);
+        return kv_simd::all_finite (block.memptr(), block.n_elem);
     }
+
+    // Per row: decode, widen; and whether everything is a number (x - x is 0 for numbers only).
+    double* l = block.colptr (0);
+    double* r = block.colptr (1);
+    double gain = 1.0;
+    const double* ramp = width ? takeWidthGains (block.n_rows, gain) : nullptr;
+    bool finite = true;
+    forEachRow (block.n_rows, ramp, gain,
+                [l, r, width, decode, &finite] (arma::uword j, double g)
+                {
+                    double a = l[j];
+                    double b = r[j];
+                    if (decode)
+                    {
+                        const double sum = a + b;
+                        b = a - b;
+                        a = sum;
+                    }
+                    if (width)
+                        widenRow (a, b, g);
+                    l[j] = a;
+                    r[j] = b;
+                    finite &= (a - a == 0.0) & (b - b == 0.0);
+                });
+    if (block.n_cols > 2)
+        finite = finite && kv_simd::all_finite (block.colptr (2), block.n_rows * (block.n_cols - 2));
+    return finite;
 }
 
 //==============================================================================

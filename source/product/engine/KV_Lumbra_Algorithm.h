@@ -284,9 +284,21 @@ private:
     void equaliseChannel (int c, arma::Mat<double>& out, bool midSide, bool vovozadOn);
     void computeVoVozad();
     void applyWidthComputation (arma::Mat<double>& block);
+    // The row gains of the Width stage for this block: a ramp from the previous gain after a
+    // change (returned, and the change is then taken), else null and `gain`.
+    const double* takeWidthGains (arma::uword rows, double& gain);
+    // One pass over a completed stereo block before the correction: samples that are not
+    // numbers become 0, then the Width stage (width) and mid/side encoding (encode), row by
+    // row as the separate steps do. Returns the largest magnitude of the result (-1 when the
+    // block is not plain stereo and the gate must measure it itself).
+    double prepareStereoBlock (arma::Mat<double>& block, bool width, bool encode);
+    // One pass after the correction: mid/side decoding (decode), then the Width stage (width).
+    // Returns whether every sample is a finite number.
+    bool finishStereoBlock (arma::Mat<double>& block, bool decode, bool width);
     void computeDisplayCurves (bool midSide);
     void readOut (int channels, double* out);
-    void guardOutput (arma::Mat<double>& block);
+    // A block that is not all finite (`finite` false) leaves as silence and flushes the history.
+    void guardOutput (arma::Mat<double>& block, bool finite);
     void clearSignalHistory();
 
     void reserveBands();

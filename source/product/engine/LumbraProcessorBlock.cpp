@@ -190,15 +190,17 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
             for (int j = 0; j < mutedSpan; ++j)
             {
                 const double mixed = K[j] * w[j] + (1.0 - K[j]) * x[j];
-                w[j] = D[j] > 0.0 ? 0.0 : mixed - D[j] * x[j];
+                const double out = D[j] > 0.0 ? 0.0 : mixed - D[j] * x[j];
+                y[j] = T (out);
+                w[j] = out;
             }
             for (int j = mutedSpan; j < n; ++j)
             {
                 const double mixed = K[j] * w[j] + (1.0 - K[j]) * x[j];
-                w[j] = mixed - D[j] * x[j];
+                const double out = mixed - D[j] * x[j];
+                y[j] = T (out);
+                w[j] = out;
             }
-            for (int j = 0; j < n; ++j)
-                y[j] = T (w[j]);
         }
 
         // The last frame of the run, as the frame-by-frame members hold it.
