@@ -1160,16 +1160,126 @@ inline void widenRow (double& l, double& r, double sideGain) noexcept
     r = mid - side;
 }
 
-// Runs the row operation with the row's Width gain (a ramp, or one gain).
-template <typename RowOperation>
-void forEachRow (arma::uword rows, const double* ramp, double gain, RowOperation&& operation)
+// The same on two rows at a time (lanes), with the same operations.
+inline void widenRows (__m128d& l, __m128d& r, __m128d sideGain) noexcept
 {
-    if (ramp != nullptr)
-        for (arma::uword j = 0; j < rows; ++j)
-            operation (j, ramp[j]);
-    else
-        for (arma::uword j = 0; j < rows; ++j)
-            operation (j, gain);
+    const __m128d half = _mm_set1_pd (0.5);
+    const __m128d mid = _mm_mul_pd (_mm_add_pd (l, r), half);
+    const __m128d side = _mm_mul_pd (_mm_mul_pd (_mm_sub_pd (l, r), half), sideGain);
+    l = _mm_add_pd (mid, side);
+    r = _mm_sub_pd (mid, side);
+}
+
+// x where it is a finite number, else 0 (x - x is NaN for the rest).
+inline __m128d finiteOrZero (__m128d x) noexcept
+{
+    const __m128d d = _mm_sub_pd (x, x);
+    return _mm_and_pd (x, _mm_cmpord_pd (d, d));
+}
+
+// Runs the row operation on rows [0, rows): pairs of rows as vectors, then a last row alone,
+// with the row's Width gain (from the ramp, or one gain).
+template <typename Pair, typename Single>
+void forEachRow (arma::uword rows, const double* ramp, double gain, Pair&& pair, Single&& single)
+{
+    const __m128d constant = _mm_set1_pd (gain);
+    arma::uword j = 0;
+    for (; j + 2 <= rows; j += 2)
+        pair (j, ramp != nullptr ? _mm_loadu_pd (ramp + j) : constant);
+    for (; j < rows; ++j)
+        single (j, ramp != nullptr ? ramp[j] : gain);
+}
+
+// What prepareStereoBlock does per row.
+template <bool Width, bool Encode>
+double prepareRows (double* l, double* r, arma::uword rows, const double* ramp, double gain) noexcept
+{
+    const __m128d half = _mm_set1_pd (0.5);
+    const __m128d signMask = _mm_set1_pd (-0.0);
+    __m128d peak = _mm_setzero_pd();
+    double lastPeak = 0.0;
+    forEachRow (
+        rows, ramp, gain,
+        [&] (arma::uword j, __m128d g)
+        {
+            __m128d a = finiteOrZero (_mm_loadu_pd (l + j));
+            __m128d b = finiteOrZero (_mm_loadu_pd (r + j));
+            if constexpr (Width)
+                widenRows (a, b, g);
+            if constexpr (Encode)
+            {
+                const __m128d sum = _mm_mul_pd (_mm_add_pd (a, b), half);
+                b = _mm_mul_pd (_mm_sub_pd (a, b), half);
+                a = sum;
+            }
+            _mm_storeu_pd (l + j, a);
+            _mm_storeu_pd (r + j, b);
+            peak = _mm_max_pd (_mm_max_pd (_mm_andnot_pd (signMask, a), _mm_andnot_pd (signMask, b)), peak);
+        },
+        [&] (arma::uword j, double g)
+        {
+            double a = std::isfinite (l[j]) ? l[j] : 0.0;
+            double b = std::isfinite (r[j]) ? r[j] : 0.0;
+            if constexpr (Width)
+                widenRow (a, b, g);
+            if constexpr (Encode)
+            {
+                const double sum = (a + b) * 0.5;
+                b = (a - b) * 0.5;
+                a = sum;
+            }
+            l[j] = a;
+            r[j] = b;
+            lastPeak = std::max (lastPeak, std::max (std::abs (a), std::abs (b)));
+        });
+    double lanes[2];
+    _mm_storeu_pd (lanes, peak);
+    return std::max (std::max (lanes[0], lanes[1]), lastPeak);
+}
+
+// What finishStereoBlock does per row; true when every result is a finite number.
+template <bool Decode, bool Width>
+bool finishRows (double* l, double* r, arma::uword rows, const double* ramp, double gain) noexcept
+{
+    __m128d notFinite = _mm_setzero_pd();
+    bool lastFinite = true;
+    forEachRow (
+        rows, ramp, gain,
+        [&] (arma::uword j, __m128d g)
+        {
+            __m128d a = _mm_loadu_pd (l + j);
+            __m128d b = _mm_loadu_pd (r + j);
+            if constexpr (Decode)
+            {
+                const __m128d sum = _mm_add_pd (a, b);
+                b = _mm_sub_pd (a, b);
+                a = sum;
+            }
+            if constexpr (Width)
+                widenRows (a, b, g);
+            _mm_storeu_pd (l + j, a);
+            _mm_storeu_pd (r + j, b);
+            const __m128d da = _mm_sub_pd (a, a);
+            const __m128d db = _mm_sub_pd (b, b);
+            notFinite = _mm_or_pd (notFinite, _mm_or_pd (_mm_cmpunord_pd (da, da), _mm_cmpunord_pd (db, db)));
+        },
+        [&] (arma::uword j, double g)
+        {
+            double a = l[j];
+            double b = r[j];
+            if constexpr (Decode)
+            {
+                const double sum = a + b;
+                b = a - b;
+                a = sum;
+            }
+            if constexpr (Width)
+                widenRow (a, b, g);
+            l[j] = a;
+            r[j] = b;
+            lastFinite = lastFinite && std::isfinite (a) && std::isfinite (b);
+        });
+    return _mm_movemask_pd (notFinite) == 0 && lastFinite;
 }
 } // namespace
 
@@ -1178,20 +1288,20 @@ void KV_Lumbra_Algorithm::applyWidthComputation (arma::Mat<double>& block)
     if (block.n_cols < 2 || block.n_rows == 0)
         return;
 
-    double* l = block.colptr (0);
-    double* r = block.colptr (1);
     double gain = 1.0;
     const double* ramp = takeWidthGains (block.n_rows, gain);
-    forEachRow (block.n_rows, ramp, gain, [l, r] (arma::uword j, double g) { widenRow (l[j], r[j], g); });
+    finishRows<false, true> (block.colptr (0), block.colptr (1), block.n_rows, ramp, gain);
 }
 
 double KV_Lumbra_Algorithm::prepareStereoBlock (arma::Mat<double>& block, bool width, bool encode)
 {
-    if (block.n_cols < 2 || block.n_rows == 0)
+    if (block.n_cols != 2 || block.n_rows == 0)
     {
         zeroNonFinite (block);
         if (width)
             applyWidthComputation (block);
+        if (encode)
+            encodeMidSide (block);
         return -1.0;
     }
 
@@ -1199,67 +1309,39 @@ double KV_Lumbra_Algorithm::prepareStereoBlock (arma::Mat<double>& block, bool w
     // largest magnitude of the result.
     double* l = block.colptr (0);
     double* r = block.colptr (1);
+    const arma::uword rows = block.n_rows;
     double gain = 1.0;
-    const double* ramp = width ? takeWidthGains (block.n_rows, gain) : nullptr;
-    double peak = 0.0;
-    forEachRow (block.n_rows, ramp, gain,
-                [l, r, width, encode, &peak] (arma::uword j, double g)
-                {
-                    double a = std::isfinite (l[j]) ? l[j] : 0.0;
-                    double b = std::isfinite (r[j]) ? r[j] : 0.0;
-                    if (width)
-                        widenRow (a, b, g);
-                    if (encode)
-                    {
-                        const double sum = (a + b) * 0.5;
-                        b = (a - b) * 0.5;
-                        a = sum;
-                    }
-                    l[j] = a;
-                    r[j] = b;
-                    peak = std::max (peak, std::max (std::abs (a), std::abs (b)));
-                });
-    // Columns beyond two only need their non-numbers zeroed.
-    if (block.n_cols > 2)
-        kv_simd::finite_or_zero (block.colptr (2), block.colptr (2), block.n_rows * (block.n_cols - 2));
-    return block.n_cols > 2 ? -1.0 : peak;
+    const double* ramp = width ? takeWidthGains (rows, gain) : nullptr;
+    if (width)
+        return encode ? prepareRows<true, true> (l, r, rows, ramp, gain) : prepareRows<true, false> (l, r, rows, ramp, gain);
+    return encode ? prepareRows<false, true> (l, r, rows, ramp, gain) : prepareRows<false, false> (l, r, rows, ramp, gain);
 }
 
 bool KV_Lumbra_Algorithm::finishStereoBlock (arma::Mat<double>& block, bool decode, bool width)
 {
-    if (block.n_cols < 2 || block.n_rows == 0)
+    if (block.n_cols != 2 || block.n_rows == 0)
     {
+        if (decode && block.n_cols >= 2)
+            for (arma::uword j = 0; j < block.n_rows; ++j)
+            {
+                const double sum = block.at (j, 0) + block.at (j, 1);
+                block.at (j, 1) = block.at (j, 0) - block.at (j, 1);
+                block.at (j, 0) = sum;
+            }
         if (width)
             applyWidthComputation (block);
         return kv_simd::all_finite (block.memptr(), block.n_elem);
     }
 
-    // Per row: decode, widen; and whether everything is a number (x - x is 0 for numbers only).
+    // Per row: decode, widen; and whether everything is a number.
     double* l = block.colptr (0);
     double* r = block.colptr (1);
+    const arma::uword rows = block.n_rows;
     double gain = 1.0;
-    const double* ramp = width ? takeWidthGains (block.n_rows, gain) : nullptr;
-    bool finite = true;
-    forEachRow (block.n_rows, ramp, gain,
-                [l, r, width, decode, &finite] (arma::uword j, double g)
-                {
-                    double a = l[j];
-                    double b = r[j];
-                    if (decode)
-                    {
-                        const double sum = a + b;
-                        b = a - b;
-                        a = sum;
-                    }
-                    if (width)
-                        widenRow (a, b, g);
-                    l[j] = a;
-                    r[j] = b;
-                    finite &= (a - a == 0.0) & (b - b == 0.0);
-                });
-    if (block.n_cols > 2)
-        finite = finite && kv_simd::all_finite (block.colptr (2), block.n_rows * (block.n_cols - 2));
-    return finite;
+    const double* ramp = width ? takeWidthGains (rows, gain) : nullptr;
+    if (decode)
+        return width ? finishRows<true, true> (l, r, rows, ramp, gain) : finishRows<true, false> (l, r, rows, ramp, gain);
+    return width ? finishRows<false, true> (l, r, rows, ramp, gain) : finishRows<false, false> (l, r, rows, ramp, gain);
 }
 
 //==============================================================================
