@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -340,6 +341,33 @@ private:
         return running;
     }
 
+    // y = v y + (1 - v) 0 (instance 0 alone) or v 0 + (1 - v) y (instance 1 alone), as the
+    // frame's mix gives it; true when every result is a finite number.
+    static bool mixAlone (double* y, int n, double v, int running) noexcept
+    {
+        const __m128d vv = _mm_set1_pd (v);
+        const __m128d rest = _mm_set1_pd (1.0 - v);
+        const __m128d zero = _mm_setzero_pd();
+        __m128d notFinite = zero;
+        int k = 0;
+        for (; k + 2 <= n; k += 2)
+        {
+            const __m128d x = _mm_loadu_pd (y + k);
+            const __m128d m = running == 0 ? _mm_add_pd (_mm_mul_pd (vv, x), _mm_mul_pd (rest, zero))
+                                           : _mm_add_pd (_mm_mul_pd (vv, zero), _mm_mul_pd (rest, x));
+            _mm_storeu_pd (y + k, m);
+            const __m128d d = _mm_sub_pd (m, m);
+            notFinite = _mm_or_pd (notFinite, _mm_cmpunord_pd (d, d));
+        }
+        bool finite = _mm_movemask_pd (notFinite) == 0;
+        for (; k < n; ++k)
+        {
+            y[k] = running == 0 ? v * y[k] + (1.0 - v) * 0.0 : v * 0.0 + (1.0 - v) * y[k];
+            finite = finite && std::isfinite (y[k]);
+        }
+        return finite;
+    }
+
     // Frames [first, first + count) in bulk while bulkInstance() allows it: as many as the
     // algorithm takes without completing a block. Returns how many were processed.
     template <int C, bool FiniteInputs>
@@ -355,8 +383,7 @@ private:
         int done = 0;
         while (done < count)
         {
-            double x[C][CHUNK];
-            double y[C][CHUNK];
+            double x[C][FiniteInputs ? 1 : CHUNK];
             const double* xs[C];
             double* ys[C];
             const int n = std::min (CHUNK, count - done);
@@ -371,29 +398,19 @@ private:
                     kv_simd::finite_or_zero (in[c] + first + done, x[c], size_t (n));
                     xs[c] = x[c];
                 }
-                ys[c] = y[c];
+                ys[c] = out[c] + first + done;
             }
 
             const int taken = instance.template processRun<C> (xs, ys, n);
-            // The other instance does not run: its output counts as 0, mixed in as a frame mixes it.
+            // The other instance does not run: its output counts as 0, mixed in as a frame mixes
+            // it, in place.
             bool finite = true;
             for (int c = 0; c < C; ++c)
-            {
-                double* o = out[c] + first + done;
-                if (running == 0)
-                    for (int k = 0; k < taken; ++k)
-                        o[k] = v * y[c][k] + (1.0 - v) * 0.0;
-                else
-                    for (int k = 0; k < taken; ++k)
-                        o[k] = v * 0.0 + (1.0 - v) * y[c][k];
-                finite = finite && kv_simd::all_finite (o, size_t (taken));
-            }
+                finite = mixAlone (ys[c], taken, v, running) && finite;
             if (!finite)
             {
                 for (int c = 0; c < C; ++c)
-                    for (int k = 0; k < taken; ++k)
-                        if (!std::isfinite (out[c][first + done + k]))
-                            out[c][first + done + k] = 0.0;
+                    kv_simd::finite_or_zero (ys[c], ys[c], size_t (taken));
                 m_pathNeedsFlush = true;
             }
             done += taken;

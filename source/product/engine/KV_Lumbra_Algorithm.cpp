@@ -799,7 +799,6 @@ void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidecha
     // The completed block changes places with the work block, whose rows the next frames
     // overwrite before anything reads them.
     m_workIn.swap (m_inBlock);
-    zeroNonFinite (m_workIn);
     if (sidechain != nullptr)
     {
         m_scFull = false;

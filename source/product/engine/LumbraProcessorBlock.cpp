@@ -21,6 +21,70 @@ namespace
 double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
 } // namespace
 
+// out = K x wet + (1 - K) x dry - D x dry per frame and channel, 0 for frames below mutedSpan
+// while D > 0; written to the outputs at `first` and kept in wet.
+template <typename T>
+void LumbraProcessor::mixRun (T** outputs, int first, int n, int channels, int mutedSpan, double* const* dry,
+                              double* const* wet, const double* K, const double* D)
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        T* y = outputs[c] + first;
+        double* w = wet[c];
+        const double* x = dry[c];
+        for (int j = 0; j < mutedSpan; ++j)
+        {
+            const double mixed = K[j] * w[j] + (1.0 - K[j]) * x[j];
+            const double out = D[j] > 0.0 ? 0.0 : mixed - D[j] * x[j];
+            y[j] = T (out);
+            w[j] = out;
+        }
+        for (int j = mutedSpan; j < n; ++j)
+        {
+            const double mixed = K[j] * w[j] + (1.0 - K[j]) * x[j];
+            const double out = mixed - D[j] * x[j];
+            y[j] = T (out);
+            w[j] = out;
+        }
+    }
+}
+
+template <typename T>
+void LumbraProcessor::mixStereoRun (T** outputs, int first, int n, int mutedSpan, double* const* dry,
+                                    double* const* wet, const double* K, const double* D)
+{
+    const double k = m_correlationCoeff;
+    const double rest = 1.0 - k;
+    double e[6];
+    std::copy (m_correlationAverages.begin(), m_correlationAverages.end(), e);
+    T* y0 = outputs[0] + first;
+    T* y1 = outputs[1] + first;
+    double* w0 = wet[0];
+    double* w1 = wet[1];
+    const double* x0 = dry[0];
+    const double* x1 = dry[1];
+    for (int j = 0; j < n; ++j)
+    {
+        e[0] = k * e[0] + rest * (x0[j] * x1[j]);
+        e[1] = k * e[1] + rest * (x0[j] * x0[j]);
+        e[2] = k * e[2] + rest * (x1[j] * x1[j]);
+        e[3] = k * e[3] + rest * (w0[j] * w1[j]);
+        e[4] = k * e[4] + rest * (w0[j] * w0[j]);
+        e[5] = k * e[5] + rest * (w1[j] * w1[j]);
+
+        const bool mute = j < mutedSpan && D[j] > 0.0;
+        const double mixed0 = K[j] * w0[j] + (1.0 - K[j]) * x0[j];
+        const double mixed1 = K[j] * w1[j] + (1.0 - K[j]) * x1[j];
+        const double out0 = mute ? 0.0 : mixed0 - D[j] * x0[j];
+        const double out1 = mute ? 0.0 : mixed1 - D[j] * x1[j];
+        y0[j] = T (out0);
+        y1[j] = T (out1);
+        w0[j] = out0;
+        w1[j] = out1;
+    }
+    std::copy (e, e + 6, m_correlationAverages.begin());
+}
+
 template <typename T>
 void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numInputChannels, int numSamples,
                                          T inputPeak, bool bypassed, bool sidechain)
@@ -132,12 +196,10 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
             for (int c = 0; c < numOut; ++c)
                 std::copy (dry[c], dry[c] + n, wet[c]);
 
-        // After frames of the algorithm host: the correlation averages, and the Delta factor from
-        // the audible instance (its ramp may move from frame to frame, but not within a bulk run).
+        // After frames of the algorithm host: the Delta factor from the audible instance (its
+        // ramp may move from frame to frame, but not within a bulk run).
         auto afterFrames = [&] (int j, int count)
         {
-            if (N == 2)
-                accumulateCorrelation (dry[0] + j, dry[1] + j, wet[0] + j, wet[1] + j, count);
             std::fill (run.delta.begin() + j, run.delta.begin() + j + count, deltaFactor (entries, bypassed));
         };
 
@@ -182,25 +244,15 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
         const int mutedSpan = int (std::min<std::uint64_t> (toMute, std::uint64_t (n)));
         const double* K = run.gain.data();
         const double* D = run.delta.data();
-        for (int c = 0; c < numOut; ++c)
+        if (N == 2)
         {
-            T* y = outputs[c] + first;
-            double* w = wet[c];
-            const double* x = dry[c];
-            for (int j = 0; j < mutedSpan; ++j)
-            {
-                const double mixed = K[j] * w[j] + (1.0 - K[j]) * x[j];
-                const double out = D[j] > 0.0 ? 0.0 : mixed - D[j] * x[j];
-                y[j] = T (out);
-                w[j] = out;
-            }
-            for (int j = mutedSpan; j < n; ++j)
-            {
-                const double mixed = K[j] * w[j] + (1.0 - K[j]) * x[j];
-                const double out = mixed - D[j] * x[j];
-                y[j] = T (out);
-                w[j] = out;
-            }
+            // Stereo: with the correlation averages of the dry and wet frames before the mix, in
+            // the same pass (their recurrence then overlaps the mixing).
+            mixStereoRun (outputs, first, n, mutedSpan, dry, wet, K, D);
+        }
+        else
+        {
+            mixRun (outputs, first, n, numOut, mutedSpan, dry, wet, K, D);
         }
 
         // The last frame of the run, as the frame-by-frame members hold it.

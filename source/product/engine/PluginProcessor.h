@@ -159,6 +159,14 @@ private:
         return a < 1.0 ? a : d;
     }
 
+    // The mix of one run of the block routine into the outputs (see the .cpp).
+    template <typename T>
+    void mixRun (T** outputs, int first, int n, int channels, int mutedSpan, double* const* dry, double* const* wet,
+                 const double* K, const double* D);
+    template <typename T>
+    void mixStereoRun (T** outputs, int first, int n, int mutedSpan, double* const* dry, double* const* wet,
+                       const double* K, const double* D);
+
     // One run of the block routine: input and dry frames per channel, the wet frames (mixed in
     // place into the output frames), the wet gain and the Delta factor per frame.
     struct Run
