@@ -324,6 +324,24 @@ void FFT_Impl_Base<T>::add_inverse_result (const double* addend, double* output,
 }
 
 template <typename T>
+void FFT_Impl_Base<T>::add_inverse_result_faded (const double* addend, const double* fadeIn, const double* other,
+                                                 const double* fadeOut, double* output, std::size_t offset,
+                                                 std::size_t count) const
+{
+    const double scale = 1.0 / double (fft_size);
+    const T* o = output_buffer.block + offset;
+    if constexpr (std::is_same_v<T, float>)
+    {
+        kv_simd::add_scaled_cross_fade (o, scale, addend, fadeIn, other, fadeOut, output, count);
+    }
+    else
+    {
+        for (std::size_t j = 0; j < count; ++j)
+            output[j] = ((addend != nullptr ? addend[j] : 0.0) + double (o[j]) * scale) * fadeIn[j] + other[j] * fadeOut[j];
+    }
+}
+
+template <typename T>
 void FFT_Impl_Base<T>::log_magnitudes (T* bins, std::size_t count) const
 {
     each_bin (bins, count, kv_simd::log_magnitudes, log_magnitude_bin<T>);
@@ -551,6 +569,12 @@ void KV_FFT::irfft_product_single (const std::complex<float>* a, const std::comp
 void KV_FFT::add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const
 {
     impl->add_inverse_result (addend, output, offset, count);
+}
+
+void KV_FFT::add_inverse_result_faded (const double* addend, const double* fadeIn, const double* other,
+                                       const double* fadeOut, double* output, std::size_t offset, std::size_t count) const
+{
+    impl->add_inverse_result_faded (addend, fadeIn, other, fadeOut, output, offset, count);
 }
 
 void KV_FFT::minimum_phase_realtime (const arma::Col<double>& input, arma::Col<double>& output,

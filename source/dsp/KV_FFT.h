@@ -36,6 +36,9 @@ public:
     virtual void rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const = 0;
     virtual void irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const = 0;
     virtual void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const = 0;
+    virtual void add_inverse_result_faded (const double* addend, const double* fadeIn, const double* other,
+                                           const double* fadeOut, double* output, std::size_t offset,
+                                           std::size_t count) const = 0;
     // The minimum-phase conversion of KV_FFT::minimum_phase_realtime on the back end's own
     // buffers: the first min(inputCount, N) input samples, zero-padded; writes outputCount <= N
     // samples.
@@ -65,6 +68,9 @@ public:
     void rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const override;
     void irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const override;
     void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const override;
+    void add_inverse_result_faded (const double* addend, const double* fadeIn, const double* other,
+                                   const double* fadeOut, double* output, std::size_t offset,
+                                   std::size_t count) const override;
     // In single precision the logarithms, exponentials and sines are computed in single
     // precision too (their results are rounded to float for the transforms anyway).
     void minimum_phase (const double* input, std::size_t inputCount, double* output, std::size_t outputCount) const override;
@@ -149,6 +155,11 @@ public:
     // stays until the next transform of this object. addend may be output, or lie above it.
     void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const;
     void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const;
+    // output[j] = (addend[j] + r[offset + j]) x fadeIn[j] + other[j] x fadeOut[j]: the result
+    // of add_inverse_result cross-faded with `other` straight into output (which must not
+    // overlap the other arguments).
+    void add_inverse_result_faded (const double* addend, const double* fadeIn, const double* other,
+                                   const double* fadeOut, double* output, std::size_t offset, std::size_t count) const;
     // The same for spectra kept in single precision: rfft_raw with bins rounded to float
     // (exact with FFT_FLOAT, whose bins are floats), and irfft_product of such bins, the
     // product formed in the back end's precision (so with FFT_FLOAT it rounds like the

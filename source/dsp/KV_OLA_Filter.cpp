@@ -63,7 +63,6 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     const int nC = conv_fft_size;
 
     fft_conv.init (nC, true, FFT_FLOAT);
-    fft_analysis.init (nA, true, FFT_FLOAT);
     fft_filter.init (nA, true, FFT_FLOAT);
 
     tail_length = filter_length - 1;
@@ -149,9 +148,9 @@ double KV_OLA_Filter::window_sum() const
 void KV_OLA_Filter::analyse_bins (const arma::Col<double>& frame, arma::Col<std::complex<float>>& bins) const
 {
     // The frame zero-padded to the transform, its first N samples windowed.
-    const arma::uword k = std::min<arma::uword> (arma::uword (fft_analysis.get_fft_size()), frame.n_elem);
+    const arma::uword k = std::min<arma::uword> (arma::uword (fft_filter.get_fft_size()), frame.n_elem);
     const arma::uword windowed = std::min<arma::uword> (window.n_elem, k);
-    fft_analysis.rfft_windowed_single (frame.memptr(), window.memptr(), windowed, k, bins.memptr());
+    fft_filter.rfft_windowed_single (frame.memptr(), window.memptr(), windowed, k, bins.memptr());
 }
 
 void KV_OLA_Filter::analyse_magnitudes (const arma::Col<double>& frame, arma::Col<std::complex<float>>& bins,
@@ -259,7 +258,6 @@ void KV_OLA_Filter::flush()
     history_write_pos = 0;
     active_state = 1;
     fft_conv.flush();
-    fft_analysis.flush();
     fft_filter.flush();
 }
 
@@ -301,7 +299,7 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     fft_conv.rfft_raw_single (kernelSamples, bins.memptr(), e);
 }
 
-void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh, bool keepTail)
+void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh, bool keepTail, const Fade* fade)
 {
     const arma::uword h = arma::uword (hop_size);
     const arma::uword m1 = arma::uword (filter_length - 1);
@@ -311,7 +309,15 @@ void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh,
     const double* addend = fresh ? nullptr : tail;
 
     // Output: the tail's first h samples plus the convolution's.
-    if (output != nullptr)
+    if (output != nullptr && fade != nullptr)
+    {
+        // Cross-faded with the other state's hop as it is written.
+        const arma::uword added = std::min (h, reach);
+        fft_conv.add_inverse_result_faded (addend, fade->in, fade->other, fade->out, output, 0, added);
+        for (arma::uword j = added; j < h; ++j)
+            output[j] = (fresh ? 0.0 : tail[j]) * fade->in[j] + fade->other[j] * fade->out[j];
+    }
+    else if (output != nullptr)
     {
         const arma::uword added = std::min (h, reach);
         fft_conv.add_inverse_result (addend, output, 0, added);
@@ -351,11 +357,13 @@ void KV_OLA_Filter::ola_step (const double* samples, arma::uword count, FilterSt
     overlap_add (state, output, false);
 }
 
-void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* second, int slot)
+void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* second, int slot, double* crossFaded)
 {
     const arma::uword h = arma::uword (hop_size);
     const int steps = block_size / hop_size;
     const arma::uword covered = arma::uword (steps) * h;
+    // The cross-fade goes straight into its destination as the second state writes its hops.
+    const bool fadeInPlace = second != nullptr && crossFaded != nullptr && covered == arma::uword (block_size);
 
     // Every step writes its hop of the output; only a remainder that no step reaches is zeroed.
     for (FilterState* state : { &first, second })
@@ -377,7 +385,15 @@ void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* s
             // The state being faded out goes idle after this block, and the next switch to it
             // clears its tail: its last step need not move the tail.
             const bool keepTail = second == nullptr || state != &first || i + 1 < steps;
-            overlap_add (*state, state->output_block.memptr() + start, false, keepTail);
+            if (fadeInPlace && state == second)
+            {
+                const Fade fade{fade_in.memptr() + start, first.output_block.memptr() + start, fade_out.memptr() + start};
+                overlap_add (*state, crossFaded + start, false, keepTail, &fade);
+            }
+            else
+            {
+                overlap_add (*state, state->output_block.memptr() + start, false, keepTail);
+            }
             state->first_block = false;
         }
     }
@@ -518,12 +534,16 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
         prime_from_history (next);
         next.first_block = previous.first_block;
 
-        run_block (block, previous, &next, slot);
-
+        // The first sample is the old filter's alone, the last the new filter's alone.
         out.set_size (arma::uword (block_size));
-        const double* oldOut = previous.output_block.memptr();
-        const double* newOut = next.output_block.memptr();
-        kv_simd::cross_fade (newOut, fade_in.memptr(), oldOut, fade_out.memptr(), out.memptr(), out.n_elem);
+        const bool faded = arma::uword (block_size / hop_size) * arma::uword (hop_size) == arma::uword (block_size);
+        run_block (block, previous, &next, slot, faded ? out.memptr() : nullptr);
+        if (! faded)
+        {
+            const double* oldOut = previous.output_block.memptr();
+            const double* newOut = next.output_block.memptr();
+            kv_simd::cross_fade (newOut, fade_in.memptr(), oldOut, fade_out.memptr(), out.memptr(), out.n_elem);
+        }
         return;
     }
 
@@ -564,7 +584,7 @@ void KV_OLA_Filter::eq_block (arma::Col<double>& out)
 //==============================================================================
 void KV_OLA_Filter::print_info() const
 {
-    const int nA = fft_analysis.get_fft_size();
+    const int nA = fft_filter.get_fft_size();
     std::cout << std::fixed << std::setprecision (2);
     std::cout << "--- OLA Filter Info (REALTIME-OPTIMIZED) ---\n"
               << "Block size:       " << block_size << "\n"

@@ -99,10 +99,18 @@ private:
     void record_target (const arma::Col<std::complex<double>>& target);
     void ola_step (const double* samples, arma::uword count, FilterState& state,
                    const arma::Col<std::complex<float>>& spectrum, double* output);
+    // Weights and the other state's hop for a hop written cross-faded.
+    struct Fade
+    {
+        const double* in;
+        const double* other;
+        const double* out;
+    };
     // Overlap-add of the convolution that fft_conv has just inverse-transformed: writes the
-    // finished hop to `output` (null: discards it) and, with `keepTail`, moves the tail to the
-    // front. With `fresh`, the state's tail counts as all zeros.
-    void overlap_add (FilterState& state, double* output, bool fresh, bool keepTail = true);
+    // finished hop to `output` (null: discards it; with `fade`: hop x fade.in + fade.other x
+    // fade.out) and, with `keepTail`, moves the tail to the front. With `fresh`, the state's
+    // tail counts as all zeros.
+    void overlap_add (FilterState& state, double* output, bool fresh, bool keepTail = true, const Fade* fade = nullptr);
     // The spectrum of one hop of the input: from the hop cache when `slot` holds it, else
     // transformed (into the slot when there is one, else into conv_spectrum).
     const std::complex<float>* hop_spectrum (const double* samples, arma::uword count, int slot);
@@ -112,8 +120,10 @@ private:
         arma::uword length;
     };
     // Runs the block through one state, or through two states sharing each hop's transform
-    // (`second` may be null). `slot`: cache slot of the block's first hop, or -1.
-    void run_block (Samples block, FilterState& first, FilterState* second, int slot);
+    // (`second` may be null). `slot`: cache slot of the block's first hop, or -1. With
+    // crossFaded (two states, hops covering the block), the second state's output goes there
+    // cross-faded with the first's (fade_in on the second) instead of into its output_block.
+    void run_block (Samples block, FilterState& first, FilterState* second, int slot, double* crossFaded = nullptr);
     void prime_from_history (FilterState& state);
     // The kept block for the next run (in the history or in input_block), or zeros when no
     // analysis has kept one since the last eq_block.
@@ -130,7 +140,8 @@ private:
     int latency_samples = 0;
 
     KV_FFT fft_conv;
-    KV_FFT fft_analysis;
+    // The analysis and the filter design share one transform of their size (they run one
+    // after the other).
     KV_FFT fft_filter;
 
     // The block kept by process_block_get_mags where it does not lie in one piece of the
