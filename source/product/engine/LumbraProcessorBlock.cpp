@@ -3,6 +3,8 @@
 
 #include "PluginProcessor.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,10 +55,15 @@ template <typename T>
 void LumbraProcessor::mixStereoRun (T** outputs, int first, int n, int mutedSpan, double* const* dry,
                                     double* const* wet, const double* K, const double* D)
 {
-    const double k = m_correlationCoeff;
-    const double rest = 1.0 - k;
-    double e[6];
-    std::copy (m_correlationAverages.begin(), m_correlationAverages.end(), e);
+    // Both channels of a frame as the two lanes of a vector, and the six averages as three
+    // vectors: (dry L x R, dry L x L), (dry R x R, wet L x R), (wet L x L, wet R x R). Every lane
+    // is computed with the scalar operations in the same order.
+    const __m128d k = _mm_set1_pd (m_correlationCoeff);
+    const __m128d rest = _mm_set1_pd (1.0 - m_correlationCoeff);
+    auto& e = m_correlationAverages;
+    __m128d e01 = _mm_set_pd (e[1], e[0]);
+    __m128d e23 = _mm_set_pd (e[3], e[2]);
+    __m128d e45 = _mm_set_pd (e[5], e[4]);
     T* y0 = outputs[0] + first;
     T* y1 = outputs[1] + first;
     double* w0 = wet[0];
@@ -65,24 +72,38 @@ void LumbraProcessor::mixStereoRun (T** outputs, int first, int n, int mutedSpan
     const double* x1 = dry[1];
     for (int j = 0; j < n; ++j)
     {
-        e[0] = k * e[0] + rest * (x0[j] * x1[j]);
-        e[1] = k * e[1] + rest * (x0[j] * x0[j]);
-        e[2] = k * e[2] + rest * (x1[j] * x1[j]);
-        e[3] = k * e[3] + rest * (w0[j] * w1[j]);
-        e[4] = k * e[4] + rest * (w0[j] * w0[j]);
-        e[5] = k * e[5] + rest * (w1[j] * w1[j]);
+        const __m128d dL = _mm_set1_pd (x0[j]);
+        const __m128d dLR = _mm_set_pd (x1[j], x0[j]);
+        const __m128d wLR = _mm_set_pd (w1[j], w0[j]);
+        const __m128d a = _mm_mul_pd (dL, _mm_unpacklo_pd (_mm_unpackhi_pd (dLR, dLR), dLR));   // (L R, L L)
+        const __m128d b = _mm_mul_pd (_mm_shuffle_pd (dLR, wLR, 1), _mm_shuffle_pd (dLR, wLR, 3)); // (R R, wL wR)
+        const __m128d c = _mm_mul_pd (wLR, wLR);
+        e01 = _mm_add_pd (_mm_mul_pd (k, e01), _mm_mul_pd (rest, a));
+        e23 = _mm_add_pd (_mm_mul_pd (k, e23), _mm_mul_pd (rest, b));
+        e45 = _mm_add_pd (_mm_mul_pd (k, e45), _mm_mul_pd (rest, c));
 
-        const bool mute = j < mutedSpan && D[j] > 0.0;
-        const double mixed0 = K[j] * w0[j] + (1.0 - K[j]) * x0[j];
-        const double mixed1 = K[j] * w1[j] + (1.0 - K[j]) * x1[j];
-        const double out0 = mute ? 0.0 : mixed0 - D[j] * x0[j];
-        const double out1 = mute ? 0.0 : mixed1 - D[j] * x1[j];
-        y0[j] = T (out0);
-        y1[j] = T (out1);
-        w0[j] = out0;
-        w1[j] = out1;
+        const __m128d gain = _mm_set1_pd (K[j]);
+        const __m128d mixed = _mm_add_pd (_mm_mul_pd (gain, wLR), _mm_mul_pd (_mm_set1_pd (1.0 - K[j]), dLR));
+        __m128d out = _mm_sub_pd (mixed, _mm_mul_pd (_mm_set1_pd (D[j]), dLR));
+        if (j < mutedSpan && D[j] > 0.0)
+            out = _mm_setzero_pd();
+        double lanes[2];
+        _mm_storeu_pd (lanes, out);
+        w0[j] = lanes[0];
+        w1[j] = lanes[1];
+        y0[j] = T (lanes[0]);
+        y1[j] = T (lanes[1]);
     }
-    std::copy (e, e + 6, m_correlationAverages.begin());
+    double lanes[2];
+    _mm_storeu_pd (lanes, e01);
+    e[0] = lanes[0];
+    e[1] = lanes[1];
+    _mm_storeu_pd (lanes, e23);
+    e[2] = lanes[0];
+    e[3] = lanes[1];
+    _mm_storeu_pd (lanes, e45);
+    e[4] = lanes[0];
+    e[5] = lanes[1];
 }
 
 template <typename T>
