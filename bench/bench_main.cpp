@@ -2,9 +2,11 @@
 // benchmarks run (measured here, on this thread, when the maker folder under HOME lacks it), so
 // that the plug-in's plans are measured ones, like the FFT floor's (FftFloor.h). With
 // LUMBRA_BENCH_ESTIMATE set, no wisdom is made or read: the plug-in then runs on estimated
-// plans, as it does in a process that starts without wisdom. Run with a HOME of its own
-// (HOME=$(mktemp -d)) to leave your real settings folder alone; reusing that HOME saves the
-// few seconds of measuring next time.
+// plans, as it does in a process that starts without wisdom. With LUMBRA_BENCH_AS_HOST set,
+// nothing is prepared: the plug-in imports what the folder holds and starts its background job
+// for what is missing, as in a host. Run with a HOME of its own (HOME=$(mktemp -d)) to leave
+// your real settings folder alone; reusing that HOME saves the few seconds of measuring next
+// time.
 
 #include "KV_FftPlanner.h"
 #include "ParamList.h"
@@ -16,7 +18,10 @@
 
 int main (int argc, char** argv)
 {
-    if (std::getenv ("LUMBRA_BENCH_ESTIMATE") == nullptr)
+    if (std::getenv ("LUMBRA_BENCH_AS_HOST") != nullptr)
+    {
+    }
+    else if (std::getenv ("LUMBRA_BENCH_ESTIMATE") == nullptr)
     {
         const juce::File folder (ParamList::getConfigFileFullPath ({}));
         std::vector<KV_FftPlanner::Shape> shapes;
