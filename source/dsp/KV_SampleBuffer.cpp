@@ -118,6 +118,31 @@ void KV_SampleBuffer::addAndReadDelayed (const double* const* input, int inputs,
     }
 }
 
+int KV_SampleBuffer::beginRun (int count, int channels, double** writeAt, const double** readAt)
+{
+    const unsigned int n = numFrames;
+    if (n <= 1 || delay < 0 || (long long) delay >= (long long) n || channels != numChannels || count <= 0)
+        return 0;
+
+    // Frame j is written to slot writePos + j and read from slot writePos + j - delay: both stay
+    // in one piece for as many frames as reach neither end of the ring, and at most n - delay
+    // frames may be written before they are read.
+    const unsigned int readSlot = wrap (writePos + n - unsigned (delay));
+    const unsigned int room = std::min ({n - unsigned (delay), n - writePos, n - readSlot, unsigned (count)});
+    for (int c = 0; c < channels; ++c)
+    {
+        writeAt[c] = channel (std::size_t (c)) + writePos;
+        readAt[c] = channel (std::size_t (c)) + readSlot;
+    }
+    return int (room);
+}
+
+void KV_SampleBuffer::commitRun (int frames)
+{
+    if (numFrames > 1 && frames > 0)
+        writePos = wrap (writePos + unsigned (frames));
+}
+
 const std::vector<double>& KV_SampleBuffer::getRelSample (float rel)
 {
     const unsigned int n = numFrames;

@@ -32,6 +32,14 @@ public:
     // zeros. Plain copies of contiguous runs, without a call per frame.
     void addAndReadDelayed (const double* const* input, int inputs, double* const* delayed, int outputs, int count);
 
+    // addAndReadDelayed without the copies, for a run that lies in one piece of the ring: for up
+    // to `count` frames (the number returned; 0 when this form does not apply) writeAt[c] is
+    // where frame j of channel c goes (c < channels, which must be all of the buffer's) and
+    // readAt[c] where its delayed frame then is. The caller writes the whole run there, reads
+    // the delayed frames, and calls commitRun with the count before the next write.
+    int beginRun (int count, int channels, double** writeAt, const double** readAt);
+    void commitRun (int frames);
+
     // The frame at a relative position in the ring: 0 the newest, 1 the oldest.
     const std::vector<double>& getRelSample (float rel);
 

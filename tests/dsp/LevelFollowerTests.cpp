@@ -238,5 +238,37 @@ TEST (SampleBuffer, RunsGiveWhatFrameByFrameWritesAndReadsGive)
         }
         for (int ch = 0; ch < c.channels; ++ch)
             EXPECT_EQ (got[size_t (ch)], expected[size_t (ch)]) << ch;
+
+        // The same without copies, where runs lie in one piece of the ring (one frame at a time
+        // through addAndReadDelayed where they do not).
+        KV_SampleBuffer inPlace;
+        inPlace.setSize (c.frames, c.channels);
+        inPlace.setDelay (c.delay);
+        inPlace.flush (0.5);
+        std::vector<std::vector<double>> read (2, std::vector<double> (total));
+        for (int j = 0; j < total;)
+        {
+            double* writeAt[2] = {};
+            const double* readAt[2] = {};
+            const int n = inPlace.beginRun (std::min (length (rng), total - j), c.channels, writeAt, readAt);
+            if (n == 0)
+            {
+                const double* ins[2] = {in[0].data() + j, in[1].data() + j};
+                double* outs[2] = {read[0].data() + j, read[1].data() + j};
+                inPlace.addAndReadDelayed (ins, c.inputs, outs, c.channels, 1);
+                ++j;
+                continue;
+            }
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int k = 0; k < n; ++k)
+                    writeAt[ch][k] = ch < c.inputs ? in[size_t (ch)][size_t (j + k)] : 0.0;
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int k = 0; k < n; ++k)
+                    read[size_t (ch)][size_t (j + k)] = readAt[ch][k];
+            inPlace.commitRun (n);
+            j += n;
+        }
+        for (int ch = 0; ch < c.channels; ++ch)
+            EXPECT_EQ (read[size_t (ch)], expected[size_t (ch)]) << ch;
     }
 }

@@ -26,7 +26,7 @@ double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
 // out = K x wet + (1 - K) x dry - D x dry per frame and channel, 0 for frames below mutedSpan
 // while D > 0; written to the outputs at `first` and kept in wet.
 template <typename T>
-void LumbraProcessor::mixRun (T** outputs, int first, int n, int channels, int mutedSpan, double* const* dry,
+void LumbraProcessor::mixRun (T** outputs, int first, int n, int channels, int mutedSpan, const double* const* dry,
                               double* const* wet, const double* K, const double* D)
 {
     for (int c = 0; c < channels; ++c)
@@ -52,7 +52,7 @@ void LumbraProcessor::mixRun (T** outputs, int first, int n, int channels, int m
 }
 
 template <typename T>
-void LumbraProcessor::mixStereoRun (T** outputs, int first, int n, int mutedSpan, double* const* dry,
+void LumbraProcessor::mixStereoRun (T** outputs, int first, int n, int mutedSpan, const double* const* dry,
                                     double* const* wet, const double* K, const double* D)
 {
     // Both channels of a frame as the two lanes of a vector, and the six averages as three
@@ -185,12 +185,23 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
     auto& run = m_run;
     const AudibleEntries entries = audibleEntries();
     double* in[2] = {run.in[0].data(), run.in[1].data()};
-    double* dry[FRAME_SIZE] = {run.dry[0].data(), run.dry[1].data(), run.dry[2].data(), run.dry[3].data()};
+    const double* dry[FRAME_SIZE] = {run.dry[0].data(), run.dry[1].data(), run.dry[2].data(), run.dry[3].data()};
+    run.dryOut = {run.dry[0].data(), run.dry[1].data(), run.dry[2].data(), run.dry[3].data()};
     double* wet[FRAME_SIZE] = {run.wet[0].data(), run.wet[1].data(), run.wet[2].data(), run.wet[3].data()};
 
-    for (int first = 0; first < numSamples; first += BLOCK_RUN)
+    for (int first = 0, n = 0; first < numSamples; first += n)
     {
-        const int n = juce::jmin (BLOCK_RUN, numSamples - first);
+        n = juce::jmin (BLOCK_RUN, numSamples - first);
+
+        // The input frames go straight into the dry line where the run lies in one piece of it
+        // (the run may end early there), and the delayed frames are read where they lie.
+        double* ringIn[2] = {};
+        const double* ringDry[2] = {};
+        const int inRing = dryRuns && m_dryBuffer.getNumChannels() == N ? m_dryBuffer.beginRun (n, N, ringIn, ringDry) : 0;
+        if (inRing > 0)
+            n = inRing;
+        for (int c = 0; c < 2; ++c)
+            in[c] = inRing > 0 && c < N ? ringIn[c] : run.in[size_t (c)].data();
 
         if (framesRun)
         {
@@ -202,14 +213,21 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
             }
         }
 
-        if (dryRuns)
+        if (inRing > 0)
         {
-            m_dryBuffer.addAndReadDelayed (in, N, dry, N, n);
+            for (int c = 0; c < N; ++c)
+                dry[c] = ringDry[c];
+            m_dryBuffer.commitRun (n);
         }
         else
         {
-            for (int c = 0; c < numOut; ++c)
-                std::fill (dry[c], dry[c] + n, m_dryFrame[size_t (c)]);
+            for (int c = 0; c < FRAME_SIZE; ++c)
+                dry[c] = run.dry[size_t (c)].data();
+            if (dryRuns)
+                m_dryBuffer.addAndReadDelayed (in, N, run.dryOut.data(), N, n);
+            else
+                for (int c = 0; c < numOut; ++c)
+                    std::fill (run.dry[size_t (c)].begin(), run.dry[size_t (c)].begin() + n, m_dryFrame[size_t (c)]);
         }
 
         // Without the algorithm host (other channel counts), the wet frames are the dry ones.

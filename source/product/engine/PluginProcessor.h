@@ -161,10 +161,10 @@ private:
 
     // The mix of one run of the block routine into the outputs (see the .cpp).
     template <typename T>
-    void mixRun (T** outputs, int first, int n, int channels, int mutedSpan, double* const* dry, double* const* wet,
-                 const double* K, const double* D);
+    void mixRun (T** outputs, int first, int n, int channels, int mutedSpan, const double* const* dry,
+                 double* const* wet, const double* K, const double* D);
     template <typename T>
-    void mixStereoRun (T** outputs, int first, int n, int mutedSpan, double* const* dry, double* const* wet,
+    void mixStereoRun (T** outputs, int first, int n, int mutedSpan, const double* const* dry, double* const* wet,
                        const double* K, const double* D);
 
     // One run of the block routine: input and dry frames per channel, the wet frames (mixed in
@@ -176,6 +176,7 @@ private:
         std::array<std::array<double, BLOCK_RUN>, FRAME_SIZE> wet{};
         std::array<double, BLOCK_RUN> gain{};
         std::array<double, BLOCK_RUN> delta{};
+        std::array<double*, FRAME_SIZE> dryOut{}; // the dry frames, writable
     };
     Run m_run;
 
