@@ -491,7 +491,17 @@ bool KV_OLA_Filter::equals_recorded_target (const arma::Col<std::complex<double>
         if (t.real() == r.real() && t.imag() == r.imag())
             continue;
         const bool anyNan = std::isnan (t.real()) || std::isnan (t.imag()) || std::isnan (r.real()) || std::isnan (r.imag());
-        if (anyNan || ! (std::abs (t - r) <= kTargetTolerance))
+        if (anyNan)
+            return false;
+        // |t - r| <= tolerance, without the modulus where a part settles it: the modulus is at
+        // least the larger part, and at most sqrt 2 times it.
+        const double dr = std::abs (t.real() - r.real());
+        const double di = std::abs (t.imag() - r.imag());
+        if (dr > kTargetTolerance || di > kTargetTolerance)
+            return false;
+        if (dr <= 0.5 * kTargetTolerance && di <= 0.5 * kTargetTolerance)
+            continue;
+        if (! (std::abs (t - r) <= kTargetTolerance))
             return false;
     }
     return true;
