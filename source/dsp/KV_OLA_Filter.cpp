@@ -280,10 +280,10 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     const double* kernelSamples = ir;
     if (phase_mode == "minimum")
     {
-        // The kernel column is also the conversion's work column: it is cleared before the
-        // conversion writes it.
+        // No work column: the conversion's zeros for it are read by nobody.
         const arma::uword m = std::min (std::min (nA, arma::uword (fft_filter.get_fft_size())), n);
-        fft_filter.minimum_phase_realtime (design_ir, kernel, kernel, -1, false);
+        arma::Col<double> noWork;
+        fft_filter.minimum_phase_realtime (design_ir, kernel, noWork, -1, false);
         std::fill (kernel.begin() + m, kernel.end(), 0.0);
 
         // Fade the kernel's tail so that it ends in an exact zero.
