@@ -160,21 +160,6 @@ inline void add_scaled_group (const float* o, double scale, const double* addend
 } // namespace sse2
 
 //==============================================================================
-namespace sse2
-{
-inline void interpolate_pairs (const double* values, const std::uint64_t* lower, const std::uint64_t* upper,
-                               const double* w, double* gains, double* pairs, std::size_t n)
-{
-    for (std::size_t j = 0; j < n; ++j)
-    {
-        const double g = (1.0 - w[j]) * values[lower[j]] + w[j] * values[upper[j]];
-        gains[j] = g;
-        pairs[2 * j] = g;
-        pairs[2 * j + 1] = 0.0;
-    }
-}
-} // namespace sse2
-
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace avx2
@@ -329,30 +314,6 @@ void add_scaled_cross_fade_entry (const float* o, double scale, const double* ad
 {
     add_scaled_cross_fade (o, scale, addend, fa, b, fb, out, n);
 }
-void interpolate_pairs_entry (const double* values, const std::uint64_t* lower, const std::uint64_t* upper,
-                              const double* w, double* gains, double* pairs, std::size_t n)
-{
-    // Four at a time: the neighbours gathered, the same operations per lane.
-    const __m256d one = _mm256_set1_pd (1.0);
-    const __m256d zero = _mm256_setzero_pd();
-    std::size_t j = 0;
-    for (; j + 4 <= n; j += 4)
-    {
-        const __m256i lo = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lower + j));
-        const __m256i hi = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (upper + j));
-        const __m256d a = _mm256_i64gather_pd (values, lo, 8);
-        const __m256d b = _mm256_i64gather_pd (values, hi, 8);
-        const __m256d weight = _mm256_loadu_pd (w + j);
-        const __m256d g = _mm256_add_pd (_mm256_mul_pd (_mm256_sub_pd (one, weight), a), _mm256_mul_pd (weight, b));
-        _mm256_storeu_pd (gains + j, g);
-        // (g0, 0, g1, 0) and (g2, 0, g3, 0)
-        const __m256d low = _mm256_unpacklo_pd (g, zero);  // g0 0 | g2 0
-        const __m256d high = _mm256_unpackhi_pd (g, zero); // g1 0 | g3 0
-        _mm256_storeu_pd (pairs + 2 * j, _mm256_permute2f128_pd (low, high, 0x20));
-        _mm256_storeu_pd (pairs + 2 * j + 4, _mm256_permute2f128_pd (low, high, 0x31));
-    }
-    sse2::interpolate_pairs (values, lower + j, upper + j, w + j, gains + j, pairs + 2 * j, n - j);
-}
 } // namespace avx2
 #pragma GCC pop_options
 
@@ -430,12 +391,6 @@ void multiply (const double* a, const double* b, double* out, std::size_t n)
 void cross_fade (const double* a, const double* fa, const double* b, const double* fb, double* out, std::size_t n)
 {
     dispatch (avx2::cross_fade_entry, sse2::cross_fade, a, fa, b, fb, out, n);
-}
-
-void interpolate_pairs (const double* values, const std::uint64_t* lower, const std::uint64_t* upper, const double* w,
-                        double* gains, double* pairs, std::size_t n)
-{
-    dispatch (avx2::interpolate_pairs_entry, sse2::interpolate_pairs, values, lower, upper, w, gains, pairs, n);
 }
 
 void add_scaled_cross_fade (const float* o, double scale, const double* addend, const double* fa, const double* b,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 // Vector kernels of the single-precision spectral code. Each runs in SSE2 (four floats at a
 // time) or, on processors that have it, AVX2 (eight at a time); every lane is computed on its
@@ -53,12 +52,6 @@ void cross_fade (const double* a, const double* fa, const double* b, const doubl
 // add_scaled into a column and cross_fade of it, in one pass; out must not overlap the inputs.
 void add_scaled_cross_fade (const float* o, double scale, const double* addend, const double* fa, const double* b,
                             const double* fb, double* out, std::size_t n);
-
-// Linear interpolation with prepared neighbours and weights: g = (1 - w[j]) x values[lower[j]]
-// + w[j] x values[upper[j]] into gains[j] and as the complex number (g, 0) into pairs[2j],
-// pairs[2j + 1].
-void interpolate_pairs (const double* values, const std::uint64_t* lower, const std::uint64_t* upper,
-                        const double* w, double* gains, double* pairs, std::size_t n);
 
 // y[j] = x[j] when it is a finite number, else 0 (y may be x); and whether every x[j] is a
 // finite number. Two doubles at a time (x - x is 0 for numbers, NaN for the rest).

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <complex>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -187,23 +186,6 @@ TEST (KvSimd, ElementWisePassesGiveExactlyTheScalarResults)
             EXPECT_EQ (products[j], a[j] * b[j]) << j;
             EXPECT_EQ (faded[j], a[j] * fa[j] + b[j] * fb[j]) << j;
             EXPECT_EQ (sumsFaded[j], (a[j] + double (f[j]) * (1.0 / 8192.0)) * fa[j] + b[j] * fb[j]) << j;
-        }
-
-        // Interpolation with prepared neighbours: gains, and the same as (g, 0) pairs.
-        std::vector<std::uint64_t> lower (n), upper (n);
-        for (std::size_t j = 0; j < n; ++j)
-        {
-            lower[j] = (j * 7) % n;
-            upper[j] = (j * 7 + 1) % n;
-        }
-        std::vector<double> gains (n), pairs (2 * n);
-        kv_simd::interpolate_pairs (b.data(), lower.data(), upper.data(), fa.data(), gains.data(), pairs.data(), n);
-        for (std::size_t j = 0; j < n; ++j)
-        {
-            const double g = (1.0 - fa[j]) * b[lower[j]] + fa[j] * b[upper[j]];
-            EXPECT_EQ (gains[j], g) << j;
-            EXPECT_EQ (pairs[2 * j], g) << j;
-            EXPECT_EQ (pairs[2 * j + 1], 0.0) << j;
         }
 
         // Samples that are not numbers: zeroed, and found.

@@ -359,13 +359,23 @@ void KV_Lumbra_Algorithm::prepareBinInterpolation()
 void KV_Lumbra_Algorithm::interpolateGridToBins()
 {
     // One form for every bin: an end gain is (1 - 0) g + 0 g = g.
+    const double* gains = m_gridGains.memptr();
+    double* binGains = m_binGains.memptr();
+    double* target = reinterpret_cast<double*> (m_eqTarget.memptr());
+    const arma::uword* lower = m_binLower.data();
+    const arma::uword* upper = m_binUpper.data();
+    const double* weight = m_binWeight.data();
     const arma::uword bins = std::min<arma::uword> (std::min (m_binGains.n_elem, m_eqTarget.n_elem), m_binSource.size());
     if (m_gridGains.n_elem == 0)
         return;
-    static_assert (sizeof (arma::uword) == sizeof (std::uint64_t), "bin neighbours as 64-bit indices");
-    kv_simd::interpolate_pairs (m_gridGains.memptr(), reinterpret_cast<const std::uint64_t*> (m_binLower.data()),
-                                reinterpret_cast<const std::uint64_t*> (m_binUpper.data()), m_binWeight.data(),
-                                m_binGains.memptr(), reinterpret_cast<double*> (m_eqTarget.memptr()), bins);
+    for (arma::uword b = 0; b < bins; ++b)
+    {
+        const double w = weight[b];
+        const double g = (1.0 - w) * gains[lower[b]] + w * gains[upper[b]];
+        binGains[b] = g;
+        target[2 * b] = g;
+        target[2 * b + 1] = 0.0;
+    }
 }
 
 void KV_Lumbra_Algorithm::publishLatency()
