@@ -328,9 +328,10 @@ void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh,
         return;
 
     // The tail moves to the front with the rest of the convolution added. Its last h entries
-    // stay zero: only init, flush and priming (zeros) write there, the steps never do.
+    // stay zero: only init, flush and priming (zeros) write there, the steps never do. So with
+    // a hop of at least the tail's length (as with overlap 0.5), what moves is only zeros.
     const arma::uword added = reach > h ? std::min (reach - h, m1) : 0;
-    fft_conv.add_inverse_result (fresh ? nullptr : tail + h, tail, h, added);
+    fft_conv.add_inverse_result (fresh || h >= m1 ? nullptr : tail + h, tail, h, added);
     for (arma::uword j = added; j < m1; ++j)
         tail[j] = fresh ? 0.0 : tail[j + h];
 }
