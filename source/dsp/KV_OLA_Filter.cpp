@@ -1,5 +1,6 @@
 #include "KV_OLA_Filter.h"
 
+#include "KV_Prefault.h"
 #include "KV_SimdMath.h"
 
 #include <emmintrin.h>
@@ -70,11 +71,11 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     const auto N = arma::uword (n);
     const auto A = arma::uword (nA);
     const auto C = arma::uword (nC);
-    input_block.zeros (N);
-    analysis_mags.zeros (A / 2 + 1);
-    design_ir.zeros (A);
-    kernel.zeros (N);
-    last_target.zeros (A / 2 + 1);
+    kv_zeros (input_block, N);
+    kv_zeros (analysis_mags, A / 2 + 1);
+    kv_zeros (design_ir, A);
+    kv_zeros (kernel, N);
+    kv_zeros (last_target, A / 2 + 1);
     target_recorded = false;
 
     window = KV_Window::get_hann_window (n, true);
@@ -110,21 +111,21 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     const arma::uword overlapSize = arma::uword (filter_length - 1 + h);
     for (auto& state : states)
     {
-        state.filter_spectrum.zeros (C / 2 + 1);
-        state.overlap_buffer.zeros (overlapSize);
-        state.output_block.zeros (N);
+        kv_zeros (state.filter_spectrum, C / 2 + 1);
+        kv_zeros (state.overlap_buffer, overlapSize);
+        kv_zeros (state.output_block, N);
     }
 
     history_hops = (filter_length - 1 + h - 1) / h + n / h + 1;
     history_size = h * history_hops;
-    history.zeros (arma::uword (history_size));
+    kv_zeros (history, arma::uword (history_size));
     history_write_pos = 0;
     active_state = 1;
 
     // Rows padded to whole 32-byte groups, so that every column starts as aligned as the
     // transforms write their bins straight into it.
-    hop_spectra.zeros ((C / 2 + 1 + 3) & ~arma::uword (3), arma::uword (history_hops));
-    hop_scratch.zeros (C / 2 + 1);
+    kv_zeros (hop_spectra, (C / 2 + 1 + 3) & ~arma::uword (3), arma::uword (history_hops));
+    kv_zeros (hop_scratch, C / 2 + 1);
     hop_valid.assign (size_t (history_hops), 0);
 
     flush();

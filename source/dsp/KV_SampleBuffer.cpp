@@ -1,5 +1,7 @@
 #include "KV_SampleBuffer.h"
 
+#include "KV_Prefault.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -16,6 +18,11 @@ void KV_SampleBuffer::setSize (int frames, int channels)
 
     const auto width = static_cast<std::size_t> (std::max (channels, 0));
     ringFrames = f;
+    if (storage.capacity() < f * width)
+    {
+        storage.reserve (f * width);
+        kv_prefault (storage.data(), sizeof (double) * f * width);
+    }
     storage.resize (f * width);
     frameOut.resize (width);
     writePos = 0;

@@ -2,6 +2,7 @@
 
 #include "KV_FftPlanner.h"
 #include "KV_FftwApi.h"
+#include "KV_Prefault.h"
 
 #include <complex>
 #include <cstdint>
@@ -139,8 +140,11 @@ struct KV_FftwSetupDouble : KV_FftwSetupBase<double> {};
 
 void* kv_aligned_malloc (std::size_t bytes)
 {
+    // Transforms run on this memory on the audio thread: its pages are mapped now.
     const std::size_t rounded = ((bytes == 0 ? 1 : bytes) + 63u) & ~std::size_t (63u);
-    return std::aligned_alloc (64, rounded);
+    void* block = std::aligned_alloc (64, rounded);
+    kv_prefault (block, rounded);
+    return block;
 }
 
 void kv_aligned_free (void* p)

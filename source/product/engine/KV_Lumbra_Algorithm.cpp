@@ -1,6 +1,7 @@
 #include "KV_Lumbra_Algorithm.h"
 
 #include "KVP.h"
+#include "KV_Prefault.h"
 #include "KV_SimdMath.h"
 
 #include <emmintrin.h>
@@ -211,15 +212,15 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
     const auto M = arma::uword (m_blockSize);
     const auto C = arma::uword (numChannels);
     const auto G = arma::uword (GRID_SIZE);
-    m_inBlock.zeros (M, C);
-    m_scBlock.zeros (M, C);
+    kv_zeros (m_inBlock, M, C);
+    kv_zeros (m_scBlock, M, C);
     m_inPos = m_scPos = 0;
     m_inFull = m_scFull = false;
-    m_outDelayed.zeros (M, C);
-    m_workIn.zeros (M, C);
-    m_workSc.zeros (M, C);
-    m_outBlock.zeros (M, C);
-    m_widthRamp.zeros (M);
+    kv_zeros (m_outDelayed, M, C);
+    kv_zeros (m_workIn, M, C);
+    kv_zeros (m_workSc, M, C);
+    kv_zeros (m_outBlock, M, C);
+    kv_zeros (m_widthRamp, M);
 
     m_filters[0].get_freqs (m_binFreqs);
 
@@ -247,10 +248,10 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
     configureFollowers (m_level1Followers, blockRate);
 
     const auto B = m_binFreqs.n_elem;
-    m_mags.zeros (B);
-    m_magsDb.zeros (B);
-    m_binGains.zeros (B);
-    m_eqTarget.zeros (B);
+    kv_zeros (m_mags, B);
+    kv_zeros (m_magsDb, B);
+    kv_zeros (m_binGains, B);
+    kv_zeros (m_eqTarget, B);
     for (auto* column : {&m_gridLevel, &m_diff, &m_gridGains, &m_sideGainDb, &m_midAmp, &m_sideAmp, &m_corrAmp,
                          &m_negCorr, &m_vovozadIn, &m_vovozadGain, &m_smoothedLevel0, &m_smoothedLevel1})
         column->zeros (G);
