@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -183,4 +184,41 @@ TEST (FftPlanner, TheFirstFolderNamedBeforeTheFirstPlanCounts)
     planner.enableWisdom (w.folder, false);
     planner.enableWisdom (w.folder.getSiblingFile ("elsewhere"), false);
     EXPECT_EQ (planner.plans (SHAPE).quality, Quality::Measured);
+}
+
+TEST (FftPlanner, TheFileIsReadOnceAndReplacedWhole)
+{
+    WisdomFolder w;
+    ASSERT_TRUE (KV_FftPlanner::makeWisdom (w.folder, {SHAPE}));
+    fftwf_forget_wisdom();
+
+    // Read once, at the first plan: a file spoilt afterwards is not read again.
+    {
+        KV_FftPlanner planner;
+        planner.enableWisdom (w.folder, false);
+        EXPECT_EQ (planner.plans (SHAPE).quality, Quality::Measured);
+        ASSERT_TRUE (w.file.replaceWithText ("spoilt"));
+        EXPECT_EQ (planner.plans ({true, 2 * SIZE, 0}).quality, Quality::Estimate);
+        EXPECT_EQ (planner.importResult (true), Import::Imported);
+    }
+
+    // The job writes a new file and renames it over the old one: a link to the old file keeps
+    // the old text, and no temporary file is left behind.
+    const auto link = w.folder.getChildFile ("old");
+    ASSERT_EQ (::link (w.file.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    fftwf_forget_wisdom();
+    KV_FftPlanner planner;
+    planner.enableWisdom (w.folder, true);
+    EXPECT_EQ (planner.importResult (true), Import::NotTried);
+    planner.plans (SHAPE);
+    EXPECT_EQ (planner.importResult (true), Import::Ignored);
+    planner.waitForJob();
+
+    EXPECT_EQ (link.loadFileAsString(), "spoilt");
+    EXPECT_NE (w.file.loadFileAsString(), "spoilt");
+    auto names = juce::StringArray();
+    for (const auto& f : w.folder.findChildFiles (juce::File::findFiles, false))
+        names.add (f.getFileName());
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (" "), w.file.getFileName() + " old");
 }
