@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <cstdlib>
 #include <random>
 
 namespace
@@ -39,10 +40,43 @@ void KvFftPair (benchmark::State& state, FFT_Precision precision)
 }
 
 
-// The fastest raw FFTW pair of plans: r2c/c2r, planned with FFTW_PATIENT (or the given flag).
+// While it lives, the process's FFTW wisdom is set aside: a case planned after a more patient
+// one of the same size would otherwise get that one's plans from the wisdom it left. The wisdom
+// (that of bench_main.cpp among it) comes back afterwards, for the benchmarks that follow.
+template <typename Export, typename Forget, typename Import, typename Free>
+struct WisdomSetAside
+{
+    WisdomSetAside (Export exportWisdom, Forget forget, Import import, Free release)
+        : saved (exportWisdom()), forgetWisdom (forget), importWisdom (import), freeText (release)
+    {
+        forgetWisdom();
+    }
+    ~WisdomSetAside()
+    {
+        forgetWisdom();
+        if (saved != nullptr)
+            importWisdom (saved);
+        freeText (saved);
+    }
+    WisdomSetAside (const WisdomSetAside&) = delete;
+    WisdomSetAside& operator= (const WisdomSetAside&) = delete;
+
+    char* saved;
+    Forget forgetWisdom;
+    Import importWisdom;
+    Free freeText;
+};
+
+template <typename Export, typename Forget, typename Import, typename Free>
+WisdomSetAside (Export, Forget, Import, Free) -> WisdomSetAside<Export, Forget, Import, Free>;
+
+// The fastest raw FFTW pair of plans: r2c/c2r, planned with FFTW_PATIENT (or the given flag),
+// without earlier wisdom.
 void RawFftwFloat (benchmark::State& state, unsigned flags)
 {
     const int n = int (state.range (0));
+    const WisdomSetAside aside (fftwf_export_wisdom_to_string, fftwf_forget_wisdom, fftwf_import_wisdom_from_string,
+                                [] (char* p) { std::free (p); });
     float* in = fftwf_alloc_real (size_t (n));
     float* out = fftwf_alloc_real (size_t (n));
     fftwf_complex* spec = fftwf_alloc_complex (size_t (n / 2 + 1));
@@ -67,6 +101,8 @@ void RawFftwFloat (benchmark::State& state, unsigned flags)
 void RawFftwDouble (benchmark::State& state, unsigned flags)
 {
     const int n = int (state.range (0));
+    const WisdomSetAside aside (fftw_export_wisdom_to_string, fftw_forget_wisdom, fftw_import_wisdom_from_string,
+                                [] (char* p) { std::free (p); });
     double* in = fftw_alloc_real (size_t (n));
     double* out = fftw_alloc_real (size_t (n));
     fftw_complex* spec = fftw_alloc_complex (size_t (n / 2 + 1));
@@ -117,5 +153,6 @@ BENCHMARK_CAPTURE (RawFftwFloat, measure, FFTW_MEASURE)->Arg (4096)->Arg (8192)-
 BENCHMARK_CAPTURE (RawFftwFloat, estimate, FFTW_ESTIMATE)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (RawFftwDouble, patient, FFTW_PATIENT)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (RawFftwDouble, measure, FFTW_MEASURE)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (RawFftwDouble, estimate, FFTW_ESTIMATE)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (EqBlock, minimum, "minimum")->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (EqBlock, linear, "linear")->Unit (benchmark::kMicrosecond);

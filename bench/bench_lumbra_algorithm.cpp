@@ -1,6 +1,7 @@
 // Cost of the stereo correction per second of stereo audio, and how much of it the FFTs take.
 //
-// - LumbraInstance: one KV_Lumbra_Algorithm instance, driven as its host drives it.
+// - LumbraInstance: one KV_Lumbra_Algorithm instance, driven as its host drives it (in runs of
+//   frames between block boundaries, frame by frame while a ramp moves).
 // - LumbraCrossfade: KV_Plugin<KV_Lumbra_Algorithm> with both instances running for the whole
 //   second (a re-initialising change fading over 990 ms without a wait).
 //
@@ -11,9 +12,12 @@
 // - fft_share: fft_ms / the iteration's wall time;
 // - total_per_fft: the iteration's wall time / fft_ms (the goal is at most 1.5);
 // - ffts: transforms per second of audio; designs (one instance): filter designs per block
-//   and channel.
+//   and channel;
+// - floor_ms, floor_ratio (one instance): the FFT floor of the correction (FftFloor.h) timed in
+//   the same iteration, and the iteration's wall time / that floor (the goal is at most 1.8).
 // The machine is shared and noisy: run with --benchmark_repetitions and read the medians.
 
+#include "FftFloor.h"
 #include "LumbraAlgorithmRig.h"
 
 #include <benchmark/benchmark.h>
@@ -122,27 +126,35 @@ void LumbraInstance (benchmark::State& state)
     lumbra_test::AlgorithmRig rig (settings);
     const Programme programme (int (settings.rate));
     const size_t n = programme.left.size();
-    double l = 0.0, r = 0.0;
 
+    std::vector<double> outL (n), outR (n);
     // Settle the followers and the filters.
-    for (size_t i = 0; i < n; ++i)
-        rig.stereo (programme.left[i], programme.right[i], l, r);
+    rig.stereoRun (programme.left.data(), programme.right.data(), outL.data(), outR.data(), n);
 
     const int designsBefore = totalDesigns (rig.algo);
+    lumbra_bench::FftFloor floor (rig.blockSize());
+    double floorSeconds = 0.0;
     std::int64_t wallNs = 0;
-    g_fftNs = g_fftCalls = 0;
+    std::int64_t fftNs = 0;
+    std::int64_t fftCalls = 0;
     for (auto _ : state)
     {
+        g_fftNs = g_fftCalls = 0;
         const auto start = Clock::now();
-        for (size_t i = 0; i < n; ++i)
-            rig.stereo (programme.left[i], programme.right[i], l, r);
+        rig.stereoRun (programme.left.data(), programme.right.data(), outL.data(), outR.data(), n);
         wallNs += std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now() - start).count();
-        benchmark::DoNotOptimize (l);
-        benchmark::DoNotOptimize (r);
+        fftNs += g_fftNs;
+        fftCalls += g_fftCalls;
+        benchmark::DoNotOptimize (outL.data());
+        benchmark::DoNotOptimize (outR.data());
+        floor.measure();
+        floorSeconds += floor.perSecond (double (settings.rate), rig.blockSize(), !settings.midSide);
     }
 
     const double blocks = double (state.iterations()) * double (n) / double (rig.blockSize()) * 2.0;
-    report (state, wallNs, g_fftNs, g_fftCalls, double (totalDesigns (rig.algo) - designsBefore) / blocks);
+    report (state, wallNs, fftNs, fftCalls, double (totalDesigns (rig.algo) - designsBefore) / blocks);
+    state.counters["floor_ms"] = floorSeconds / double (state.iterations()) * 1e3;
+    state.counters["floor_ratio"] = double (wallNs) * 1e-9 / floorSeconds;
 }
 
 void LumbraCrossfade (benchmark::State& state)

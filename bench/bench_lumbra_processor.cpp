@@ -9,10 +9,26 @@
 //   Counters heap_MiB (bytes in use from malloc after the run, including mapped blocks) and
 //   rss_MiB (growth of the resident set) per instance. Processing allocates nothing (see the
 //   engine tests), so this is what an instance holds from its prepare on.
+// - LumbraPluginVsFloor/<rate>/<mode>: the whole processor per second of stereo audio in
+//   512-sample blocks (preset "Default", M/S, or "Default L-R"), next to the FFT floor of its
+//   correction (FftFloor.h) timed in the same iteration. Counters plugin_ms and floor_ms per
+//   second of audio, ratio = plugin / floor (the goal is at most 2.5), designs (filter designs
+//   per block and channel; the floor counts one) and measured_plans (1: the plug-in's plans
+//   are measured ones, like the floor's).
+// - LumbraInstanceCreation: constructing and preparing (48 kHz, 512) a further instance while
+//   the earlier ones live, in ms (eight of them after a first one).
+// - LumbraFirstInstance: the same for the first instance of the process; run it alone
+//   (--benchmark_filter=LumbraFirstInstance), in a fresh process.
+// The machine is shared and noisy: pin a core (taskset), use --benchmark_repetitions and read
+// the medians.
 
+#include "FftFloor.h"
+#include "KV_FftPlanner.h"
 #include "LumbraProcessorRig.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <fstream>
 #include <malloc.h>
@@ -23,7 +39,10 @@ namespace
 constexpr double RATE = 48000.0;
 constexpr int BLOCK = 512;
 
-juce::AudioBuffer<float> oneSecond() { return lumbra_test::programme<float> (2, int (RATE), 0.1, 1); }
+// Set by every benchmark here that creates a processor (LumbraFirstInstance must come first).
+bool g_anyInstanceCreated = false;
+
+juce::AudioBuffer<float> oneSecond (double rate = RATE) { return lumbra_test::programme<float> (2, int (rate), 0.1, 1); }
 
 void runSecond (lumbra_test::ProcessorRig& rig, const juce::AudioBuffer<float>& programme)
 {
@@ -62,6 +81,7 @@ double residentBytes()
 
 void LumbraPlugin (benchmark::State& state)
 {
+    g_anyInstanceCreated = true;
     lumbra_test::ProcessorRig rig;
     rig.prepare (RATE, BLOCK);
     const auto programme = oneSecond();
@@ -82,6 +102,7 @@ void LumbraInstanceMemory (benchmark::State& state)
     double heap = 0.0;
     double rss = 0.0;
 
+    g_anyInstanceCreated = true;
     for (auto _ : state)
     {
         // One instance first, so that process-wide set-up (FFT plans, the shared
@@ -114,5 +135,115 @@ void LumbraInstanceMemory (benchmark::State& state)
 }
 } // namespace
 
+void selectProgram (LumbraProcessor& p, const juce::String& name)
+{
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+        if (p.getProgramName (i) == name)
+            p.setCurrentProgram (i);
+}
+
+void LumbraPluginVsFloor (benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const double rate = double (state.range (0));
+    const bool midSide = state.range (1) != 0;
+
+    g_anyInstanceCreated = true;
+    lumbra_test::ProcessorRig rig;
+    selectProgram (rig.p, midSide ? "Default" : "Default L-R");
+    rig.prepare (rate, BLOCK);
+    const auto programme = oneSecond (rate);
+    runSecond (rig, programme); // past the first blocks' set-up
+
+    const int blockSize = rig.p.m_plugin.getAudibleInstance().getBlockSize();
+    lumbra_bench::FftFloor floor (blockSize);
+
+    auto designs = [&rig]
+    {
+        int total = 0;
+        for (const auto& instance : rig.p.m_plugin.m_instances)
+            for (const auto& filter : instance.m_filters)
+                total += filter.get_design_count();
+        return total;
+    };
+    const int designsBefore = designs();
+
+    double pluginSeconds = 0.0;
+    double floorSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        runSecond (rig, programme);
+        pluginSeconds += std::chrono::duration<double> (Clock::now() - start).count();
+        floor.measure();
+        floorSeconds += floor.perSecond (rate, blockSize, !midSide);
+    }
+
+    const double iterations = double (state.iterations());
+    state.counters["plugin_ms"] = pluginSeconds / iterations * 1e3;
+    state.counters["floor_ms"] = floorSeconds / iterations * 1e3;
+    state.counters["ratio"] = pluginSeconds / floorSeconds;
+    // Filter designs per block and channel (the floor counts one).
+    state.counters["designs"] = double (designs() - designsBefore) / (iterations * rate / double (blockSize) * 2.0);
+    // 1 when the plug-in runs on measured plans (see bench_main.cpp), else 0.
+    auto measured = [] (int n)
+    { return KV_FftPlanner::shared().plans ({true, n, 0}).quality == KV_FftPlanner::Quality::Measured; };
+    state.counters["measured_plans"] = measured (blockSize) && measured (2 * blockSize) ? 1.0 : 0.0;
+    state.SetLabel (midSide ? "M/S" : "L/R");
+}
+
+double createAndPrepare (std::unique_ptr<lumbra_test::ProcessorRig>& rig)
+{
+    const auto start = std::chrono::steady_clock::now();
+    rig = std::make_unique<lumbra_test::ProcessorRig>();
+    rig->prepare (RATE, BLOCK);
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
+void LumbraInstanceCreation (benchmark::State& state)
+{
+    // Each new instance stays alive, as in a session that adds instances: a creation gets
+    // fresh memory rather than what the previous one returned.
+    std::vector<std::unique_ptr<lumbra_test::ProcessorRig>> rigs (1);
+    createAndPrepare (rigs.back());
+    g_anyInstanceCreated = true;
+
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        rigs.emplace_back();
+        seconds += createAndPrepare (rigs.back());
+    }
+    state.counters["create_ms"] = seconds / double (state.iterations()) * 1e3;
+    rigs.clear();
+    malloc_trim (0);
+}
+
+void LumbraFirstInstance (benchmark::State& state)
+{
+    if (g_anyInstanceCreated)
+    {
+        state.SkipWithError ("not the first instance of the process: run this benchmark alone");
+        return;
+    }
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<lumbra_test::ProcessorRig> rig;
+        seconds = createAndPrepare (rig);
+        g_anyInstanceCreated = true;
+    }
+    state.counters["create_ms"] = seconds * 1e3;
+}
+
 BENCHMARK (LumbraPlugin)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (LumbraInstanceMemory)->Unit (benchmark::kMillisecond)->Iterations (1)->UseRealTime();
+BENCHMARK (LumbraPluginVsFloor)
+    ->Args ({48000, 1})
+    ->Args ({48000, 0})
+    ->Args ({96000, 1})
+    ->Args ({96000, 0})
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK (LumbraInstanceCreation)->Iterations (8)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (LumbraFirstInstance)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();

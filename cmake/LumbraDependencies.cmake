@@ -14,4 +14,4 @@ target_link_libraries(lumbra_armadillo INTERFACE ${ARMADILLO_LIBRARIES})
 target_compile_definitions(lumbra_armadillo INTERFACE ARMA_DONT_PRINT_EXCEPTIONS)
 
 add_library(lumbra_fftw INTERFACE)
-target_link_libraries(lumbra_fftw INTERFACE PkgConfig::FFTW3 PkgConfig::FFTW3F)
+target_link_libraries(lumbra_fftw INTERFACE PkgConfig::FFTW3 PkgConfig::FFTW3F ${CMAKE_DL_LIBS})

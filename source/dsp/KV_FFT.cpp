@@ -62,8 +62,7 @@ FFT_Impl_Base<T>::FFT_Impl_Base (int size) : fft_size (size)
 
     input_buffer.resize (std::size_t (size));
     output_buffer.resize (std::size_t (size));
-    work_buffer.resize (std::size_t (size));
-    if (input_buffer.block == nullptr || output_buffer.block == nullptr || work_buffer.block == nullptr)
+    if (input_buffer.block == nullptr || output_buffer.block == nullptr)
         throw std::bad_alloc();
     input_zeros_from = std::size_t (size); // not zeroed yet
 }
@@ -71,7 +70,6 @@ FFT_Impl_Base<T>::FFT_Impl_Base (int size) : fft_size (size)
 template <typename T>
 FFT_Impl_Base<T>::~FFT_Impl_Base()
 {
-    work_buffer.release();
     output_buffer.release();
     input_buffer.release();
     pffft.destroy_setup();
@@ -83,7 +81,6 @@ void FFT_Impl_Base<T>::copy_from (const FFT_Impl_Base& source)
     const std::size_t bytes = sizeof (T) * std::size_t (fft_size);
     std::memcpy (input_buffer.block, source.input_buffer.block, bytes);
     std::memcpy (output_buffer.block, source.output_buffer.block, bytes);
-    std::memcpy (work_buffer.block, source.work_buffer.block, bytes);
     input_zeros_from = source.input_zeros_from;
 }
 
@@ -93,19 +90,21 @@ void FFT_Impl_Base<T>::flush()
     const std::size_t bytes = sizeof (T) * std::size_t (fft_size);
     std::memset (input_buffer.block, 0, bytes);
     std::memset (output_buffer.block, 0, bytes);
-    std::memset (work_buffer.block, 0, bytes);
     input_zeros_from = 0;
 }
 
 template <typename T>
-void FFT_Impl_Base<T>::load_input (const double* input, std::size_t m) const
+void FFT_Impl_Base<T>::load_input (const double* input, std::size_t m, const double* window, std::size_t windowed) const
 {
     // Only what earlier loads left above m needs zeroing.
     T* in = input_buffer.block;
+    const std::size_t w = window != nullptr ? std::min (windowed, m) : 0;
+    for (std::size_t j = 0; j < w; ++j)
+        in[j] = T (input[j] * window[j]);
     if constexpr (std::is_same_v<T, float>)
-        kv_simd::to_float (input, in, m);
+        kv_simd::to_float (input + w, in + w, m - w);
     else
-        std::copy (input, input + m, in);
+        std::copy (input + w, input + m, in + w);
     if (input_zeros_from > m)
         std::fill (in + m, in + input_zeros_from, T (0));
     input_zeros_from = m;
@@ -151,10 +150,34 @@ void FFT_Impl_Base<T>::inverse (const std::complex<double>* input, std::size_t l
 
     pffft.backward_bins (output_buffer.block);
 
+    if (output == nullptr)
+        return; // the caller reads output_buffer itself
     const double scale = 1.0 / double (n);
     const T* o = output_buffer.block;
     const std::size_t m = std::min (count, n);
     widen_scaled (o, output, m, scale);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output,
+                                               std::size_t rotate, const double* window, std::size_t count) const
+{
+    const std::size_t n = std::size_t (fft_size);
+    const std::size_t half = n / 2;
+    const std::size_t bins = input.n_elem;
+    inverse (input.memptr(), std::min (bins, half), bins == half + 1, nullptr, 0);
+
+    // output[j] = (r[k] widened, times 1/N) times window[j], k = (j + rotate) mod N: what the
+    // widened result, rotated and then windowed, holds.
+    const double scale = 1.0 / double (n);
+    const T* o = output_buffer.block;
+    const std::size_t m = std::min (count, n);
+    const std::size_t shift = rotate % n;
+    const std::size_t first = std::min (m, n - shift);
+    for (std::size_t j = 0; j < first; ++j)
+        output[j] = (double (o[j + shift]) * scale) * window[j];
+    for (std::size_t j = first; j < m; ++j)
+        output[j] = (double (o[j + shift - n]) * scale) * window[j];
 }
 
 namespace
@@ -253,15 +276,27 @@ void FFT_Impl_Base<T>::irfft_product_single (const std::complex<float>* a, const
 template <typename T>
 void FFT_Impl_Base<T>::rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const
 {
+    rfft_windowed_single (input, nullptr, 0, count, output);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::rfft_windowed_single (const double* input, const double* window, std::size_t windowed,
+                                             std::size_t count, std::complex<float>* output) const
+{
     const std::size_t n = std::size_t (fft_size);
-    load_input (input, std::min (count, n));
-    const T* bins = pffft.forward_bins (input_buffer.block);
+    load_input (input, std::min (count, n), window, windowed);
     float* flat = reinterpret_cast<float*> (output);
     if constexpr (std::is_same_v<T, float>)
-        std::memcpy (flat, bins, sizeof (float) * (n + 2));
+    {
+        // The transform writes the caller's bins itself.
+        pffft.forward_bins_to (input_buffer.block, flat);
+    }
     else
+    {
+        const T* bins = pffft.forward_bins (input_buffer.block);
         for (std::size_t j = 0; j < n + 2; ++j)
             flat[j] = float (bins[j]);
+    }
     flat[1] = 0.0f;     // bins 0 and N/2 are real
     flat[n + 1] = 0.0f;
 }
@@ -286,6 +321,24 @@ void FFT_Impl_Base<T>::add_inverse_result (const double* addend, double* output,
     // Ascending: the addend may be the output itself or lie above it.
     for (std::size_t j = 0; j < count; ++j)
         output[j] = (addend != nullptr ? addend[j] : 0.0) + double (o[j]) * scale;
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::add_inverse_result_faded (const double* addend, const double* fadeIn, const double* other,
+                                                 const double* fadeOut, double* output, std::size_t offset,
+                                                 std::size_t count) const
+{
+    const double scale = 1.0 / double (fft_size);
+    const T* o = output_buffer.block + offset;
+    if constexpr (std::is_same_v<T, float>)
+    {
+        kv_simd::add_scaled_cross_fade (o, scale, addend, fadeIn, other, fadeOut, output, count);
+    }
+    else
+    {
+        for (std::size_t j = 0; j < count; ++j)
+            output[j] = ((addend != nullptr ? addend[j] : 0.0) + double (o[j]) * scale) * fadeIn[j] + other[j] * fadeOut[j];
+    }
 }
 
 template <typename T>
@@ -404,19 +457,7 @@ KV_FFT& KV_FFT::operator= (const KV_FFT& other)
     initialized = other.initialized;
     minimum_phase_enabled = other.minimum_phase_enabled;
     impl = other.impl != nullptr ? other.impl->clone() : nullptr;
-
-    if (other.initialized)
-    {
-        time_buffer = other.time_buffer;
-        spectrum = other.spectrum;
-        min_phase_result = other.min_phase_result;
-        log_spectrum = other.log_spectrum;
-        log_magnitude = other.log_magnitude;
-        cepstrum = other.cepstrum;
-        folded_cepstrum = other.folded_cepstrum;
-        folded_spectrum = other.folded_spectrum;
-        min_phase_spectrum = other.min_phase_spectrum;
-    }
+    impl_precision = other.impl_precision;
     return *this;
 }
 
@@ -429,83 +470,40 @@ KV_FFT& KV_FFT::operator= (KV_FFT&& other) noexcept
 void swap (KV_FFT& a, KV_FFT& b) noexcept
 {
     std::swap (a.impl, b.impl);
+    std::swap (a.impl_precision, b.impl_precision);
     std::swap (a.fft_size, b.fft_size);
     std::swap (a.initialized, b.initialized);
     std::swap (a.minimum_phase_enabled, b.minimum_phase_enabled);
-    a.time_buffer.swap (b.time_buffer);
-    a.spectrum.swap (b.spectrum);
-    a.min_phase_result.swap (b.min_phase_result);
-    a.log_spectrum.swap (b.log_spectrum);
-    a.log_magnitude.swap (b.log_magnitude);
-    a.cepstrum.swap (b.cepstrum);
-    a.folded_cepstrum.swap (b.folded_cepstrum);
-    a.folded_spectrum.swap (b.folded_spectrum);
-    a.min_phase_spectrum.swap (b.min_phase_spectrum);
 }
 
 void KV_FFT::init (int size, bool minimum_phase, FFT_Precision precision)
 {
+    // A back end of this size and precision is kept (it is flushed below); otherwise a new one.
     bool built = true;
-    try
+    const bool keep = impl != nullptr && initialized && impl->get_fft_size() == size && impl_precision == precision;
+    if (! keep)
     {
-        std::unique_ptr<FFT_Interface> fresh;
-        if (precision == FFT_FLOAT)
-            fresh = std::make_unique<FFT_Float_Impl> (size);
-        else
-            fresh = std::make_unique<FFT_Double_Impl> (size);
-        impl = std::move (fresh);
-    }
-    catch (const std::exception&)
-    {
-        built = false; // the previous back end (if any) stays
+        try
+        {
+            std::unique_ptr<FFT_Interface> fresh;
+            if (precision == FFT_FLOAT)
+                fresh = std::make_unique<FFT_Float_Impl> (size);
+            else
+                fresh = std::make_unique<FFT_Double_Impl> (size);
+            impl = std::move (fresh);
+            impl_precision = precision;
+        }
+        catch (const std::exception&)
+        {
+            built = false; // the previous back end (if any) stays
+        }
     }
 
     fft_size = size;
     minimum_phase_enabled = minimum_phase;
-
-    const arma::uword n = arma::uword (std::max (size, 0));
-    const arma::uword bins = n / 2 + 1;
-    time_buffer.set_size (n);
-    min_phase_result.set_size (n);
-    spectrum.set_size (bins);
-    log_spectrum.set_size (bins);
-    if (minimum_phase)
-    {
-        log_magnitude.set_size (bins);
-        folded_spectrum.set_size (bins);
-        min_phase_spectrum.set_size (bins);
-        cepstrum.set_size (n);
-        folded_cepstrum.set_size (n);
-    }
-    else
-    {
-        log_magnitude.reset();
-        folded_spectrum.reset();
-        min_phase_spectrum.reset();
-        cepstrum.reset();
-        folded_cepstrum.reset();
-    }
-
     initialized = built;
     if (impl != nullptr && built)
         impl->flush();
-    zero_columns();
-}
-
-void KV_FFT::zero_columns()
-{
-    time_buffer.zeros();
-    spectrum.zeros();
-    min_phase_result.zeros();
-    log_spectrum.zeros();
-    if (minimum_phase_enabled)
-    {
-        log_magnitude.zeros();
-        cepstrum.zeros();
-        folded_cepstrum.zeros();
-        folded_spectrum.zeros();
-        min_phase_spectrum.zeros();
-    }
 }
 
 void KV_FFT::flush()
@@ -514,7 +512,6 @@ void KV_FFT::flush()
         return;
     if (impl != nullptr)
         impl->flush();
-    zero_columns();
 }
 
 int KV_FFT::get_fft_size() const
@@ -530,6 +527,12 @@ void KV_FFT::rfft_realtime (const arma::Col<double>& input, arma::Col<std::compl
 void KV_FFT::irfft_realtime (const arma::Col<std::complex<double>>& input, arma::Col<double>& output) const
 {
     impl->irfft_realtime (input, output);
+}
+
+void KV_FFT::irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output, std::size_t rotate,
+                                     const double* window, std::size_t count) const
+{
+    impl->irfft_rotated_windowed (input, output, rotate, window, count);
 }
 
 void KV_FFT::rfft_raw (const double* input, std::complex<double>* output, std::size_t count) const
@@ -552,6 +555,12 @@ void KV_FFT::rfft_raw_single (const double* input, std::complex<float>* output, 
     impl->rfft_raw_single (input, output, count);
 }
 
+void KV_FFT::rfft_windowed_single (const double* input, const double* window, std::size_t windowed, std::size_t count,
+                                   std::complex<float>* output) const
+{
+    impl->rfft_windowed_single (input, window, windowed, count, output);
+}
+
 void KV_FFT::irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const
 {
     impl->irfft_product_single (a, b, bins);
@@ -560,6 +569,12 @@ void KV_FFT::irfft_product_single (const std::complex<float>* a, const std::comp
 void KV_FFT::add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const
 {
     impl->add_inverse_result (addend, output, offset, count);
+}
+
+void KV_FFT::add_inverse_result_faded (const double* addend, const double* fadeIn, const double* other,
+                                       const double* fadeOut, double* output, std::size_t offset, std::size_t count) const
+{
+    impl->add_inverse_result_faded (addend, fadeIn, other, fadeOut, output, offset, count);
 }
 
 void KV_FFT::minimum_phase_realtime (const arma::Col<double>& input, arma::Col<double>& output,

@@ -26,12 +26,19 @@ public:
     virtual void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const = 0;
     virtual void flush() = 0;
     virtual int get_fft_size() const = 0;
+    virtual void irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output,
+                                         std::size_t rotate, const double* window, std::size_t count) const = 0;
+    virtual void rfft_windowed_single (const double* input, const double* window, std::size_t windowed,
+                                       std::size_t count, std::complex<float>* output) const = 0;
 
     // Fast paths for callers that chain transforms; see the KV_FFT operations of the same names.
     virtual void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const = 0;
     virtual void rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const = 0;
     virtual void irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const = 0;
     virtual void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const = 0;
+    virtual void add_inverse_result_faded (const double* addend, const double* fadeIn, const double* other,
+                                           const double* fadeOut, double* output, std::size_t offset,
+                                           std::size_t count) const = 0;
     // The minimum-phase conversion of KV_FFT::minimum_phase_realtime on the back end's own
     // buffers: the first min(inputCount, N) input samples, zero-padded; writes outputCount <= N
     // samples.
@@ -52,11 +59,18 @@ public:
     void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const override;
     void flush() override;
     int get_fft_size() const override { return fft_size; }
+    void irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output, std::size_t rotate,
+                                 const double* window, std::size_t count) const override;
+    void rfft_windowed_single (const double* input, const double* window, std::size_t windowed, std::size_t count,
+                               std::complex<float>* output) const override;
 
     void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const override;
     void rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const override;
     void irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const override;
     void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const override;
+    void add_inverse_result_faded (const double* addend, const double* fadeIn, const double* other,
+                                   const double* fadeOut, double* output, std::size_t offset,
+                                   std::size_t count) const override;
     // In single precision the logarithms, exponentials and sines are computed in single
     // precision too (their results are rounded to float for the transforms anyway).
     void minimum_phase (const double* input, std::size_t inputCount, double* output, std::size_t outputCount) const override;
@@ -66,8 +80,9 @@ protected:
 
 private:
     void forward (const double* input, std::size_t count, std::complex<double>* output) const;
-    // input_buffer = the first m samples, rounded to T, then zeros.
-    void load_input (const double* input, std::size_t m) const;
+    // input_buffer = the first m samples, rounded to T, then zeros; the first `windowed` of
+    // them multiplied by the window first (in double precision).
+    void load_input (const double* input, std::size_t m, const double* window = nullptr, std::size_t windowed = 0) const;
     // Bins 0..N/2 of the back end's spectrum, in place: (re, im) becomes (ln max(|z|, 1e-12), 0),
     // or exp (re + i im).
     void log_magnitudes (T* bins, std::size_t count) const;
@@ -85,7 +100,6 @@ private:
     mutable PFFFTBase<T> pffft;
     AlignedBuffer<T> input_buffer;
     AlignedBuffer<T> output_buffer;
-    AlignedBuffer<T> work_buffer;
     // input_buffer holds zeros from this index on (what was not rewritten since it was zeroed).
     mutable std::size_t input_zeros_from = 0;
 };
@@ -106,7 +120,9 @@ public:
 
 // Real FFT of one power-of-two size N >= 32: N real samples to N/2 + 1 bins and back.
 // The forward transform is not scaled; the inverse divides by N. After init() the
-// transforms, minimum_phase_realtime() and flush() allocate nothing.
+// transforms, minimum_phase_realtime() and flush() allocate nothing. All scratch memory is
+// the back end's: two N-element buffers beside the process's shared plans (KV_FftPlanner)
+// and their spectrum; the minimum-phase conversion works there too.
 class KV_FFT
 {
 public:
@@ -125,6 +141,11 @@ public:
     void irfft_realtime (const arma::Col<std::complex<double>>& input, arma::Col<double>& output) const;
     void rfft_raw (const double* input, std::complex<double>* output, std::size_t count) const;
     void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const;
+    // irfft_realtime, its result rotated left by `rotate` samples and multiplied by the window:
+    // output[j] = r[(j + rotate) mod N] x window[j] for j < min(count, N), in one pass (the same
+    // values the three steps give).
+    void irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output, std::size_t rotate,
+                                 const double* window, std::size_t count) const;
 
     // Overlap-add support. irfft_product runs the inverse transform of the bin-by-bin complex
     // product a x b (bins 0..N/2 of a; bins from `bins` on take a alone) and keeps the result in
@@ -134,11 +155,20 @@ public:
     // stays until the next transform of this object. addend may be output, or lie above it.
     void irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const;
     void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const;
+    // output[j] = (addend[j] + r[offset + j]) x fadeIn[j] + other[j] x fadeOut[j]: the result
+    // of add_inverse_result cross-faded with `other` straight into output (which must not
+    // overlap the other arguments).
+    void add_inverse_result_faded (const double* addend, const double* fadeIn, const double* other,
+                                   const double* fadeOut, double* output, std::size_t offset, std::size_t count) const;
     // The same for spectra kept in single precision: rfft_raw with bins rounded to float
     // (exact with FFT_FLOAT, whose bins are floats), and irfft_product of such bins, the
     // product formed in the back end's precision (so with FFT_FLOAT it rounds like the
     // transform itself rather than like std::complex<double>).
     void rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const;
+    // rfft_raw_single of the input with its first `windowed` samples multiplied by the window
+    // (what multiplying into a column and transforming that gives, in one pass).
+    void rfft_windowed_single (const double* input, const double* window, std::size_t windowed, std::size_t count,
+                               std::complex<float>* output) const;
     void irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const;
 
     // Minimum-phase version of `input` by the real cepstrum, at the configured size.
@@ -164,22 +194,11 @@ public:
     static void ifftshift (arma::Col<T>& x);
 
 private:
-    void zero_columns();
-
     std::unique_ptr<FFT_Interface> impl;
+    FFT_Precision impl_precision = FFT_FLOAT;
     int fft_size = 0;
     bool initialized = false;
     bool minimum_phase_enabled = false;
-
-    mutable arma::Col<double> time_buffer;
-    mutable arma::Col<std::complex<double>> spectrum;
-    mutable arma::Col<double> min_phase_result;
-    mutable arma::Col<std::complex<double>> log_spectrum;
-    mutable arma::Col<double> log_magnitude;
-    mutable arma::Col<double> cepstrum;
-    mutable arma::Col<double> folded_cepstrum;
-    mutable arma::Col<std::complex<double>> folded_spectrum;
-    mutable arma::Col<std::complex<double>> min_phase_spectrum;
 };
 
 template <typename T>

@@ -145,7 +145,12 @@ void KV_Hermite_Interpolation::interpolate (const arma::Col<double>& y)
     const double e = 2.0 * d[n - 2] - slope[n - 2];
     slope[n - 1] = d[n - 2] * e > 0.0 ? e : 0.0;
 
+    // The interval's limited tangents depend on the interval alone: queries in a row that share
+    // one take them from the first.
     double* out = result.memptr();
+    arma::uword lastLo = 0, lastHi = 0;
+    double lastH = 0.0, m_lo = 0.0, m_hi = 0.0;
+    bool known = false;
     for (arma::uword i = 0; i < m; ++i)
     {
         const arma::uword lo = lowerIndex[i];
@@ -153,48 +158,49 @@ void KV_Hermite_Interpolation::interpolate (const arma::Col<double>& y)
         const double h = intervalWidth[i];
         const double y_lo = y[lo];
         const double y_hi = y[hi];
-        double m_lo = slope[lo];
-        double m_hi = slope[hi];
 
-        if (y_hi == y_lo)
+        if (! (known && lo == lastLo && hi == lastHi && h == lastH))
         {
-            m_lo = 0.0;
-            m_hi = 0.0;
-        }
-        else
-        {
-            const double delta = (y_hi - y_lo) / h;
-            const double alpha = m_lo / delta;
-            if (alpha < 0.0)
+            known = true;
+            lastLo = lo;
+            lastHi = hi;
+            lastH = h;
+            m_lo = slope[lo];
+            m_hi = slope[hi];
+            if (y_hi == y_lo)
             {
                 m_lo = 0.0;
                 m_hi = 0.0;
             }
             else
             {
-                const double beta = m_hi / delta;
-                if (beta < 0.0)
+                const double delta = (y_hi - y_lo) / h;
+                const double alpha = m_lo / delta;
+                if (alpha < 0.0)
                 {
                     m_lo = 0.0;
                     m_hi = 0.0;
                 }
-                else if (alpha * alpha + beta * beta > 9.0)
+                else
                 {
-                    const double tau = 3.0 / std::sqrt (alpha * alpha + beta * beta);
-                    m_lo = alpha * tau * (y_hi - y_lo) / h;
-                    m_hi = beta * tau * (y_hi - y_lo) / h;
+                    const double beta = m_hi / delta;
+                    if (beta < 0.0)
+                    {
+                        m_lo = 0.0;
+                        m_hi = 0.0;
+                    }
+                    else if (alpha * alpha + beta * beta > 9.0)
+                    {
+                        const double tau = 3.0 / std::sqrt (alpha * alpha + beta * beta);
+                        m_lo = alpha * tau * (y_hi - y_lo) / h;
+                        m_hi = beta * tau * (y_hi - y_lo) / h;
+                    }
                 }
             }
         }
 
         out[i] = h10[i] * h * m_lo + y_lo * h00[i] + y_hi * h01[i] + h * h11[i] * m_hi;
     }
-}
-
-arma::Col<double> KV_Hermite_Interpolation::_calc (const arma::Col<double>& values)
-{
-    interpolate (values);
-    return result;
 }
 
 void KV_Hermite_Interpolation::calc (const arma::Col<double>& values, arma::Col<double>& out)

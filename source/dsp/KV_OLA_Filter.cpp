@@ -1,5 +1,6 @@
 #include "KV_OLA_Filter.h"
 
+#include "KV_Prefault.h"
 #include "KV_SimdMath.h"
 
 #include <emmintrin.h>
@@ -63,7 +64,6 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     const int nC = conv_fft_size;
 
     fft_conv.init (nC, true, FFT_FLOAT);
-    fft_analysis.init (nA, true, FFT_FLOAT);
     fft_filter.init (nA, true, FFT_FLOAT);
 
     tail_length = filter_length - 1;
@@ -71,32 +71,14 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     const auto N = arma::uword (n);
     const auto A = arma::uword (nA);
     const auto C = arma::uword (nC);
-    input_block.zeros (N);
-    analysis_buffer.zeros (A);
-    analysis_spectrum.zeros (A / 2 + 1);
-    analysis_bins.zeros (A / 2 + 1);
-    query_bins.zeros (A / 2 + 1);
-    analysis_mags.zeros (A / 2 + 1);
-    query_buffer.zeros (A);
-    query_spectrum.zeros (A / 2 + 1);
-    query_mags.zeros (A / 2 + 1);
-    design_ir.zeros (A);
-    design_windowed.zeros (A);
-    design_scratch.zeros (A);
-    kernel.zeros (N);
-    min_phase_kernel.zeros (N);
-    min_phase_work.zeros (A);
-    conv_input.zeros (C);
-    conv_spectrum.zeros (C / 2 + 1);
-    conv_scratch.zeros (C);
-    old_output.zeros (N);
-    new_output.zeros (N);
-    crossfade_output.zeros (N);
-    last_target.zeros (A / 2 + 1);
+    kv_zeros (input_block, N);
+    kv_zeros (analysis_mags, A / 2 + 1);
+    kv_zeros (design_ir, A);
+    kv_zeros (kernel, N);
+    kv_zeros (last_target, A / 2 + 1);
     target_recorded = false;
 
-    design_window = KV_Window::get_hann_window (n, true);
-    analysis_window = KV_Window::get_hann_window (n, true);
+    window = KV_Window::get_hann_window (n, true);
     window_sum_cached = window_sum();
 
     fade_in.set_size (N);
@@ -125,30 +107,25 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     setPhaseMode (mode);
 
     freqs = KV_FFT::rfftfreq (n, 1.0 / double (fs));
-    analysis_freqs = freqs;
 
     const arma::uword overlapSize = arma::uword (filter_length - 1 + h);
     for (auto& state : states)
     {
-        state.filter_spectrum.zeros (C / 2 + 1);
-        state.overlap_buffer.zeros (overlapSize);
-        state.output_block.zeros (N);
-        state.step_buffer.zeros (C);
-        state.conv_output.zeros (C);
-        state.input_block.zeros (N);
+        kv_zeros (state.filter_spectrum, C / 2 + 1);
+        kv_zeros (state.overlap_buffer, overlapSize);
+        kv_zeros (state.output_block, N);
     }
 
-    history_chunk.zeros (arma::uword (h));
     history_hops = (filter_length - 1 + h - 1) / h + n / h + 1;
     history_size = h * history_hops;
-    history.zeros (arma::uword (history_size));
+    kv_zeros (history, arma::uword (history_size));
     history_write_pos = 0;
     active_state = 1;
 
-    hop_spectra.zeros (C / 2 + 1, arma::uword (history_hops));
-    hop_scratch.zeros (C / 2 + 1);
-    for (auto& bins : filter_bins)
-        bins.zeros (C / 2 + 1);
+    // Rows padded to whole 32-byte groups, so that every column starts as aligned as the
+    // transforms write their bins straight into it.
+    kv_zeros (hop_spectra, (C / 2 + 1 + 3) & ~arma::uword (3), arma::uword (history_hops));
+    kv_zeros (hop_scratch, C / 2 + 1);
     hop_valid.assign (size_t (history_hops), 0);
 
     flush();
@@ -165,43 +142,35 @@ void KV_OLA_Filter::setPhaseMode (const std::string& mode)
 
 double KV_OLA_Filter::window_sum() const
 {
-    const double s = arma::accu (analysis_window);
+    const double s = arma::accu (window);
     return s == 0.0 ? 1.0 : s;
 }
 
-void KV_OLA_Filter::window_frame (const arma::Col<double>& frame, arma::Col<double>& buffer) const
+void KV_OLA_Filter::analyse_bins (const arma::Col<double>& frame, arma::Col<std::complex<float>>& bins) const
 {
-    const arma::uword k = std::min<arma::uword> (buffer.n_elem, frame.n_elem);
-    const arma::uword windowed = std::min<arma::uword> (analysis_window.n_elem, k);
-    const double* x = frame.memptr();
-    const double* w = analysis_window.memptr();
-    double* b = buffer.memptr();
-    kv_simd::multiply (x, w, b, windowed);
-    std::copy (x + windowed, x + k, b + windowed);
-    std::fill (b + k, b + buffer.n_elem, 0.0);
+    // The frame zero-padded to the transform, its first N samples windowed.
+    const arma::uword k = std::min<arma::uword> (arma::uword (fft_filter.get_fft_size()), frame.n_elem);
+    const arma::uword windowed = std::min<arma::uword> (window.n_elem, k);
+    fft_filter.rfft_windowed_single (frame.memptr(), window.memptr(), windowed, k, bins.memptr());
 }
 
-void KV_OLA_Filter::analyse (const arma::Col<double>& frame, arma::Col<double>& buffer,
-                             arma::Col<std::complex<double>>& spectrum) const
-{
-    window_frame (frame, buffer);
-    fft_analysis.rfft_realtime (buffer, spectrum);
-}
-
-void KV_OLA_Filter::analyse_magnitudes (const arma::Col<double>& frame, arma::Col<double>& buffer,
-                                        arma::Col<std::complex<float>>& bins, arma::Col<double>& mags) const
+void KV_OLA_Filter::analyse_magnitudes (const arma::Col<double>& frame, arma::Col<std::complex<float>>& bins,
+                                        arma::Col<double>& mags) const
 {
     // |z| / s of the single-precision bins, in single precision (the bins are floats).
-    window_frame (frame, buffer);
-    fft_analysis.rfft_raw_single (buffer.memptr(), bins.memptr(), buffer.n_elem);
-
+    analyse_bins (frame, bins);
     kv_simd::magnitudes (reinterpret_cast<const float*> (bins.memptr()), mags.memptr(),
                          std::min (mags.n_elem, bins.n_elem), window_sum_cached);
 }
 
 void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma::Col<double>* magnitudes)
 {
-    input_block = input;
+    // The block is kept where the history receives it, unless it wraps around the ring there
+    // (then in input_block).
+    kept_start = history_write_pos;
+    kept_in_history = history_write_pos + block_size <= history_size;
+    if (! kept_in_history)
+        input_block = input;
     input_pending = true;
 
     // The hops about to be overwritten leave the cache; the new block's hops enter it when
@@ -236,25 +205,36 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
             history_write_pos = 0;
     }
 
-    analyse_magnitudes (input, analysis_buffer, analysis_bins, analysis_mags);
-
-    if (magnitudes != nullptr)
+    // The analysis serves the magnitudes alone: without a column for them it is left out.
+    if (magnitudes == nullptr)
+        return;
+    if (magnitudes->n_elem == analysis_mags.n_elem)
+    {
+        analyse_magnitudes (input, hop_scratch, *magnitudes);
+    }
+    else
+    {
+        analyse_magnitudes (input, hop_scratch, analysis_mags);
         *magnitudes = analysis_mags;
+    }
 }
 
 void KV_OLA_Filter::get_mags (const arma::Col<double>& frame, arma::Col<double>& magnitudes) const
 {
-    analyse_magnitudes (frame, query_buffer, query_bins, query_mags);
-    magnitudes = query_mags;
+    // The magnitudes in the kernel's memory (at least nA/2 + 1 elements).
+    arma::Col<double> queried (kernel.memptr(), analysis_mags.n_elem, false, true);
+    analyse_magnitudes (frame, hop_scratch, queried);
+    magnitudes = queried;
 }
 
 void KV_OLA_Filter::get_complex_spectrum (const arma::Col<double>& frame, arma::Col<std::complex<double>>& spectrum) const
 {
-    analyse (frame, query_buffer, query_spectrum);
+    // The single-precision bins widened, as the double-precision forward transform gives them.
+    analyse_bins (frame, hop_scratch);
     const double s = window_sum_cached;
-    spectrum.set_size (query_spectrum.n_elem);
-    for (arma::uword b = 0; b < query_spectrum.n_elem; ++b)
-        spectrum[b] = query_spectrum[b] / s;
+    spectrum.set_size (analysis_mags.n_elem);
+    for (arma::uword b = 0; b < spectrum.n_elem; ++b)
+        spectrum[b] = std::complex<double> (hop_scratch[b]) / s;
 }
 
 void KV_OLA_Filter::invalidate_hop_cache()
@@ -268,6 +248,7 @@ void KV_OLA_Filter::flush()
     target_recorded = false;
     input_block.zeros();
     input_pending = false;
+    kept_in_history = false;
     invalidate_hop_cache();
     for (auto& state : states)
     {
@@ -278,7 +259,6 @@ void KV_OLA_Filter::flush()
     history_write_pos = 0;
     active_state = 1;
     fft_conv.flush();
-    fft_analysis.flush();
     fft_filter.flush();
 }
 
@@ -289,28 +269,22 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     const arma::uword n = arma::uword (block_size);
     const arma::uword nA = design_ir.n_elem;
 
-    fft_filter.irfft_realtime (target, design_ir);
-
-    // Windowed in rotated order: the zero-lag sample moves to nA/2, so a zero-phase target
-    // becomes a kernel symmetric about nA/2.
+    // The target's impulse response rotated left by nA/2 (the zero-lag sample moves to nA/2, so
+    // a zero-phase target becomes a kernel symmetric about nA/2), its first e samples windowed
+    // and the rest zeroed.
     const arma::uword e = std::min (nA, n);
-    const arma::uword shift = nA / 2;
-    const double* ir = design_ir.memptr();
-    const double* w = design_window.memptr();
-    double* windowed = design_windowed.memptr();
-    const arma::uword wrap = std::min (e, nA - shift);
-    for (arma::uword j = 0; j < wrap; ++j)
-        windowed[j] = ir[j + shift] * w[j];
-    for (arma::uword j = wrap; j < e; ++j)
-        windowed[j] = ir[j + shift - nA] * w[j];
-    std::fill (windowed + e, windowed + nA, 0.0);
+    double* ir = design_ir.memptr();
+    fft_filter.irfft_rotated_windowed (target, ir, nA / 2, window.memptr(), e);
+    std::fill (ir + e, ir + nA, 0.0);
 
     // The kernel: the first N samples of the windowed response, or of its minimum-phase form.
-    const double* kernelSamples = windowed;
+    const double* kernelSamples = ir;
     if (phase_mode == "minimum")
     {
+        // No work column: the conversion's zeros for it are read by nobody.
         const arma::uword m = std::min (std::min (nA, arma::uword (fft_filter.get_fft_size())), n);
-        fft_filter.minimum_phase_realtime (design_windowed, kernel, min_phase_work, -1, false);
+        arma::Col<double> noWork;
+        fft_filter.minimum_phase_realtime (design_ir, kernel, noWork, -1, false);
         std::fill (kernel.begin() + m, kernel.end(), 0.0);
 
         // Fade the kernel's tail so that it ends in an exact zero.
@@ -322,15 +296,11 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     }
 
     // The transform zero-pads the kernel to its size itself.
-    auto& bins = filter_bins[active_state];
+    auto& bins = states[active_state].filter_spectrum;
     fft_conv.rfft_raw_single (kernelSamples, bins.memptr(), e);
-    auto& spectrum = states[active_state].filter_spectrum;
-    const arma::uword count = 2 * std::min (bins.n_elem, spectrum.n_elem);
-    kv_simd::to_double (reinterpret_cast<const float*> (bins.memptr()), reinterpret_cast<double*> (spectrum.memptr()),
-                        count, 1.0);
 }
 
-void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh)
+void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh, bool keepTail, const Fade* fade)
 {
     const arma::uword h = arma::uword (hop_size);
     const arma::uword m1 = arma::uword (filter_length - 1);
@@ -340,18 +310,29 @@ void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh)
     const double* addend = fresh ? nullptr : tail;
 
     // Output: the tail's first h samples plus the convolution's.
-    if (output != nullptr)
+    if (output != nullptr && fade != nullptr)
+    {
+        // Cross-faded with the other state's hop as it is written.
+        const arma::uword added = std::min (h, reach);
+        fft_conv.add_inverse_result_faded (addend, fade->in, fade->other, fade->out, output, 0, added);
+        for (arma::uword j = added; j < h; ++j)
+            output[j] = (fresh ? 0.0 : tail[j]) * fade->in[j] + fade->other[j] * fade->out[j];
+    }
+    else if (output != nullptr)
     {
         const arma::uword added = std::min (h, reach);
         fft_conv.add_inverse_result (addend, output, 0, added);
         for (arma::uword j = added; j < h; ++j)
             output[j] = fresh ? 0.0 : tail[j];
     }
+    if (! keepTail)
+        return;
 
     // The tail moves to the front with the rest of the convolution added. Its last h entries
-    // stay zero: only init, flush and priming (zeros) write there, the steps never do.
+    // stay zero: only init, flush and priming (zeros) write there, the steps never do. So with
+    // a hop of at least the tail's length (as with overlap 0.5), what moves is only zeros.
     const arma::uword added = reach > h ? std::min (reach - h, m1) : 0;
-    fft_conv.add_inverse_result (fresh ? nullptr : tail + h, tail, h, added);
+    fft_conv.add_inverse_result (fresh || h >= m1 ? nullptr : tail + h, tail, h, added);
     for (arma::uword j = added; j < m1; ++j)
         tail[j] = fresh ? 0.0 : tail[j + h];
 }
@@ -370,19 +351,21 @@ const std::complex<float>* KV_OLA_Filter::hop_spectrum (const double* samples, a
 }
 
 void KV_OLA_Filter::ola_step (const double* samples, arma::uword count, FilterState& state,
-                              const arma::Col<std::complex<double>>& spectrum, double* output)
+                              const arma::Col<std::complex<float>>& spectrum, double* output)
 {
     // The transform zero-pads the hop to its size itself.
-    fft_conv.rfft_raw (samples, conv_spectrum.memptr(), std::min (count, arma::uword (hop_size)));
-    fft_conv.irfft_product (conv_spectrum.memptr(), spectrum.memptr(), std::min (conv_spectrum.n_elem, spectrum.n_elem));
+    const std::complex<float>* bins = hop_spectrum (samples, count, -1);
+    fft_conv.irfft_product_single (bins, spectrum.memptr(), std::min (hop_scratch.n_elem, spectrum.n_elem));
     overlap_add (state, output, false);
 }
 
-void KV_OLA_Filter::run_block (const arma::Col<double>& block, FilterState& first, FilterState* second, int slot)
+void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* second, int slot, double* crossFaded)
 {
     const arma::uword h = arma::uword (hop_size);
     const int steps = block_size / hop_size;
     const arma::uword covered = arma::uword (steps) * h;
+    // The cross-fade goes straight into its destination as the second state writes its hops.
+    const bool fadeInPlace = second != nullptr && crossFaded != nullptr && covered == arma::uword (block_size);
 
     // Every step writes its hop of the output; only a remainder that no step reaches is zeroed.
     for (FilterState* state : { &first, second })
@@ -392,23 +375,34 @@ void KV_OLA_Filter::run_block (const arma::Col<double>& block, FilterState& firs
     for (int i = 0; i < steps; ++i)
     {
         const arma::uword start = arma::uword (i) * h;
-        const arma::uword available = block.n_elem > start ? block.n_elem - start : 0;
-        const std::complex<float>* bins = hop_spectrum (block.memptr() + start, std::min (available, h),
+        const arma::uword available = block.length > start ? block.length - start : 0;
+        const std::complex<float>* bins = hop_spectrum (block.samples + start, std::min (available, h),
                                                         slot >= 0 ? (slot + i) % history_hops : -1);
         for (FilterState* state : { &first, second })
         {
             if (state == nullptr)
                 continue;
-            const auto& kernelBins = filter_bins[state == &states[0] ? 0 : 1];
+            const auto& kernelBins = state->filter_spectrum;
             fft_conv.irfft_product_single (bins, kernelBins.memptr(), std::min (hop_scratch.n_elem, kernelBins.n_elem));
-            overlap_add (*state, state->output_block.memptr() + start, false);
+            // The state being faded out goes idle after this block, and the next switch to it
+            // clears its tail: its last step need not move the tail.
+            const bool keepTail = second == nullptr || state != &first || i + 1 < steps;
+            if (fadeInPlace && state == second)
+            {
+                const Fade fade{fade_in.memptr() + start, first.output_block.memptr() + start, fade_out.memptr() + start};
+                overlap_add (*state, crossFaded + start, false, keepTail, &fade);
+            }
+            else
+            {
+                overlap_add (*state, state->output_block.memptr() + start, false, keepTail);
+            }
             state->first_block = false;
         }
     }
 }
 
 void KV_OLA_Filter::_ola_block_core (const arma::Col<double>& block, FilterState& state,
-                                     const arma::Col<std::complex<double>>& spectrum)
+                                     const arma::Col<std::complex<float>>& spectrum)
 {
     state.output_block.zeros();
     const arma::uword h = arma::uword (hop_size);
@@ -452,24 +446,10 @@ void KV_OLA_Filter::prime_from_history (FilterState& state)
         if ((long long) (hops - 1 - c) * h >= m1)
             continue;
 
-        int r = (start + c * h) % history_size;
-        const int slot = r % h == 0 ? r / h : -1;
-        const std::complex<float>* bins = nullptr;
-        if (slot >= 0 && hop_valid[size_t (slot)] != 0)
-        {
-            bins = hop_spectra.colptr (arma::uword (slot));
-        }
-        else
-        {
-            for (int j = 0; j < h; ++j)
-            {
-                history_chunk[arma::uword (j)] = history[arma::uword (r)];
-                if (++r == history_size)
-                    r = 0;
-            }
-            bins = hop_spectrum (history_chunk.memptr(), history_chunk.n_elem, slot);
-        }
-        const auto& kernelBins = filter_bins[&state == &states[0] ? 0 : 1];
+        // Hop starts are multiples of the hop: the hop lies in one piece of the ring.
+        const int r = (start + c * h) % history_size;
+        const std::complex<float>* bins = hop_spectrum (history.memptr() + r, arma::uword (h), r / h);
+        const auto& kernelBins = state.filter_spectrum;
         fft_conv.irfft_product_single (bins, kernelBins.memptr(), std::min (hop_scratch.n_elem, kernelBins.n_elem));
         overlap_add (state, nullptr, fresh);
         fresh = false;
@@ -478,32 +458,25 @@ void KV_OLA_Filter::prime_from_history (FilterState& state)
         state.overlap_buffer.zeros();
 }
 
-void KV_OLA_Filter::take_input_block (FilterState& state)
+KV_OLA_Filter::Samples KV_OLA_Filter::take_input_block()
 {
-    // The state takes the kept block; input_block then counts as zeros (a second eq_block
-    // without a new analysis filters silence).
+    // The kept block counts as used: a second eq_block without a new analysis filters silence.
     if (! input_pending)
     {
-        state.input_block.zeros();
-    }
-    else if (input_block.n_elem == state.input_block.n_elem)
-    {
-        state.input_block.swap (input_block);
-    }
-    else
-    {
-        const arma::uword m = std::min (input_block.n_elem, state.input_block.n_elem);
-        std::copy (input_block.begin(), input_block.begin() + m, state.input_block.begin());
-        std::fill (state.input_block.begin() + m, state.input_block.end(), 0.0);
+        input_block.zeros();
+        return {input_block.memptr(), input_block.n_elem};
     }
     input_pending = false;
+    if (kept_in_history)
+        return {history.memptr() + kept_start, arma::uword (block_size)};
+    return {input_block.memptr(), input_block.n_elem};
 }
 
 bool KV_OLA_Filter::state_usable (const FilterState& state) const
 {
     // A filter is usable when at least one bin is not zero (NaN counts as not zero).
     for (const auto& bin : state.filter_spectrum)
-        if (bin.real() != 0.0 || bin.imag() != 0.0)
+        if (bin.real() != 0.0f || bin.imag() != 0.0f)
             return true;
     return false;
 }
@@ -520,7 +493,17 @@ bool KV_OLA_Filter::equals_recorded_target (const arma::Col<std::complex<double>
         if (t.real() == r.real() && t.imag() == r.imag())
             continue;
         const bool anyNan = std::isnan (t.real()) || std::isnan (t.imag()) || std::isnan (r.real()) || std::isnan (r.imag());
-        if (anyNan || ! (std::abs (t - r) <= kTargetTolerance))
+        if (anyNan)
+            return false;
+        // |t - r| <= tolerance, without the modulus where a part settles it: the modulus is at
+        // least the larger part, and at most sqrt 2 times it.
+        const double dr = std::abs (t.real() - r.real());
+        const double di = std::abs (t.imag() - r.imag());
+        if (dr > kTargetTolerance || di > kTargetTolerance)
+            return false;
+        if (dr <= 0.5 * kTargetTolerance && di <= 0.5 * kTargetTolerance)
+            continue;
+        if (! (std::abs (t - r) <= kTargetTolerance))
             return false;
     }
     return true;
@@ -542,7 +525,7 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
 {
     FilterState& current = states[active_state];
     const int slot = input_pending ? kept_slot : -1;
-    take_input_block (current);
+    const Samples block = take_input_block();
     kept_slot = -1;
 
     const bool usable = state_usable (current);
@@ -563,13 +546,16 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
         prime_from_history (next);
         next.first_block = previous.first_block;
 
-        copyInto (next.input_block, previous.input_block);
-        run_block (previous.input_block, previous, &next, slot);
-
+        // The first sample is the old filter's alone, the last the new filter's alone.
         out.set_size (arma::uword (block_size));
-        const double* oldOut = previous.output_block.memptr();
-        const double* newOut = next.output_block.memptr();
-        kv_simd::cross_fade (newOut, fade_in.memptr(), oldOut, fade_out.memptr(), out.memptr(), out.n_elem);
+        const bool faded = arma::uword (block_size / hop_size) * arma::uword (hop_size) == arma::uword (block_size);
+        run_block (block, previous, &next, slot, faded ? out.memptr() : nullptr);
+        if (! faded)
+        {
+            const double* oldOut = previous.output_block.memptr();
+            const double* newOut = next.output_block.memptr();
+            kv_simd::cross_fade (newOut, fade_in.memptr(), oldOut, fade_out.memptr(), out.memptr(), out.n_elem);
+        }
         return;
     }
 
@@ -579,7 +565,7 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
         _create_filter (last_target);
     }
 
-    run_block (current.input_block, current, nullptr, slot);
+    run_block (block, current, nullptr, slot);
     out.set_size (arma::uword (block_size));
     copyInto (out, current.output_block);
 }
@@ -588,7 +574,7 @@ void KV_OLA_Filter::eq_block (arma::Col<double>& out)
 {
     FilterState& current = states[active_state];
     const int slot = input_pending ? kept_slot : -1;
-    take_input_block (current);
+    const Samples block = take_input_block();
     kept_slot = -1;
 
     if (! state_usable (current))
@@ -602,7 +588,7 @@ void KV_OLA_Filter::eq_block (arma::Col<double>& out)
         _create_filter (last_target);
     }
 
-    run_block (current.input_block, current, nullptr, slot);
+    run_block (block, current, nullptr, slot);
     out.set_size (arma::uword (block_size));
     copyInto (out, current.output_block);
 }
@@ -610,7 +596,7 @@ void KV_OLA_Filter::eq_block (arma::Col<double>& out)
 //==============================================================================
 void KV_OLA_Filter::print_info() const
 {
-    const int nA = fft_analysis.get_fft_size();
+    const int nA = fft_filter.get_fft_size();
     std::cout << std::fixed << std::setprecision (2);
     std::cout << "--- OLA Filter Info (REALTIME-OPTIMIZED) ---\n"
               << "Block size:       " << block_size << "\n"
@@ -631,9 +617,12 @@ void KV_OLA_Filter::print_info() const
 
 void KV_OLA_Filter::print_realtime_info() const
 {
-    const double bytes = 16.0 * double (conv_spectrum.n_elem)
+    // As the figure has always been given: a double-precision convolution spectrum and two
+    // convolution-sized columns beside the overlap buffers and the analysis frame.
+    const double convBins = double (conv_fft_size / 2 + 1);
+    const double bytes = 16.0 * convBins
                        + 8.0 * double (states[0].overlap_buffer.n_elem + states[1].overlap_buffer.n_elem
-                                       + analysis_buffer.n_elem + conv_input.n_elem + conv_scratch.n_elem);
+                                       + design_ir.n_elem + 2 * arma::uword (conv_fft_size));
     std::cout << "=== REALTIME PERFORMANCE INFO ===\n"
               << "Zero runtime allocations:   YES\n"
               << "Preallocated work buffers:  YES\n"

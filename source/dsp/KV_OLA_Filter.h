@@ -19,19 +19,20 @@ struct KV_Window
 // kernel designed from a complex target response (linear or minimum phase). A changed
 // target is designed into the idle of two filter states, which is primed from the input
 // history and cross-faded in over one block. After init() nothing allocates as long as
-// callers pass output columns of the right size.
+// callers pass output columns of the right size. Memory, for block size N: about 30 N doubles
+// of columns (the history of three blocks, two filter states with their convolution tails and
+// single-precision kernel spectra, the hop spectra of the history) and the three transforms'
+// buffers; nothing is kept that is not read.
 class KV_OLA_Filter
 {
 public:
     struct FilterState
     {
-        arma::Col<std::complex<double>> filter_spectrum;
+        // The transform of the zero-padded kernel, in single precision as the transform makes it.
+        arma::Col<std::complex<float>> filter_spectrum;
         arma::Col<double> overlap_buffer;
         bool first_block = true;
         arma::Col<double> output_block;
-        arma::Col<double> step_buffer;
-        arma::Col<double> conv_output;
-        arma::Col<double> input_block;
     };
 
     KV_OLA_Filter() = default;
@@ -52,7 +53,8 @@ public:
     void get_mags (const arma::Col<double>& frame, arma::Col<double>& magnitudes) const;
     void get_complex_spectrum (const arma::Col<double>& frame, arma::Col<std::complex<double>>& spectrum) const;
     void get_freqs (arma::Col<double>& out) const { out = freqs; }
-    void get_analysis_freqs (arma::Col<double>& out) const { out = analysis_freqs; }
+    // The analysis bins are the equaliser's bins.
+    void get_analysis_freqs (arma::Col<double>& out) const { out = freqs; }
 
     // Filters the block kept by the last process_block_get_mags, redesigning when the target
     // changed. `out` is resized to N.
@@ -79,36 +81,53 @@ public:
     int get_design_count() const { return design_count; }
 
     void _create_filter (const arma::Col<std::complex<double>>& target);
-    void _ola_block_core (const arma::Col<double>& block, FilterState& state, const arma::Col<std::complex<double>>& spectrum);
+    void _ola_block_core (const arma::Col<double>& block, FilterState& state, const arma::Col<std::complex<float>>& spectrum);
     void _ola_chunk_for_history (const arma::Col<double>& chunk, FilterState& state);
     void _eq_block_internal (const arma::Col<double>& block);
     void _eq_with_state (const arma::Col<double>& block, FilterState& state);
 
 private:
-    void analyse (const arma::Col<double>& frame, arma::Col<double>& buffer, arma::Col<std::complex<double>>& spectrum) const;
     double window_sum() const;
-    void window_frame (const arma::Col<double>& frame, arma::Col<double>& buffer) const;
-    // Windows the frame into buffer and sets mags to the magnitudes of its bins divided by the
-    // window sum (bins: single-precision scratch).
-    void analyse_magnitudes (const arma::Col<double>& frame, arma::Col<double>& buffer,
-                             arma::Col<std::complex<float>>& bins, arma::Col<double>& mags) const;
+    // The bins of the windowed, zero-padded frame.
+    void analyse_bins (const arma::Col<double>& frame, arma::Col<std::complex<float>>& bins) const;
+    // Sets mags to the magnitudes of the frame's bins divided by the window sum (bins:
+    // single-precision scratch).
+    void analyse_magnitudes (const arma::Col<double>& frame, arma::Col<std::complex<float>>& bins,
+                             arma::Col<double>& mags) const;
     bool state_usable (const FilterState& state) const;
     bool equals_recorded_target (const arma::Col<std::complex<double>>& target) const;
     void record_target (const arma::Col<std::complex<double>>& target);
     void ola_step (const double* samples, arma::uword count, FilterState& state,
-                   const arma::Col<std::complex<double>>& spectrum, double* output);
+                   const arma::Col<std::complex<float>>& spectrum, double* output);
+    // Weights and the other state's hop for a hop written cross-faded.
+    struct Fade
+    {
+        const double* in;
+        const double* other;
+        const double* out;
+    };
     // Overlap-add of the convolution that fft_conv has just inverse-transformed: writes the
-    // finished hop to `output` (null: discards it) and moves the tail to the front. With
-    // `fresh`, the state's tail counts as all zeros.
-    void overlap_add (FilterState& state, double* output, bool fresh);
+    // finished hop to `output` (null: discards it; with `fade`: hop x fade.in + fade.other x
+    // fade.out) and, with `keepTail`, moves the tail to the front. With `fresh`, the state's
+    // tail counts as all zeros.
+    void overlap_add (FilterState& state, double* output, bool fresh, bool keepTail = true, const Fade* fade = nullptr);
     // The spectrum of one hop of the input: from the hop cache when `slot` holds it, else
     // transformed (into the slot when there is one, else into conv_spectrum).
     const std::complex<float>* hop_spectrum (const double* samples, arma::uword count, int slot);
+    struct Samples
+    {
+        const double* samples;
+        arma::uword length;
+    };
     // Runs the block through one state, or through two states sharing each hop's transform
-    // (`second` may be null). `slot`: cache slot of the block's first hop, or -1.
-    void run_block (const arma::Col<double>& block, FilterState& first, FilterState* second, int slot);
+    // (`second` may be null). `slot`: cache slot of the block's first hop, or -1. With
+    // crossFaded (two states, hops covering the block), the second state's output goes there
+    // cross-faded with the first's (fade_in on the second) instead of into its output_block.
+    void run_block (Samples block, FilterState& first, FilterState* second, int slot, double* crossFaded = nullptr);
     void prime_from_history (FilterState& state);
-    void take_input_block (FilterState& state);
+    // The kept block for the next run (in the history or in input_block), or zeros when no
+    // analysis has kept one since the last eq_block.
+    Samples take_input_block();
     void invalidate_hop_cache();
 
     int sample_rate = 0;
@@ -121,52 +140,42 @@ private:
     int latency_samples = 0;
 
     KV_FFT fft_conv;
-    KV_FFT fft_analysis;
+    // The analysis and the filter design share one transform of their size (they run one
+    // after the other).
     KV_FFT fft_filter;
 
+    // The block kept by process_block_get_mags where it does not lie in one piece of the
+    // history (and the zeros of an eq_block without a new analysis).
     arma::Col<double> input_block;
+    int kept_start = 0;            // where the kept block starts in the history
+    bool kept_in_history = false;
     // The target of the most recent design. Its memory is kept when no target is recorded
     // (target_recorded false), so recording one again does not allocate on the audio thread.
     arma::Col<std::complex<double>> last_target;
     bool target_recorded = false;
 
     arma::Col<double> freqs;
-    arma::Col<double> analysis_freqs;
-    arma::Col<double> design_window;
-    arma::Col<double> analysis_window;
+    // The periodic Hann window of N points, for the analysis and for the kernel design.
+    arma::Col<double> window;
     arma::Col<double> fade_in;
     arma::Col<double> fade_out;
     arma::Col<double> tail_fade;
     int tail_length = 0;
 
-    arma::Col<double> analysis_buffer;
-    arma::Col<std::complex<double>> analysis_spectrum;
+    // The magnitudes for a caller whose column has another size (it is resized to these).
     arma::Col<double> analysis_mags;
-    mutable arma::Col<double> query_buffer;
-    mutable arma::Col<std::complex<double>> query_spectrum;
-    mutable arma::Col<double> query_mags;
-    arma::Col<std::complex<float>> analysis_bins;
-    mutable arma::Col<std::complex<float>> query_bins;
     double window_sum_cached = 1.0;
 
+    // The design: the target's impulse response, rotated and windowed, and the kernel. The
+    // kernel holds nothing from one call to the next, so it is also where the queries (get_mags)
+    // put their magnitudes.
     arma::Col<double> design_ir;
-    arma::Col<double> design_windowed;
-    arma::Col<double> design_scratch;
-    arma::Col<double> kernel;
-    arma::Col<double> min_phase_kernel;
-    arma::Col<double> min_phase_work;
-    arma::Col<double> conv_input;
-    arma::Col<std::complex<double>> conv_spectrum;
-    arma::Col<double> conv_scratch;
-    arma::Col<double> old_output;
-    arma::Col<double> new_output;
-    arma::Col<double> crossfade_output;
+    mutable arma::Col<double> kernel;
 
     arma::Col<double> history;
     int history_size = 0;
     int history_write_pos = 0;
     int history_hops = 0;
-    arma::Col<double> history_chunk;
 
     FilterState states[2];
     int active_state = 1;
@@ -175,12 +184,11 @@ private:
     // Convolution spectra of the hops in `history`, one column per hop of the ring (`hop_valid`
     // marks those that match the history), so that priming a new state does not transform
     // again what the block runs already transformed. `kept_slot`: the slot of the first hop of
-    // input_block while that block is also the newest history (else -1).
+    // input_block while that block is also the newest history (else -1). Hop starts in the ring
+    // are multiples of the hop (the history advances by whole blocks), so a hop never wraps.
     arma::Mat<std::complex<float>> hop_spectra;
-    arma::Col<std::complex<float>> hop_scratch;
-    // Each state's filter_spectrum as the transform made it, in single precision (the
-    // convolution reads these; filter_spectrum holds the same values widened).
-    arma::Col<std::complex<float>> filter_bins[2];
+    // A hop's spectrum that no cache slot keeps; also the analyses' bins.
+    mutable arma::Col<std::complex<float>> hop_scratch;
     std::vector<char> hop_valid;
     int kept_slot = -1;
     bool input_pending = false; // input_block holds a block that no eq_block has taken yet

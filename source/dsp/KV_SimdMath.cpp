@@ -309,6 +309,11 @@ void to_float_entry (const double* x, float* y, std::size_t n) { to_float (x, y,
 void to_double_entry (const float* x, double* y, std::size_t n, double scale) { to_double (x, y, n, scale); }
 void multiply_entry (const double* a, const double* b, double* out, std::size_t n) { multiply (a, b, out, n); }
 void cross_fade_entry (const double* a, const double* fa, const double* b, const double* fb, double* out, std::size_t n) { cross_fade (a, fa, b, fb, out, n); }
+void add_scaled_cross_fade_entry (const float* o, double scale, const double* addend, const double* fa, const double* b,
+                                  const double* fb, double* out, std::size_t n)
+{
+    add_scaled_cross_fade (o, scale, addend, fa, b, fb, out, n);
+}
 } // namespace avx2
 #pragma GCC pop_options
 
@@ -386,5 +391,39 @@ void multiply (const double* a, const double* b, double* out, std::size_t n)
 void cross_fade (const double* a, const double* fa, const double* b, const double* fb, double* out, std::size_t n)
 {
     dispatch (avx2::cross_fade_entry, sse2::cross_fade, a, fa, b, fb, out, n);
+}
+
+void add_scaled_cross_fade (const float* o, double scale, const double* addend, const double* fa, const double* b,
+                            const double* fb, double* out, std::size_t n)
+{
+    dispatch (avx2::add_scaled_cross_fade_entry, sse2::add_scaled_cross_fade, o, scale, addend, fa, b, fb, out, n);
+}
+void finite_or_zero (const double* x, double* y, std::size_t n)
+{
+    std::size_t j = 0;
+    for (; j + 2 <= n; j += 2)
+    {
+        const __m128d v = _mm_loadu_pd (x + j);
+        const __m128d d = _mm_sub_pd (v, v);
+        _mm_storeu_pd (y + j, _mm_and_pd (v, _mm_cmpord_pd (d, d)));
+    }
+    for (; j < n; ++j)
+        y[j] = std::isfinite (x[j]) ? x[j] : 0.0;
+}
+
+bool all_finite (const double* x, std::size_t n)
+{
+    __m128d notFinite = _mm_setzero_pd();
+    std::size_t j = 0;
+    for (; j + 2 <= n; j += 2)
+    {
+        const __m128d v = _mm_loadu_pd (x + j);
+        const __m128d d = _mm_sub_pd (v, v);
+        notFinite = _mm_or_pd (notFinite, _mm_cmpunord_pd (d, d));
+    }
+    bool finite = _mm_movemask_pd (notFinite) == 0;
+    for (; j < n; ++j)
+        finite = finite && std::isfinite (x[j]);
+    return finite;
 }
 } // namespace kv_simd

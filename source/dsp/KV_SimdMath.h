@@ -48,6 +48,15 @@ void to_float (const double* x, float* y, std::size_t n);
 void to_double (const float* x, double* y, std::size_t n, double scale);
 void multiply (const double* a, const double* b, double* out, std::size_t n);
 void cross_fade (const double* a, const double* fa, const double* b, const double* fb, double* out, std::size_t n);
+// out[j] = (addend[j] + double (o[j]) x scale) x fa[j] + b[j] x fb[j] (addend null: 0.0 + ...):
+// add_scaled into a column and cross_fade of it, in one pass; out must not overlap the inputs.
+void add_scaled_cross_fade (const float* o, double scale, const double* addend, const double* fa, const double* b,
+                            const double* fb, double* out, std::size_t n);
+
+// y[j] = x[j] when it is a finite number, else 0 (y may be x); and whether every x[j] is a
+// finite number. Two doubles at a time (x - x is 0 for numbers, NaN for the rest).
+void finite_or_zero (const double* x, double* y, std::size_t n);
+bool all_finite (const double* x, std::size_t n);
 
 // Whether the AVX2 forms run (when the processor has AVX2). For tests: both must agree.
 bool wide_enabled();

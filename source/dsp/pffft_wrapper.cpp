@@ -1,79 +1,36 @@
 #include "pffft_wrapper.h"
 
-#include <fftw3.h>
+#include "KV_FftPlanner.h"
+#include "KV_FftwApi.h"
+#include "KV_Prefault.h"
 
 #include <complex>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <type_traits>
 
 namespace
 {
-// FFTW's planner keeps global state: every plan is made and destroyed under this lock.
-std::mutex& plannerLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-// Chosen by measurement (bench/bench_fft.cpp and planner timings on this platform): plans
-// made with FFTW_MEASURE run 20..30 % faster than FFTW_ESTIMATE plans at 4096..16384 points,
-// but making them takes 0.5..1.5 s per size (FFTW_PATIENT: 3..18 s), and a time-limited
-// measurement gives plans no better than estimated ones. A plug-in is prepared on the host's
-// thread whenever the sample rate changes, so planning must be instant; the transforms cost a
-// few microseconds per block either way.
-constexpr unsigned kPlannerFlags = FFTW_ESTIMATE;
-
 bool isSimdAligned (const void* p) { return (reinterpret_cast<std::uintptr_t> (p) & 63u) == 0; }
-
-// The two FFTW flavours behind one interface.
-template <typename T>
-struct Fftw;
-
-template <>
-struct Fftw<float>
-{
-    using Complex = fftwf_complex;
-    using Plan = fftwf_plan;
-    static Plan r2c (int n, float* in, Complex* out) { return fftwf_plan_dft_r2c_1d (n, in, out, kPlannerFlags); }
-    static Plan c2r (int n, Complex* in, float* out) { return fftwf_plan_dft_c2r_1d (n, in, out, kPlannerFlags); }
-    static Plan dft (int n, Complex* io, int sign) { return fftwf_plan_dft_1d (n, io, io, sign, kPlannerFlags); }
-    static void execR2C (Plan p, float* in, Complex* out) { fftwf_execute_dft_r2c (p, in, out); }
-    static void execC2R (Plan p, Complex* in, float* out) { fftwf_execute_dft_c2r (p, in, out); }
-    static void execDft (Plan p, Complex* io) { fftwf_execute_dft (p, io, io); }
-    static void destroy (Plan p) { fftwf_destroy_plan (p); }
-};
-
-template <>
-struct Fftw<double>
-{
-    using Complex = fftw_complex;
-    using Plan = fftw_plan;
-    static Plan r2c (int n, double* in, Complex* out) { return fftw_plan_dft_r2c_1d (n, in, out, kPlannerFlags); }
-    static Plan c2r (int n, Complex* in, double* out) { return fftw_plan_dft_c2r_1d (n, in, out, kPlannerFlags); }
-    static Plan dft (int n, Complex* io, int sign) { return fftw_plan_dft_1d (n, io, io, sign, kPlannerFlags); }
-    static void execR2C (Plan p, double* in, Complex* out) { fftw_execute_dft_r2c (p, in, out); }
-    static void execC2R (Plan p, Complex* in, double* out) { fftw_execute_dft_c2r (p, in, out); }
-    static void execDft (Plan p, Complex* io) { fftw_execute_dft (p, io, io); }
-    static void destroy (Plan p) { fftw_destroy_plan (p); }
-};
-
 } // namespace
 
-// One setup: the two plans of a size and kind, and the scratch memory they run on.
+// One setup: the process's plans of a size and kind (KV_FftPlanner, shared with every other
+// setup of that shape) and the scratch memory they run on here.
 template <typename T>
 struct KV_FftwSetupBase
 {
-    using Api = Fftw<T>;
+    using Api = KV_Fftw<T>;
     using Complex = typename Api::Complex;
 
     int n = 0;
     int kind = 0;
-    typename Api::Plan forward = nullptr;
-    typename Api::Plan backward = nullptr;
+    typename Api::Plan forward = nullptr;  // not owned
+    typename Api::Plan backward = nullptr; // not owned
     Complex* spectrum = nullptr; // N/2 + 1 bins (real) or N bins (complex), transformed in place
-    T* samples = nullptr;        // N real samples: stands in for caller memory that is not aligned
+    // N real samples standing in for caller memory that is not 64-byte aligned, allocated when
+    // such memory first comes (PFFFT's callers pass aligned memory; KV_FFT always does).
+    T* samples = nullptr;
 
     bool make (int size, int transformKind)
     {
@@ -81,33 +38,17 @@ struct KV_FftwSetupBase
         kind = transformKind;
         const std::size_t bins = kind == 0 ? std::size_t (n / 2 + 1) : std::size_t (n);
         spectrum = static_cast<Complex*> (kv_aligned_malloc (bins * sizeof (Complex)));
-        samples = static_cast<T*> (kv_aligned_malloc (std::size_t (n) * sizeof (T)));
-        if (spectrum == nullptr || samples == nullptr)
+        if (spectrum == nullptr)
             return false;
 
-        std::lock_guard<std::mutex> guard (plannerLock());
-        if (kind == 0)
-        {
-            forward = Api::r2c (n, samples, spectrum);
-            backward = Api::c2r (n, spectrum, samples);
-        }
-        else
-        {
-            forward = Api::dft (n, spectrum, FFTW_FORWARD);
-            backward = Api::dft (n, spectrum, FFTW_BACKWARD);
-        }
+        const auto& plans = KV_FftPlanner::shared().plans ({std::is_same_v<T, float>, n, kind});
+        forward = static_cast<typename Api::Plan> (plans.forward);
+        backward = static_cast<typename Api::Plan> (plans.backward);
         return forward != nullptr && backward != nullptr;
     }
 
     ~KV_FftwSetupBase()
     {
-        {
-            std::lock_guard<std::mutex> guard (plannerLock());
-            if (forward != nullptr)
-                Api::destroy (forward);
-            if (backward != nullptr)
-                Api::destroy (backward);
-        }
         kv_aligned_free (spectrum);
         kv_aligned_free (samples);
     }
@@ -127,16 +68,34 @@ struct KV_FftwSetupBase
         }
     }
 
+    T* unalignedStandIn()
+    {
+        if (samples == nullptr)
+            samples = static_cast<T*> (kv_aligned_malloc (std::size_t (n) * sizeof (T)));
+        return samples;
+    }
+
     const T* forwardBins (const T* input)
     {
         T* in = const_cast<T*> (input); // r2c does not write its input
         if (! isSimdAligned (in))
         {
-            std::memcpy (samples, input, sizeof (T) * std::size_t (n));
-            in = samples;
+            in = unalignedStandIn();
+            std::memcpy (in, input, sizeof (T) * std::size_t (n));
         }
         Api::execR2C (forward, in, spectrum);
         return &spectrum[0][0];
+    }
+
+    void forwardBinsTo (const T* input, T* bins)
+    {
+        if (Api::alignmentOf (input) == 0 && Api::alignmentOf (bins) == 0)
+        {
+            Api::execR2C (forward, const_cast<T*> (input), reinterpret_cast<Complex*> (bins));
+            return;
+        }
+        const T* own = forwardBins (input);
+        std::memcpy (bins, own, sizeof (T) * std::size_t (n + 2));
     }
 
     void backwardBins (T* output)
@@ -147,8 +106,9 @@ struct KV_FftwSetupBase
         }
         else
         {
-            Api::execC2R (backward, spectrum, samples);
-            std::memcpy (output, samples, sizeof (T) * std::size_t (n));
+            T* out = unalignedStandIn();
+            Api::execC2R (backward, spectrum, out);
+            std::memcpy (output, out, sizeof (T) * std::size_t (n));
         }
     }
 
@@ -180,8 +140,11 @@ struct KV_FftwSetupDouble : KV_FftwSetupBase<double> {};
 
 void* kv_aligned_malloc (std::size_t bytes)
 {
+    // Transforms run on this memory on the audio thread: its pages are mapped now.
     const std::size_t rounded = ((bytes == 0 ? 1 : bytes) + 63u) & ~std::size_t (63u);
-    return std::aligned_alloc (64, rounded);
+    void* block = std::aligned_alloc (64, rounded);
+    kv_prefault (block, rounded);
+    return block;
 }
 
 void kv_aligned_free (void* p)
@@ -277,6 +240,12 @@ template <typename T>
 const T* PFFFTBase<T>::forward_bins (const T* input)
 {
     return setup->forwardBins (input);
+}
+
+template <typename T>
+void PFFFTBase<T>::forward_bins_to (const T* input, T* bins)
+{
+    setup->forwardBinsTo (input, bins);
 }
 
 template <typename T>

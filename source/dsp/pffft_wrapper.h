@@ -14,8 +14,9 @@
 // This build's internal ("unordered") layout equals the ordered one, so transform() and
 // transform_ordered() give the same result and zreorder() is a copy.
 //
-// Setups are made and destroyed under one process-wide lock (FFTW's planner is not
-// thread-safe); transforms only read and write memory reserved by the setup and by
+// A setup takes the process's plans of its size and kind from KV_FftPlanner (made once per
+// process, from wisdom when there is some, never measured on the caller's thread) and keeps
+// its own scratch memory; transforms only read and write memory reserved by the setup and by
 // the caller, so they may run on the audio thread.
 
 template <typename T>
@@ -55,6 +56,9 @@ public:
     // setup's bin buffer and returns it; the backward transform reads the bins that the
     // caller wrote into spectrum_bins(). Same scaling as the other transforms.
     const T* forward_bins (const T* input);
+    // The same bins written straight into `bins` (N/2 + 1 interleaved pairs; a copy of the
+    // setup's bins where `bins` or `input` is not aligned as the plans need).
+    void forward_bins_to (const T* input, T* bins);
     T* spectrum_bins();
     void backward_bins (T* output);
 

@@ -380,6 +380,10 @@ bool Parameter::setValueText (const juce::String& text)
 
 bool Parameter::isChangedReset (unsigned int mask)
 {
+    // A plain load first: most calls (the audio thread's dispatch asks every parameter each
+    // block) find nothing to take, and a bit raised after it simply stays for the next call.
+    if ((changeMask.load() & mask) == 0)
+        return false;
     // One atomic step: a bit another thread raises meanwhile is either taken here or stays.
     return (changeMask.fetch_and (~mask) & mask) != 0;
 }

@@ -4,13 +4,17 @@
 #include "KV_LinearFade.h"
 #include "KV_ParameterStack.h"
 #include "KV_Plugin_Algorithm.h"
+#include "KV_SimdMath.h"
 #include "vfilters_fir.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // The algorithm host: the master parameter stack that the product writes, exactly two
@@ -230,6 +234,43 @@ public:
         outR = y[1];
     }
 
+    // A run of host-rate frames without a sidechain (C = 1: mono, 2: stereo): the same, frame
+    // by frame, as processMono or processStereo of (in[c][j]) into (out[c][j]), each frame
+    // followed by afterFrames (j, 1). Frames that fall inside an algorithm block while nothing
+    // else is due (no flush or re-initialisation, no cross-fade, no oversampling, no ramp in the
+    // one running instance) are handed to the algorithm in bulk when it offers processRun<C>,
+    // which does for a run of frames what its per-frame entry does for each; afterFrames
+    // (first, count) then follows the bulk, whose frames leave the host and the instances'
+    // parameter stacks as they found them, so it sees what it would see after each of them.
+    // A caller whose inputs are all finite numbers says so with FiniteInputs: the bulk then
+    // reads them in place.
+    template <int C, bool FiniteInputs = false, typename AfterFrames>
+    void processRun (const double* const* in, double* const* out, int count, AfterFrames&& afterFrames)
+    {
+        static_assert (C == 1 || C == 2, "mono or stereo frames");
+        int j = 0;
+        while (j < count)
+        {
+            if constexpr (HasRun<Algorithm>::value)
+            {
+                const int taken = processBulk<C, FiniteInputs> (in, out, j, count - j);
+                if (taken > 0)
+                {
+                    afterFrames (j, taken);
+                    j += taken;
+                    continue;
+                }
+            }
+
+            if constexpr (C == 1)
+                processMono (in[0][j], out[0][j]);
+            else
+                processStereo (in[0][j], in[1][j], out[0][j], out[1][j]);
+            afterFrames (j, 1);
+            ++j;
+        }
+    }
+
     //==============================================================================
     // Instance 0 while the cross-fade value is above 0.5, else instance 1.
     int getAudibleInstanceIndex() const noexcept { return m_crossfade.getValue() > 0.5f ? 0 : 1; }
@@ -271,6 +312,113 @@ private:
     };
 
     static double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
+
+    // Whether the algorithm offers processRun<1> (const double* const*, double* const*, int).
+    template <typename A, typename = void>
+    struct HasRun : std::false_type
+    {
+    };
+    template <typename A>
+    struct HasRun<A, std::void_t<decltype (std::declval<A&>().template processRun<1> (
+                         static_cast<const double* const*> (nullptr), static_cast<double* const*> (nullptr), 0))>>
+        : std::true_type
+    {
+    };
+
+    // The one instance that runs when a frame would change nothing but that instance: no
+    // flush or re-initialisation due, the cross-fade at rest on 0 or 1 with the bridge linked
+    // to the audible instance, no oversampling, and no ramp in the instance. -1 otherwise.
+    int bulkInstance() const noexcept
+    {
+        if (m_instances.size() != 2 || isFlushDue() || m_reinitPending || isSupportedFactor (m_oversampling)
+            || m_masterStack.m_classChangeCount[size_t (KV_Parameter::UPDATE_REINIT)] > 0 || !m_crossfade.isFinished())
+            return -1;
+        const float v = m_crossfade.getValue();
+        const int running = v == 1.0f ? 0 : (v == 0.0f ? 1 : -1);
+        if (running < 0 || running != getAudibleInstanceIndex() || running != m_audibleInstance
+            || m_instances[size_t (running)].m_params.m_isSmoothing)
+            return -1;
+        return running;
+    }
+
+    // y = v y + (1 - v) 0 (instance 0 alone) or v 0 + (1 - v) y (instance 1 alone), as the
+    // frame's mix gives it; true when every result is a finite number.
+    static bool mixAlone (double* y, int n, double v, int running) noexcept
+    {
+        const __m128d vv = _mm_set1_pd (v);
+        const __m128d rest = _mm_set1_pd (1.0 - v);
+        const __m128d zero = _mm_setzero_pd();
+        __m128d notFinite = zero;
+        int k = 0;
+        for (; k + 2 <= n; k += 2)
+        {
+            const __m128d x = _mm_loadu_pd (y + k);
+            const __m128d m = running == 0 ? _mm_add_pd (_mm_mul_pd (vv, x), _mm_mul_pd (rest, zero))
+                                           : _mm_add_pd (_mm_mul_pd (vv, zero), _mm_mul_pd (rest, x));
+            _mm_storeu_pd (y + k, m);
+            const __m128d d = _mm_sub_pd (m, m);
+            notFinite = _mm_or_pd (notFinite, _mm_cmpunord_pd (d, d));
+        }
+        bool finite = _mm_movemask_pd (notFinite) == 0;
+        for (; k < n; ++k)
+        {
+            y[k] = running == 0 ? v * y[k] + (1.0 - v) * 0.0 : v * 0.0 + (1.0 - v) * y[k];
+            finite = finite && std::isfinite (y[k]);
+        }
+        return finite;
+    }
+
+    // Frames [first, first + count) in bulk while bulkInstance() allows it: as many as the
+    // algorithm takes without completing a block. Returns how many were processed.
+    template <int C, bool FiniteInputs>
+    int processBulk (const double* const* in, double* const* out, int first, int count)
+    {
+        const int running = bulkInstance();
+        if (running < 0)
+            return 0;
+
+        constexpr int CHUNK = 64;
+        Algorithm& instance = m_instances[size_t (running)];
+        const double v = double (m_crossfade.getValue());
+        int done = 0;
+        while (done < count)
+        {
+            double x[C][FiniteInputs ? 1 : CHUNK];
+            const double* xs[C];
+            double* ys[C];
+            const int n = std::min (CHUNK, count - done);
+            for (int c = 0; c < C; ++c)
+            {
+                if constexpr (FiniteInputs)
+                {
+                    xs[c] = in[c] + first + done;
+                }
+                else
+                {
+                    kv_simd::finite_or_zero (in[c] + first + done, x[c], size_t (n));
+                    xs[c] = x[c];
+                }
+                ys[c] = out[c] + first + done;
+            }
+
+            const int taken = instance.template processRun<C> (xs, ys, n);
+            // The other instance does not run: its output counts as 0, mixed in as a frame mixes
+            // it, in place.
+            bool finite = true;
+            for (int c = 0; c < C; ++c)
+                finite = mixAlone (ys[c], taken, v, running) && finite;
+            if (!finite)
+            {
+                for (int c = 0; c < C; ++c)
+                    kv_simd::finite_or_zero (ys[c], ys[c], size_t (taken));
+                m_pathNeedsFlush = true;
+            }
+            done += taken;
+            if (taken < n || m_pathNeedsFlush)
+                break;
+        }
+        return done;
+    }
 
     bool isFlushDue() const noexcept
     {

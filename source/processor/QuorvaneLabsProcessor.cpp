@@ -1,6 +1,7 @@
 #include "QuorvaneLabsProcessor.h"
 
 #include "FontManager.h"
+#include "KV_FftPlanner.h"
 #include "SafeXml.h"
 
 std::set<QuorvaneLabsAudioProcessor*> QuorvaneLabsAudioProcessor::m_valid_processors;
@@ -25,6 +26,11 @@ QuorvaneLabsAudioProcessor::QuorvaneLabsAudioProcessor (ParamManager* manager, i
       DataInterface (numSlots, unused, getCallbackLock(), meters, MAX_REMOTE_MESSAGE_SIZE),
       m_paramManager (manager, CONFIG_FILE_NAME), m_globalParams (NUM_GLOBAL_PARAMS)
 {
+    // The process's FFTW wisdom lives in the maker's folder (the first instance names it, before
+    // any plan of the process).
+    KV_FftPlanner::shared().enableWisdom (juce::File (ParamList::getConfigFileFullPath ({})),
+                                          KV_FftPlanner::backgroundJobAllowedByEnvironment());
+
     // The presets the user saved join the factory bank before the host sees programs or
     // hands over a state (which, restored later, wins over them).
     m_paramManager.loadStoredPresets();

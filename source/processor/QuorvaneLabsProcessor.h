@@ -22,7 +22,9 @@
 // exposes one host parameter per product parameter (bypass included) and the preset slots as
 // programs, saves and restores the state through the host, dispatches changed parameters to
 // the product with a budget per audio block, wraps editor edits in host gestures, reports
-// latency, wraps the host's play head and names every live instance of the process.
+// latency, wraps the host's play head and names every live instance of the process. The
+// first instance names the maker's folder as the home of the process's FFTW wisdom
+// (KV_FftPlanner: imported once, made by a background job where it is missing).
 //
 // The product derives from it (through KV_ProcessorBase) and gives processParameterChange,
 // which carries one changed parameter into its signal processing, and the two three-argument

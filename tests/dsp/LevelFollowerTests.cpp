@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -179,4 +181,94 @@ TEST (SampleBuffer, FramesChannelsFlushAndTinyBuffers)
     EXPECT_EQ (allocations.count(), 0);
     EXPECT_EQ (dry.getDelayedSample()[0], 19999.0 - 6143.0);
     EXPECT_GT (sum, 0.0);
+}
+
+TEST (SampleBuffer, RunsGiveWhatFrameByFrameWritesAndReadsGive)
+{
+    struct Case
+    {
+        int frames, channels, inputs, delay;
+    };
+    const Case cases[] = {
+        {8192, 2, 2, 6143}, // the engine's dry line (power of two: mask wrapping)
+        {8192, 2, 2, 0},    {8192, 2, 2, 8191}, {12288, 2, 2, 4095}, // modulo wrapping
+        {7, 1, 1, 3},       {8, 2, 1, 5},       // fewer inputs than channels: zeros
+        {1, 2, 2, 0},       {0, 1, 1, 0},       // one frame (or none): the frame just written
+    };
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<double> value (-1.0, 1.0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.frames << " frames, " << c.channels << " channels, delay " << c.delay);
+        KV_SampleBuffer byFrame, byRun;
+        for (auto* b : {&byFrame, &byRun})
+        {
+            b->setSize (c.frames, c.channels);
+            b->setDelay (c.delay);
+            b->flush (0.5);
+        }
+
+        const int total = 30000;
+        std::vector<std::vector<double>> in (2, std::vector<double> (total));
+        for (auto& channel : in)
+            for (auto& v : channel)
+                v = value (rng);
+
+        std::vector<std::vector<double>> expected (2, std::vector<double> (total));
+        std::vector<double> frame (size_t (c.inputs));
+        for (int j = 0; j < total; ++j)
+        {
+            for (int ch = 0; ch < c.inputs; ++ch)
+                frame[size_t (ch)] = in[size_t (ch)][size_t (j)];
+            byFrame.addValue (frame);
+            const auto& delayed = byFrame.getDelayedSample();
+            for (int ch = 0; ch < c.channels; ++ch)
+                expected[size_t (ch)][size_t (j)] = delayed[size_t (ch)];
+        }
+
+        std::vector<std::vector<double>> got (2, std::vector<double> (total));
+        std::uniform_int_distribution<int> length (1, 700);
+        for (int j = 0; j < total;)
+        {
+            const int n = std::min (length (rng), total - j);
+            const double* ins[2] = {in[0].data() + j, in[1].data() + j};
+            double* outs[2] = {got[0].data() + j, got[1].data() + j};
+            byRun.addAndReadDelayed (ins, c.inputs, outs, c.channels, n);
+            j += n;
+        }
+        for (int ch = 0; ch < c.channels; ++ch)
+            EXPECT_EQ (got[size_t (ch)], expected[size_t (ch)]) << ch;
+
+        // The same without copies, where runs lie in one piece of the ring (one frame at a time
+        // through addAndReadDelayed where they do not).
+        KV_SampleBuffer inPlace;
+        inPlace.setSize (c.frames, c.channels);
+        inPlace.setDelay (c.delay);
+        inPlace.flush (0.5);
+        std::vector<std::vector<double>> read (2, std::vector<double> (total));
+        for (int j = 0; j < total;)
+        {
+            double* writeAt[2] = {};
+            const double* readAt[2] = {};
+            const int n = inPlace.beginRun (std::min (length (rng), total - j), c.channels, writeAt, readAt);
+            if (n == 0)
+            {
+                const double* ins[2] = {in[0].data() + j, in[1].data() + j};
+                double* outs[2] = {read[0].data() + j, read[1].data() + j};
+                inPlace.addAndReadDelayed (ins, c.inputs, outs, c.channels, 1);
+                ++j;
+                continue;
+            }
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int k = 0; k < n; ++k)
+                    writeAt[ch][k] = ch < c.inputs ? in[size_t (ch)][size_t (j + k)] : 0.0;
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int k = 0; k < n; ++k)
+                    read[size_t (ch)][size_t (j + k)] = readAt[ch][k];
+            inPlace.commitRun (n);
+            j += n;
+        }
+        for (int ch = 0; ch < c.channels; ++ch)
+            EXPECT_EQ (read[size_t (ch)], expected[size_t (ch)]) << ch;
+    }
 }

@@ -172,18 +172,33 @@ TEST (KvSimd, ElementWisePassesGiveExactlyTheScalarResults)
         SCOPED_TRACE (wide ? "wide" : "narrow");
         kv_simd::set_wide_enabled (wide);
         std::vector<float> narrowed (n);
-        std::vector<double> widened (n), products (n), faded (n);
+        std::vector<double> widened (n), products (n), faded (n), sumsFaded (n), finite (n);
         kv_simd::to_float (a.data(), narrowed.data(), n);
         kv_simd::to_double (f.data(), widened.data(), n, 1.0 / 8192.0);
         kv_simd::multiply (a.data(), b.data(), products.data(), n);
         kv_simd::cross_fade (a.data(), fa.data(), b.data(), fb.data(), faded.data(), n);
+        kv_simd::add_scaled_cross_fade (f.data(), 1.0 / 8192.0, a.data(), fa.data(), b.data(), fb.data(),
+                                        sumsFaded.data(), n);
         for (std::size_t j = 0; j < n; ++j)
         {
             EXPECT_EQ (narrowed[j], float (a[j])) << j;
             EXPECT_EQ (widened[j], double (f[j]) * (1.0 / 8192.0)) << j;
             EXPECT_EQ (products[j], a[j] * b[j]) << j;
             EXPECT_EQ (faded[j], a[j] * fa[j] + b[j] * fb[j]) << j;
+            EXPECT_EQ (sumsFaded[j], (a[j] + double (f[j]) * (1.0 / 8192.0)) * fa[j] + b[j] * fb[j]) << j;
         }
+
+        // Samples that are not numbers: zeroed, and found.
+        std::vector<double> odd = a;
+        EXPECT_TRUE (kv_simd::all_finite (odd.data(), n));
+        odd[4] = std::numeric_limits<double>::quiet_NaN();
+        odd[n - 1] = -std::numeric_limits<double>::infinity();
+        EXPECT_FALSE (kv_simd::all_finite (odd.data(), n));
+        EXPECT_FALSE (kv_simd::all_finite (odd.data() + 5, n - 5));
+        EXPECT_TRUE (kv_simd::all_finite (odd.data() + 5, n - 6));
+        kv_simd::finite_or_zero (odd.data(), finite.data(), n);
+        for (std::size_t j = 0; j < n; ++j)
+            EXPECT_EQ (finite[j], j == 4 || j == n - 1 ? 0.0 : a[j]) << j;
     }
     kv_simd::set_wide_enabled (true);
 }

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 using namespace lumbra_test;
@@ -201,4 +204,73 @@ TEST (LumbraAlgorithmHost, AnOverflowingBlockLeavesAsSilenceAndTheNextIsCleanAga
     const size_t from = size_t (3 * M), to = size_t (4 * M);
     EXPECT_NEAR (gainDb (rms (outL, from + lag, to + lag) / rms (left, from, to)), 6.0, 0.05);
     EXPECT_NEAR (gainDb (rms (outR, from + lag, to + lag) / rms (right, from, to)), -6.0, 0.05);
+}
+
+TEST (LumbraAlgorithmHost, RunsOfFramesGiveExactlyWhatFramesGive)
+{
+    // The same programme frame by frame and in runs of uneven lengths, through a re-initialising
+    // change (cross-fade), a ramp, a Width change and samples that are not numbers: the same bits
+    // out, and after every frame the same Delta value in the audible instance.
+    LumbraSettings s;
+    s.rate = 48000.0f;
+    s.timingMs = 300.0f;
+    s.targetDb = 3.0f;
+    PluginRig byFrame (s), byRun (s);
+    const size_t n = 5 * 48000;
+    auto l = whiteNoise (n, 0.1, 61);
+    auto r = whiteNoise (n, 0.1, 62);
+    for (size_t i = 0; i < n; ++i)
+        r[i] = 2.0 * l[i] + 0.3 * r[i];
+    l[70000] = std::numeric_limits<double>::quiet_NaN();
+    r[150000] = std::numeric_limits<double>::infinity();
+
+    // Changes happen between frames at these positions, in both rigs alike.
+    auto change = [] (KV_Plugin<KV_Lumbra_Algorithm>& plugin, size_t i)
+    {
+        if (i == 20000)
+            plugin.setParam (KVP.width_pre, 1.0f); // the idle instance re-initialises, cross-fade
+        if (i == 90000)
+            plugin.setParam (KVP.delta, 0.0f); // ramps over 200 ms
+        if (i == 130000)
+            plugin.setParam (KVP.width, 4.0f);
+    };
+    auto delta = [] (KV_Plugin<KV_Lumbra_Algorithm>& plugin)
+    { return plugin.getAudibleInstance().m_params[KVP.delta].current; };
+
+    std::vector<double> frameL (n), frameR (n), runL (n), runR (n);
+    std::vector<float> frameDelta (n), runDelta (n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        change (byFrame.plugin, i);
+        byFrame.plugin.processStereo (l[i], r[i], frameL[i], frameR[i]);
+        frameDelta[i] = delta (byFrame.plugin);
+    }
+
+    const size_t lengths[] = {1, 7, 64, 300, 1000, 4095, 3};
+    size_t i = 0;
+    for (size_t k = 0; i < n; ++k)
+    {
+        change (byRun.plugin, i);
+        size_t count = std::min (lengths[k % std::size (lengths)], n - i);
+        for (const size_t at : {size_t (20000), size_t (90000), size_t (130000)})
+            if (i < at && at < i + count)
+                count = at - i; // a change comes before its frame
+        const double* in[2] = {l.data() + i, r.data() + i};
+        double* out[2] = {runL.data() + i, runR.data() + i};
+        byRun.plugin.processRun<2> (in, out, int (count),
+                                    [&] (int first, int frames)
+                                    {
+                                        for (int f = 0; f < frames; ++f)
+                                            runDelta[i + size_t (first + f)] = delta (byRun.plugin);
+                                    });
+        i += count;
+    }
+
+    for (size_t j = 0; j < n; ++j)
+    {
+        ASSERT_EQ (std::memcmp (&frameL[j], &runL[j], sizeof (double)), 0) << j;
+        ASSERT_EQ (std::memcmp (&frameR[j], &runR[j], sizeof (double)), 0) << j;
+        ASSERT_EQ (frameDelta[j], runDelta[j]) << j;
+    }
+    EXPECT_GT (rms (runL, n - 48000, n), 0.01); // something came through
 }

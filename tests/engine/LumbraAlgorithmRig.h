@@ -13,6 +13,7 @@
 
 #include <armadillo>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -106,6 +107,29 @@ struct AlgorithmRig
     {
         algo.m_params.smoothAll (1);
         algo.processStereo (l, r, outL, outR);
+    }
+
+    // `count` frames as the algorithm host drives a running instance: frame by frame while a
+    // ramp moves, else in bulk (processRun) up to each block's completing frame.
+    void stereoRun (const double* l, const double* r, double* outL, double* outR, size_t count)
+    {
+        size_t j = 0;
+        while (j < count)
+        {
+            if (!algo.m_params.m_isSmoothing)
+            {
+                const double* in[2] = {l + j, r + j};
+                double* out[2] = {outL + j, outR + j};
+                const int taken = algo.processRun<2> (in, out, int (std::min<size_t> (count - j, 1u << 20)));
+                if (taken > 0)
+                {
+                    j += size_t (taken);
+                    continue;
+                }
+            }
+            stereo (l[j], r[j], outL[j], outR[j]);
+            ++j;
+        }
     }
 
     // Runs whole buffers; outputs are resized to the inputs.

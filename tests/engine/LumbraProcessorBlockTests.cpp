@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
 
 using namespace lumbra_test;
 
@@ -423,4 +427,35 @@ TEST (LumbraBlock, ProcessingAllocatesNothingAfterPrepare)
     EXPECT_TRUE (rig.deliverLatency());
     EXPECT_EQ (p.getLatencySamples(), 4095);
     EXPECT_EQ (allocations, 0);
+}
+
+TEST (LumbraBlock, ThePeakOfABlockLeavesOutWhatIsNotAFiniteNumber)
+{
+    // The vector form against the definition, with the odd values at every lane and in the
+    // tail, in both precisions.
+    auto check = [] (auto tag)
+    {
+        using T = decltype (tag);
+        std::mt19937 rng (9);
+        std::uniform_real_distribution<double> d (-1.0, 1.0);
+        const T odd[] = {std::numeric_limits<T>::quiet_NaN(), std::numeric_limits<T>::infinity(),
+                         -std::numeric_limits<T>::infinity(), std::numeric_limits<T>::denorm_min(), T (-0.0),
+                         std::numeric_limits<T>::max(), -std::numeric_limits<T>::max()};
+        for (int n = 0; n < 23; ++n)
+            for (const T value : odd)
+                for (int at = 0; at < n; ++at)
+                {
+                    std::vector<T> x (static_cast<size_t> (n), T (0));
+                    for (auto& v : x)
+                        v = T (d (rng) * 1e-3);
+                    x[size_t (at)] = value;
+                    T expected = T (0);
+                    for (const T v : x)
+                        if (std::isfinite (v))
+                            expected = std::max (expected, std::abs (v));
+                    ASSERT_EQ (LumbraProcessor::finitePeak (x.data(), n), expected) << n << " " << at << " " << value;
+                }
+    };
+    check (0.0f);
+    check (0.0);
 }

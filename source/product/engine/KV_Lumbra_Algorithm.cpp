@@ -1,6 +1,7 @@
 #include "KV_Lumbra_Algorithm.h"
 
 #include "KVP.h"
+#include "KV_Prefault.h"
 #include "KV_SimdMath.h"
 
 #include <emmintrin.h>
@@ -211,17 +212,15 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
     const auto M = arma::uword (m_blockSize);
     const auto C = arma::uword (numChannels);
     const auto G = arma::uword (GRID_SIZE);
-    m_inBlock.zeros (M, C);
-    m_scBlock.zeros (M, C);
+    kv_zeros (m_inBlock, M, C);
+    kv_zeros (m_scBlock, M, C);
     m_inPos = m_scPos = 0;
     m_inFull = m_scFull = false;
-    m_outDelayed.zeros (M, C);
-    m_workIn.zeros (M, C);
-    m_workSc.zeros (M, C);
-    m_outBlock.zeros (M, C);
-    m_widthRamp.zeros (M);
-    m_eqOut.zeros (M);
-    m_analysisIn.zeros (M);
+    kv_zeros (m_outDelayed, M, C);
+    kv_zeros (m_workIn, M, C);
+    kv_zeros (m_workSc, M, C);
+    kv_zeros (m_outBlock, M, C);
+    kv_zeros (m_widthRamp, M);
 
     m_filters[0].get_freqs (m_binFreqs);
 
@@ -249,15 +248,18 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
     configureFollowers (m_level1Followers, blockRate);
 
     const auto B = m_binFreqs.n_elem;
-    m_mags.zeros (B);
-    m_magsDb.zeros (B);
-    m_binGains.zeros (B);
-    m_eqTarget.zeros (B);
+    kv_zeros (m_mags, B);
+    kv_zeros (m_magsDb, B);
+    kv_zeros (m_binGains, B);
+    kv_zeros (m_eqTarget, B);
     for (auto* column : {&m_gridLevel, &m_diff, &m_gridGains, &m_sideGainDb, &m_midAmp, &m_sideAmp, &m_corrAmp,
                          &m_negCorr, &m_vovozadIn, &m_vovozadGain, &m_smoothedLevel0, &m_smoothedLevel1})
         column->zeros (G);
     m_levels.zeros (G, 2);
     m_smoothed.zeros (G, 2);
+    // The curves follow the handles on the grid; the first configuration computes them on it.
+    if (m_depthCurve.n_elem != G || m_timingCurve.n_elem != G || m_targetCurve.n_elem != G)
+        m_depthPoints.dirty = m_timingPoints.dirty = m_targetPoints.dirty = true;
     m_depthCurve.resize (G);
     m_timingCurve.resize (G);
     m_targetCurve.resize (G);
@@ -668,9 +670,9 @@ void KV_Lumbra_Algorithm::readOut (int channels, double* out)
 
 namespace
 {
-// Columns 0 and 1 (a, b) become ((a + b) x scale, (a - b) x scale); a block with fewer
-// columns stays as it is. Scaling by 1 changes no value.
-void sumAndDifference (arma::Mat<double>& block, double scale)
+// Columns 0 and 1 (L, R) become ((L + R) x 0.5, (L - R) x 0.5); a block with fewer columns
+// stays as it is. (The work block takes this in prepareStereoBlock; this is for the sidechain.)
+void encodeMidSide (arma::Mat<double>& block)
 {
     if (block.n_cols < 2)
         return;
@@ -678,31 +680,15 @@ void sumAndDifference (arma::Mat<double>& block, double scale)
     double* b = block.colptr (1);
     for (arma::uword j = 0; j < block.n_rows; ++j)
     {
-        const double sum = (a[j] + b[j]) * scale;
-        const double difference = (a[j] - b[j]) * scale;
+        const double sum = (a[j] + b[j]) * 0.5;
+        const double difference = (a[j] - b[j]) * 0.5;
         a[j] = sum;
         b[j] = difference;
     }
 }
 
-void encodeMidSide (arma::Mat<double>& block) { sumAndDifference (block, 0.5); }
-void decodeMidSide (arma::Mat<double>& block) { sumAndDifference (block, 1.0); }
-
-// Samples that are not finite numbers become 0 (x - x is NaN exactly for them).
-void zeroNonFinite (arma::Mat<double>& block) noexcept
-{
-    double* x = block.memptr();
-    const arma::uword n = block.n_elem;
-    arma::uword j = 0;
-    for (; j + 2 <= n; j += 2)
-    {
-        const __m128d v = _mm_loadu_pd (x + j);
-        const __m128d d = _mm_sub_pd (v, v);
-        _mm_storeu_pd (x + j, _mm_and_pd (v, _mm_cmpord_pd (d, d)));
-    }
-    for (; j < n; ++j)
-        x[j] = finiteOrZero (x[j]);
-}
+// Samples that are not finite numbers become 0.
+void zeroNonFinite (arma::Mat<double>& block) noexcept { kv_simd::finite_or_zero (block.memptr(), block.memptr(), block.n_elem); }
 
 void writeRow (arma::Mat<double>& block, int row, const double* frame, int channels)
 {
@@ -746,6 +732,39 @@ bool KV_Lumbra_Algorithm::gatherWithinBlock (const double* in, double* out) noex
 }
 
 template <int C>
+int KV_Lumbra_Algorithm::processRun (const double* const* in, double* const* out, int count) noexcept
+{
+    const int M = m_blockSize;
+    if (C != m_numChannels || M <= 0)
+        return 0;
+    const int n = std::min (count, M - 1 - m_inPos);
+    if (n <= 0)
+        return 0;
+
+    const auto rows = size_t (M);
+    for (int c = 0; c < C; ++c)
+        std::copy (in[c], in[c] + n, m_inBlock.memptr() + size_t (c) * rows + size_t (m_inPos));
+    m_inPos += n;
+
+    // The previous block's frames while they last, then zeros.
+    const int available = m_outValid ? std::max (0, M - m_outPos) : 0;
+    const int read = std::min (n, available);
+    for (int c = 0; c < C; ++c)
+    {
+        const double* delayed = m_outDelayed.memptr() + size_t (c) * rows + size_t (m_outPos);
+        std::copy (delayed, delayed + read, out[c]);
+        std::fill (out[c] + read, out[c] + n, 0.0);
+    }
+    m_outPos += read;
+    if (read > 0 && m_outPos >= M)
+        m_outValid = false;
+    return n;
+}
+
+template int KV_Lumbra_Algorithm::processRun<1> (const double* const*, double* const*, int) noexcept;
+template int KV_Lumbra_Algorithm::processRun<2> (const double* const*, double* const*, int) noexcept;
+
+template <int C>
 void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidechain, double* out)
 {
     if (sidechain == nullptr && gatherWithinBlock<C> (in, out))
@@ -781,7 +800,6 @@ void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidecha
     // The completed block changes places with the work block, whose rows the next frames
     // overwrite before anything reads them.
     m_workIn.swap (m_inBlock);
-    zeroNonFinite (m_workIn);
     if (sidechain != nullptr)
     {
         m_scFull = false;
@@ -796,30 +814,36 @@ void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidecha
     if (m_blockSize <= 0 || channels <= 0)
         return;
 
+    // Samples that are not numbers become 0, then the Width stage before the correction and the
+    // mid/side encoding (stereo); the gate then looks at the peak of the result.
     const bool midSide = C == 2 && isMidSide();
+    double peak = -1.0; // measured by the stereo pass below
     if constexpr (C == 2)
     {
-        if (isWidthBefore())
-            applyWidthComputation (m_workIn);
-        if (midSide)
-        {
-            encodeMidSide (m_workIn);
-            if (sidechain != nullptr)
-                encodeMidSide (m_workSc);
-        }
+        peak = prepareStereoBlock (m_workIn, isWidthBefore(), midSide);
+        if (midSide && sidechain != nullptr)
+            encodeMidSide (m_workSc);
     }
-
-    process_block (m_outBlock, m_workIn, sidechain != nullptr ? &m_workSc : nullptr);
-
-    if constexpr (C == 2)
+    else
     {
-        if (midSide)
-            decodeMidSide (m_outBlock);
-        if (isWidthAfter())
-            applyWidthComputation (m_outBlock);
+        zeroNonFinite (m_workIn);
     }
 
-    guardOutput (m_outBlock);
+    const bool open = sidechain != nullptr ? gateOpen (m_workSc)
+                    : peak >= 0.0         ? m_numChannels == 2 && m_workIn.n_elem > 0 && peak >= GATE_THRESHOLD
+                                          : gateOpen (m_workIn);
+    if (open)
+        processBlockCorrection (m_outBlock, m_workIn);
+    else
+        process_block_bypass (m_outBlock, m_workIn);
+
+    // Mid/side decoding and the Width stage after the correction (stereo), and the guard.
+    bool finite = true;
+    if constexpr (C == 2)
+        finite = finishStereoBlock (m_outBlock, midSide, isWidthAfter());
+    else
+        finite = kv_simd::all_finite (m_outBlock.memptr(), m_outBlock.n_elem);
+    guardOutput (m_outBlock, finite);
 
     // The block processing rewrites every sample of m_outBlock, so the two can trade places.
     m_outDelayed.swap (m_outBlock);
@@ -833,23 +857,6 @@ template void KV_Lumbra_Algorithm::processCommon<2> (const double*, const double
 
 namespace
 {
-// True when every element is finite: x - x is 0 for finite numbers and NaN otherwise.
-bool allFinite (const double* x, arma::uword n) noexcept
-{
-    __m128d notFinite = _mm_setzero_pd();
-    arma::uword j = 0;
-    for (; j + 2 <= n; j += 2)
-    {
-        const __m128d v = _mm_loadu_pd (x + j);
-        const __m128d d = _mm_sub_pd (v, v);
-        notFinite = _mm_or_pd (notFinite, _mm_cmpunord_pd (d, d));
-    }
-    bool finite = _mm_movemask_pd (notFinite) == 0;
-    for (; j < n; ++j)
-        finite = finite && std::isfinite (x[j]);
-    return finite;
-}
-
 // The largest |x|, NaN never counting (the maximum keeps its second operand for NaN).
 double peakOf (const double* x, arma::uword n) noexcept
 {
@@ -878,9 +885,9 @@ void toDbBlock (const double* x, double* y, arma::uword n) noexcept
 }
 } // namespace
 
-void KV_Lumbra_Algorithm::guardOutput (arma::Mat<double>& block)
+void KV_Lumbra_Algorithm::guardOutput (arma::Mat<double>& block, bool finite)
 {
-    if (allFinite (block.memptr(), block.n_elem))
+    if (finite)
         return;
 
     // Only an overflow inside the transforms gets here: nothing of it may stay.
@@ -1125,43 +1132,216 @@ void KV_Lumbra_Algorithm::computeVoVozad()
     }
 }
 
+const double* KV_Lumbra_Algorithm::takeWidthGains (arma::uword rows, double& gain)
+{
+    // A change of Width ramps across the block from the previous gain; otherwise one gain.
+    gain = double (m_widthGain);
+    if (!(std::abs (m_widthGainStart - m_widthGainTarget) > 1.0e-6f))
+        return nullptr;
+
+    const double start = double (m_widthGainStart);
+    const double step = rows > 1 ? (double (m_widthGainTarget) - start) / double (rows - 1) : 0.0;
+    if (m_widthRamp.n_elem != rows)
+        m_widthRamp.set_size (rows);
+    for (arma::uword j = 0; j < rows; ++j)
+        m_widthRamp[j] = start + double (j) * step;
+    m_widthGainStart = m_widthGainTarget;
+    return m_widthRamp.memptr();
+}
+
+namespace
+{
+// The Width stage on one row: the side scaled by the gain.
+inline void widenRow (double& l, double& r, double sideGain) noexcept
+{
+    const double mid = (l + r) * 0.5;
+    const double side = (l - r) * 0.5 * sideGain;
+    l = mid + side;
+    r = mid - side;
+}
+
+// The same on two rows at a time (lanes), with the same operations.
+inline void widenRows (__m128d& l, __m128d& r, __m128d sideGain) noexcept
+{
+    const __m128d half = _mm_set1_pd (0.5);
+    const __m128d mid = _mm_mul_pd (_mm_add_pd (l, r), half);
+    const __m128d side = _mm_mul_pd (_mm_mul_pd (_mm_sub_pd (l, r), half), sideGain);
+    l = _mm_add_pd (mid, side);
+    r = _mm_sub_pd (mid, side);
+}
+
+// x where it is a finite number, else 0 (x - x is NaN for the rest).
+inline __m128d finiteOrZero (__m128d x) noexcept
+{
+    const __m128d d = _mm_sub_pd (x, x);
+    return _mm_and_pd (x, _mm_cmpord_pd (d, d));
+}
+
+// Runs the row operation on rows [0, rows): pairs of rows as vectors, then a last row alone,
+// with the row's Width gain (from the ramp, or one gain).
+template <typename Pair, typename Single>
+void forEachRow (arma::uword rows, const double* ramp, double gain, Pair&& pair, Single&& single)
+{
+    const __m128d constant = _mm_set1_pd (gain);
+    arma::uword j = 0;
+    for (; j + 2 <= rows; j += 2)
+        pair (j, ramp != nullptr ? _mm_loadu_pd (ramp + j) : constant);
+    for (; j < rows; ++j)
+        single (j, ramp != nullptr ? ramp[j] : gain);
+}
+
+// What prepareStereoBlock does per row.
+template <bool Width, bool Encode>
+double prepareRows (double* l, double* r, arma::uword rows, const double* ramp, double gain) noexcept
+{
+    const __m128d half = _mm_set1_pd (0.5);
+    const __m128d signMask = _mm_set1_pd (-0.0);
+    __m128d peak = _mm_setzero_pd();
+    double lastPeak = 0.0;
+    forEachRow (
+        rows, ramp, gain,
+        [&] (arma::uword j, __m128d g)
+        {
+            __m128d a = finiteOrZero (_mm_loadu_pd (l + j));
+            __m128d b = finiteOrZero (_mm_loadu_pd (r + j));
+            if constexpr (Width)
+                widenRows (a, b, g);
+            if constexpr (Encode)
+            {
+                const __m128d sum = _mm_mul_pd (_mm_add_pd (a, b), half);
+                b = _mm_mul_pd (_mm_sub_pd (a, b), half);
+                a = sum;
+            }
+            _mm_storeu_pd (l + j, a);
+            _mm_storeu_pd (r + j, b);
+            peak = _mm_max_pd (_mm_max_pd (_mm_andnot_pd (signMask, a), _mm_andnot_pd (signMask, b)), peak);
+        },
+        [&] (arma::uword j, double g)
+        {
+            double a = std::isfinite (l[j]) ? l[j] : 0.0;
+            double b = std::isfinite (r[j]) ? r[j] : 0.0;
+            if constexpr (Width)
+                widenRow (a, b, g);
+            if constexpr (Encode)
+            {
+                const double sum = (a + b) * 0.5;
+                b = (a - b) * 0.5;
+                a = sum;
+            }
+            l[j] = a;
+            r[j] = b;
+            lastPeak = std::max (lastPeak, std::max (std::abs (a), std::abs (b)));
+        });
+    double lanes[2];
+    _mm_storeu_pd (lanes, peak);
+    return std::max (std::max (lanes[0], lanes[1]), lastPeak);
+}
+
+// What finishStereoBlock does per row; true when every result is a finite number.
+template <bool Decode, bool Width>
+bool finishRows (double* l, double* r, arma::uword rows, const double* ramp, double gain) noexcept
+{
+    __m128d notFinite = _mm_setzero_pd();
+    bool lastFinite = true;
+    forEachRow (
+        rows, ramp, gain,
+        [&] (arma::uword j, __m128d g)
+        {
+            __m128d a = _mm_loadu_pd (l + j);
+            __m128d b = _mm_loadu_pd (r + j);
+            if constexpr (Decode)
+            {
+                const __m128d sum = _mm_add_pd (a, b);
+                b = _mm_sub_pd (a, b);
+                a = sum;
+            }
+            if constexpr (Width)
+                widenRows (a, b, g);
+            _mm_storeu_pd (l + j, a);
+            _mm_storeu_pd (r + j, b);
+            const __m128d da = _mm_sub_pd (a, a);
+            const __m128d db = _mm_sub_pd (b, b);
+            notFinite = _mm_or_pd (notFinite, _mm_or_pd (_mm_cmpunord_pd (da, da), _mm_cmpunord_pd (db, db)));
+        },
+        [&] (arma::uword j, double g)
+        {
+            double a = l[j];
+            double b = r[j];
+            if constexpr (Decode)
+            {
+                const double sum = a + b;
+                b = a - b;
+                a = sum;
+            }
+            if constexpr (Width)
+                widenRow (a, b, g);
+            l[j] = a;
+            r[j] = b;
+            lastFinite = lastFinite && std::isfinite (a) && std::isfinite (b);
+        });
+    return _mm_movemask_pd (notFinite) == 0 && lastFinite;
+}
+} // namespace
+
 void KV_Lumbra_Algorithm::applyWidthComputation (arma::Mat<double>& block)
 {
     if (block.n_cols < 2 || block.n_rows == 0)
         return;
 
-    // Encode to mid and side, scale the side, decode: in one pass per row.
+    double gain = 1.0;
+    const double* ramp = takeWidthGains (block.n_rows, gain);
+    finishRows<false, true> (block.colptr (0), block.colptr (1), block.n_rows, ramp, gain);
+}
+
+double KV_Lumbra_Algorithm::prepareStereoBlock (arma::Mat<double>& block, bool width, bool encode)
+{
+    if (block.n_cols != 2 || block.n_rows == 0)
+    {
+        zeroNonFinite (block);
+        if (width)
+            applyWidthComputation (block);
+        if (encode)
+            encodeMidSide (block);
+        return -1.0;
+    }
+
+    // Per row, as the separate passes would: zero what is not a number, widen, encode; and the
+    // largest magnitude of the result.
     double* l = block.colptr (0);
     double* r = block.colptr (1);
-    const arma::uword M = block.n_rows;
-    const auto scaleRows = [l, r, M] (auto&& sideGainOfRow)
-    {
-        for (arma::uword j = 0; j < M; ++j)
-        {
-            const double mid = (l[j] + r[j]) * 0.5;
-            const double side = (l[j] - r[j]) * 0.5 * sideGainOfRow (j);
-            l[j] = mid + side;
-            r[j] = mid - side;
-        }
-    };
+    const arma::uword rows = block.n_rows;
+    double gain = 1.0;
+    const double* ramp = width ? takeWidthGains (rows, gain) : nullptr;
+    if (width)
+        return encode ? prepareRows<true, true> (l, r, rows, ramp, gain) : prepareRows<true, false> (l, r, rows, ramp, gain);
+    return encode ? prepareRows<false, true> (l, r, rows, ramp, gain) : prepareRows<false, false> (l, r, rows, ramp, gain);
+}
 
-    if (std::abs (m_widthGainStart - m_widthGainTarget) > 1.0e-6f)
+bool KV_Lumbra_Algorithm::finishStereoBlock (arma::Mat<double>& block, bool decode, bool width)
+{
+    if (block.n_cols != 2 || block.n_rows == 0)
     {
-        const double start = double (m_widthGainStart);
-        const double step = M > 1 ? (double (m_widthGainTarget) - start) / double (M - 1) : 0.0;
-        if (m_widthRamp.n_elem != M)
-            m_widthRamp.set_size (M);
-        for (arma::uword j = 0; j < M; ++j)
-            m_widthRamp[j] = start + double (j) * step;
-        const double* ramp = m_widthRamp.memptr();
-        scaleRows ([ramp] (arma::uword j) { return ramp[j]; });
-        m_widthGainStart = m_widthGainTarget;
+        if (decode && block.n_cols >= 2)
+            for (arma::uword j = 0; j < block.n_rows; ++j)
+            {
+                const double sum = block.at (j, 0) + block.at (j, 1);
+                block.at (j, 1) = block.at (j, 0) - block.at (j, 1);
+                block.at (j, 0) = sum;
+            }
+        if (width)
+            applyWidthComputation (block);
+        return kv_simd::all_finite (block.memptr(), block.n_elem);
     }
-    else
-    {
-        const double gain = double (m_widthGain);
-        scaleRows ([gain] (arma::uword) { return gain; });
-    }
+
+    // Per row: decode, widen; and whether everything is a number.
+    double* l = block.colptr (0);
+    double* r = block.colptr (1);
+    const arma::uword rows = block.n_rows;
+    double gain = 1.0;
+    const double* ramp = width ? takeWidthGains (rows, gain) : nullptr;
+    if (decode)
+        return width ? finishRows<true, true> (l, r, rows, ramp, gain) : finishRows<true, false> (l, r, rows, ramp, gain);
+    return width ? finishRows<false, true> (l, r, rows, ramp, gain) : finishRows<false, false> (l, r, rows, ramp, gain);
 }
 
 //==============================================================================

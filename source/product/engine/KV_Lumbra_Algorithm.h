@@ -182,7 +182,6 @@ public:
     arma::Col<double> m_gridFreqs;
     arma::Col<double> m_gridDb;
     KV_Hermite_Interpolation m_bandToGrid;
-    arma::Col<double> m_analysisIn;
     arma::Col<double> m_mags;
     arma::Col<double> m_magsDb;
     arma::Col<double> m_bandLevels;
@@ -208,7 +207,6 @@ public:
     arma::Col<double> m_gridGains;
     arma::Col<double> m_binGains;
     arma::Col<std::complex<double>> m_eqTarget;
-    arma::Col<double> m_eqOut;
 
     // Grid-to-bin interpolation, prepared by init for the fixed axes: per bin the two grid
     // points and the weight of the second (linear in Hz), or where it takes an end gain.
@@ -250,6 +248,12 @@ public:
     // frame needs the general path.
     template <int C>
     bool gatherWithinBlock (const double* in, double* out) noexcept;
+    // What gatherWithinBlock does for a run of up to `count` such frames (in[c][j] into
+    // out[c][j]), with plain copies: returns how many frames it took, stopping before the frame
+    // that completes the block (0 when that is the next one, or C is not the configured count).
+    // KV_Plugin hands runs over through it.
+    template <int C>
+    int processRun (const double* const* in, double* const* out, int count) noexcept;
     // The gate, then the block processing or the bypass block.
     void process_block (arma::Mat<double>& out, const arma::Mat<double>& in, const arma::Mat<double>* sidechain);
     void process_block_bypass (arma::Mat<double>& out, const arma::Mat<double>& in);
@@ -280,9 +284,21 @@ private:
     void equaliseChannel (int c, arma::Mat<double>& out, bool midSide, bool vovozadOn);
     void computeVoVozad();
     void applyWidthComputation (arma::Mat<double>& block);
+    // The row gains of the Width stage for this block: a ramp from the previous gain after a
+    // change (returned, and the change is then taken), else null and `gain`.
+    const double* takeWidthGains (arma::uword rows, double& gain);
+    // One pass over a completed stereo block before the correction: samples that are not
+    // numbers become 0, then the Width stage (width) and mid/side encoding (encode), row by
+    // row as the separate steps do. Returns the largest magnitude of the result (-1 when the
+    // block is not plain stereo and the gate must measure it itself).
+    double prepareStereoBlock (arma::Mat<double>& block, bool width, bool encode);
+    // One pass after the correction: mid/side decoding (decode), then the Width stage (width).
+    // Returns whether every sample is a finite number.
+    bool finishStereoBlock (arma::Mat<double>& block, bool decode, bool width);
     void computeDisplayCurves (bool midSide);
     void readOut (int channels, double* out);
-    void guardOutput (arma::Mat<double>& block);
+    // A block that is not all finite (`finite` false) leaves as silence and flushes the history.
+    void guardOutput (arma::Mat<double>& block, bool finite);
     void clearSignalHistory();
 
     void reserveBands();

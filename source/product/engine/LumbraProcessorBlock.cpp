@@ -3,6 +3,9 @@
 
 #include "PluginProcessor.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <cmath>
 
 void LumbraProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed)
@@ -19,6 +22,89 @@ namespace
 {
 double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
 } // namespace
+
+// out = K x wet + (1 - K) x dry - D x dry per frame and channel, 0 for frames below mutedSpan
+// while D > 0; written to the outputs at `first` and kept in wet.
+template <typename T>
+void LumbraProcessor::mixRun (T** outputs, int first, int n, int channels, int mutedSpan, const double* const* dry,
+                              double* const* wet, const double* K, const double* D)
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        T* y = outputs[c] + first;
+        double* w = wet[c];
+        const double* x = dry[c];
+        for (int j = 0; j < mutedSpan; ++j)
+        {
+            const double mixed = K[j] * w[j] + (1.0 - K[j]) * x[j];
+            const double out = D[j] > 0.0 ? 0.0 : mixed - D[j] * x[j];
+            y[j] = T (out);
+            w[j] = out;
+        }
+        for (int j = mutedSpan; j < n; ++j)
+        {
+            const double mixed = K[j] * w[j] + (1.0 - K[j]) * x[j];
+            const double out = mixed - D[j] * x[j];
+            y[j] = T (out);
+            w[j] = out;
+        }
+    }
+}
+
+template <typename T>
+void LumbraProcessor::mixStereoRun (T** outputs, int first, int n, int mutedSpan, const double* const* dry,
+                                    double* const* wet, const double* K, const double* D)
+{
+    // Both channels of a frame as the two lanes of a vector, and the six averages as three
+    // vectors: (dry L x R, dry L x L), (dry R x R, wet L x R), (wet L x L, wet R x R). Every lane
+    // is computed with the scalar operations in the same order.
+    const __m128d k = _mm_set1_pd (m_correlationCoeff);
+    const __m128d rest = _mm_set1_pd (1.0 - m_correlationCoeff);
+    auto& e = m_correlationAverages;
+    __m128d e01 = _mm_set_pd (e[1], e[0]);
+    __m128d e23 = _mm_set_pd (e[3], e[2]);
+    __m128d e45 = _mm_set_pd (e[5], e[4]);
+    T* y0 = outputs[0] + first;
+    T* y1 = outputs[1] + first;
+    double* w0 = wet[0];
+    double* w1 = wet[1];
+    const double* x0 = dry[0];
+    const double* x1 = dry[1];
+    for (int j = 0; j < n; ++j)
+    {
+        const __m128d dL = _mm_set1_pd (x0[j]);
+        const __m128d dLR = _mm_set_pd (x1[j], x0[j]);
+        const __m128d wLR = _mm_set_pd (w1[j], w0[j]);
+        const __m128d a = _mm_mul_pd (dL, _mm_unpacklo_pd (_mm_unpackhi_pd (dLR, dLR), dLR));   // (L R, L L)
+        const __m128d b = _mm_mul_pd (_mm_shuffle_pd (dLR, wLR, 1), _mm_shuffle_pd (dLR, wLR, 3)); // (R R, wL wR)
+        const __m128d c = _mm_mul_pd (wLR, wLR);
+        e01 = _mm_add_pd (_mm_mul_pd (k, e01), _mm_mul_pd (rest, a));
+        e23 = _mm_add_pd (_mm_mul_pd (k, e23), _mm_mul_pd (rest, b));
+        e45 = _mm_add_pd (_mm_mul_pd (k, e45), _mm_mul_pd (rest, c));
+
+        const __m128d gain = _mm_set1_pd (K[j]);
+        const __m128d mixed = _mm_add_pd (_mm_mul_pd (gain, wLR), _mm_mul_pd (_mm_set1_pd (1.0 - K[j]), dLR));
+        __m128d out = _mm_sub_pd (mixed, _mm_mul_pd (_mm_set1_pd (D[j]), dLR));
+        if (j < mutedSpan && D[j] > 0.0)
+            out = _mm_setzero_pd();
+        double lanes[2];
+        _mm_storeu_pd (lanes, out);
+        w0[j] = lanes[0];
+        w1[j] = lanes[1];
+        y0[j] = T (lanes[0]);
+        y1[j] = T (lanes[1]);
+    }
+    double lanes[2];
+    _mm_storeu_pd (lanes, e01);
+    e[0] = lanes[0];
+    e[1] = lanes[1];
+    _mm_storeu_pd (lanes, e23);
+    e[2] = lanes[0];
+    e[3] = lanes[1];
+    _mm_storeu_pd (lanes, e45);
+    e[4] = lanes[0];
+    e[5] = lanes[1];
+}
 
 template <typename T>
 void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numInputChannels, int numSamples,
@@ -85,76 +171,143 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
         return;
     }
 
-    const int dryChannels = m_dryBuffer.getNumChannels();
+    // The samples in runs of up to BLOCK_RUN frames, each pass over a whole run: input, dry line,
+    // algorithm host (with the Delta factor and the correlation averages after each frame),
+    // fades, mix and output. Every frame sees the same operations in the same order as it would
+    // frame by frame.
+    const bool framesRun = N == 1 || N == 2;
+    // A dry line without room for these channels (prepared for another layout) is left alone;
+    // the dry frame keeps its values.
+    const bool dryRuns = framesRun && m_dryBuffer.getNumChannels() >= N;
     const float msPerSample = float (m_msPerSample);
+    const auto latency = std::uint64_t (juce::jmax (0, m_currentLatency));
 
-    for (int j = 0; j < numSamples; ++j)
+    auto& run = m_run;
+    const AudibleEntries entries = audibleEntries();
+    double* in[2] = {run.in[0].data(), run.in[1].data()};
+    const double* dry[FRAME_SIZE] = {run.dry[0].data(), run.dry[1].data(), run.dry[2].data(), run.dry[3].data()};
+    run.dryOut = {run.dry[0].data(), run.dry[1].data(), run.dry[2].data(), run.dry[3].data()};
+    double* wet[FRAME_SIZE] = {run.wet[0].data(), run.wet[1].data(), run.wet[2].data(), run.wet[3].data()};
+
+    for (int first = 0, n = 0; first < numSamples; first += n)
     {
-        // Input and the dry frame written m_currentLatency frames earlier.
-        if (N == 1 || N == 2)
+        n = juce::jmin (BLOCK_RUN, numSamples - first);
+
+        // The input frames go straight into the dry line where the run lies in one piece of it
+        // (the run may end early there), and the delayed frames are read where they lie.
+        double* ringIn[2] = {};
+        const double* ringDry[2] = {};
+        const int inRing = dryRuns && m_dryBuffer.getNumChannels() == N ? m_dryBuffer.beginRun (n, N, ringIn, ringDry) : 0;
+        if (inRing > 0)
+            n = inRing;
+        for (int c = 0; c < 2; ++c)
+            in[c] = inRing > 0 && c < N ? ringIn[c] : run.in[size_t (c)].data();
+
+        if (framesRun)
         {
             for (int c = 0; c < N; ++c)
             {
-                m_inFrame[size_t (c)] = finiteOrZero (double (inputs[c][j]));
-                m_dryInput[size_t (c)] = m_inFrame[size_t (c)];
+                const T* x = inputs[c] + first;
+                for (int j = 0; j < n; ++j)
+                    in[c][j] = finiteOrZero (double (x[j]));
             }
+        }
 
-            // A dry line without room for these channels (prepared for another layout) is left
-            // alone; the dry frame keeps its values.
-            if (dryChannels >= N)
+        if (inRing > 0)
+        {
+            for (int c = 0; c < N; ++c)
+                dry[c] = ringDry[c];
+            m_dryBuffer.commitRun (n);
+        }
+        else
+        {
+            for (int c = 0; c < FRAME_SIZE; ++c)
+                dry[c] = run.dry[size_t (c)].data();
+            if (dryRuns)
+                m_dryBuffer.addAndReadDelayed (in, N, run.dryOut.data(), N, n);
+            else
+                for (int c = 0; c < numOut; ++c)
+                    std::fill (run.dry[size_t (c)].begin(), run.dry[size_t (c)].begin() + n, m_dryFrame[size_t (c)]);
+        }
+
+        // Without the algorithm host (other channel counts), the wet frames are the dry ones.
+        if (!framesRun)
+            for (int c = 0; c < numOut; ++c)
+                std::copy (dry[c], dry[c] + n, wet[c]);
+
+        // After frames of the algorithm host: the Delta factor from the audible instance (its
+        // ramp may move from frame to frame, but not within a bulk run).
+        auto afterFrames = [&] (int j, int count)
+        {
+            std::fill (run.delta.begin() + j, run.delta.begin() + j + count, deltaFactor (entries, bypassed));
+        };
+
+        if (N == 1 && !sidechain)
+        {
+            m_plugin.processRun<1, true> (in, wet, n, afterFrames);
+        }
+        else if (N == 2 && !sidechain)
+        {
+            m_plugin.processRun<2, true> (in, wet, n, afterFrames);
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
             {
-                m_dryBuffer.addValue (m_dryInput);
-                const auto& delayed = m_dryBuffer.getDelayedSample();
-                for (int c = 0; c < N; ++c)
-                    m_dryFrame[size_t (c)] = delayed[size_t (c)];
+                if (N == 1)
+                    m_plugin.processMonoSidechain (in[0][j], in[0][j], wet[0][j]);
+                else if (N == 2)
+                    m_plugin.processStereoSidechain (in[0][j], in[1][j], in[0][j], in[1][j], wet[0][j], wet[1][j]);
+                afterFrames (j, 1);
             }
         }
 
+        // The wet gain: the gate's fade (while the gate is closing) times the bypass fade, which
+        // holds its value once it has arrived.
+        if (m_processing && m_bypassFade.isFinished())
+        {
+            std::fill (run.gain.begin(), run.gain.begin() + n, double (1.0f * m_bypassFade.getValue()));
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                const float g = m_processing ? 1.0f : m_adaptiveLoadFade.update (msPerSample);
+                const float b = m_bypassFade.update (msPerSample);
+                run.gain[size_t (j)] = double (g * b);
+            }
+        }
+
+        // Mix and Delta; with Delta on, the first `latency` samples since the reset are silent.
+        const std::uint64_t toMute = latency > m_samplesProcessed ? latency - m_samplesProcessed : 0;
+        const int mutedSpan = int (std::min<std::uint64_t> (toMute, std::uint64_t (n)));
+        const double* K = run.gain.data();
+        const double* D = run.delta.data();
+        if (N == 2)
+        {
+            // Stereo: with the correlation averages of the dry and wet frames before the mix, in
+            // the same pass (their recurrence then overlaps the mixing).
+            mixStereoRun (outputs, first, n, mutedSpan, dry, wet, K, D);
+        }
+        else
+        {
+            mixRun (outputs, first, n, numOut, mutedSpan, dry, wet, K, D);
+        }
+
+        // The last frame of the run, as the frame-by-frame members hold it.
+        const auto last = size_t (n - 1);
+        for (int c = 0; c < N && c < 2 && framesRun; ++c)
+            m_inFrame[size_t (c)] = in[c][last];
         for (int c = 0; c < numOut; ++c)
-            m_outFrame[size_t (c)] = m_dryFrame[size_t (c)];
-
-        if (N == 1)
         {
-            if (sidechain)
-                m_plugin.processMonoSidechain (m_inFrame[0], m_inFrame[0], m_outFrame[0]);
-            else
-                m_plugin.processMono (m_inFrame[0], m_outFrame[0]);
+            m_dryFrame[size_t (c)] = dry[c][last];
+            m_outFrame[size_t (c)] = wet[c][last];
         }
-        else if (N == 2)
-        {
-            if (sidechain)
-                m_plugin.processStereoSidechain (m_inFrame[0], m_inFrame[1], m_inFrame[0], m_inFrame[1], m_outFrame[0],
-                                                 m_outFrame[1]);
-            else
-                m_plugin.processStereo (m_inFrame[0], m_inFrame[1], m_outFrame[0], m_outFrame[1]);
-            updateCorrelationMeter (m_dryFrame[0], m_dryFrame[1], m_outFrame[0], m_outFrame[1]);
-        }
-
-        const float g = m_processing ? 1.0f : m_adaptiveLoadFade.update (msPerSample);
-        const float b = m_bypassFade.update (msPerSample);
-        const double K = double (g * b);
-
-        for (int c = 0; c < numOut; ++c)
-            m_outFrame[size_t (c)] = K * m_outFrame[size_t (c)] + (1.0 - K) * m_dryFrame[size_t (c)];
-
-        double D = 0.0;
-        if (const KV_Parameter* active = audibleEntry (KVP.active))
-        {
-            const double a = double (active->current);
-            const KV_Parameter* delta = bypassed ? nullptr : audibleEntry (KVP.delta);
-            const double d = delta != nullptr ? double (delta->current) : 0.0;
-            D = a < 1.0 ? a : d;
-        }
-
-        const bool mute = D > 0.0 && m_samplesProcessed < std::uint64_t (juce::jmax (0, m_currentLatency));
-        for (int c = 0; c < numOut; ++c)
-        {
-            m_outFrame[size_t (c)] = mute ? 0.0 : m_outFrame[size_t (c)] - D * m_dryFrame[size_t (c)];
-            outputs[c][j] = T (m_outFrame[size_t (c)]);
-        }
-
-        ++m_samplesProcessed;
+        m_samplesProcessed += std::uint64_t (n);
     }
+
+    if (N == 2)
+        publishCorrelation();
 }
 
 template void LumbraProcessor::processBlockInner<float> (const float**, float**, int, int, float, bool, bool);
@@ -162,11 +315,12 @@ template void LumbraProcessor::processBlockInner<double> (const double**, double
 
 void LumbraProcessor::updateCorrelationMeter (double dryL, double dryR, double wetL, double wetR)
 {
-    const double k = m_correlationCoeff;
-    const double x[6] = {dryL * dryR, dryL * dryL, dryR * dryR, wetL * wetR, wetL * wetL, wetR * wetR};
-    for (size_t i = 0; i < m_correlationAverages.size(); ++i)
-        m_correlationAverages[i] = k * m_correlationAverages[i] + (1.0 - k) * x[i];
+    accumulateCorrelation (dryL, dryR, wetL, wetR);
+    publishCorrelation();
+}
 
+void LumbraProcessor::publishCorrelation()
+{
     if (m_plugin.m_guiBridge == nullptr)
         return;
 

@@ -31,8 +31,7 @@ LumbraProcessor::LumbraProcessor()
     : KV_ProcessorBase<LumbraProcessor> (initParameters(),
                                          BusesProperties()
                                              .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      m_dryInput (FRAME_SIZE, 0.0)
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     addStackEntries (m_plugin.m_masterStack);
     applySnapSettings();
@@ -60,7 +59,9 @@ void LumbraProcessor::addStackEntries (KV_ParameterStack& stack)
     constexpr int FLUSH = KV_Parameter::UPDATE_FLUSH;
     constexpr int NONE = KV_Parameter::UPDATE_NONE;
 
-    add (KVP.hostSampleRate, "hostSampleRate", 0, FLUSH, 44100.0f);
+    // No rate until prepareToPlay gives the host's: the instances that the constructor sets up
+    // stay unconfigured (cheap), and are built once, at the host's rate.
+    add (KVP.hostSampleRate, "hostSampleRate", 0, FLUSH, 0.0f);
     add (KVP.oversamplingX, "oversamplingX", 0, FLUSH, 1.0f);
     add (KVP.latencySamples, "latencySamples", 0, NONE, 0.0f);
     add (KVP.numChannels, "numChannels", 0, FLUSH, 2.0f);
@@ -185,13 +186,6 @@ void LumbraProcessor::initAlgoSpecific (int numChannels)
 }
 
 void LumbraProcessor::flushExtra() { m_correlationAverages.fill (0.0); }
-
-const KV_Parameter* LumbraProcessor::audibleEntry (int id) const noexcept
-{
-    if (m_plugin.m_instances.size() != 2)
-        return nullptr;
-    return m_plugin.m_instances[size_t (m_plugin.getAudibleInstanceIndex())].m_params.find (id);
-}
 
 //==============================================================================
 // Buses

@@ -75,8 +75,32 @@ public:
     void processBlockInner (const T** inputs, T** outputs, int numInputChannels, int numSamples, T inputPeak,
                             bool bypassed, bool sidechain);
 
-    // One step of the correlation meter from the delayed dry frame and the wet frame.
+    // One step of the correlation meter from the delayed dry frame and the wet frame: the
+    // averages (accumulateCorrelation), then the reading for the display (publishCorrelation).
+    // The block routine updates the averages per frame and publishes once per block.
     void updateCorrelationMeter (double dryL, double dryR, double wetL, double wetR);
+    void accumulateCorrelation (double dryL, double dryR, double wetL, double wetR) noexcept
+    {
+        accumulateCorrelation (&dryL, &dryR, &wetL, &wetR, 1);
+    }
+    // The same for `count` frames in turn.
+    void accumulateCorrelation (const double* dryL, const double* dryR, const double* wetL, const double* wetR,
+                                int count) noexcept
+    {
+        const double k = m_correlationCoeff;
+        const double rest = 1.0 - k;
+        double e[6];
+        std::copy (m_correlationAverages.begin(), m_correlationAverages.end(), e);
+        for (int j = 0; j < count; ++j)
+        {
+            const double x[6] = {dryL[j] * dryR[j], dryL[j] * dryL[j], dryR[j] * dryR[j],
+                                 wetL[j] * wetR[j], wetL[j] * wetL[j], wetR[j] * wetR[j]};
+            for (int i = 0; i < 6; ++i)
+                e[i] = k * e[i] + rest * x[i];
+        }
+        std::copy (e, e + 6, m_correlationAverages.begin());
+    }
+    void publishCorrelation();
 
     // Fills a master stack as the constructor does: one entry per KVP id but curve_selection,
     // with its smoothing time, update class and placeholder value.
@@ -89,12 +113,72 @@ public:
     double m_correlationCoeff = 0.0;
 
 private:
+    // Frames per pass of the block routine.
+    static constexpr int BLOCK_RUN = 256;
+
     void applySnapSettings();
     // The current value of an entry in the audible instance's stack; null when missing.
-    const KV_Parameter* audibleEntry (int id) const noexcept;
+    const KV_Parameter* audibleEntry (int id) const noexcept
+    {
+        if (m_plugin.m_instances.size() != 2)
+            return nullptr;
+        return m_plugin.m_instances[size_t (m_plugin.getAudibleInstanceIndex())].m_params.find (id);
+    }
 
-    // The frame written into the dry line (its first channels are used).
-    std::vector<double> m_dryInput;
+    // The entries of both instances that the Delta factor reads (null where missing); the
+    // stacks keep their entries in place while processing, so they hold for a block.
+    struct AudibleEntries
+    {
+        std::array<const KV_Parameter*, 2> active{};
+        std::array<const KV_Parameter*, 2> delta{};
+    };
+    AudibleEntries audibleEntries() const noexcept
+    {
+        AudibleEntries e;
+        if (m_plugin.m_instances.size() == 2)
+            for (size_t i = 0; i < 2; ++i)
+            {
+                e.active[i] = m_plugin.m_instances[i].m_params.find (KVP.active);
+                e.delta[i] = m_plugin.m_instances[i].m_params.find (KVP.delta);
+            }
+        return e;
+    }
+    // D of the mix: the audible instance's active value below 1, else its Delta value (0 when
+    // bypassed); 0 without an active entry.
+    double deltaFactor (const AudibleEntries& e, bool bypassed) const noexcept
+    {
+        if (m_plugin.m_instances.size() != 2)
+            return 0.0;
+        const auto audible = size_t (m_plugin.getAudibleInstanceIndex());
+        const KV_Parameter* active = e.active[audible];
+        if (active == nullptr)
+            return 0.0;
+        const double a = double (active->current);
+        const KV_Parameter* delta = bypassed ? nullptr : e.delta[audible];
+        const double d = delta != nullptr ? double (delta->current) : 0.0;
+        return a < 1.0 ? a : d;
+    }
+
+    // The mix of one run of the block routine into the outputs (see the .cpp).
+    template <typename T>
+    void mixRun (T** outputs, int first, int n, int channels, int mutedSpan, const double* const* dry,
+                 double* const* wet, const double* K, const double* D);
+    template <typename T>
+    void mixStereoRun (T** outputs, int first, int n, int mutedSpan, const double* const* dry, double* const* wet,
+                       const double* K, const double* D);
+
+    // One run of the block routine: input and dry frames per channel, the wet frames (mixed in
+    // place into the output frames), the wet gain and the Delta factor per frame.
+    struct Run
+    {
+        std::array<std::array<double, BLOCK_RUN>, 2> in{};
+        std::array<std::array<double, BLOCK_RUN>, FRAME_SIZE> dry{};
+        std::array<std::array<double, BLOCK_RUN>, FRAME_SIZE> wet{};
+        std::array<double, BLOCK_RUN> gain{};
+        std::array<double, BLOCK_RUN> delta{};
+        std::array<double*, FRAME_SIZE> dryOut{}; // the dry frames, writable
+    };
+    Run m_run;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumbraProcessor)
 };

@@ -1,0 +1,526 @@
+#include "KV_FftPlanner.h"
+
+#include "KV_FftwApi.h"
+#include "pffft_wrapper.h"
+
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <tuple>
+
+namespace
+{
+constexpr const char* FILE_SINGLE = "fftw3f.wisdom";
+constexpr const char* FILE_DOUBLE = "fftw3.wisdom";
+constexpr const char* HEADER_TAG = "Quorvane Labs FFTW wisdom";
+constexpr const char* HEADER_SEPARATOR = " | ";
+constexpr int FORMAT_VERSION = 1;
+// A wisdom file is a few kilobytes; anything far larger is not one of ours.
+constexpr juce::int64 MAX_FILE_BYTES = 4 * 1024 * 1024;
+// The job's priority, as a nice value.
+constexpr int JOB_NICENESS = 10;
+
+// The processor model, so that wisdom measured on one machine is not used on another that
+// shares the home folder.
+juce::String machineName()
+{
+    std::ifstream cpuinfo ("/proc/cpuinfo");
+    std::string line;
+    while (std::getline (cpuinfo, line))
+    {
+        if (line.rfind ("model name", 0) == 0)
+        {
+            const auto colon = line.find (':');
+            if (colon != std::string::npos)
+                return juce::String (line.substr (colon + 1)).trim().replace ("|", "/");
+        }
+    }
+    return "unknown processor";
+}
+
+juce::String headerLine (const char* fftwVersion, size_t bodyBytes)
+{
+    return juce::String (HEADER_TAG) + HEADER_SEPARATOR + juce::String (FORMAT_VERSION) + HEADER_SEPARATOR + fftwVersion
+         + HEADER_SEPARATOR + juce::String ((juce::int64) bodyBytes) + HEADER_SEPARATOR + machineName() + "\n";
+}
+
+// The FFTW text of a wisdom file written by this machine with this FFTW version; false (and
+// `body` empty) for a file that is missing, cut short, or someone else's.
+bool readWisdomFile (const juce::File& file, const char* fftwVersion, std::string& body)
+{
+    body.clear();
+    if (!file.existsAsFile() || file.getSize() > MAX_FILE_BYTES)
+        return false;
+
+    juce::MemoryBlock data;
+    if (!file.loadFileAsData (data))
+        return false;
+    const std::string text (static_cast<const char*> (data.getData()), data.getSize());
+    const auto newline = text.find ('\n');
+    if (newline == std::string::npos)
+        return false;
+
+    // The header's fields, split on the whole separator.
+    juce::StringArray parts;
+    juce::String header (text.substr (0, newline));
+    while (header.contains (HEADER_SEPARATOR))
+    {
+        parts.add (header.upToFirstOccurrenceOf (HEADER_SEPARATOR, false, false));
+        header = header.fromFirstOccurrenceOf (HEADER_SEPARATOR, false, false);
+    }
+    parts.add (header);
+
+    const std::string rest = text.substr (newline + 1);
+    if (parts.size() != 5 || parts[0] != HEADER_TAG || parts[1].getIntValue() != FORMAT_VERSION
+        || parts[2] != fftwVersion || parts[3] != juce::String ((juce::int64) rest.size())
+        || parts[4] != machineName())
+        return false;
+
+    body = rest;
+    return true;
+}
+
+bool writeWisdomFile (const juce::File& file, const char* fftwVersion, const std::string& body)
+{
+    if (!file.getParentDirectory().createDirectory())
+        return false;
+    juce::TemporaryFile temporary (file);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (!out.openedOk())
+            return false;
+        out.writeText (headerLine (fftwVersion, body.size()), false, false, nullptr);
+        out.write (body.data(), body.size());
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+//==============================================================================
+// 64-byte aligned arrays to plan on (the transforms' memory has the same alignment).
+template <typename T>
+struct PlanningArrays
+{
+    using Complex = typename KV_Fftw<T>::Complex;
+
+    explicit PlanningArrays (const KV_FftPlanner::Shape& shape)
+    {
+        const auto n = size_t (shape.size);
+        const size_t bins = shape.kind == 0 ? n / 2 + 1 : n;
+        samples = static_cast<T*> (kv_aligned_malloc (n * sizeof (T)));
+        output = static_cast<T*> (kv_aligned_malloc (n * sizeof (T)));
+        spectrum = static_cast<Complex*> (kv_aligned_malloc (bins * sizeof (Complex)));
+    }
+    ~PlanningArrays()
+    {
+        kv_aligned_free (samples);
+        kv_aligned_free (output);
+        kv_aligned_free (spectrum);
+    }
+    PlanningArrays (const PlanningArrays&) = delete;
+    PlanningArrays& operator= (const PlanningArrays&) = delete;
+
+    bool ok() const { return samples != nullptr && output != nullptr && spectrum != nullptr; }
+
+    T* samples = nullptr;
+    T* output = nullptr;
+    Complex* spectrum = nullptr;
+};
+
+// The plan pair of a shape made by an FFTW planner (this process's or the private one).
+template <typename T, typename R2C, typename C2R, typename Dft, typename Destroy>
+bool makePair (const KV_FftPlanner::Shape& shape, unsigned flags, R2C r2c, C2R c2r, Dft dft, Destroy destroy,
+               void*& forward, void*& backward)
+{
+    forward = backward = nullptr;
+    PlanningArrays<T> arrays (shape);
+    if (!arrays.ok())
+        return false;
+
+    typename KV_Fftw<T>::Plan f, b;
+    if (shape.kind == 0)
+    {
+        f = r2c (shape.size, arrays.samples, arrays.spectrum, flags);
+        b = c2r (shape.size, arrays.spectrum, arrays.output, flags);
+    }
+    else
+    {
+        f = dft (shape.size, arrays.spectrum, arrays.spectrum, FFTW_FORWARD, flags);
+        b = dft (shape.size, arrays.spectrum, arrays.spectrum, FFTW_BACKWARD, flags);
+    }
+    if (f == nullptr || b == nullptr)
+    {
+        if (f != nullptr)
+            destroy (f);
+        if (b != nullptr)
+            destroy (b);
+        return false;
+    }
+    forward = f;
+    backward = b;
+    return true;
+}
+
+//==============================================================================
+// A private copy of one FFTW flavour, loaded into its own link namespace: its planner and its
+// wisdom are separate from this process's. Loaded once and kept for the process (a namespace
+// that holds the C library cannot be unloaded); one user at a time.
+template <typename T>
+class PrivateFftw
+{
+public:
+    using Api = KV_Fftw<T>;
+    using Plan = typename Api::Plan;
+    using Complex = typename Api::Complex;
+
+    static PrivateFftw& get()
+    {
+        static auto* instance = new PrivateFftw(); // never destroyed: see above
+        return *instance;
+    }
+
+    std::mutex lock;
+
+    bool loaded() const { return handle != nullptr; }
+
+    void forgetWisdom() { forget(); }
+    bool importWisdom (const std::string& text) { return importString (text.c_str()) != 0; }
+
+    std::string exportWisdom()
+    {
+        std::string text;
+        exportTo ([] (char c, void* data) { static_cast<std::string*> (data)->push_back (c); }, &text);
+        return text;
+    }
+
+    // True when the private wisdom already holds the shape.
+    bool hasWisdom (const KV_FftPlanner::Shape& shape) { return pair (shape, FFTW_MEASURE | FFTW_WISDOM_ONLY); }
+    bool measure (const KV_FftPlanner::Shape& shape) { return pair (shape, FFTW_MEASURE); }
+
+private:
+    PrivateFftw()
+    {
+        // The same library file as this process's FFTW.
+        Dl_info info{};
+        const char* path = Api::LIBRARY;
+        if (dladdr (reinterpret_cast<void*> (symbolOfThisProcess()), &info) != 0 && info.dli_fname != nullptr)
+            path = info.dli_fname;
+
+        handle = dlmopen (LM_ID_NEWLM, path, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr)
+            return;
+
+        const std::string p = Api::PREFIX;
+        r2c = reinterpret_cast<decltype (r2c)> (dlsym (handle, (p + "plan_dft_r2c_1d").c_str()));
+        c2r = reinterpret_cast<decltype (c2r)> (dlsym (handle, (p + "plan_dft_c2r_1d").c_str()));
+        dft = reinterpret_cast<decltype (dft)> (dlsym (handle, (p + "plan_dft_1d").c_str()));
+        destroy = reinterpret_cast<decltype (destroy)> (dlsym (handle, (p + "destroy_plan").c_str()));
+        forget = reinterpret_cast<decltype (forget)> (dlsym (handle, (p + "forget_wisdom").c_str()));
+        importString = reinterpret_cast<decltype (importString)> (dlsym (handle, (p + "import_wisdom_from_string").c_str()));
+        exportTo = reinterpret_cast<decltype (exportTo)> (dlsym (handle, (p + "export_wisdom").c_str()));
+        if (r2c == nullptr || c2r == nullptr || dft == nullptr || destroy == nullptr || forget == nullptr
+            || importString == nullptr || exportTo == nullptr)
+            handle = nullptr; // unusable; the namespace stays loaded
+    }
+
+    static void (*symbolOfThisProcess())()
+    {
+        if constexpr (std::is_same_v<T, float>)
+            return reinterpret_cast<void (*)()> (&fftwf_execute);
+        else
+            return reinterpret_cast<void (*)()> (&fftw_execute);
+    }
+
+    bool pair (const KV_FftPlanner::Shape& shape, unsigned flags)
+    {
+        void* f = nullptr;
+        void* b = nullptr;
+        if (!makePair<T> (shape, flags, r2c, c2r, dft, destroy, f, b))
+            return false;
+        destroy (static_cast<Plan> (f));
+        destroy (static_cast<Plan> (b));
+        return true;
+    }
+
+    void* handle = nullptr;
+    Plan (*r2c) (int, T*, Complex*, unsigned) = nullptr;
+    Plan (*c2r) (int, Complex*, T*, unsigned) = nullptr;
+    Plan (*dft) (int, Complex*, Complex*, int, unsigned) = nullptr;
+    void (*destroy) (Plan) = nullptr;
+    void (*forget)() = nullptr;
+    int (*importString) (const char*) = nullptr;
+    void (*exportTo) (void (*) (char, void*), void*) = nullptr;
+};
+
+// Measures the shapes of one precision that the file's wisdom lacks and writes the file again
+// (also when it was not usable). `stop` is asked between plans; `measured` is told of each.
+template <typename T, typename Stop, typename Measured>
+bool measureInto (const juce::File& file, const std::vector<KV_FftPlanner::Shape>& shapes, Stop&& stop,
+                  Measured&& measured)
+{
+    auto& fftw = PrivateFftw<T>::get();
+    const std::lock_guard<std::mutex> guard (fftw.lock);
+    if (!fftw.loaded())
+        return false;
+
+    fftw.forgetWisdom();
+    std::string existing;
+    const bool usable = readWisdomFile (file, KV_Fftw<T>::version(), existing) && fftw.importWisdom (existing);
+
+    bool added = false;
+    for (const auto& shape : shapes)
+    {
+        if (stop())
+            break;
+        if (fftw.hasWisdom (shape))
+            continue;
+        if (fftw.measure (shape))
+        {
+            added = true;
+            measured (shape);
+        }
+    }
+
+    if (!added && usable)
+        return true;
+    return writeWisdomFile (file, KV_Fftw<T>::version(), fftw.exportWisdom());
+}
+
+// This process's plans of a shape.
+template <typename T>
+bool planHere (const KV_FftPlanner::Shape& shape, unsigned flags, void*& forward, void*& backward)
+{
+    using Api = KV_Fftw<T>;
+    return makePair<T> (shape, flags, &Api::r2c, &Api::c2r, &Api::dft, &Api::destroy, forward, backward);
+}
+
+template <typename T>
+void destroyHere (void* plan)
+{
+    if (plan != nullptr)
+        KV_Fftw<T>::destroy (static_cast<typename KV_Fftw<T>::Plan> (plan));
+}
+} // namespace
+
+//==============================================================================
+bool KV_FftPlanner::Shape::operator< (const Shape& other) const noexcept
+{
+    return std::tie (single, size, kind) < std::tie (other.single, other.size, other.kind);
+}
+
+KV_FftPlanner& KV_FftPlanner::shared()
+{
+    static KV_FftPlanner planner;
+    return planner;
+}
+
+std::mutex& KV_FftPlanner::plannerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+KV_FftPlanner::~KV_FftPlanner()
+{
+    {
+        const std::lock_guard<std::mutex> guard (jobMutex);
+        stopJob = true;
+    }
+    if (job.joinable())
+        job.join();
+
+    const std::lock_guard<std::mutex> guard (plannerLock());
+    for (auto& [shape, plans] : cache)
+    {
+        if (shape.single)
+        {
+            destroyHere<float> (plans.forward);
+            destroyHere<float> (plans.backward);
+        }
+        else
+        {
+            destroyHere<double> (plans.forward);
+            destroyHere<double> (plans.backward);
+        }
+    }
+}
+
+void KV_FftPlanner::enableWisdom (const juce::File& wisdomFolder, bool backgroundJob)
+{
+    const std::lock_guard<std::mutex> guard (plannerLock());
+    if (imported || wisdomEnabled)
+        return; // named already, or the first plan has been made
+    folder = wisdomFolder;
+    wisdomEnabled = true;
+    backgroundJobEnabled = backgroundJob;
+}
+
+bool KV_FftPlanner::backgroundJobAllowedByEnvironment() { return std::getenv ("LUMBRA_NO_WISDOM_JOB") == nullptr; }
+
+juce::File KV_FftPlanner::wisdomFile (const juce::File& wisdomFolder, bool single)
+{
+    return wisdomFolder.getChildFile (single ? FILE_SINGLE : FILE_DOUBLE);
+}
+
+KV_FftPlanner::ImportResult KV_FftPlanner::importResult (bool single) const
+{
+    const std::lock_guard<std::mutex> guard (plannerLock());
+    return importResults[single ? 1 : 0];
+}
+
+void KV_FftPlanner::importOnce()
+{
+    if (imported)
+        return;
+    imported = true;
+    if (!wisdomEnabled)
+        return;
+
+    for (const bool single : {false, true})
+    {
+        const auto file = wisdomFile (folder, single);
+        auto& result = importResults[single ? 1 : 0];
+        if (!file.existsAsFile())
+        {
+            result = ImportResult::NoFile;
+            continue;
+        }
+        std::string body;
+        const char* version = single ? KV_Fftw<float>::version() : KV_Fftw<double>::version();
+        const bool accepted = readWisdomFile (file, version, body)
+                           && (single ? KV_Fftw<float>::importWisdom (body.c_str())
+                                      : KV_Fftw<double>::importWisdom (body.c_str()))
+                                  != 0;
+        result = accepted ? ImportResult::Imported : ImportResult::Ignored;
+    }
+}
+
+const KV_FftPlanner::Plans& KV_FftPlanner::plans (const Shape& shape)
+{
+    const std::lock_guard<std::mutex> guard (plannerLock());
+    importOnce();
+
+    const auto found = cache.find (shape);
+    if (found != cache.end())
+        return found->second;
+
+    Plans made;
+    auto plan = [&shape, &made] (unsigned flags)
+    {
+        return shape.single ? planHere<float> (shape, flags, made.forward, made.backward)
+                            : planHere<double> (shape, flags, made.forward, made.backward);
+    };
+    if (shape.size > 0 && plan (FFTW_MEASURE | FFTW_WISDOM_ONLY))
+    {
+        made.quality = Quality::Measured;
+    }
+    else if (shape.size > 0 && plan (FFTW_ESTIMATE))
+    {
+        made.quality = Quality::Estimate;
+        if (wisdomEnabled && backgroundJobEnabled)
+            queueForJob (shape);
+    }
+    return cache.emplace (shape, made).first->second;
+}
+
+//==============================================================================
+void KV_FftPlanner::queueForJob (const Shape& shape)
+{
+    const std::lock_guard<std::mutex> guard (jobMutex);
+    if (stopJob)
+        return;
+    waiting.insert (shape);
+    if (jobRunning)
+        return;
+    if (job.joinable())
+        job.join(); // a finished run
+    jobRunning = true;
+    job = std::thread ([this] { jobMain(); });
+}
+
+void KV_FftPlanner::jobMain()
+{
+    setpriority (PRIO_PROCESS, id_t (syscall (SYS_gettid)), JOB_NICENESS);
+
+    juce::File wisdomFolder;
+    {
+        const std::lock_guard<std::mutex> guard (plannerLock());
+        wisdomFolder = folder;
+    }
+
+    for (;;)
+    {
+        std::vector<Shape> shapes;
+        {
+            std::unique_lock<std::mutex> guard (jobMutex);
+            if (stopJob || waiting.empty())
+            {
+                jobRunning = false;
+                jobIdle.notify_all();
+                return;
+            }
+            shapes.assign (waiting.begin(), waiting.end());
+            waiting.clear();
+        }
+
+        auto stop = [this]
+        {
+            const std::lock_guard<std::mutex> guard (jobMutex);
+            return stopJob;
+        };
+        auto measured = [this] (const Shape&)
+        {
+            const std::lock_guard<std::mutex> guard (jobMutex);
+            measuringThread = std::this_thread::get_id();
+            ++measuredShapes;
+        };
+
+        std::vector<Shape> single, twice;
+        for (const auto& s : shapes)
+            (s.single ? single : twice).push_back (s);
+        if (!single.empty())
+            measureInto<float> (wisdomFile (wisdomFolder, true), single, stop, measured);
+        if (!twice.empty())
+            measureInto<double> (wisdomFile (wisdomFolder, false), twice, stop, measured);
+    }
+}
+
+void KV_FftPlanner::waitForJob()
+{
+    std::unique_lock<std::mutex> guard (jobMutex);
+    jobIdle.wait (guard, [this] { return !jobRunning; });
+}
+
+bool KV_FftPlanner::makeWisdom (const juce::File& wisdomFolder, const std::vector<Shape>& shapes)
+{
+    std::vector<Shape> single, twice;
+    for (const auto& s : shapes)
+        (s.single ? single : twice).push_back (s);
+    auto never = [] { return false; };
+    auto ignore = [] (const Shape&) {};
+    bool ok = true;
+    if (!single.empty())
+        ok = measureInto<float> (wisdomFile (wisdomFolder, true), single, never, ignore) && ok;
+    if (!twice.empty())
+        ok = measureInto<double> (wisdomFile (wisdomFolder, false), twice, never, ignore) && ok;
+    return ok;
+}
+
+std::thread::id KV_FftPlanner::lastMeasuringThread() const
+{
+    const std::lock_guard<std::mutex> guard (jobMutex);
+    return measuringThread;
+}
+
+int KV_FftPlanner::measuredShapeCount() const
+{
+    const std::lock_guard<std::mutex> guard (jobMutex);
+    return measuredShapes;
+}
