@@ -134,6 +134,10 @@ TEST (LumbraPanel, InitBindsTheControlsInTheirOrder)
         else
             EXPECT_EQ (slider, controlSliders (p)[(size_t)(i - 84)]) << i;
         EXPECT_EQ (slider->getParentComponent(), &p) << i;
+        if (i < 84)
+        {
+            EXPECT_TRUE (slider->getBounds().isEmpty()) << "band sliders are never seen: " << i;
+        }
         const int bound = indexOf (slider);
         if (bound >= 0)
         {
@@ -598,4 +602,30 @@ TEST (LumbraPanel, ReportsAllocateNothingButForAChannelModeChange)
     lumbra_test::ScopedAllocationCount allocations;
     reportAll();
     EXPECT_EQ (allocations.count(), 0);
+}
+
+TEST (LumbraPanel, ControlsArePlacedAtHalfTheirDesignRectangleTimesTheScale)
+{
+    Opened o;
+    auto& p = o.panel();
+    const struct
+    {
+        juce::Component* control;
+        juce::Rectangle<int> at1, at2;
+    } cases[] = {
+        {p.m_depth_knob.sliders[0].slider.get(), {506, 177, 100, 100}, {1013, 354, 200, 200}},
+        {&p.m_lr_button, {523, 111, 36, 36}, {1046, 222, 72, 72}},
+        {&p.m_width_pre_button, {490, 490, 65, 36}, {981, 981, 130, 72}},
+        {p.m_width_slider.sliders[0].slider.get(), {494, 522, 58, 17}, {988, 1045, 116, 34}},
+        {&p.m_target_editor, {34, 54, 422, 495}, {68, 107, 843, 990}},
+        {o.editor->getAssets().text_curve_top.get(), {61, 64, 387, 8}, {122, 127, 774, 15}},
+    };
+    // The same scale again lays everything out again, to the same places.
+    for (const float scale : {2.0f, 1.0f, 1.0f, 2.0f})
+    {
+        o.editor->setScale (scale);
+        for (const auto& c : cases)
+            EXPECT_EQ (c.control->getBounds(), scale == 1.0f ? c.at1 : c.at2)
+                << c.control->getName() << " at " << scale;
+    }
 }
