@@ -1,7 +1,9 @@
-// Lumbra's editor: what opening and closing it costs (the asset set, the toolbar, the first
-// poll of the 97 parameters), one idle refresh tick, and the watcher's idle poll alone (the
-// part of every tick that grows with the parameter count).
+// Lumbra's editor: what opening and closing it costs (the asset set, the toolbar, the panel,
+// the first poll of the 97 parameters), one idle refresh tick, the watcher's idle poll alone
+// (the part of every tick that grows with the parameter count), and the panel's reactions to a
+// report of every parameter (what the first tick costs the panel).
 
+#include "KVP.h"
 #include "LumbraEditor.h"
 #include "TemporaryHome.h"
 
@@ -50,8 +52,20 @@ void LumbraUiStateIdlePoll (benchmark::State& state)
     for (auto _ : state)
         watcher.checkForUpdates();
 }
+
+void LumbraPanelReportsEveryParameter (benchmark::State& state)
+{
+    Product product;
+    auto editor = product.open();
+    auto& panel = editor->getMainComponent();
+    auto& params = product.processor.getParamManager();
+    for (auto _ : state)
+        for (int index = 0; index < KVP.numParameters; ++index)
+            panel.uiStateChanged (index, params[index]->getValue(), FROM_HOST);
+}
 } // namespace
 
 BENCHMARK (LumbraEditorOpen)->Unit (benchmark::kMillisecond);
 BENCHMARK (LumbraEditorIdleTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (LumbraUiStateIdlePoll)->Unit (benchmark::kNanosecond);
+BENCHMARK (LumbraPanelReportsEveryParameter)->Unit (benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 // Lumbra's editor as the processor builds it, at every interface scale: the toolbar strip as
-// opened, with Delta switched on and with Theme lit, and the whole window.
+// opened, with Delta switched on and with Theme lit, the whole window, and the window once the
+// host has switched to L/R, selected the Target curve and switched Active off (every control
+// bypassed).
 
 #include "Gallery.h"
 #include "KVP.h"
@@ -47,6 +49,16 @@ juce::Image drawProductEditor (float scale)
         canvas.add ("the window: " + juce::String (window.getWidth()) + " x " + juce::String (window.getHeight()),
                     window.getWidth(), window.getHeight(),
                     [window] (juce::Graphics& g) { g.drawImageAt (window, 0, 0); });
+
+        // The panel's fades run on timers: the message loop runs until they are over.
+        processor.getParameters()[KVP.ch_mode]->setValue (0.0f);
+        processor.getParameters()[KVP.curve_selection]->setValue (1.0f);
+        processor.getParameters()[KVP.active]->setValue (0.0f);
+        editor->timerCallback();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (700);
+        const auto bypassed = editor->createComponentSnapshot (editor->getLocalBounds(), true);
+        canvas.add ("L/R, Target curve, Active off (from the host)", bypassed.getWidth(), bypassed.getHeight(),
+                    [bypassed] (juce::Graphics& g) { g.drawImageAt (bypassed, 0, 0); });
         editor.reset();
     }
     return canvas.finish();

@@ -70,6 +70,9 @@ public:
     void reset() {}
 
     float getRotaryAngle() const { return rotaryAngle; }
+    /** The asset angles set by setRotaryParameters, in degrees. */
+    float getRotaryStart() const { return rotaryStart; }
+    float getRotaryEnd() const { return rotaryEnd; }
     float getLinearPosition() const { return linearPosition; }
     float getFontSize() const { return fontSize; }
 

@@ -165,15 +165,41 @@ void KV_Lumbra_Assets::init()
     using namespace KV;
 
     const PanelButton panelButtons[] = {
-        {"button_active", &KV_Lumbra_Assets::button_active, "button_rect_big_", {{RED_DARK, C::accent_dark}}, {{RED, C::accent}}},
-        {"button_lr", &KV_Lumbra_Assets::button_lr, "button_lr_",
-         {{GREEN_DARK, C::lr_left_dark}, {RED_DARK, C::lr_right_dark}}, {{GREEN, C::lr_left}, {RED, C::lr_right}}},
-        {"button_ms", &KV_Lumbra_Assets::button_ms, "button_ms_",
-         {{BLUE_DARK, C::ms_mid_dark}, {PURPLE_DARK, C::ms_side_dark}}, {{BLUE, C::ms_mid}, {PURPLE, C::ms_side}}},
-        {"button_timing", &KV_Lumbra_Assets::button_timing, "button_rect_med_", {{RED_DARK, C::timing_dark}}, {{RED, C::timing}}},
-        {"button_depth", &KV_Lumbra_Assets::button_depth, "button_rect_med_", {{RED_DARK, C::depth_dark}}, {{RED, C::depth}}},
-        {"button_target", &KV_Lumbra_Assets::button_target, "button_rect_med_", {{RED_DARK, C::target_dark}}, {{RED, C::target}}},
-        {"button_vovozad", &KV_Lumbra_Assets::button_vovozad, "button_round_tiny_", {{RED_DARK, C::vovozad_dark}}, {{RED, C::vovozad}}},
+        {"button_active",
+         &KV_Lumbra_Assets::button_active,
+         "button_rect_big_",
+         {{RED_DARK, C::accent_dark}},
+         {{RED, C::accent}}},
+        {"button_lr",
+         &KV_Lumbra_Assets::button_lr,
+         "button_lr_",
+         {{GREEN_DARK, C::lr_left_dark}, {RED_DARK, C::lr_right_dark}},
+         {{GREEN, C::lr_left}, {RED, C::lr_right}}},
+        {"button_ms",
+         &KV_Lumbra_Assets::button_ms,
+         "button_ms_",
+         {{BLUE_DARK, C::ms_mid_dark}, {PURPLE_DARK, C::ms_side_dark}},
+         {{BLUE, C::ms_mid}, {PURPLE, C::ms_side}}},
+        {"button_timing",
+         &KV_Lumbra_Assets::button_timing,
+         "button_rect_med_",
+         {{RED_DARK, C::timing_dark}},
+         {{RED, C::timing}}},
+        {"button_depth",
+         &KV_Lumbra_Assets::button_depth,
+         "button_rect_med_",
+         {{RED_DARK, C::depth_dark}},
+         {{RED, C::depth}}},
+        {"button_target",
+         &KV_Lumbra_Assets::button_target,
+         "button_rect_med_",
+         {{RED_DARK, C::target_dark}},
+         {{RED, C::target}}},
+        {"button_vovozad",
+         &KV_Lumbra_Assets::button_vovozad,
+         "button_round_tiny_",
+         {{RED_DARK, C::vovozad_dark}},
+         {{RED, C::vovozad}}},
         {"button_pre", &KV_Lumbra_Assets::button_pre, "button_pre_", {{RED_DARK, C::accent_dark}}, {{RED, C::accent}}},
     };
     for (const auto& b : panelButtons)
@@ -188,32 +214,61 @@ void KV_Lumbra_Assets::init()
     for (const auto& [name, handle, prefix] : toolbarButtons)
     {
         const Svg off (juce::String (prefix) + "off_svg"), on (juce::String (prefix) + "on_svg");
-        this->*handle = manager.createToolbarButtonAsset_2 (name, off.data, off.size, "", on.data, on.size, "",
-                                                            placeholdersOf (toolbarColours()),
-                                                            slotsOf (toolbarColours()), 0.5f);
+        this->*handle =
+            manager.createToolbarButtonAsset_2 (name, off.data, off.size, "", on.data, on.size, "",
+                                                placeholdersOf (toolbarColours()), slotsOf (toolbarColours()), 0.5f);
     }
 
     // The curve labels: one stack per curve (top) and per channel mode (bottom).
-    text_curve_top = manager.createAsset (
-        "text_curve_top", {{textLayer ("text_depth_curve_svg", {{YELLOW, C::depth}})},
-                           {textLayer ("text_timing_curve_svg", {{BLUE, C::timing}})},
-                           {textLayer ("text_target_curve_lr_svg", {{PURPLE, C::target}})},
-                           {textLayer ("text_target_curve_ms_svg", {{PURPLE, C::target}})}});
+    text_curve_top =
+        manager.createAsset ("text_curve_top", {{textLayer ("text_depth_curve_svg", {{YELLOW, C::depth}})},
+                                                {textLayer ("text_timing_curve_svg", {{BLUE, C::timing}})},
+                                                {textLayer ("text_target_curve_lr_svg", {{PURPLE, C::target}})},
+                                                {textLayer ("text_target_curve_ms_svg", {{PURPLE, C::target}})}});
     text_curve_bottom = manager.createAsset ("text_curve_bottom", {{textLayer ("text_db_svg", {{RED, C::accent}})},
                                                                    {textLayer ("text_r_svg", {{RED, C::accent}})}});
 
     const Knob knobs[] = {
-        {"slider_depth", &KV_Lumbra_Assets::slider_depth, "knob_big_", "knob_big_0_svg",
+        {"slider_depth",
+         &KV_Lumbra_Assets::slider_depth,
+         "knob_big_",
+         "knob_big_0_svg",
          {{REPLACE1, C::depth_scale_1}, {REPLACE2, C::depth_scale_2}, {REPLACE3, C::depth_scale_3}},
-         C::depth_dark, C::depth_lit_1, C::depth_lit_2},
-        {"slider_timing", &KV_Lumbra_Assets::slider_timing, "knob_small_", "knob_small_11_270_0_svg",
-         {{REPLACE1, C::timing_dark}}, C::timing_dark, C::timing_lit_1, C::timing_lit_2},
-        {"slider_target", &KV_Lumbra_Assets::slider_target, "knob_small_", "knob_small_11_270_0_svg",
-         {{REPLACE1, C::target_dark}}, C::target_dark, C::target_lit_1, C::target_lit_2},
-        {"slider_bands", &KV_Lumbra_Assets::slider_bands, "knob_medium_", "knob_medium_0_svg",
-         {{REPLACE1, C::bands_dark}}, C::bands_dark, C::bands_lit_1, C::bands_lit_2},
-        {"slider_vovozad", &KV_Lumbra_Assets::slider_vovozad, "knob_small_", "knob_small_11_270_0_svg",
-         {{REPLACE1, C::vovozad_dark}}, C::vovozad_dark, C::vovozad_lit_1, C::vovozad_lit_2},
+         C::depth_dark,
+         C::depth_lit_1,
+         C::depth_lit_2},
+        {"slider_timing",
+         &KV_Lumbra_Assets::slider_timing,
+         "knob_small_",
+         "knob_small_11_270_0_svg",
+         {{REPLACE1, C::timing_dark}},
+         C::timing_dark,
+         C::timing_lit_1,
+         C::timing_lit_2},
+        {"slider_target",
+         &KV_Lumbra_Assets::slider_target,
+         "knob_small_",
+         "knob_small_11_270_0_svg",
+         {{REPLACE1, C::target_dark}},
+         C::target_dark,
+         C::target_lit_1,
+         C::target_lit_2},
+        {"slider_bands",
+         &KV_Lumbra_Assets::slider_bands,
+         "knob_medium_",
+         "knob_medium_0_svg",
+         {{REPLACE1, C::bands_dark}},
+         C::bands_dark,
+         C::bands_lit_1,
+         C::bands_lit_2},
+        {"slider_vovozad",
+         &KV_Lumbra_Assets::slider_vovozad,
+         "knob_small_",
+         "knob_small_11_270_0_svg",
+         {{REPLACE1, C::vovozad_dark}},
+         C::vovozad_dark,
+         C::vovozad_lit_1,
+         C::vovozad_lit_2},
     };
     for (const auto& k : knobs)
     {
@@ -231,9 +286,9 @@ void KV_Lumbra_Assets::init()
     // Every asset but the toolbar buttons has a rectangle of its name on the panel; every asset
     // but the sidechain button, which no control shows, follows the theme.
     std::shared_ptr<KV_Asset>* all[] = {
-        &slider_target, &slider_timing,     &slider_bands,   &slider_depth,  &slider_vovozad, &button_ms,
-        &button_lr,     &button_pre,        &text_curve_bottom, &text_curve_top, &button_timing, &button_target,
-        &button_depth,  &button_active,     &button_vovozad, &button_delta,  &button_sidechain, &button_theme,
+        &slider_target, &slider_timing, &slider_bands,      &slider_depth,   &slider_vovozad,   &button_ms,
+        &button_lr,     &button_pre,    &text_curve_bottom, &text_curve_top, &button_timing,    &button_target,
+        &button_depth,  &button_active, &button_vovozad,    &button_delta,   &button_sidechain, &button_theme,
     };
     m_themed_assets.clear();
     for (auto* handle : all)

@@ -1,52 +1,121 @@
 #pragma once
 
 #include "KV_Lumbra_Assets.h"
-#include "KV_UI_State.h"
+#include "KV_MainComponentBase.h"
 #include "PluginProcessor.h"
-#include "widgets/BetterSlider.h"
+#include "curves/KV_Drag_Component_Base.h"
 
-/** The panel below the editor's toolbar: the correction display and its controls. For now an
-    empty component of the panel's size that holds the editor's references: while it holds the
-    processor it tells the display hand-over that a display listens (the algorithms compute
-    display curves only then), and it is the UI-state watcher's first listener, so it hears of
-    every parameter change before the editor base. Its knobs, buttons, plot and curve editors
-    come later; so do its sliders (`getSliders`, empty) and the key steps.
+/** Lumbra's panel below the editor's toolbar: the five knobs (Depth, Bands/Octave, Timing,
+    Target, VoVozad), the Width slider, the two handle fields, the eight buttons (Active, L/R,
+    M/S, the three curve selectors, VoVozad, Width Pre), the three curve editors and the two
+    curve labels, over the panel artwork.
 
-    Costs: nothing is painted (the editor's black shows); message thread only. */
-class KV_Lumbra_Main_Component : public juce::Component, public KV_UI_State::Listener
+    Every control is bound to its parameter with its help texts; the keys are registered with
+    the key handler. Parameter values reach the panel only through the UI-state watcher
+    (`uiStateChanged`): buttons, bypassed looks, the channel mode's Target maps and snap lists,
+    the curve selection and the curve labels follow them, and sliders are set without
+    notification so that nothing echoes back. Edits leave only through the processor
+    (`setParameterNotifyingHost`), as undoable user edits the host is told of. A click on the
+    L/R or M/S button (also on the mode already active) mirrors the Target curve; a mode change
+    the host makes does not, so what the plug-in plays follows the host's data alone.
+
+    Painting: the background raster (see PanelBackground.h), then the display's plot and, in M/S
+    mode, its correlation meter (`paintPlot`, `paintCorrelationMeter`), with the curve editors
+    and the controls as children above.
+
+    Calling order (fixed by the editor): constructor, `setEditorRefs`, `init`, `setScale`; the
+    callbacks; `cleanup`; destructor.
+
+    Costs: `init` builds 97 sliders' bindings; a report is a short fixed sequence without
+    allocation but for a channel-mode change (new Target maps and snap lists). The background
+    is parsed on the first non-empty layout and rasterised once per size. Message thread only. */
+class KV_Lumbra_Main_Component : public KV_MainComponentBase<KV_Lumbra_Main_Component>
 {
 public:
     explicit KV_Lumbra_Main_Component (KV_Lumbra_Assets& assets);
     ~KV_Lumbra_Main_Component() override;
 
-    /** Takes the editor's references: the display starts listening and the panel becomes a
-        listener of the watcher. */
-    void setEditorRefs (UberParamManager* manager, LumbraProcessor* processor, KV_UI_State* uiState);
-    /** Builds the controls (none yet). */
-    void init() {}
-    /** Lets go of the references: the display stops listening, the watcher loses the panel. */
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Drags also select the curve of a master knob and track `m_master_knob_dragging`. */
+    void sliderDragStarted (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
+
+    /** Stores the scale and passes it to every control, label and curve editor. */
+    void setScale (float scale) override;
+
+    void buttonClicked (juce::Button* button) override;
+    void uiStateChanged (int index, double value, unsigned int reasons) override;
+
+    /** Takes the editor's references: the panel listens to the watcher, the display bridge
+        starts publishing. */
+    void setEditorRefs (UberParamManager* paramManager, LumbraProcessor* processor, KV_UI_State* uiState);
+    /** Binds and adds every control, registers the keys, starts the 60 Hz timer. */
+    void init();
+    /** Stops the timer, lets go of the parameter manager and the processor; the display bridge
+        stops publishing. */
     void cleanup();
 
-    /** The interface scale; the controls will follow it. */
-    void setScale (float s) { m_scale = s; }
-    float getScale() const { return m_scale; }
+    /** The display's work on each tick (after the focus tracking); nothing yet. */
+    void timerCallbackDerived() {}
+    /** The display's value mapping for the channel mode; nothing yet. */
+    void updatePxMapping() {}
+    /** Parses the background (once) and invalidates its raster; repaints. */
+    void renderSvgBackground();
+    /** The display's difference plot and correlation meter, painted over the background;
+        nothing yet. */
+    void paintPlot (juce::Graphics&) {}
+    void paintCorrelationMeter (juce::Graphics&) {}
 
-    /** Parameter changes; nothing shows them yet. */
-    void uiStateChanged (int, double, unsigned int) override {}
+    /** Sliders of a master knob (its rotary slider or value box). */
+    bool isDepthSlider (const juce::Slider* slider) const { return owns (m_depth_knob, slider); }
+    bool isTimingSlider (const juce::Slider* slider) const { return owns (m_timing_knob, slider); }
+    bool isTargetSlider (const juce::Slider* slider) const { return owns (m_target_knob, slider); }
 
-    /** The panel's parameter sliders, for the editor's slider list. */
-    const juce::Array<BetterSlider*>& getSliders() const { return m_sliders; }
+    float getScale() const { return scale; }
 
-    /** Set while the "Shortcuts" dialog is open: keys go to the dialog, not to the panel. */
-    bool m_dialog_open = false;
+    KV_Slider m_depth_knob;
+    KV_Slider m_width_slider;
+    KV_Slider m_handle_freq_field;
+    KV_Slider m_handle_value_field;
+    KV_Slider m_bands_knob;
+    KV_Slider m_timing_knob;
+    KV_Slider m_target_knob;
+    KV_Slider m_vovozad_knob;
+    KV_Button m_active_button;
+    KV_Button m_lr_button;
+    KV_Button m_ms_button;
+    KV_Button m_depth_curve_button;
+    KV_Button m_timing_curve_button;
+    KV_Button m_target_curve_button;
+    KV_Button m_vovozad_button;
+    KV_Button m_width_pre_button;
+    KV_Lumbra_Timing_Drag_Component m_timing_editor;
+    KV_Lumbra_Depth_Drag_Component m_depth_editor;
+    KV_Lumbra_Target_Drag_Component m_target_editor;
+    /** Not owned; set from `setEditorRefs` to `cleanup`. */
+    LumbraProcessor* m_processor = nullptr;
+    /** From the start to the end of a drag on a master knob's slider. */
+    bool m_master_knob_dragging = false;
+    KV_Lumbra_Assets* m_assets;
 
 private:
-    KV_Lumbra_Assets& m_assets;
-    UberParamManager* m_manager = nullptr;
-    LumbraProcessor* m_processor = nullptr;
-    KV_UI_State* m_ui_state = nullptr;
-    juce::Array<BetterSlider*> m_sliders;
-    float m_scale = -1.0f;
+    static bool owns (const KV_Slider& control, const juce::Slider* slider);
+    /** The display bridge's listening flag (when there is a processor with a bridge). */
+    void setDisplayListening (bool listening);
+    /** Help texts of every control. */
+    void setHelpTexts();
+    /** The key registrations, in matching order. */
+    void registerKeys();
+    /** Writes a parameter as a host-notified user edit, from its logical value. */
+    void setLogical (int index, double value);
+
+    void channelModeChanged (float value, unsigned int reasons);
+    void curveSelectionChanged (float value);
+    void applyTargetMaps (bool msMode);
+    void updateVovozadLook();
+    void selectCurveLines (int selected);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KV_Lumbra_Main_Component)
 };

@@ -2,7 +2,6 @@
 
 #include "KVP.h"
 
-
 namespace
 {
 constexpr const char* DELTA_TITLE = "Delta Mode";
@@ -47,7 +46,9 @@ LumbraEditor::LumbraEditor (LumbraProcessor* processor)
     m_main_component.setEditorRefs (m_uber, processor, &m_ui_state);
     m_ui_state.addListener (this);
     m_main_component.init();
-    m_sliders.addArray (m_main_component.getSliders());
+    for (auto* slider : m_main_component.m_all_sliders)
+        if (auto* bound = dynamic_cast<BetterSlider*> (slider))
+            m_sliders.add (bound);
     addAndMakeVisible (m_main_component);
 
     m_extra_button_1.setAsset (m_assets.button_delta);

@@ -25,12 +25,13 @@ const juce::Rectangle<int> TOOLBAR_BUTTONS (513, 5, 95, 18);
 
 // What a picture of the editor shows: its size, the colours of the toolbar strip, how much of
 // the vector buttons' area at the toolbar's right end is drawn (not black), and how much of the
-// picture is the editor's black.
+// panel below the toolbar is drawn (not the editor's black) in how many colours.
 struct Census
 {
     int width = 0, height = 0;
     size_t toolbarColours = 0;
-    int buttonPixels = 0, drawnButtonPixels = 0, pixels = 0, black = 0;
+    size_t panelColours = 0;
+    int buttonPixels = 0, drawnButtonPixels = 0, panelPixels = 0, drawnPanelPixels = 0;
 };
 
 int px (int v, float scale) { return (int)std::floor ((float)v * scale + 0.5f); }
@@ -40,7 +41,7 @@ Census census (const juce::Image& image, float scale)
     Census c;
     c.width = image.getWidth();
     c.height = image.getHeight();
-    std::set<juce::uint32> toolbarColours;
+    std::set<juce::uint32> toolbarColours, panelColours;
     const juce::Rectangle<int> buttons (px (TOOLBAR_BUTTONS.getX(), scale), px (TOOLBAR_BUTTONS.getY(), scale),
                                         px (TOOLBAR_BUTTONS.getWidth(), scale),
                                         px (TOOLBAR_BUTTONS.getHeight(), scale));
@@ -49,10 +50,16 @@ Census census (const juce::Image& image, float scale)
         for (int x = 0; x < image.getWidth(); ++x)
         {
             const auto argb = image.getPixelAt (x, y).withAlpha (1.0f).getARGB();
-            ++c.pixels;
-            c.black += argb == 0xff000000u ? 1 : 0;
             if (y < px (TOOLBAR_HEIGHT, scale))
+            {
                 toolbarColours.insert (argb);
+            }
+            else
+            {
+                ++c.panelPixels;
+                c.drawnPanelPixels += argb != 0xff000000u ? 1 : 0;
+                panelColours.insert (argb);
+            }
             if (buttons.contains (x, y))
             {
                 ++c.buttonPixels;
@@ -61,6 +68,7 @@ Census census (const juce::Image& image, float scale)
         }
     }
     c.toolbarColours = toolbarColours.size();
+    c.panelColours = panelColours.size();
     return c;
 }
 
@@ -68,7 +76,8 @@ bool looksRight (const Census& c, float scale)
 {
     return c.width == px (EDITOR_WIDTH, scale) &&
            c.height == px (EDITOR_HEIGHT - TOOLBAR_HEIGHT, scale) + px (TOOLBAR_HEIGHT, scale) &&
-           c.toolbarColours > 30 && c.drawnButtonPixels > c.buttonPixels * 9 / 10 && c.black > c.pixels / 2;
+           c.toolbarColours > 30 && c.drawnButtonPixels > c.buttonPixels * 9 / 10 &&
+           c.drawnPanelPixels > c.panelPixels * 9 / 10 && c.panelColours > 200;
 }
 
 void expectTheEditorsPixels (const juce::Image& image, float scale = 1.0f)
@@ -79,7 +88,8 @@ void expectTheEditorsPixels (const juce::Image& image, float scale = 1.0f)
     EXPECT_EQ (c.height, px (EDITOR_HEIGHT - TOOLBAR_HEIGHT, scale) + px (TOOLBAR_HEIGHT, scale));
     EXPECT_GT (c.toolbarColours, 30u);
     EXPECT_GT (c.drawnButtonPixels, c.buttonPixels * 9 / 10) << "the toolbar buttons at their places";
-    EXPECT_GT (c.black, c.pixels / 2) << "the editor's background";
+    EXPECT_GT (c.drawnPanelPixels, c.panelPixels * 9 / 10) << "the panel's artwork below the toolbar";
+    EXPECT_GT (c.panelColours, 200u) << "the panel's artwork and controls";
 }
 
 // The window's picture once the plug-in has painted it at that scale (a resized window may

@@ -1,0 +1,227 @@
+// The panel's reactions: parameter reports from the watcher, button clicks and slider drags.
+
+#include "KVP.h"
+#include "KV_Lumbra_Main_Component.h"
+
+namespace
+{
+// Fade times, in ms.
+constexpr int BYPASS_MS = 200;
+constexpr float TITLE_FADE_MS = 300.0f;
+
+// Stacks of the curve title: Depth, Timing, Target in L/R, Target in M/S.
+constexpr int TITLE_TARGET_LR = 2;
+constexpr int TITLE_TARGET_MS = 3;
+
+// The Target value parameters' maps and snap lists per channel mode (dB at knob positions).
+const juce::String& targetPositions()
+{
+    static const juce::String text ("0.0, 0.25, 0.5, 0.75, 0.875, 1.0");
+    return text;
+}
+const juce::String& targetValues (bool msMode)
+{
+    static const juce::String lr ("0, 3, 6, 9, 20, 90"), ms ("0, 2.2, 4.8, 8.5, 20, 90");
+    return msMode ? ms : lr;
+}
+const juce::String& targetSnaps (bool msMode)
+{
+    static const juce::String lr ("0,1,2,3,4.5,6,9,20,40,60,90"),
+        ms ("0,0.5,1,1.5,2,2.2,3,4,4.8,6,8.5,12,16,20,30,40,60,90");
+    return msMode ? ms : lr;
+}
+} // namespace
+
+//==============================================================================
+// Parameter reports
+
+void KV_Lumbra_Main_Component::uiStateChanged (int index, double, unsigned int reasons)
+{
+    auto* manager = m_param_manager;
+    auto* parameter = manager != nullptr ? (*manager->paramManager)[index] : nullptr;
+    if (parameter == nullptr)
+        return;
+    const auto v = (float)parameter->getValue();
+    const auto n = parameter->getNormalizedValue();
+
+    if (index == KVP.active)
+    {
+        const int a = (int)v;
+        m_active_button.setValue ((float)a);
+        const bool off = a != 1;
+        for (auto* control : m_sliders)
+            control->setBypass (off, BYPASS_MS);
+        for (auto* button : m_buttons)
+            button->setBypass (off, BYPASS_MS);
+    }
+    else if (index == KVP.ch_mode)
+    {
+        channelModeChanged (v, reasons);
+    }
+    else if (index == KVP.curve_selection)
+    {
+        curveSelectionChanged (v);
+    }
+    else
+    {
+        for (auto* button : m_buttons)
+            if (button->getParamIndex() == index)
+                button->setValue (v);
+    }
+
+    // The curve editors own their parameters (the master knobs included); every other slider
+    // follows without notification, so nothing is sent back.
+    if (m_depth_editor.m_watched_params.count (index) != 0)
+        m_depth_editor.parameterChanged (index, n, reasons);
+    else if (m_timing_editor.m_watched_params.count (index) != 0)
+        m_timing_editor.parameterChanged (index, n, reasons);
+    else if (m_target_editor.m_watched_params.count (index) != 0)
+        m_target_editor.parameterChanged (index, n, reasons);
+    else
+        for (auto* slider : m_all_sliders)
+            if (auto* bound = dynamic_cast<BetterSlider*> (slider);
+                bound != nullptr && bound->getParameterIndex() == index)
+                bound->setValue (bound->snapValue (n, juce::Slider::notDragging), juce::dontSendNotification);
+
+    updateVovozadLook();
+}
+
+void KV_Lumbra_Main_Component::updateVovozadLook()
+{
+    auto* manager = m_param_manager;
+    const bool lrMode = manager->getValue (KVP.ch_mode) == 0.0;
+    const bool inactive = manager->getValue (KVP.active) == 0.0;
+    if (lrMode || inactive)
+    {
+        m_vovozad_button.setBypass (true, BYPASS_MS);
+        m_vovozad_knob.setBypass (true, BYPASS_MS);
+        return;
+    }
+    m_vovozad_button.setBypass (false, BYPASS_MS);
+    m_vovozad_knob.setBypass (manager->getValue (KVP.vovozad_active) == 0.0, BYPASS_MS);
+}
+
+void KV_Lumbra_Main_Component::channelModeChanged (float v, unsigned int reasons)
+{
+    m_channel_mode = (int)v;
+    updatePxMapping();
+
+    // A click on L/R or M/S (also on the mode already active) mirrors the Target curve and gives
+    // the Target values the new mode's scale. A mode change from the host, a state or a preset
+    // leaves the Target parameters as they are: the host's data alone decides what plays (its
+    // automation and its project), with the editor open or closed.
+    const bool byUser = (reasons & FROM_UI) != 0 && m_processor != nullptr;
+    if (byUser)
+        for (const int band : KVP.bandTargetValue)
+            m_processor->setParameterNotifyingHost (
+                band, 1.0f - (*m_param_manager->paramManager)[band]->getNormalizedValue());
+
+    const bool msMode = v != 0.0f;
+    m_lr_button.setValue (msMode ? 0.0f : 1.0f);
+    m_ms_button.setValue (msMode ? 1.0f : 0.0f);
+    if (auto& bottom = m_assets->text_curve_bottom)
+        bottom->setStack (msMode ? 1 : 0, true);
+    m_target_editor.setPlotMode (msMode ? 1 : 2);
+    m_target_editor.deselectAllHandles();
+    if (m_param_manager->getValue (KVP.curve_selection) == 2.0)
+        if (auto& top = m_assets->text_curve_top)
+            top->crossFadeToStack (msMode ? TITLE_TARGET_MS : TITLE_TARGET_LR, TITLE_FADE_MS);
+    if (byUser)
+        applyTargetMaps (msMode);
+}
+
+void KV_Lumbra_Main_Component::applyTargetMaps (bool msMode)
+{
+    auto apply = [this, msMode] (int index)
+    {
+        m_param_manager->setInterpolationMap (index, targetValues (msMode), targetPositions(), false);
+        m_param_manager->setSnapValues (index, targetSnaps (msMode), true);
+    };
+    apply (KVP.target);
+    for (const int band : KVP.bandTargetValue)
+        apply (band);
+}
+
+void KV_Lumbra_Main_Component::curveSelectionChanged (float v)
+{
+    for (auto* button : {&m_depth_curve_button, &m_timing_curve_button, &m_target_curve_button})
+        button->setValue (v);
+    const int selected = (int)v;
+    if ((float)selected != v || selected < 0 || selected > 2)
+        return;
+
+    juce::Component* editors[] = {&m_depth_editor, &m_timing_editor, &m_target_editor};
+    editors[selected]->toFront (true);
+    selectCurveLines (selected);
+    int title = selected;
+    if (selected == 2)
+        title = m_param_manager->getValue (KVP.ch_mode) == 0.0 ? TITLE_TARGET_LR : TITLE_TARGET_MS;
+    if (auto& top = m_assets->text_curve_top)
+        top->crossFadeToStack (title, TITLE_FADE_MS);
+}
+
+void KV_Lumbra_Main_Component::selectCurveLines (int selected)
+{
+    m_depth_editor.showCurveLine (selected == 0);
+    m_timing_editor.showCurveLine (selected == 1);
+    m_target_editor.showCurveLine (selected == 2);
+}
+
+//==============================================================================
+// Clicks
+
+void KV_Lumbra_Main_Component::setLogical (int index, double value)
+{
+    if (m_processor == nullptr || m_param_manager == nullptr)
+        return;
+    if (auto* parameter = (*m_param_manager->paramManager)[index])
+        m_processor->setParameterNotifyingHost (index, parameter->logicalToNormalized (value));
+}
+
+void KV_Lumbra_Main_Component::buttonClicked (juce::Button* button)
+{
+    if (button == &m_lr_button)
+        setLogical (KVP.ch_mode, 0.0);
+    else if (button == &m_ms_button)
+        setLogical (KVP.ch_mode, 1.0);
+    else if (button == &m_depth_curve_button || button == &m_timing_curve_button || button == &m_target_curve_button)
+    {
+        const int selected = button == &m_depth_curve_button ? 0 : button == &m_timing_curve_button ? 1 : 2;
+        setLogical (KVP.curve_selection, selected);
+        selectCurveLines (selected);
+    }
+    else if (button == &m_active_button)
+        setLogical (KVP.active, m_active_button.toggleState());
+    else
+        for (auto* own : m_buttons)
+            if (own == button)
+                setLogical (own->getParamIndex(), own->toggleState());
+}
+
+//==============================================================================
+// Drags
+
+void KV_Lumbra_Main_Component::sliderDragStarted (juce::Slider* slider)
+{
+    const bool depth = isDepthSlider (slider), timing = isTimingSlider (slider), target = isTargetSlider (slider);
+    if (depth || timing || target)
+    {
+        m_master_knob_dragging = true;
+        setLogical (KVP.curve_selection, depth ? 0 : timing ? 1 : 2);
+        // The knob moves the whole curve: no handle stays selected, the fields hide.
+        if (depth && m_depth_editor.hasHandles())
+            m_depth_editor.deselectAllHandles();
+        else if (timing && m_timing_editor.hasHandles())
+            m_timing_editor.deselectAllHandles();
+        else if (target && m_target_editor.hasHandles())
+            m_target_editor.deselectAllHandles();
+    }
+    KV_MainComponentBase::sliderDragStarted (slider);
+}
+
+void KV_Lumbra_Main_Component::sliderDragEnded (juce::Slider* slider)
+{
+    if (isDepthSlider (slider) || isTimingSlider (slider) || isTargetSlider (slider))
+        m_master_knob_dragging = false;
+    KV_MainComponentBase::sliderDragEnded (slider);
+}

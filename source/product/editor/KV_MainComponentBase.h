@@ -1,0 +1,183 @@
+#pragma once
+
+#include "KV_Geometry.h"
+#include "KV_UI_State.h"
+#include "assets/KV_Asset.h"
+#include "buttons/KV_Button.h"
+#include "shortcuts/KV_ModifierKeyHandler.h"
+#include "sliders/KV_Slider.h"
+#include "toolbar/QuorvaneLabsEditor.h"
+#include "widgets/BetterSlider.h"
+
+#include <memory>
+
+/** The generic base of a product's panel (the component below the editor's toolbar); the
+    product passes its panel class as `P` (`class KV_Lumbra_Main_Component : public
+    KV_MainComponentBase<KV_Lumbra_Main_Component>`).
+
+    It holds the panel's control lists (`m_sliders`, `m_buttons`, and `m_all_sliders`: every
+    parameter slider whose edits it forwards), the key handler with its focus flags, the
+    references to the parameter manager and the watcher, and the background storage. It turns
+    every value change of a listed slider into a host-notified user edit
+    (`setParameterNotifyingHost` of P's `m_processor`) and every drag into one host gesture
+    around an undo gesture; a left or middle press takes the keyboard focus; a right press posts
+    the editor's right-click menu ("Shortcuts..." and a separator before the editor's items),
+    holding the editor weakly. Its 60 Hz timer runs the focus tracking, then P's
+    `timerCallbackDerived`.
+
+    P supplies `buttonClicked`, `uiStateChanged`, `timerCallbackDerived` and `m_processor`.
+
+    Costs: a slider notification is a linear search of `m_all_sliders` (97 entries in this
+    product) and one parameter write; nothing else runs unless the product asks. Message thread
+    only. */
+template <class P>
+class KV_MainComponentBase : public juce::Component,
+                             public KV_Geometry,
+                             public juce::Timer,
+                             public juce::Button::Listener,
+                             public juce::Slider::Listener,
+                             public KV_UI_State::Listener,
+                             public KV_Asset::Listener
+{
+public:
+    /** The right-click menu's own item. */
+    static constexpr int SHORTCUTS_MENU_ID = 9001;
+
+    KV_MainComponentBase() = default;
+
+    ~KV_MainComponentBase() override
+    {
+        if (m_ui_state != nullptr)
+            m_ui_state->removeListener (this);
+        stopTimer();
+        setLookAndFeel (nullptr);
+        m_background_image = {};
+        m_background_drawable.reset();
+        m_sliders.clear();
+        m_buttons.clear();
+        m_all_sliders.clear();
+    }
+
+    //==============================================================================
+    /** A value change of a listed slider: its parameter takes the slider's value (normalised)
+        as a user edit that the host is told of. Other sliders are ignored. */
+    void sliderValueChanged (juce::Slider* slider) override
+    {
+        const int p = parameterIndexOf (slider);
+        if (p >= 0 && processor() != nullptr)
+            processor()->setParameterNotifyingHost (p, (float)slider->getValue());
+    }
+
+    /** The start of a drag of a listed slider: a host gesture, then an undo gesture. */
+    void sliderDragStarted (juce::Slider* slider) override
+    {
+        const int p = parameterIndexOf (slider);
+        if (p < 0 || processor() == nullptr)
+            return;
+        processor()->beginParameterChangeGesture (p);
+        if (m_param_manager != nullptr)
+            m_param_manager->touchParameterFromUI (p);
+        m_slider_dragging = true;
+    }
+
+    /** The end of a drag of a listed slider: the undo gesture, then the host gesture end. */
+    void sliderDragEnded (juce::Slider* slider) override
+    {
+        const int p = parameterIndexOf (slider);
+        if (p < 0 || processor() == nullptr)
+            return;
+        if (m_param_manager != nullptr)
+            m_param_manager->releaseParameterFromUI (p);
+        processor()->endParameterChangeGesture (p);
+        m_slider_dragging = false;
+    }
+
+    /** A panel asset changed its look: the whole panel repaints. */
+    void assetNeedsRepaint (KV_Asset*) override { repaint(); }
+
+    /** Focus tracking, then the product's display update. */
+    void timerCallback() override
+    {
+        focusTrackingTick();
+        static_cast<P*> (this)->timerCallbackDerived();
+    }
+
+    /** Left or middle button: the panel takes the keyboard focus. Right button: the editor's
+        right-click menu, posted (see the class notes); the focus stays. */
+    void mouseDown (const juce::MouseEvent& event) override
+    {
+        if (!event.mods.isRightButtonDown())
+        {
+            grabKeyboardFocus();
+            return;
+        }
+        auto* editor = findParentComponentOfClass<QuorvaneLabsEditor>();
+        if (editor == nullptr)
+            return;
+        juce::MessageManager::callAsync (
+            [weak = juce::Component::SafePointer<QuorvaneLabsEditor> (editor)]
+            {
+                if (auto* e = weak.getComponent())
+                    e->showGlobalContextMenu (menuEventFor (*e), buildContextMenu());
+            });
+    }
+
+    /** One step of keyboard focus tracking (the shortcut handling); nothing yet. */
+    void focusTrackingTick() {}
+
+    /** "Shortcuts..." and a separator: the items the panel's menu shows before the editor's. */
+    static juce::PopupMenu buildContextMenu()
+    {
+        juce::PopupMenu menu;
+        menu.addItem (SHORTCUTS_MENU_ID, "Shortcuts...", true, false);
+        menu.addSeparator();
+        return menu;
+    }
+
+    //==============================================================================
+    KV_ModifierKeyHandler m_key_handler;
+    bool m_focus_frame_shown = false;
+    bool m_show_focus = false;
+    bool m_mouse_focus = true;
+    /** Set while the editor's "Shortcuts" or "Settings" dialog is open. */
+    bool m_dialog_open = false;
+    /** Between the start and the end of a drag of a slider of `m_all_sliders`. */
+    bool m_slider_dragging = false;
+    /** The product's slider controls and buttons (not owned). */
+    juce::Array<KV_Slider*> m_sliders;
+    juce::Array<KV_Button*> m_buttons;
+    /** Every parameter slider whose edits the panel forwards (not owned). */
+    juce::Array<juce::Slider*> m_all_sliders;
+    UberParamManager* m_param_manager = nullptr;
+    KV_UI_State* m_ui_state = nullptr;
+    /** The vector background, made on first use, and its raster. */
+    std::unique_ptr<juce::Drawable> m_background_drawable;
+    juce::Image m_background_image;
+    /** 0 in L/R mode, 1 in M/S mode. */
+    int m_channel_mode = 0;
+
+protected:
+    /** The parameter index of a listed slider; -1 for a slider that is not listed. */
+    int parameterIndexOf (juce::Slider* slider) const
+    {
+        if (!m_all_sliders.contains (slider))
+            return -1;
+        auto* bound = dynamic_cast<BetterSlider*> (slider);
+        return bound != nullptr ? bound->getParameterIndex() : -1;
+    }
+
+private:
+    auto* processor() { return static_cast<P*> (this)->m_processor; }
+
+    /** A plain press at the editor's origin from the main mouse source, made now. */
+    static juce::MouseEvent menuEventFor (juce::Component& editor)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys(), 0.0f,
+                                 juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                                 juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &editor,
+                                 &editor, now, {}, now, 1, false);
+    }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KV_MainComponentBase)
+};
