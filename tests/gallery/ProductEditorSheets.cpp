@@ -6,7 +6,7 @@
 // would be on a screen around the editor.
 
 #include "Gallery.h"
-#include "HeadlessPeer.h"
+#include "HelpEnvironment.h"
 #include "KVP.h"
 #include "LumbraEditor.h"
 #include "TemporaryHome.h"
@@ -82,17 +82,9 @@ juce::Image drawHelpMode (float scale)
     auto editor = openEditor (processor, scale);
 
     // The editor at (300, 200) of a large screen; its screen coordinates are its position's.
-    const juce::Rectangle<int> screen (0, 0, 2600, 1800);
     editor->setTopLeftPosition (300, 200);
     juce::Point<int> pointer;
-    KV_HelpOverlay::Environment env;
-    env.windowHasFocus = [] { return true; };
-    env.clickCounter = [] { return 0; };
-    env.pointerOnScreen = [&pointer] { return pointer; };
-    env.isDragging = [] { return false; };
-    env.tipPeer = [] (juce::Component& c, int flags) { return new lumbra_test::HeadlessPeer (c, flags); };
-    env.screenAreas = [screen] { return juce::RectangleList<int> (screen); };
-    editor->setHelpEnvironment (env);
+    editor->setHelpEnvironment (lumbra_test::fixedHelpEnvironment (pointer, true));
     editor->getShortcutOverlay().m_enabled = true; // the tips name the keys
     editor->buttonClicked (&editor->getHelpButton());
     auto& overlay = *editor->getKvHelpOverlay();

@@ -4,6 +4,7 @@
 // gives the focus on a bare server); the tip's window and the screen areas are the real ones.
 
 #include "BareXServer.h"
+#include "HelpEnvironment.h"
 #include "LumbraEditor.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,7 @@ TEST (HelpModeOnDisplay, TheTipIsAWindowBesideItsControlUntilHelpModeEnds)
     editor->setVisible (true);
 
     juce::Point<int> pointer;
-    KV_HelpOverlay::Environment env;
-    env.windowHasFocus = [] { return true; };
-    env.clickCounter = [] { return 0; };
-    env.pointerOnScreen = [&pointer] { return pointer; };
-    env.isDragging = [] { return false; };
-    editor->setHelpEnvironment (env);
+    editor->setHelpEnvironment (lumbra_test::fixedHelpEnvironment (pointer, false));
 
     for (int round = 0; round < 2; ++round)
     {

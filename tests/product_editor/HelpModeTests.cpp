@@ -3,7 +3,7 @@
 // every scale, and the tip of the control or area under the pointer shows. The desktop is
 // injected; the tip's window is headless and the poll is fired by hand.
 
-#include "HeadlessPeer.h"
+#include "HelpEnvironment.h"
 #include "KVP.h"
 #include "LumbraEditor.h"
 
@@ -26,13 +26,8 @@ struct HelpEditor
     HelpEditor()
     {
         editor.reset (dynamic_cast<LumbraEditor*> (processor->createEditor()));
-        KV_HelpOverlay::Environment env;
+        auto env = lumbra_test::fixedHelpEnvironment (pointer, true);
         env.windowHasFocus = [this] { return focus; };
-        env.clickCounter = [] { return 0; };
-        env.pointerOnScreen = [this] { return pointer; };
-        env.isDragging = [] { return false; };
-        env.tipPeer = [] (juce::Component& c, int flags) { return new lumbra_test::HeadlessPeer (c, flags); };
-        env.screenAreas = [] { return juce::RectangleList<int> ({0, 0, 4000, 3000}); };
         editor->setHelpEnvironment (env);
     }
 
