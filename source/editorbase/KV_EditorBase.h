@@ -3,12 +3,15 @@
 #include "KV_Screenshot.h"
 #include "KV_UI_State.h"
 #include "buttons/KV_Button.h"
+#include "help/KV_HelpOverlay.h"
 #include "shortcuts/KV_ShortcutOverlay.h"
 #include "sliders/KV_LookAndFeel.h"
 #include "toolbar/QuorvaneLabsEditor.h"
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 /** The generic editor layer between the maker's framework editor and a product's editor, which
     passes itself as `ProductEditor` (`class LumbraEditor : public KV_EditorBase<LumbraEditor>`).
@@ -27,10 +30,13 @@
       screenshots of the editor to the user's desktop ("Save Screenshot to Desktop").
 
     The product provides, through the template argument: `m_main_component` (a component with
-    `setScale (float)`; it takes the keyboard focus from the editor's background) and
-    `addExtraHelpAreas()`. The theme menu and theme application, the "Shortcuts" dialog
-    window, the panel's key handler and the help mode are hooks here (`applyThemeFromConfig`,
-    `valueChanged`, `showThemeMenu`, `showShortcutDialog`, `applyShortcuts`, `toggleKvHelp`);
+    `setScale (float)`; it takes the keyboard focus from the editor's background; its lists
+    `m_buttons` and `m_sliders` of controls with help), `m_assets.m_background_colour` and
+    `addExtraHelpAreas()`. The Help button switches help mode (`toggleKvHelp`, see
+    KV_HelpOverlay); the product refreshes it on every layout (`refreshHelpOverlay`). The theme
+    menu and theme application, the "Shortcuts" dialog window and the panel's key handler are
+    hooks here (`applyThemeFromConfig`, `valueChanged`, `showThemeMenu`, `showShortcutDialog`,
+    `applyShortcuts`);
     the Settings button opens the framework's settings dialog for now (`showKvSettings`).
 
     Costs: what the framework editor costs, plus one watcher poll per tick (see KV_UI_State) and
@@ -75,6 +81,8 @@ public:
     {
         // The product editor has let go of the watcher and the theme value already; the members
         // go in reverse order, the framework editor last (it stops the refresh thread first).
+        // The help overlay goes first, with its tip window.
+        m_help_overlay.reset();
         m_help_button.removeListener (this);
         m_settings_button.removeListener (this);
     }
@@ -196,8 +204,74 @@ public:
     /** Hook: the theme menu. Until it exists the menu counts as dismissed at once, which turns
         the Theme button off again. */
     void showThemeMenu() { m_theme_button.setValue (0.0f); }
-    /** Hook: help mode. */
-    void toggleKvHelp() {}
+    /** Switches help mode: the Help button's state flips; turning on, a help overlay covers
+        the editor (its tip window on the desktop, its 100 ms poll running) with the entries of
+        `refreshHelpOverlay`; turning off, the overlay and its tip window are deleted. */
+    void toggleKvHelp()
+    {
+        m_help_button.toggleState();
+        m_help_button.repaint();
+        if (m_help_overlay == nullptr)
+        {
+            m_help_overlay = std::make_unique<KV_HelpOverlay> (m_help_environment);
+            m_help_overlay->start();
+            m_help_overlay->setShortcutEditor (&m_shortcut_overlay);
+            refreshHelpOverlay();
+            addAndMakeVisible (*m_help_overlay);
+        }
+        else
+        {
+            removeChildComponent (m_help_overlay.get());
+            m_help_overlay.reset();
+        }
+    }
+
+    /** While help mode is on: the scales, the tip's colour (the theme background brightened
+        by 0.1), the entries (`registerHelpProviders`, then the product's `addExtraHelpAreas`)
+        and the overlay's bounds (the whole editor). The product runs it on every layout. */
+    void refreshHelpOverlay()
+    {
+        if (m_help_overlay == nullptr)
+            return;
+        m_help_overlay->setScales (m_scale, m_host_scale_factor);
+        m_help_overlay->getTip().setBackgroundColour (product().m_assets.m_background_colour.brighter (0.1f));
+        registerHelpProviders();
+        product().addExtraHelpAreas();
+        m_help_overlay->setBounds (0, 0, getWidth(), getHeight());
+    }
+
+    /** Rebuilds the help overlay's entries; nothing while help mode is off. */
+    void registerHelpProviders()
+    {
+        if (m_help_overlay != nullptr)
+            fillHelpEntries (*m_help_overlay);
+    }
+
+    /** The help areas of every entry as placed now (the framework's help layer reads them). */
+    void genHelpAreas()
+    {
+        KV_HelpOverlay entries;
+        fillHelpEntries (entries);
+        m_help_areas = entries.toAreas();
+    }
+
+    /** The framework's help areas, then the generated ones (keyed by their titles). Only the
+        framework's own help button, which is hidden, opens that layer. */
+    void createHelpContent (DynamicHelpOverlay* overlay) override
+    {
+        QuorvaneLabsEditor::createHelpContent (overlay);
+        if (overlay == nullptr)
+            return;
+        genHelpAreas();
+        for (const auto& area : m_help_areas)
+            overlay->addHelpArea (area.area, area.title, area.side);
+    }
+
+    /** What help overlays made from now on read of the desktop (tests). */
+    void setHelpEnvironment (KV_HelpOverlay::Environment environment) { m_help_environment = std::move (environment); }
+    /** The help overlay while help mode is on, else null. */
+    KV_HelpOverlay* getKvHelpOverlay() const { return m_help_overlay.get(); }
+    const std::vector<KV_HelpArea>& getGeneratedHelpAreas() const { return m_help_areas; }
     /** The settings dialog: for now the framework's. */
     void showKvSettings() { openSettings(); }
     /** Binds the shortcut editor to the configuration (once the product has added its rows):
@@ -248,6 +322,8 @@ protected:
     /** The product's toolbar buttons in the order it adds them; not owned. */
     juce::Array<KV_Button*> m_toolbar_buttons;
     KV_UI_State m_ui_state;
+    /** The help areas `genHelpAreas` made last. */
+    std::vector<KV_HelpArea> m_help_areas;
     /** The toolbar button colour the product sets; transparent black until then. */
     juce::Colour m_toolbar_colour;
     /** Refers to the shared selected-theme value once the product has set it up. */
@@ -255,6 +331,8 @@ protected:
     /** The look of the theme menu and the dialogs. */
     KV_LookAndFeel m_look;
     KV_ShortcutOverlay m_shortcut_overlay;
+    /** The help overlay while help mode is on (deleted first, with its tip window). */
+    std::unique_ptr<KV_HelpOverlay> m_help_overlay;
 
 private:
     ProductEditor& product() { return static_cast<ProductEditor&> (*this); }
@@ -273,6 +351,53 @@ private:
         addAndMakeVisible (button);
     }
 
+    /** The help entries: the panel's buttons and sliders (below the toolbar), the product's
+        toolbar buttons, the framework toolbar's three groups, Help and Settings. */
+    void fillHelpEntries (KV_HelpOverlay& overlay)
+    {
+        const int w = getWidth(), h = getHeight(), toolbar = m_toolbar_height;
+        auto& panel = product().m_main_component;
+        overlay.clearEntries();
+        overlay.addButtons (panel.m_buttons, toolbar, w, h);
+        overlay.addButtons (m_toolbar_buttons, 0, w, h);
+        overlay.addSliders (panel.m_sliders, toolbar, w, h);
+
+        using Bounds = std::initializer_list<juce::Rectangle<int>>;
+        const auto unite = [] (Bounds all) { return KV_HelpOverlay::unionOf (all); };
+        overlay.addArea ({unite ({m_undo_button.getBounds(), m_redo_button.getBounds()}), UNDO_REDO_TITLE,
+                          UNDO_REDO_TEXT, 0});
+        overlay.addArea ({unite ({m_preset_combo.getBounds(), m_prev_preset_button.getBounds(),
+                                  m_next_preset_button.getBounds()}),
+                          PRESETS_TITLE, PRESETS_TEXT, 0});
+        // A and B (and their two copy buttons) take turns in one place each.
+        overlay.addArea ({unite ({m_state_a_button.getBounds(), m_state_b_button.getBounds(),
+                                  m_copy_a_to_b_button.getBounds(), m_copy_b_to_a_button.getBounds()}),
+                          AB_TITLE, AB_TEXT, 0});
+
+        overlay.addProvider (m_help_button, 0, KV_HelpOverlay::sideFor (m_help_button.getBounds(), w, h));
+        m_settings_button.helpTitle = SETTINGS_TITLE;
+        m_settings_button.helpText = SETTINGS_HELP_TEXT;
+        overlay.addProvider (m_settings_button, 0, KV_HelpOverlay::sideFor (m_settings_button.getBounds(), w, h));
+    }
+
+    static constexpr const char* UNDO_REDO_TITLE = "Undo / Redo";
+    static constexpr const char* UNDO_REDO_TEXT =
+        "Use the undo/redo buttons to recall previous/next parameter changes.\n\nCertain parameter changes are not "
+        "tracked (e.g. Bypass).";
+    static constexpr const char* PRESETS_TITLE = "Preset Management";
+    static constexpr const char* PRESETS_TEXT =
+        "The preset drop-down offers quick access to factory settings and user presets.\n\nUse the arrow buttons to "
+        "cycle through presets.\n\n**Right-click** for advanced options: save, rename, delete user presets, "
+        "copy/paste state.";
+    static constexpr const char* AB_TITLE = "A/B Compare";
+    static constexpr const char* AB_TEXT =
+        "A/B allows to compare two alternative parameter states.\n\nUse the copy buttons to transfer one state to "
+        "the other.";
+    static constexpr const char* SETTINGS_TITLE = "Settings";
+    static constexpr const char* SETTINGS_HELP_TEXT =
+        "Opens the settings: slider behaviour and mouse sensitivity, interface scale, processing information, "
+        "export, import and deletion of local data, update checks, help links and information about the plugin.";
+
     /** After this event has been handled, and only for an editor still there. */
     void postContextMenu()
     {
@@ -285,6 +410,7 @@ private:
     }
 
     ScreenshotClock m_screenshot_clock = [] { return juce::Time::getCurrentTime(); };
+    KV_HelpOverlay::Environment m_help_environment;
     juce::uint32 m_last_config_look = juce::Time::getMillisecondCounter();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KV_EditorBase)

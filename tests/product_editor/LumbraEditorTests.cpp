@@ -3,6 +3,7 @@
 // size and screenshots.
 
 #include "CommandTestSupport.h"
+#include "HeadlessPeer.h"
 #include "KVP.h"
 #include "LumbraEditor.h"
 #include "ProductShortcutRows.h"
@@ -213,7 +214,7 @@ TEST (LumbraEditor, DeltaSwitchesItsParameterAsAUserEditAndFollowsTheHost)
     EXPECT_EQ (o.e().getThemeButton().getValue(), themeState);
 }
 
-TEST (LumbraEditor, SettingsOpensTheSettingsDialogAndHelpNothingYet)
+TEST (LumbraEditor, SettingsOpensTheSettingsDialogAndHelpTheHelpMode)
 {
     // The framework's settings dialog needs a display: the editor counts the requests.
     struct Counting : LumbraEditor
@@ -224,10 +225,17 @@ TEST (LumbraEditor, SettingsOpensTheSettingsDialogAndHelpNothingYet)
     };
     LumbraProcessor processor;
     Counting editor (&processor);
+    KV_HelpOverlay::Environment headless; // the tip's window needs a display otherwise
+    headless.tipPeer = [] (juce::Component& c, int flags) { return new lumbra_test::HeadlessPeer (c, flags); };
+    editor.setHelpEnvironment (headless);
     editor.getHelpButton().triggerClick();
     pump();
     EXPECT_EQ (editor.settings, 0);
+    EXPECT_NE (editor.getKvHelpOverlay(), nullptr);
     EXPECT_EQ (editor.getHelpOverlay(), nullptr) << "the framework's help layer is not this editor's";
+    editor.getHelpButton().triggerClick();
+    pump();
+    EXPECT_EQ (editor.getKvHelpOverlay(), nullptr);
     editor.getSettingsButton().triggerClick();
     pump();
     EXPECT_EQ (editor.settings, 1);

@@ -61,6 +61,13 @@ void KV_HelpTip::setBackgroundColour (juce::Colour colour)
 
 void KV_HelpTip::setScreenAreas (ScreenAreas areas) { m_screen_areas = areas ? std::move (areas) : desktopUserAreas; }
 
+juce::ComponentPeer* KV_HelpTip::createNewPeer (int styleFlags, void* nativeWindowToAttachTo)
+{
+    if (m_peer_factory)
+        return m_peer_factory (*this, styleFlags);
+    return juce::Component::createNewPeer (styleFlags, nativeWindowToAttachTo);
+}
+
 juce::Rectangle<int> KV_HelpTip::calcBounds()
 {
     const int textWidth = r (304.0f);

@@ -25,6 +25,8 @@ class KV_HelpTip : public juce::Component
 public:
     /** The user areas of the connected displays, in display order (screen coordinates). */
     using ScreenAreas = std::function<juce::RectangleList<int>()>;
+    /** Makes the window of a component put on the desktop with the given style flags. */
+    using PeerFactory = std::function<juce::ComponentPeer*(juce::Component&, int styleFlags)>;
 
     KV_HelpTip();
 
@@ -50,6 +52,10 @@ public:
         an empty function restores the desktop. */
     void setScreenAreas (ScreenAreas areas);
 
+    /** Replaces what makes the tip's window when it goes on the desktop (tests without a
+        display); an empty function gives the platform's window. Set it before addToDesktop. */
+    void setPeerFactory (PeerFactory factory) { m_peer_factory = std::move (factory); }
+
     /** The tip's bounds in screen coordinates for the current content and scale: the bubble
         beside the target on its side, moved into the first display area it overlaps unless it
         lies within the displays already, grown by the margin r(12). */
@@ -66,6 +72,9 @@ public:
         markup. */
     static juce::AttributedString markupLine (const juce::String& content, float scale);
 
+protected:
+    juce::ComponentPeer* createNewPeer (int styleFlags, void* nativeWindowToAttachTo) override;
+
 private:
     /** r(v) of the current scale. */
     int r (float v) const { return (int)(v * m_scale + 0.5f); }
@@ -77,6 +86,7 @@ private:
     int m_side = -1;
     juce::Colour m_background{0xff2a2a2au};
     ScreenAreas m_screen_areas;
+    PeerFactory m_peer_factory;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KV_HelpTip)
 };

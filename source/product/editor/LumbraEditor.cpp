@@ -15,6 +15,16 @@ constexpr const char* THEME_TEXT =
     "Choose between different visual themes to customize the appearance of the plugin interface. Each theme offers a "
     "unique color scheme for the interface elements and curves.\n\nThe selected theme is automatically synchronized "
     "across all open instances of the plugin and saved with your preferences.";
+constexpr const char* DISPLAY_TITLE = "Spectrum Display";
+constexpr const char* DISPLAY_TEXT =
+    "Shows the applied panning correction in real-time. The white curve displays the original stereo measurement, "
+    "while the red curve shows the result after processing. When depth, timing, or target curves are enabled, you "
+    "can drag the handles to shape how the processing is applied across different frequencies.\n\nEach curve is "
+    "bidirectionally linked with its corresponding main slider (Depth/Timing/Target).\n\nMouse controls:\n- Drag "
+    "handles to adjust frequency and value\n- Hold SHIFT while dragging to lock frequency (vertical movement "
+    "only)\n- Hold ALT while dragging to lock value (horizontal movement only)\n- Hold CTRL and click to "
+    "select/deselect multiple handles\n- Click and drag to draw a selection rectangle\n- Double-click to add or "
+    "remove points on the active curve";
 
 // The configuration value of the selected theme.
 constexpr const char* THEME_SECTION = "theme";
@@ -188,8 +198,14 @@ void LumbraEditor::resized()
     if (getWidth() != scaled (m_design_width) || getHeight() != scaled (m_design_height) + m_toolbar_height)
         setScale (m_scale);
 
-    addExtraHelpAreas();
+    refreshHelpOverlay();
     repaint();
+}
+
+void LumbraEditor::addExtraHelpAreas()
+{
+    if (auto* overlay = getKvHelpOverlay())
+        overlay->addArea ({toEditor (KV_Lumbra_Assets::Bounds::fft), DISPLAY_TITLE, DISPLAY_TEXT, -1});
 }
 
 void LumbraEditor::timerCallback()

@@ -37,8 +37,9 @@ public:
     void buttonClicked (juce::Button* button) override;
     void handleContextMenuClick (int id, juce::Component* component) override;
 
-    /** Hook of the help mode: the display's help area. Nothing while help mode is off. */
-    void addExtraHelpAreas() {}
+    /** Hook of the help mode: appends the display's help area ("Spectrum Display", tip above)
+        to the help overlay. Nothing while help mode is off. */
+    void addExtraHelpAreas();
     /** Colours of toolbar parts of the product's own: none in this product. */
     void setExtraToolbarColours (juce::Colour) {}
 
