@@ -4,8 +4,12 @@
 #include "KV_UI_State.h"
 #include "buttons/KV_Button.h"
 #include "help/KV_HelpOverlay.h"
+#include "settings/KV_DialogWindow.h"
+#include "settings/KV_SettingsOverlay.h"
 #include "shortcuts/KV_ShortcutOverlay.h"
 #include "sliders/KV_LookAndFeel.h"
+#include "themes/ThemeMenu.h"
+#include "themes/Themes.h"
 #include "toolbar/QuorvaneLabsEditor.h"
 
 #include <array>
@@ -31,13 +35,20 @@
 
     The product provides, through the template argument: `m_main_component` (a component with
     `setScale (float)`; it takes the keyboard focus from the editor's background; its lists
-    `m_buttons` and `m_sliders` of controls with help), `m_assets.m_background_colour` and
-    `addExtraHelpAreas()`. The Help button switches help mode (`toggleKvHelp`, see
-    KV_HelpOverlay); the product refreshes it on every layout (`refreshHelpOverlay`). The theme
-    menu and theme application, the "Shortcuts" dialog window and the panel's key handler are
-    hooks here (`applyThemeFromConfig`, `valueChanged`, `showThemeMenu`, `showShortcutDialog`,
-    `applyShortcuts`);
-    the Settings button opens the framework's settings dialog for now (`showKvSettings`).
+    `m_buttons` and `m_sliders` of controls with help), `m_assets` (`applyTheme` and its
+    derived colours) and `addExtraHelpAreas()`; the panel is a `KV_ShortcutPanel`, whose key
+    handler `applyShortcuts` keeps up with the shortcut editor, and it has
+    `updateThemeColors()`. The Help button switches help mode (`toggleKvHelp`, see
+    KV_HelpOverlay); the product refreshes it on every layout (`refreshHelpOverlay`).
+
+    Themes: the Theme button's menu (`showThemeMenu`) stores the choice in "theme"/"selected",
+    applies it here (`applyThemeFromConfig`: the assets, the menu and dialog looks, the glyph
+    buttons, the panel) and sets the selected-theme value the open editors share, so every
+    other editor applies it when its `valueChanged` hears of it.
+
+    Dialogs: "Settings" (`showKvSettings`, a KV_SettingsOverlay filled by
+    `buildSettingsContent`) and "Shortcuts" (`showShortcutDialog`) open in KV_DialogWindows that
+    follow the editor; the panel's `m_dialog_open` is set while one is open.
 
     Costs: what the framework editor costs, plus one watcher poll per tick (see KV_UI_State) and
     the product's panel. The right-click menu is posted, holding the editor weakly, so it opens
@@ -54,6 +65,9 @@ public:
     /** Icon glyphs of the help and settings buttons. */
     static constexpr int HELP_GLYPH = 0xf128;
     static constexpr int SETTINGS_GLYPH = 0xf013;
+
+    /** How long a key step shows the stepped control's value label. */
+    static constexpr int STEP_FLASH_MS = 1000;
 
     /** How often the tick looks whether another process rewrote the configuration file. */
     static constexpr juce::uint32 CONFIG_LOOK_MS = 1000;
@@ -83,6 +97,9 @@ public:
         // go in reverse order, the framework editor last (it stops the refresh thread first).
         // The help overlay goes first, with its tip window.
         m_help_overlay.reset();
+        // The dialogs go first: their contents may use the editor while they are destroyed.
+        m_settings_window.reset();
+        m_shortcut_window.reset();
         m_help_button.removeListener (this);
         m_settings_button.removeListener (this);
     }
@@ -133,11 +150,13 @@ public:
             QuorvaneLabsEditor::buttonClicked (button);
     }
 
-    /** The framework's looks and sliders, then the product's panel. */
+    /** The framework's looks and sliders, then the product's panel, then an open settings
+        dialog (resized at once; the shortcut dialog keeps its size). */
     void prepareGFXForScale() override
     {
         QuorvaneLabsEditor::prepareGFXForScale();
         product().m_main_component.setScale (m_scale);
+        rescaleSettings();
     }
 
     /** Nothing: the controls follow their parameters through `m_ui_state`. */
@@ -166,8 +185,13 @@ public:
                 button->setValue ((float)(int)value);
     }
 
-    /** Hook: another editor chose a theme (theme sharing). */
-    void valueChanged (juce::Value&) override {}
+    /** The shared selected-theme value changed (this editor's choice or another's): its
+        theme is applied. Other values are ignored. */
+    void valueChanged (juce::Value& value) override
+    {
+        if (value.refersToSameSourceAs (m_theme_value))
+            applyThemeFromConfig (value.toString());
+    }
 
     //==============================================================================
     // Operations
@@ -199,11 +223,128 @@ public:
             m_screenshot_clock = std::move (clock);
     }
 
-    /** Hook: applies the named theme (theme application). */
-    void applyThemeFromConfig (const juce::String&) {}
-    /** Hook: the theme menu. Until it exists the menu counts as dismissed at once, which turns
-        the Theme button off again. */
-    void showThemeMenu() { m_theme_button.setValue (0.0f); }
+    /** Applies the named theme (any name but the ten gives Classic): the product's assets and
+        `COLORS`, the menu colours M (background brightened by 0.1) and H (M brightened by 0.15)
+        in `m_look` and the framework's menu looks, the glyph buttons' colours, the panel's
+        theme colours; then everything is repainted. Nothing is stored. */
+    void applyThemeFromConfig (const juce::String& name)
+    {
+        auto& assets = product().m_assets;
+        assets.applyTheme (Themes::createByName (name));
+        const auto menu = ThemeMenu::menuBackground (assets.m_background_colour);
+        const auto highlight = ThemeMenu::menuHighlight (menu);
+
+        m_look.backgroundColour = menu;
+        m_look.accentColour = assets.m_accent_colour;
+        m_look.highlightColour = highlight;
+        m_shortcut_overlay.repaint();
+
+        m_toolbar_look.setColour (juce::PopupMenu::backgroundColourId, menu);
+        ThemeMenu::applyContextMenuColours (m_context_menu_look, menu, highlight);
+        ThemeMenu::applyContextMenuColours (m_preset_combo.getMenuLook(), menu, highlight);
+
+        for (auto* button : {&m_help_button, &m_settings_button})
+        {
+            button->iconOnColour = assets.m_toolbar_on_colour;
+            button->iconOffColour = KV::TOOLBAR_OFF;
+        }
+        product().m_main_component.updateThemeColors();
+        refreshHelpOverlay(); // the tip's colour, while help mode is on
+
+        if (m_settings_window != nullptr)
+            if (auto* content = m_settings_window->getContentComponent())
+                content->repaint();
+        for (auto* child : getChildren())
+            child->repaint();
+        repaint();
+    }
+
+    /** Opens the theme menu at the Theme button (the product has lit it): ten themes with
+        swatches, the stored one ticked. The result comes to `themeMenuFinished` for an editor
+        still open. */
+    void showThemeMenu()
+    {
+        m_look.setScale (m_scale);
+        m_look.hostScaleFactor = m_host_scale_factor;
+        auto menu = ThemeMenu::build (storedThemeName(), m_scale, &m_toolbar_look);
+        menu.setLookAndFeel (&m_look);
+        const auto options = juce::PopupMenu::Options()
+                                 .withTargetComponent (&m_theme_button)
+                                 .withTargetScreenArea (m_theme_button.getScreenBounds());
+        EditorMenu::showAsync (m_show_menu, menu, options,
+                               juce::ModalCallbackFunction::create (
+                                   [editor = juce::Component::SafePointer<KV_EditorBase> (this)] (int id)
+                                   {
+                                       if (editor != nullptr)
+                                           editor->themeMenuFinished (id);
+                                   }));
+    }
+
+    /** The theme menu's result: a theme (1001 to 1010) is stored, set as the shared value
+        (which tells the other editors) and applied here; in every case the Theme button goes
+        off. */
+    void themeMenuFinished (int id)
+    {
+        const auto name = ThemeMenu::nameForId (id);
+        if (name.isNotEmpty())
+        {
+            m_uber->setConfigValue (ThemeMenu::CONFIG_SECTION, ThemeMenu::CONFIG_KEY, name);
+            m_theme_value = name;
+            applyThemeFromConfig (name);
+        }
+        m_theme_button.setValue (0.0f);
+    }
+
+    /** The stored theme name; "Classic" when nothing (or nothing but "") is stored. */
+    juce::String storedThemeName() const
+    {
+        juce::String name;
+        m_uber->getConfigValue (ThemeMenu::CONFIG_SECTION, ThemeMenu::CONFIG_KEY, {}, name);
+        return name.isEmpty() ? juce::String (ThemeMenu::DEFAULT_THEME) : name;
+    }
+
+    /** Opens the "Settings" dialog: a window that was open before is deleted without its
+        close callback; a fresh overlay at s = interface scale x host factor, 460 x 360 x s,
+        filled by `buildSettingsContent`, showing its first section, in a dialog window that
+        follows the editor. The Settings button stays lit and the panel's `m_dialog_open` set
+        until the window's close button. */
+    void showKvSettings()
+    {
+        if (m_settings_window != nullptr)
+        {
+            m_settings_window->exitModalState (0);
+            m_settings_window.reset();
+        }
+        const float s = m_scale * m_host_scale_factor;
+        m_look.setScale (m_scale);
+        m_look.hostScaleFactor = m_host_scale_factor;
+
+        auto overlay = std::make_unique<KV_SettingsOverlay> (m_uber);
+        overlay->setEditorLook (&m_look);
+        overlay->setScale (s);
+        overlay->setSize ((int)((float)KV_SettingsOverlay::WIDTH * s), (int)((float)KV_SettingsOverlay::HEIGHT * s));
+        buildSettingsContent (*overlay);
+        if (!overlay->getSections().empty())
+            overlay->showSection (0);
+        overlay->resized();
+
+        product().m_main_component.m_dialog_open = true;
+        m_settings_button.setValue (1.0f);
+        auto* content = overlay.get();
+        // The editor owns its dialog windows: their callbacks never outlive it.
+        m_settings_window =
+            std::make_unique<KV_DialogWindow> ("Settings", content, this, s, [this] { settingsDialogClosed(); });
+        m_settings_window->setContentOwned (overlay.release(), true);
+    }
+
+    /** Hook: the settings sections of a fresh overlay. */
+    void buildSettingsContent (KV_SettingsOverlay&) {}
+
+    KV_DialogWindow* getSettingsWindow() const { return m_settings_window.get(); }
+    KV_DialogWindow* getShortcutWindow() const { return m_shortcut_window.get(); }
+    KV_LookAndFeel& getLook() { return m_look; }
+    juce::LookAndFeel& getContextMenuLook() { return m_context_menu_look; }
+
     /** Switches help mode: the Help button's state flips; turning on, a help overlay covers
         the editor (its tip window on the desktop, its 100 ms poll running) with the entries of
         `refreshHelpOverlay`; turning off, the overlay and its tip window are deleted. */
@@ -272,17 +413,24 @@ public:
     /** The help overlay while help mode is on, else null. */
     KV_HelpOverlay* getKvHelpOverlay() const { return m_help_overlay.get(); }
     const std::vector<KV_HelpArea>& getGeneratedHelpAreas() const { return m_help_areas; }
-    /** The settings dialog: for now the framework's. */
-    void showKvSettings() { openSettings(); }
     /** Binds the shortcut editor to the configuration (once the product has added its rows):
         the stored keys and switches are read and `applyShortcuts` runs, now and after every
-        change the user makes in the "Shortcuts" dialog. */
+        change the user makes in the "Shortcuts" dialog; every key step then flashes the value
+        label of the panel's sliders bound to the stepped parameter. */
     void initShortcutOverlay()
     {
         m_shortcut_overlay.bind (m_uber, [this] { applyShortcuts(); });
+        // A key step shows the stepped control's value for a second.
+        product().m_main_component.m_key_handler.setOnStep (
+            [this] (int index)
+            {
+                for (auto* slider : product().m_main_component.m_sliders)
+                    if (slider != nullptr && slider->getParamIndex() == index)
+                        slider->flashLabel (STEP_FLASH_MS);
+            });
     }
-    /** Hook: copies the shortcut editor's keys and switches into the panel's key handler. */
-    void applyShortcuts() {}
+    /** Copies the shortcut editor's keys and switches into the panel's key handler. */
+    void applyShortcuts() { product().m_main_component.takeShortcutSettings (m_shortcut_overlay); }
 
     KV_UI_State& getUiState() { return m_ui_state; }
     KV_ShortcutOverlay& getShortcutOverlay() { return m_shortcut_overlay; }
@@ -310,8 +458,42 @@ protected:
         showShortcutDialog (f);
     }
 
-    /** Hook: the "Shortcuts" dialog window around `m_shortcut_overlay` at scale f. */
-    void showShortcutDialog (float) {}
+    /** The "Shortcuts" dialog window around `m_shortcut_overlay` at scale f, following the
+        editor; the panel's `m_dialog_open` is set until its close button. A dialog open before
+        goes once the new one exists. */
+    void showShortcutDialog (float f)
+    {
+        product().m_main_component.m_dialog_open = true;
+        // The old window lets go of the overlay first, so that it never lays it out again.
+        if (m_shortcut_window != nullptr)
+            m_shortcut_window->clearContentComponent();
+        auto window = std::make_unique<KV_DialogWindow> ("Shortcuts", &m_shortcut_overlay, this, f,
+                                                         [this] { shortcutDialogClosed(); });
+        std::swap (window, m_shortcut_window);
+    }
+
+    /** The close callbacks of the two dialogs. */
+    void shortcutDialogClosed() { product().m_main_component.m_dialog_open = false; }
+    void settingsDialogClosed()
+    {
+        product().m_main_component.m_dialog_open = false;
+        m_settings_button.setValue (0.0f);
+    }
+
+    /** An open settings overlay follows the interface scale: 460 x 360 x f and `setScale (f)`
+        with f = interface scale x host factor, then the window fits it. */
+    void rescaleSettings()
+    {
+        if (m_settings_window == nullptr)
+            return;
+        auto* overlay = dynamic_cast<KV_SettingsOverlay*> (m_settings_window->getContentComponent());
+        if (overlay == nullptr)
+            return;
+        const float f = m_scale * m_host_scale_factor;
+        overlay->setSize ((int)((float)KV_SettingsOverlay::WIDTH * f), (int)((float)KV_SettingsOverlay::HEIGHT * f));
+        overlay->setScale (f);
+        m_settings_window->setContentComponentSize (overlay->getWidth(), overlay->getHeight());
+    }
 
     KV_Button m_extra_button_1;
     KV_Button m_extra_button_2;
@@ -328,6 +510,9 @@ protected:
     juce::Colour m_toolbar_colour;
     /** Refers to the shared selected-theme value once the product has set it up. */
     juce::Value m_theme_value;
+    /** The open "Shortcuts" and "Settings" dialogs, or none. */
+    std::unique_ptr<KV_DialogWindow> m_shortcut_window;
+    std::unique_ptr<KV_DialogWindow> m_settings_window;
     /** The look of the theme menu and the dialogs. */
     KV_LookAndFeel m_look;
     KV_ShortcutOverlay m_shortcut_overlay;
@@ -364,11 +549,11 @@ private:
 
         using Bounds = std::initializer_list<juce::Rectangle<int>>;
         const auto unite = [] (Bounds all) { return KV_HelpOverlay::unionOf (all); };
-        overlay.addArea ({unite ({m_undo_button.getBounds(), m_redo_button.getBounds()}), UNDO_REDO_TITLE,
-                          UNDO_REDO_TEXT, 0});
-        overlay.addArea ({unite ({m_preset_combo.getBounds(), m_prev_preset_button.getBounds(),
-                                  m_next_preset_button.getBounds()}),
-                          PRESETS_TITLE, PRESETS_TEXT, 0});
+        overlay.addArea (
+            {unite ({m_undo_button.getBounds(), m_redo_button.getBounds()}), UNDO_REDO_TITLE, UNDO_REDO_TEXT, 0});
+        overlay.addArea (
+            {unite ({m_preset_combo.getBounds(), m_prev_preset_button.getBounds(), m_next_preset_button.getBounds()}),
+             PRESETS_TITLE, PRESETS_TEXT, 0});
         // A and B (and their two copy buttons) take turns in one place each.
         overlay.addArea ({unite ({m_state_a_button.getBounds(), m_state_b_button.getBounds(),
                                   m_copy_a_to_b_button.getBounds(), m_copy_b_to_a_button.getBounds()}),

@@ -214,31 +214,22 @@ TEST (LumbraEditor, DeltaSwitchesItsParameterAsAUserEditAndFollowsTheHost)
     EXPECT_EQ (o.e().getThemeButton().getValue(), themeState);
 }
 
-TEST (LumbraEditor, SettingsOpensTheSettingsDialogAndHelpTheHelpMode)
+TEST (LumbraEditor, HelpSwitchesTheHelpMode)
 {
-    // The framework's settings dialog needs a display: the editor counts the requests.
-    struct Counting : LumbraEditor
-    {
-        using LumbraEditor::LumbraEditor;
-        void openSettings() override { ++settings; }
-        int settings = 0;
-    };
+    // The settings dialog is a desktop window: see SettingsDialogOnDisplay.
     LumbraProcessor processor;
-    Counting editor (&processor);
+    LumbraEditor editor (&processor);
     KV_HelpOverlay::Environment headless; // the tip's window needs a display otherwise
     headless.tipPeer = [] (juce::Component& c, int flags) { return new lumbra_test::HeadlessPeer (c, flags); };
     editor.setHelpEnvironment (headless);
     editor.getHelpButton().triggerClick();
     pump();
-    EXPECT_EQ (editor.settings, 0);
     EXPECT_NE (editor.getKvHelpOverlay(), nullptr);
     EXPECT_EQ (editor.getHelpOverlay(), nullptr) << "the framework's help layer is not this editor's";
     editor.getHelpButton().triggerClick();
     pump();
     EXPECT_EQ (editor.getKvHelpOverlay(), nullptr);
-    editor.getSettingsButton().triggerClick();
-    pump();
-    EXPECT_EQ (editor.settings, 1);
+    EXPECT_EQ (editor.getSettingsWindow(), nullptr);
 }
 
 TEST (LumbraEditor, ThemeLightsWhileItsMenuIsOpen)
@@ -246,12 +237,16 @@ TEST (LumbraEditor, ThemeLightsWhileItsMenuIsOpen)
     Opened o;
     auto& theme = o.e().getThemeButton();
     EXPECT_EQ (theme.getValue(), -1) << "no state before the first click";
+    editor_test::MenuRecorder menus;
+    o.e().setMenuShower (menus.shower());
     Opened::HostLog host;
     o.processor->addListener (&host);
     theme.triggerClick();
     pump();
+    EXPECT_EQ (theme.getValue(), 1);
+    ASSERT_EQ (menus.shown.size(), 1u);
+    menus.choose (0); // dismissed
     o.processor->removeListener (&host);
-    // The theme menu is not there yet: it counts as dismissed at once.
     EXPECT_EQ (theme.getValue(), 0);
     EXPECT_TRUE (host.values.empty());
 }
@@ -276,9 +271,7 @@ TEST (LumbraEditor, RightClickMenuAndShortcutOverlay)
     EXPECT_EQ (entries[2], (MenuEntry{0, EditorMenu::SCALE_HEADER_TEXT, true, false, true, false}));
     EXPECT_EQ (entries.back().id, EditorMenu::SCREENSHOT);
 
-    // Its choices reach the editor: "Shortcuts..." sizes the overlay for the dialog.
-    menus.choose (9001);
-    EXPECT_EQ (o.e().getShortcutOverlay().getWidth(), 280);
+    // Its choice "Shortcuts..." opens the dialog window: see SettingsDialogOnDisplay.
 
     // A left click opens nothing; a right click whose editor is gone by then is dropped.
     o.e().mouseDown (editor_test::pressOn (o.e(), editor_test::LEFT_BUTTON));
@@ -306,15 +299,7 @@ TEST (LumbraEditor, RightClickMenuAndShortcutOverlay)
         }
     }
 
-    for (const auto& [scale, w, h] :
-         {std::tuple{1.0f, 280, 410}, std::tuple{1.5f, 420, 615}, std::tuple{2.0f, 560, 820}})
-    {
-        o.e().setScale (scale);
-        o.e().handleContextMenuClick (9001, nullptr);
-        EXPECT_EQ (o.e().getShortcutOverlay().getWidth(), w) << scale;
-        EXPECT_EQ (o.e().getShortcutOverlay().getHeight(), h) << scale;
-        EXPECT_EQ (o.e().getShortcutOverlay().getScale(), scale);
-    }
+    // "Shortcuts..." sizes the overlay at each scale: see SettingsDialogOnDisplay.
 }
 
 TEST (LumbraEditor, ScreenshotsGoToTheDesktopAtTheEditorsSize)

@@ -121,6 +121,9 @@ public:
     juce::Colour accentColour = KV::YELLOW;
     /** Set by the owners; read by no drawing. */
     juce::Colour highlightColour = KV::BG.brighter (0.25f);
+    /** The host's scale factor, recorded by the owner beside the interface scale for the
+        dialogs it opens with this look; read by no drawing. */
+    float hostScaleFactor = 1.0f;
 
     /** Where a linear drawing puts the asset for the mapped position p in the padded area, and
         the asset's opacity (negative: unchanged). Widths and heights below 0 become 0. */

@@ -59,6 +59,9 @@ public:
 
     /** The display's work on each tick (after the focus tracking); nothing yet. */
     void timerCallbackDerived() {}
+    /** The theme's colours for the curve editors; they take the theme with their artwork
+        for now (the editor base calls this after applying a theme). */
+    void updateThemeColors() {}
     /** The display's value mapping for the channel mode; nothing yet. */
     void updatePxMapping() {}
     /** Parses the background (once) and invalidates its raster; repaints. */

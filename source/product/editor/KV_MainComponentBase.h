@@ -4,7 +4,7 @@
 #include "KV_UI_State.h"
 #include "assets/KV_Asset.h"
 #include "buttons/KV_Button.h"
-#include "shortcuts/KV_ModifierKeyHandler.h"
+#include "shortcuts/KV_ShortcutPanel.h"
 #include "sliders/KV_Slider.h"
 #include "toolbar/QuorvaneLabsEditor.h"
 #include "widgets/BetterSlider.h"
@@ -23,7 +23,8 @@
     around an undo gesture; a left or middle press takes the keyboard focus; a right press posts
     the editor's right-click menu ("Shortcuts..." and a separator before the editor's items),
     holding the editor weakly. Its 60 Hz timer runs the focus tracking, then P's
-    `timerCallbackDerived`.
+    `timerCallbackDerived`. The keyboard shortcuts (the key handler, its switches and focus
+    flags, the focus frame drawn over the children) are its `KV_ShortcutPanel` side.
 
     P supplies `buttonClicked`, `uiStateChanged`, `timerCallbackDerived` and `m_processor`.
 
@@ -32,6 +33,7 @@
     only. */
 template <class P>
 class KV_MainComponentBase : public juce::Component,
+                             public KV_ShortcutPanel,
                              public KV_Geometry,
                              public juce::Timer,
                              public juce::Button::Listener,
@@ -122,8 +124,14 @@ public:
             });
     }
 
-    /** One step of keyboard focus tracking (the shortcut handling); nothing yet. */
-    void focusTrackingTick() {}
+    /** The keyboard shortcuts (see KV_ShortcutPanel); a consumed key goes no further. */
+    bool keyPressed (const juce::KeyPress& key) override { return handleShortcutKey (*this, key); }
+    /** Releases held toggle keys; key state changes always pass on. */
+    bool keyStateChanged (bool isKeyDown) override { return handleShortcutKeyState (isKeyDown); }
+    /** One step of keyboard focus tracking: the key handler's focus and the focus frame. */
+    void focusTrackingTick() { trackShortcutFocus (*this); }
+    /** The focus frame over the children, while shown and "Show Focus" is on. */
+    void paintOverChildren (juce::Graphics& g) override { paintFocusFrame (g, *this); }
 
     /** "Shortcuts..." and a separator: the items the panel's menu shows before the editor's. */
     static juce::PopupMenu buildContextMenu()
@@ -135,14 +143,6 @@ public:
     }
 
     //==============================================================================
-    KV_ModifierKeyHandler m_key_handler;
-    bool m_focus_frame_shown = false;
-    bool m_show_focus = false;
-    bool m_mouse_focus = true;
-    /** Set while the editor's "Shortcuts" or "Settings" dialog is open. */
-    bool m_dialog_open = false;
-    /** Between the start and the end of a drag of a slider of `m_all_sliders`. */
-    bool m_slider_dragging = false;
     /** The product's slider controls and buttons (not owned). */
     juce::Array<KV_Slider*> m_sliders;
     juce::Array<KV_Button*> m_buttons;

@@ -26,11 +26,6 @@ constexpr const char* DISPLAY_TEXT =
     "select/deselect multiple handles\n- Click and drag to draw a selection rectangle\n- Double-click to add or "
     "remove points on the active curve";
 
-// The configuration value of the selected theme.
-constexpr const char* THEME_SECTION = "theme";
-constexpr const char* THEME_KEY = "selected";
-constexpr const char* DEFAULT_THEME = "Classic";
-
 // Vector toolbar buttons at scale 1: size, top and the step between neighbours.
 constexpr int BUTTON_WIDTH = 24;
 constexpr int BUTTON_HEIGHT = 22;
@@ -131,11 +126,11 @@ void LumbraEditor::setUpTheme()
 {
     m_theme_value.referTo (m_shared_theme->m_value);
     juce::String name;
-    m_uber->getConfigValue (THEME_SECTION, THEME_KEY, {}, name);
+    m_uber->getConfigValue (ThemeMenu::CONFIG_SECTION, ThemeMenu::CONFIG_KEY, {}, name);
     if (name.isEmpty())
     {
-        name = DEFAULT_THEME;
-        m_uber->setConfigValue (THEME_SECTION, THEME_KEY, name);
+        name = ThemeMenu::DEFAULT_THEME;
+        m_uber->setConfigValue (ThemeMenu::CONFIG_SECTION, ThemeMenu::CONFIG_KEY, name);
     }
     m_theme_value = name;
     applyThemeFromConfig (name);

@@ -1,0 +1,280 @@
+// The Theme button's menu and theme application in Lumbra's editor (two editors on two
+// processors share the choice), and the "Settings" and "Shortcuts" dialogs of the editor base
+// (on a display: they are desktop windows).
+
+#include "BareXServer.h"
+#include "LumbraEditor.h"
+#include "MenuRecorder.h"
+#include "themes/ThemeMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+
+namespace
+{
+void pump (int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+juce::String storedTheme (LumbraProcessor& p)
+{
+    juce::String value ("<absent>");
+    p.m_paramManager.getConfigValue (ThemeMenu::CONFIG_SECTION, ThemeMenu::CONFIG_KEY, value);
+    return value;
+}
+
+/** A processor and its editor, whose menus are recorded. */
+struct Opened
+{
+    std::unique_ptr<LumbraProcessor> processor = std::make_unique<LumbraProcessor>();
+    std::unique_ptr<LumbraEditor> editor;
+    lumbra_test::MenuRecorder menus;
+
+    Opened() { open(); }
+    ~Opened() { editor.reset(); }
+
+    void open()
+    {
+        editor.reset (dynamic_cast<LumbraEditor*> (processor->createEditor()));
+        editor->setMenuShower (menus.shower());
+    }
+    LumbraEditor& e() { return *editor; }
+
+    /** A click on Theme, then the user's pick (0: dismissed). */
+    void chooseTheme (int id)
+    {
+        e().buttonClicked (&e().getThemeButton());
+        EXPECT_EQ (e().getThemeButton().getValue(), 1) << "lit while the menu is open";
+        ASSERT_FALSE (menus.shown.empty());
+        menus.choose (id);
+    }
+};
+
+/** The menu colour M of a theme. */
+juce::Colour menuColourOf (const char* theme)
+{
+    return ThemeMenu::menuBackground (Themes::createByName (theme)[LumbraColor::background]);
+}
+
+struct ThemeTest : ::testing::Test
+{
+    void TearDown() override { COLORS.copyColoursFrom (Themes::createClassic()); }
+};
+
+TEST_F (ThemeTest, AChoiceReColoursEveryEditorAndIsStored)
+{
+    {
+        Opened a, b;
+        EXPECT_EQ (storedTheme (*a.processor), "Classic");
+        a.chooseTheme (1008);
+        EXPECT_EQ (storedTheme (*a.processor), "Midnight");
+        EXPECT_EQ (a.e().getThemeButton().getValue(), 0);
+        EXPECT_EQ (a.e().getLook().backgroundColour, menuColourOf ("Midnight")) << "applied at once";
+        pump();
+        EXPECT_EQ (b.e().getLook().backgroundColour, menuColourOf ("Midnight")) << "shared";
+        EXPECT_EQ (b.e().getAssets().m_background_colour, Themes::createMidnight()[LumbraColor::background]);
+        EXPECT_EQ (COLORS[LumbraColor::accent], Themes::createMidnight()[LumbraColor::accent]);
+
+        // The looks: M, H = M brightened by 0.15, the glyph buttons' on-colour.
+        const auto m = menuColourOf ("Midnight");
+        auto& menuLook = b.e().getContextMenuLook();
+        EXPECT_EQ (menuLook.findColour (juce::PopupMenu::backgroundColourId), m);
+        EXPECT_EQ (menuLook.findColour (juce::PopupMenu::highlightedBackgroundColourId), m.brighter (0.15f));
+        EXPECT_EQ (b.e().getLook().highlightColour, m.brighter (0.15f));
+        EXPECT_EQ (b.e().getHelpButton().iconOnColour, Themes::createMidnight()[LumbraColor::toolbar]);
+
+        // The stored theme again: applied here only; the other editor hears nothing.
+        b.e().getLook().backgroundColour = juce::Colours::pink;
+        a.chooseTheme (1008);
+        pump();
+        EXPECT_EQ (b.e().getLook().backgroundColour, juce::Colours::pink);
+        EXPECT_EQ (storedTheme (*a.processor), "Midnight");
+
+        // Dismissed: the button goes off, the theme stays.
+        a.chooseTheme (0);
+        EXPECT_EQ (a.e().getThemeButton().getValue(), 0);
+        EXPECT_EQ (storedTheme (*a.processor), "Midnight");
+
+        // A reopened editor shows the stored theme, and so does the menu.
+        a.open();
+        EXPECT_EQ (a.e().getLook().backgroundColour, menuColourOf ("Midnight"));
+    }
+    // Every processor gone, the file is read again, as by a new process.
+    Opened later;
+    EXPECT_EQ (later.e().getLook().backgroundColour, menuColourOf ("Midnight"));
+    later.chooseTheme (1001);
+    EXPECT_EQ (storedTheme (*later.processor), "Classic");
+}
+
+TEST_F (ThemeTest, TheMenuAtTheButtonAndAStoredNameOfNoTheme)
+{
+    {
+        Opened first;
+        first.processor->m_paramManager.setConfigValue (ThemeMenu::CONFIG_SECTION, ThemeMenu::CONFIG_KEY, "classic");
+    }
+    Opened o;
+    EXPECT_EQ (storedTheme (*o.processor), "classic") << "left as it is";
+    EXPECT_EQ (o.e().getLook().backgroundColour, menuColourOf ("Classic"));
+
+    o.e().setScale (2.0f);
+    o.e().buttonClicked (&o.e().getThemeButton());
+    ASSERT_EQ (o.menus.shown.size(), 1u);
+    const auto& shown = o.menus.shown.back();
+    EXPECT_EQ (shown.options.getTargetComponent(), &o.e().getThemeButton());
+    EXPECT_EQ (shown.options.getTargetScreenArea(), o.e().getThemeButton().getScreenBounds());
+    juce::PopupMenu::MenuItemIterator it (shown.menu);
+    int entries = 0;
+    while (it.next())
+    {
+        auto* entry = dynamic_cast<ThemeMenuItem*> (it.getItem().customComponent.get());
+        if (entry == nullptr)
+            continue;
+        ++entries;
+        EXPECT_FALSE (entry->isSelected()) << "\"classic\" ticks nothing";
+        int w = 0, h = 0;
+        entry->getIdealSize (w, h);
+        EXPECT_EQ (w, 440);
+        EXPECT_EQ (h, 44);
+    }
+    EXPECT_EQ (entries, 10);
+
+    // The editor goes while its menu is open: the pick does nothing.
+    o.editor.reset();
+    o.menus.choose (1008);
+    EXPECT_EQ (storedTheme (*o.processor), "classic");
+}
+
+class SettingsDialogOnDisplay : public ThemeTest
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        if (lumbra_test::openBareXServer (error) == nullptr)
+            GTEST_SKIP() << error;
+        o = std::make_unique<Opened>();
+        o->e().addToDesktop (0);
+        o->e().setVisible (true);
+    }
+    void TearDown() override
+    {
+        o.reset();
+        ThemeTest::TearDown();
+    }
+
+    LumbraEditor& e() { return o->e(); }
+    bool dialogOpen() { return e().getMainComponent().m_dialog_open; }
+    KV_SettingsOverlay* overlay()
+    {
+        auto* window = e().getSettingsWindow();
+        return window != nullptr ? dynamic_cast<KV_SettingsOverlay*> (window->getContentComponent()) : nullptr;
+    }
+
+    std::unique_ptr<Opened> o;
+};
+
+TEST_F (SettingsDialogOnDisplay, OpensClosesReopensAndFollowsTheScale)
+{
+    e().getSettingsButton().triggerClick();
+    pump();
+    auto* window = e().getSettingsWindow();
+    ASSERT_NE (window, nullptr);
+    ASSERT_NE (overlay(), nullptr);
+    EXPECT_EQ (window->getName(), "Settings");
+    EXPECT_EQ (overlay()->getBounds().withPosition (0, 0), juce::Rectangle<int> (0, 0, 460, 360));
+    EXPECT_EQ (overlay()->getEditorLook(), &e().getLook());
+    EXPECT_TRUE (window->isCurrentlyModal (false));
+    EXPECT_EQ (e().getSettingsButton().getValue(), 1);
+    EXPECT_TRUE (dialogOpen());
+
+    // A scale change resizes the open dialog at once.
+    e().setScale (1.5f);
+    EXPECT_EQ (overlay()->getWidth(), 690);
+    EXPECT_EQ (overlay()->getHeight(), 540);
+    EXPECT_EQ (overlay()->getScale(), 1.5f);
+    EXPECT_EQ (window->getContentComponent()->getBounds().getBottom(),
+               window->getHeight() - window->getBorderThickness().getBottom());
+    EXPECT_EQ (window->getTitleBarHeight(), 26) << "the title bar keeps the opening's scale";
+
+    // The close button: the button goes off and the flag clears; the window stays, hidden.
+    window->closeButtonPressed();
+    EXPECT_EQ (e().getSettingsButton().getValue(), 0);
+    EXPECT_FALSE (dialogOpen());
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_EQ (e().getSettingsWindow(), window);
+
+    // Opening again replaces the window; the old one's callback does not run.
+    e().buttonClicked (&e().getSettingsButton());
+    ASSERT_NE (e().getSettingsWindow(), nullptr);
+    EXPECT_EQ (e().getSettingsWindow()->getTitleBarHeight(), 39);
+    EXPECT_EQ (overlay()->getWidth(), 690);
+    e().buttonClicked (&e().getSettingsButton());
+    EXPECT_EQ (e().getSettingsButton().getValue(), 1);
+    EXPECT_TRUE (dialogOpen());
+}
+
+TEST_F (SettingsDialogOnDisplay, AHiddenEditorTakesItsDialogAlongAndBringsItBack)
+{
+    e().buttonClicked (&e().getSettingsButton());
+    auto* window = e().getSettingsWindow();
+    ASSERT_NE (window, nullptr);
+
+    // Dragging the editor moves the dialog by the same distance within one tick.
+    const auto start = window->getPosition();
+    e().setTopLeftPosition (e().getPosition() + juce::Point<int> (25, 15));
+    window->timerCallback();
+    EXPECT_EQ (window->getPosition(), start + juce::Point<int> (25, 15));
+
+    e().setVisible (false);
+    window->timerCallback();
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_EQ (e().getSettingsButton().getValue(), 1);
+    EXPECT_TRUE (dialogOpen());
+
+    e().setVisible (true);
+    window->timerCallback();
+    EXPECT_TRUE (window->isVisible()) << "back with the editor";
+    EXPECT_TRUE (window->isCurrentlyModal (false));
+    EXPECT_EQ (window->getPosition(), start + juce::Point<int> (25, 15));
+}
+
+TEST_F (SettingsDialogOnDisplay, TheShortcutsDialog)
+{
+    // Through the right-click menu: the overlay is sized for the dialog (280 x 410 at 1).
+    e().mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {},
+                                     juce::ModifierKeys::rightButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &e(), &e(),
+                                     juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false));
+    pump (20);
+    ASSERT_EQ (o->menus.shown.size(), 1u);
+    o->menus.choose (KV_EditorBase<LumbraEditor>::SHORTCUTS_MENU_ID);
+    EXPECT_EQ (e().getShortcutOverlay().getBounds().withPosition (0, 0), juce::Rectangle<int> (0, 0, 280, 410));
+    auto* window = e().getShortcutWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "Shortcuts");
+    EXPECT_EQ (window->getContentComponent(), &e().getShortcutOverlay());
+    EXPECT_TRUE (dialogOpen());
+
+    // Opening it again replaces the window and keeps the overlay in the new one.
+    e().handleContextMenuClick (KV_EditorBase<LumbraEditor>::SHORTCUTS_MENU_ID, nullptr);
+    ASSERT_NE (e().getShortcutWindow(), nullptr);
+    EXPECT_EQ (e().getShortcutWindow()->getContentComponent(), &e().getShortcutOverlay());
+    EXPECT_TRUE (e().getShortcutOverlay().isShowing());
+
+    e().getShortcutWindow()->closeButtonPressed();
+    EXPECT_FALSE (dialogOpen());
+
+    // At each scale the overlay is sized for the dialog; an open one keeps its size when the
+    // scale changes.
+    for (const auto& [scale, w, h] :
+         {std::tuple{1.0f, 280, 410}, std::tuple{1.5f, 420, 615}, std::tuple{2.0f, 560, 820}})
+    {
+        e().setScale (scale);
+        e().handleContextMenuClick (9001, nullptr);
+        EXPECT_EQ (e().getShortcutOverlay().getWidth(), w) << scale;
+        EXPECT_EQ (e().getShortcutOverlay().getHeight(), h) << scale;
+        EXPECT_EQ (e().getShortcutOverlay().getScale(), scale);
+    }
+    e().setScale (1.0f);
+    EXPECT_EQ (e().getShortcutOverlay().getWidth(), 560);
+}
+} // namespace
