@@ -14,6 +14,7 @@
 #include "LumbraEditor.h"
 #include "LumbraProcessorRig.h"
 #include "TemporaryHome.h"
+#include "display/LumbraDifferenceDisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -182,3 +183,42 @@ void LumbraDisplayOpenToFirstPaint (benchmark::State& state)
 BENCHMARK (LumbraDisplayWithAudio)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (LumbraDisplayIdleAfterData)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (LumbraDisplayOpenToFirstPaint)->Iterations (5)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+namespace
+{
+// One paint of the plot and the meter into the panel's image at 100 % (as the 60 Hz repaint
+// does, without the window system), with curves that differ from frame to frame.
+void LumbraDisplayPaintFrame (benchmark::State& state)
+{
+    KV_Algorithm_GUI_Bridge bridge;
+    double now = 0.0;
+    LumbraDifferenceDisplay display ([] (juce::Rectangle<int>) {}, [&now] { return now; });
+    display.setSource (&bridge, [] { return 0.0; });
+    display.setScale (1.0f);
+    display.resized (639, 584);
+    display.setChannelMode ((int)state.range (0));
+    KV_Algorithm_GUI_Bridge::Curves curves (3, arma::Col<double> (500));
+    juce::Random random (3);
+    juce::Image image (juce::Image::ARGB, 639, 584, true);
+    const auto area = display.getPlotRepaintArea().getUnion (display.getMeterRepaintArea());
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 500; ++i)
+        {
+            curves[0][(arma::uword)i] = 10.0 * std::pow (2205.0, i / 499.0);
+            curves[1][(arma::uword)i] = 6.0 * std::sin (i * 0.05 + now * 0.01) + random.nextFloat();
+            curves[2][(arma::uword)i] = 0.5 * curves[1][(arma::uword)i];
+        }
+        bridge.pushData (curves);
+        bridge.storeCorrelations (random.nextFloat(), random.nextFloat());
+        now += 1000.0 / 60.0;
+        display.updatePlotFromBridge();
+        juce::Graphics g (image);
+        g.reduceClipRegion (area);
+        g.fillAll (juce::Colours::black);
+        display.paint (g);
+    }
+}
+} // namespace
+
+BENCHMARK (LumbraDisplayPaintFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

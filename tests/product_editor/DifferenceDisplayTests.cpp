@@ -105,7 +105,7 @@ TEST (DifferenceDisplay, UsesOnePixelRowPerPanelPixelUpTo1024AndDrawsNothingForO
         Rig rig (c.width);
         rig.settle (3.0, 1.0, 4);
         EXPECT_EQ ((int)rig.display.getPlotMatrix().n_cols, c.rows) << c.width;
-        EXPECT_EQ (!rig.display.getStrokePath (0).isEmpty(), c.draws) << c.width;
+        EXPECT_EQ (!rig.display.getRows().empty(), c.draws) << c.width;
         const auto& f = rig.display.getFrequencyMap().pointFrequencies;
         ASSERT_EQ ((int)f.n_elem, c.rows);
         EXPECT_DOUBLE_EQ (f[0], 20.0);
@@ -132,22 +132,34 @@ TEST (DifferenceDisplay, FillsReachTheReferenceLineOfTheModeAndARestingCurveHasN
     {
         int mode;
         double measured;
-        float reference;
+        float position, reference;
     };
-    for (const auto& c : {Case{0, 6.0, plot.getCentreX()}, Case{0, -6.0, plot.getCentreX()}, Case{1, -4.8, plot.getRight()}})
+    for (const auto& c : {Case{0, 6.0, 0.25f, plot.getCentreX()}, Case{0, -6.0, 0.75f, plot.getCentreX()},
+                          Case{1, -4.8, 0.75f, plot.getRight()}})
     {
         Rig rig (639, 584, 1.0f, c.mode);
         rig.settle (c.measured, c.mode == 1 ? -90.0 : 0.0);
         EXPECT_FLOAT_EQ (rig.display.getReferenceX(), c.reference);
-        const auto curve = rig.display.getStrokePath (0).getBounds();
-        const auto fill = rig.display.getFillPath (0).getBounds();
-        EXPECT_NEAR (fill.getX(), juce::jmin (curve.getX(), c.reference), 1e-3);
-        EXPECT_NEAR (fill.getRight(), juce::jmax (curve.getRight(), c.reference), 1e-3);
-        EXPECT_NEAR (fill.getY(), plot.getY(), 1e-3);
-        EXPECT_NEAR (fill.getBottom(), plot.getBottom(), 1e-3);
-        // The corrected curve rests on the reference line: a line, no area.
-        EXPECT_NEAR (rig.display.getFillPath (1).getBounds().getWidth(), 0.0f, 1e-3) << c.mode;
+        const auto& rows = rig.display.getRows();
+        // One row per pixel row of the plot, from its top to its bottom edge.
+        ASSERT_EQ ((int)rows.size(), (int)std::ceil (plot.getBottom()) - (int)std::floor (plot.getY()));
+        EXPECT_EQ (rows.front().y, (int)std::floor (plot.getY()));
+        for (const auto& row : rows)
+        {
+            // The measured curve's fill runs from its x to the reference line; the corrected
+            // curve rests on the reference line: no fill.
+            EXPECT_NEAR (row.x[0], plot.getX() + c.position * plot.getWidth(), 1e-3);
+            EXPECT_FLOAT_EQ (row.x[1], c.reference);
+        }
+        // The lines run from the bottom edge to the top edge at the curves' places.
+        const auto line = rig.display.getStrokePath (0).getBounds();
+        EXPECT_NEAR (line.getX(), plot.getX() + c.position * plot.getWidth(), 1e-3);
+        EXPECT_NEAR (line.getWidth(), 0.0f, 1e-3);
+        EXPECT_NEAR (line.getY(), plot.getY(), 1e-3);
+        EXPECT_NEAR (line.getBottom(), plot.getBottom(), 1e-3);
+        EXPECT_NEAR (rig.display.getStrokePath (1).getBounds().getX(), c.reference, 1e-3);
     }
+
 }
 
 TEST (DifferenceDisplay, IdenticalCurvesLeaveOnlyTheRedFillAndDifferentOnesAWhiteTint)

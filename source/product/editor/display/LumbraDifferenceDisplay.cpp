@@ -211,68 +211,115 @@ float LumbraDifferenceDisplay::getReferenceX() const
     return m_channel_mode == 1 ? plot.getRight() : plot.getCentreX();
 }
 
-void LumbraDifferenceDisplay::buildPaths()
+void LumbraDifferenceDisplay::buildRows()
 {
     if (!m_paths_dirty)
         return;
     m_paths_dirty = false;
-    for (auto* list : {&m_stroke_paths, &m_fill_paths})
-        for (auto& p : *list)
-            p.clear();
-    m_tint_path.clear();
+    m_rows.clear();
+    for (auto& p : m_stroke_paths)
+        p.clear();
     if (!canDraw())
         return;
 
     const auto plot = Bounds::fft * getDrawFactor();
-    const auto xr = getReferenceX();
     const auto n = (int)m_plot_matrix.n_cols;
-    const auto rows = juce::jmin ((int)m_plot_matrix.n_rows, PLOTTED_CURVES);
-    for (int c = 0; c < rows; ++c)
+    const auto curves = juce::jmin ((int)m_plot_matrix.n_rows, PLOTTED_CURVES);
+    const auto xr = getReferenceX();
+    const auto last = (float)(n - 1);
+
+    // x of curve c at column position t (0 at the bottom edge, n - 1 at the top edge).
+    const auto column = [&] (int c, int j)
     {
-        auto& stroke = m_stroke_paths[(size_t)c];
-        auto& fill = m_fill_paths[(size_t)c];
-        stroke.preallocateSpace (3 * n + 3);
-        fill.preallocateSpace (3 * n + 12);
-        float y0 = 0.0f;
+        const auto v = m_plot_matrix ((arma::uword)c, (arma::uword)j);
+        // A pixel frequency outside the engine's grid has no value: it sits on the reference.
+        return std::isfinite (v) ? plot.getX() + (float)juce::jlimit (0.0, 1.0, v) * plot.getWidth() : xr;
+    };
+    const auto at = [&] (int c, float t)
+    {
+        t = juce::jlimit (0.0f, last, t);
+        const auto j = juce::jmin ((int)t, n - 2);
+        const auto f = t - (float)j;
+        return column (c, j) + f * (column (c, j + 1) - column (c, j));
+    };
+    // Column position of a y in the plot.
+    const auto columnAt = [&] (float y) { return (1.0f - (y - plot.getY()) / plot.getHeight()) * last; };
+
+    const auto top = (int)std::floor (plot.getY());
+    const auto bottom = (int)std::ceil (plot.getBottom());
+    m_rows.reserve ((size_t)juce::jmax (0, bottom - top));
+    for (int y = top; y < bottom; ++y)
+    {
+        const auto y0 = juce::jmax ((float)y, plot.getY());
+        const auto y1 = juce::jmin ((float)y + 1.0f, plot.getBottom());
+        if (y1 <= y0)
+            continue;
+        Row row{y, {xr, xr}};
+        for (int c = 0; c < curves; ++c)
+            row.x[(size_t)c] = at (c, columnAt (0.5f * (y0 + y1)));
+        m_rows.push_back (row);
+    }
+
+    // The lines: one vertex per column, stroked as paths (antialiased in both directions).
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& path = m_stroke_paths[(size_t)c];
+        path.clear();
+        if (c >= curves)
+            continue;
+        path.preallocateSpace (3 * n);
         for (int j = 0; j < n; ++j)
         {
-            const auto v = m_plot_matrix ((arma::uword)c, (arma::uword)j);
-            // A pixel frequency outside the engine's grid has no value: it sits on the reference.
-            const auto p = std::isfinite (v) ? (float)juce::jlimit (0.0, 1.0, v) : (xr - plot.getX()) / plot.getWidth();
-            const auto x = plot.getX() + p * plot.getWidth();
-            const auto y = plot.getY() + (1.0f - (float)j / (float)(n - 1)) * plot.getHeight();
+            const auto x = column (c, j);
+            const auto y = plot.getY() + (1.0f - (float)j / last) * plot.getHeight();
             if (j == 0)
-            {
-                y0 = y;
-                stroke.startNewSubPath (x, y);
-                fill.startNewSubPath (x, y);
-            }
+                path.startNewSubPath (x, y);
             else
-            {
-                stroke.lineTo (x, y);
-                fill.lineTo (x, y);
-            }
+                path.lineTo (x, y);
         }
-        fill.lineTo (xr, plot.getY());
-        fill.lineTo (xr, y0);
-        fill.closeSubPath();
     }
-    m_tint_path = m_fill_paths[0];
-    m_tint_path.addPath (m_fill_paths[1]);
-    m_tint_path.setUsingNonZeroWinding (false);
+}
+
+const std::vector<LumbraDifferenceDisplay::Row>& LumbraDifferenceDisplay::getRows()
+{
+    buildRows();
+    return m_rows;
 }
 
 const juce::Path& LumbraDifferenceDisplay::getStrokePath (int c)
 {
-    buildPaths();
+    buildRows();
     return m_stroke_paths[(size_t)juce::jlimit (0, 1, c)];
 }
 
-const juce::Path& LumbraDifferenceDisplay::getFillPath (int c)
+namespace
 {
-    buildPaths();
-    return m_fill_paths[(size_t)juce::jlimit (0, 1, c)];
+// A one-pixel-high span from x0 to x1: whole pixels filled, the end pixels at their coverage.
+void fillSpan (juce::Graphics& g, juce::Colour colour, int y, float x0, float x1)
+{
+    if (x1 < x0)
+        std::swap (x0, x1);
+    if (!(x1 - x0 > 0.001f))
+        return;
+    const auto left = (int)std::floor (x0), right = (int)std::floor (x1);
+    if (left == right)
+    {
+        g.setColour (colour.withMultipliedAlpha (x1 - x0));
+        g.fillRect (left, y, 1, 1);
+        return;
+    }
+    g.setColour (colour.withMultipliedAlpha ((float)(left + 1) - x0));
+    g.fillRect (left, y, 1, 1);
+    g.setColour (colour);
+    if (right > left + 1)
+        g.fillRect (left + 1, y, right - left - 1, 1);
+    if (x1 > (float)right)
+    {
+        g.setColour (colour.withMultipliedAlpha (x1 - (float)right));
+        g.fillRect (right, y, 1, 1);
+    }
 }
+} // namespace
 
 void LumbraDifferenceDisplay::paint (juce::Graphics& g)
 {
@@ -285,16 +332,24 @@ void LumbraDifferenceDisplay::paintPlot (juce::Graphics& g)
 {
     if (!canDraw())
         return;
-    buildPaths();
-    const auto k = getDrawFactor();
+    buildRows();
 
-    // Where exactly one of the two fills lies gets the white tint, then the corrected fill red.
-    g.setColour (m_curve_colours[0].withAlpha (FILL_ALPHA));
-    g.fillPath (m_tint_path);
-    g.setColour (m_curve_colours[1].withAlpha (FILL_ALPHA));
-    g.fillPath (m_fill_paths[1]);
+    // Only the rows inside the clip.
+    const auto clip = g.getClipBounds();
+    const auto xr = getReferenceX();
+    const auto tint = m_curve_colours[0].withAlpha (FILL_ALPHA);
+    const auto fill = m_curve_colours[1].withAlpha (FILL_ALPHA);
+    for (const auto& row : m_rows)
+    {
+        if (row.y < clip.getY() || row.y >= clip.getBottom())
+            continue;
+        // Where exactly one of the two fills lies (between the curves) the white tint, then the
+        // corrected curve's fill up to the reference line in red.
+        fillSpan (g, tint, row.y, row.x[0], row.x[1]);
+        fillSpan (g, fill, row.y, row.x[1], xr);
+    }
 
-    const juce::PathStrokeType stroke (STROKE_WIDTH * k);
+    const juce::PathStrokeType stroke (STROKE_WIDTH * getDrawFactor());
     for (size_t c = 0; c < 2; ++c)
     {
         g.setColour (m_curve_colours[c]);

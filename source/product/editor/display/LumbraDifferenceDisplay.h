@@ -27,7 +27,11 @@
 
     Costs: a tick with new data copies three columns of 500 doubles (no allocation once sized);
     the pixel-row matrix (at most 2 x 1024) is recomputed only when the displayed curves moved
-    by more than 1e-6, and the four paths only when the matrix, the scale or the mode changed.
+    by more than 1e-6, and the drawn rows only when the matrix, the scale or the mode changed.
+    The translucent fills are drawn as horizontal spans, one per pixel row of the plot (whole
+    pixels with partly covered end pixels) rather than as filled paths: the same picture
+    without building two edge tables of up to 1024 vertices per frame; the two lines are
+    stroked paths.
     A tick repaints only the plot rectangle (while data came within 4200 ms) and, in M/S, the
     meter rectangle (until its glide to +1 ends). Message thread only. */
 class LumbraDifferenceDisplay
@@ -84,11 +88,21 @@ public:
     /** The marker's left x and the trail's rectangle (empty when not drawn) of meter value i. */
     juce::Rectangle<float> getMarkerRect (int i) const;
     juce::Rectangle<float> getTrailRect (int i) const;
-    /** The reference x of the fills and the paths of curve c (0 or 1), built as paintPlot does;
-        empty paths when nothing is drawn. */
+    /** The reference x of the fills. */
     float getReferenceX() const;
+
+    /** One pixel row of the plot's fills: the x of each curve at the row's centre. Curve 2
+        (red) is filled from its x to the reference x, and the white tint lies between the two
+        x, where exactly one of the two fills would lie. */
+    struct Row
+    {
+        int y;
+        std::array<float, 2> x;
+    };
+    /** The fill rows of the last matrix (empty when nothing is drawn). */
+    const std::vector<Row>& getRows();
+    /** The line of curve c (0 or 1): a vertex per matrix column, column 0 at the bottom. */
     const juce::Path& getStrokePath (int c);
-    const juce::Path& getFillPath (int c);
 
     /** The curve colours: white and red of the fixed palette. */
     std::array<juce::Colour, 2> m_curve_colours;
@@ -96,7 +110,7 @@ public:
 private:
     bool canDraw() const;
     void buildPixelRows();
-    void buildPaths();
+    void buildRows();
     void updateMeter();
 
     Repainter m_repainter;
@@ -122,11 +136,10 @@ private:
     int m_width = 0;
     int m_height = 0;
 
-    // The paths of the last matrix, scale and mode.
+    // The pixel rows of the last matrix, scale and mode.
     bool m_paths_dirty = true;
+    std::vector<Row> m_rows;
     std::array<juce::Path, 2> m_stroke_paths;
-    std::array<juce::Path, 2> m_fill_paths;
-    juce::Path m_tint_path;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumbraDifferenceDisplay)
 };
