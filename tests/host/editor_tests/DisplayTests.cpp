@@ -3,6 +3,7 @@
 // scales 1 and 2. Leaves build/screenshots/lumbra-display-<mode>-<scale>.png to be looked at.
 
 #include "EditorWindow.h"
+#include "StoredScale.h"
 
 #include <gtest/gtest.h>
 
@@ -88,30 +89,6 @@ private:
     std::thread m_thread;
 };
 
-juce::File configFile()
-{
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Quorvane Labs")
-        .getChildFile ("Lumbra.conf");
-}
-
-// Stores [ui_scale] scale as another instance would; an open editor follows within a second.
-bool storeScale (const juce::String& text)
-{
-    const auto file = configFile();
-    auto root = juce::XmlDocument::parse (file);
-    if (root == nullptr)
-        return false;
-    auto* section = root->getChildByName ("ui_scale");
-    if (section == nullptr)
-        section = root->createNewChildElement ("ui_scale");
-    section->setAttribute ("scale", text);
-    const auto before = file.getLastModificationTime();
-    juce::TemporaryFile temporary (file);
-    return root->writeTo (temporary.getFile()) && temporary.overwriteTargetFileWithTemporary()
-           && file.setLastModificationTime (
-               juce::jmax (juce::Time::getCurrentTime(), before + juce::RelativeTime::seconds (1.0)));
-}
 } // namespace
 
 TEST (HostEditor, ShowsTheCurvesOfAPlayedSignalAndInMSTheCorrelationMeter)
@@ -139,7 +116,7 @@ TEST (HostEditor, ShowsTheCurvesOfAPlayedSignalAndInMSTheCorrelationMeter)
         for (const auto scale : {1.0f, 2.0f})
         {
             SCOPED_TRACE (juce::String (modeText) + " at scale " + juce::String (scale));
-            ASSERT_TRUE (storeScale (juce::String (scale, 2)));
+            ASSERT_TRUE (lumbra_host::storeScale (juce::String (scale, 2)));
             const auto width = (int)std::floor (639.0f * scale + 0.5f);
             ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return editor.getWidth() == width; }, 5000));
             lumbra_host::pumpMessagesUntil ([] { return false; }, 1500); // the curves settle
@@ -170,6 +147,6 @@ TEST (HostEditor, ShowsTheCurvesOfAPlayedSignalAndInMSTheCorrelationMeter)
                 EXPECT_EQ (meter.red + meter.white, 0);
             }
         }
-        ASSERT_TRUE (storeScale ("1.00"));
+        ASSERT_TRUE (lumbra_host::storeScale ("1.00"));
     }
 }
