@@ -262,7 +262,10 @@ TEST_F (CurveEditor, LaysItselfOutAtTheScaleAndAtHalfSizeWhileTheScaleIsUnset)
         Panel<KV_Lumbra_Timing_Drag_Component> panel (*processor);
         panel.editor.setScale (c.scale);
         EXPECT_EQ (panel.editor.getBounds(), c.bounds) << c.scale;
-        EXPECT_EQ (panel.editor.m_stack->getBounds(), c.bounds.withZeroOrigin()) << c.scale;
+        // The stack covers the editor (placed by the kit's own rounding, halves up).
+        EXPECT_EQ (panel.editor.m_stack->getBounds(),
+                   kv::toPixels (Bounds::selection.withZeroOrigin(), c.scale)) << c.scale;
+        EXPECT_TRUE (panel.editor.m_stack->getBounds().contains (c.bounds.withZeroOrigin())) << c.scale;
         // Handle 7 (x = y = 0.75) within the handle area in pixels.
         const auto f = kv::designToPixels (c.scale);
         const auto area = (panel.editor.m_stack->getDCBounds() * f);

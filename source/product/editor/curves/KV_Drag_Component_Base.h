@@ -215,10 +215,10 @@ public:
                 return;
             }
             const auto p = handle.getParam();
-            if (j == 1)
-                handle.setParam (p.x, 1.0f - normalised, false);
-            else
-                handle.setParam (normalised, p.y, false);
+            const juce::Point<float> next (j == 1 ? p.x : normalised, j == 1 ? 1.0f - normalised : p.y);
+            if (next == p)
+                return;
+            handle.setParam (next.x, next.y, false);
             dcStackNumPointsChanged (m_stack.get());
             return;
         }
@@ -303,7 +303,8 @@ public:
     {
         if (stack == nullptr || stack != m_stack.get())
             return;
-        std::vector<juce::Point<float>> points;
+        auto& points = m_line_points;
+        points.clear();
         for (size_t k = 0; k < m_stack->handles.size(); ++k)
         {
             auto& handle = *m_stack->handles[k];
@@ -410,6 +411,9 @@ private:
                              juce::jmax (0.0f, lineArea.getHeight() + 4.0f)};
         m_line.updateBounds();
     }
+
+    /** The curve's points, reused by every refresh. */
+    std::vector<juce::Point<float>> m_line_points = std::vector<juce::Point<float>> ((size_t)NUM_BANDS);
 
     /** The handle of band n: its own asset in the curve's colour; the stack listens first. */
     std::unique_ptr<VE_RovadoraRirorivud> createHandle (int n)
