@@ -119,9 +119,25 @@ TEST (HostEditor, ShowsTheCurvesOfAPlayedSignalAndInMSTheCorrelationMeter)
             ASSERT_TRUE (lumbra_host::storeScale (juce::String (scale, 2)));
             const auto width = (int)std::floor (639.0f * scale + 0.5f);
             ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return editor.getWidth() == width; }, 5000));
-            lumbra_host::pumpMessagesUntil ([] { return false; }, 1500); // the curves settle
-            const auto image = window->capture (error);
-            ASSERT_TRUE (image.isValid()) << error;
+            // The curves settle (1.5 s), then the window is read until it shows them (a loaded
+            // machine may take longer).
+            lumbra_host::pumpMessagesUntil ([] { return false; }, 1500);
+            const auto scaledBefore = (int)((float)before.red * scale * scale);
+            const bool ms = modeText[0] == 'M';
+            juce::Image image;
+            Count plot, meter;
+            const auto end = juce::Time::getMillisecondCounter() + 8000;
+            do
+            {
+                image = window->capture (error);
+                ASSERT_TRUE (image.isValid()) << error;
+                plot = count (image, inWindow (PLOT, scale));
+                meter = count (image, inWindow (METER, scale));
+                if (image.getWidth() == width && plot.red > scaledBefore + (int)(300 * scale)
+                    && plot.white > (int)(5 * scale) && (meter.red + meter.white > 0) == ms)
+                    break;
+                lumbra_host::pumpMessagesUntil ([] { return false; }, 300);
+            } while (juce::Time::getMillisecondCounter() < end);
             ASSERT_EQ (image.getWidth(), width);
 
             const auto shot = shots.getChildFile (juce::String ("lumbra-display-") + (modeText[0] == 'L' ? "lr" : "ms")
@@ -131,15 +147,12 @@ TEST (HostEditor, ShowsTheCurvesOfAPlayedSignalAndInMSTheCorrelationMeter)
             EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out));
 
             // Both curves run from the bottom of the plot to its top.
-            const auto plot = count (image, inWindow (PLOT, scale));
-            const auto scaledBefore = (int)((float)before.red * scale * scale);
             EXPECT_GT (plot.red, scaledBefore + (int)(300 * scale)) << "the corrected curve";
             // The measured curve shows where the correction moved the red one off it.
             EXPECT_GT (plot.white, (int)(5 * scale)) << "the measured curve, where it differs";
 
             // The meter's markers in M/S only (the output's red one drawn over the input's).
-            const auto meter = count (image, inWindow (METER, scale));
-            if (modeText[0] == 'M')
+            if (ms)
             {
                 EXPECT_GT (meter.red + meter.white, (int)(10 * scale * scale)) << "the markers";
             }
