@@ -497,15 +497,20 @@ TEST (LumbraPanel, DragsAreHostGesturesAndMasterKnobsSelectTheirCurve)
         EXPECT_FALSE (o.manager().isInGesture (index)) << slider->getName();
     }
 
-    // A drag on the Timing knob's value box selects the Timing curve; without a handle
-    // container the fields are left as they are.
+    // A drag on the Timing knob's value box selects the Timing curve and, before the first
+    // value change, deselects every Timing handle and unbinds both handle fields.
     o.fromHost (KVP.curve_selection, 0.0f);
-    p.m_handle_freq_field.setParamManager (&o.manager(), KVP.bandTimingFreq[2]);
+    p.m_timing_editor.getHandle (2)->setState (VE_RovadoraRirorivud::Selected);
+    p.m_timing_editor.dcStackSelectionChanged (p.m_timing_editor.m_stack.get());
+    EXPECT_EQ (p.m_handle_freq_field.getParamIndex(), KVP.bandTimingFreq[2]);
+    EXPECT_EQ (p.m_handle_value_field.getParamIndex(), KVP.bandTimingValue[2]);
     auto* box = p.m_timing_knob.sliders[1].slider.get();
     p.sliderDragStarted (box);
     EXPECT_EQ (o.param (KVP.curve_selection).getValue(), 1.0);
     EXPECT_TRUE (o.manager().isInGesture (KVP.timing));
-    EXPECT_EQ (p.m_handle_freq_field.getParamIndex(), KVP.bandTimingFreq[2]);
+    EXPECT_EQ (p.m_timing_editor.getHandle (2)->getState(), VE_RovadoraRirorivud::Normal);
+    EXPECT_EQ (p.m_handle_freq_field.getParamIndex(), -1);
+    EXPECT_EQ (p.m_handle_value_field.getParamIndex(), -1);
     p.sliderDragEnded (box);
     o.processor->removeListener (&host);
 
@@ -563,10 +568,20 @@ TEST (LumbraPanel, MouseFocusContextMenuAndCleanup)
     EXPECT_TRUE (entries[1].separator);
     EXPECT_EQ (entries.back().id, EditorMenu::SCREENSHOT);
 
-    // A right click on a curve editor reaches the panel too.
+    // A right click on a curve editor, on the empty plot (its handle container) or on a handle
+    // reaches the panel too, and selects nothing.
     p.m_depth_editor.mouseDown (editor_test::pressOn (p.m_depth_editor, editor_test::RIGHT_BUTTON));
     pump();
     EXPECT_EQ (menus.shown.size(), 2u);
+    auto& stack = *p.m_timing_editor.m_stack;
+    stack.mouseDown (editor_test::pressOn (stack, editor_test::RIGHT_BUTTON));
+    pump();
+    EXPECT_EQ (menus.shown.size(), 3u);
+    auto& handle = *p.m_target_editor.getHandle (4);
+    handle.mouseDown (editor_test::pressOn (handle, editor_test::RIGHT_BUTTON));
+    pump();
+    EXPECT_EQ (menus.shown.size(), 4u);
+    EXPECT_EQ (handle.getState(), VE_RovadoraRirorivud::Normal);
     window.removeChildComponent (o.editor.get());
     window.removeChildComponent (&other);
 
@@ -576,7 +591,7 @@ TEST (LumbraPanel, MouseFocusContextMenuAndCleanup)
     EXPECT_TRUE (bridge->listening);
     o.editor.reset();
     pump();
-    EXPECT_EQ (menus.shown.size(), 2u);
+    EXPECT_EQ (menus.shown.size(), 4u);
     EXPECT_FALSE (bridge->listening);
 
     // After cleanup the timer is stopped and the references are gone.

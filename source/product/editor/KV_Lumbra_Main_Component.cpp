@@ -45,6 +45,9 @@ void KV_Lumbra_Main_Component::setEditorRefs (UberParamManager* paramManager, Lu
     if (uiState != nullptr)
         uiState->addListener (this);
     setDisplayListening (true);
+    if (processor != nullptr)
+        m_display.setSource (processor->m_plugin.m_guiBridge.get(),
+                             [processor] { return processor->getTailLengthSeconds(); });
 }
 
 void KV_Lumbra_Main_Component::setDisplayListening (bool listening)
@@ -57,6 +60,7 @@ void KV_Lumbra_Main_Component::setDisplayListening (bool listening)
 void KV_Lumbra_Main_Component::cleanup()
 {
     stopTimer();
+    m_display.setSource (nullptr, {});
     m_param_manager = nullptr;
     setDisplayListening (false);
     m_processor = nullptr;
@@ -228,6 +232,7 @@ void KV_Lumbra_Main_Component::setScale (float newScale)
     m_timing_editor.setScale (newScale);
     m_depth_editor.setScale (newScale);
     m_target_editor.setScale (newScale);
+    m_display.setScale (newScale);
 }
 
 bool KV_Lumbra_Main_Component::owns (const KV_Slider& control, const juce::Slider* slider)
@@ -251,7 +256,11 @@ void KV_Lumbra_Main_Component::renderSvgBackground()
     repaint();
 }
 
-void KV_Lumbra_Main_Component::resized() { renderSvgBackground(); }
+void KV_Lumbra_Main_Component::resized()
+{
+    renderSvgBackground();
+    m_display.resized (getWidth(), getHeight());
+}
 
 void KV_Lumbra_Main_Component::paint (juce::Graphics& g)
 {

@@ -4,6 +4,7 @@
 #include "KV_MainComponentBase.h"
 #include "PluginProcessor.h"
 #include "curves/KV_Drag_Component_Base.h"
+#include "display/LumbraDifferenceDisplay.h"
 
 /** Lumbra's panel below the editor's toolbar: the five knobs (Depth, Bands/Octave, Timing,
     Target, VoVozad), the Width slider, the two handle fields, the eight buttons (Active, L/R,
@@ -57,19 +58,19 @@ public:
         stops publishing. */
     void cleanup();
 
-    /** The display's work on each tick (after the focus tracking); nothing yet. */
-    void timerCallbackDerived() {}
+    /** The display's tick (after the focus tracking): reads the engine's curves and
+        correlations and repaints the plot and, in M/S, the meter while they move. */
+    void timerCallbackDerived() { m_display.updatePlotFromBridge(); }
     /** The theme's colours for the curve editors; they take the theme with their artwork
         for now (the editor base calls this after applying a theme). */
     void updateThemeColors() {}
-    /** The display's value mapping for the channel mode; nothing yet. */
-    void updatePxMapping() {}
+    /** The display follows the channel mode: rest value, difference map and meter. */
+    void updatePxMapping() { m_display.setChannelMode (m_channel_mode); }
     /** Parses the background (once) and invalidates its raster; repaints. */
     void renderSvgBackground();
-    /** The display's difference plot and correlation meter, painted over the background;
-        nothing yet. */
-    void paintPlot (juce::Graphics&) {}
-    void paintCorrelationMeter (juce::Graphics&) {}
+    /** The display's difference plot and correlation meter, painted over the background. */
+    void paintPlot (juce::Graphics& g) { m_display.paintPlot (g); }
+    void paintCorrelationMeter (juce::Graphics& g) { m_display.paintCorrelationMeter (g); }
 
     /** Sliders of a master knob (its rotary slider or value box). */
     bool isDepthSlider (const juce::Slider* slider) const { return owns (m_depth_knob, slider); }
@@ -97,6 +98,8 @@ public:
     KV_Lumbra_Timing_Drag_Component m_timing_editor;
     KV_Lumbra_Depth_Drag_Component m_depth_editor;
     KV_Lumbra_Target_Drag_Component m_target_editor;
+    /** The difference plot and the correlation meter, in the panel's coordinates. */
+    LumbraDifferenceDisplay m_display{[this] (juce::Rectangle<int> area) { repaint (area); }};
     /** Not owned; set from `setEditorRefs` to `cleanup`. */
     LumbraProcessor* m_processor = nullptr;
     /** From the start to the end of a drag on a master knob's slider. */

@@ -2,6 +2,7 @@
 // virtual X server (see tests/host/CMakeLists.txt).
 
 #include "EditorWindow.h"
+#include "StoredScale.h"
 
 #include <gtest/gtest.h>
 
@@ -106,33 +107,6 @@ juce::Image captureAtScale (lumbra_host::EditorWindow& window, float scale, juce
         lumbra_host::pumpMessagesUntil ([] { return false; }, 50);
     } while (juce::Time::getMillisecondCounter() < end);
     return image;
-}
-
-// Lumbra.conf in the test's home folder, which the plug-in shares with the test.
-juce::File configFile()
-{
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Quorvane Labs")
-        .getChildFile ("Lumbra.conf");
-}
-
-// Stores [ui_scale] scale as another program would: the file is rewritten, and its time moves
-// on by a second at least (file times have a resolution of a second).
-void storeScale (const juce::String& text)
-{
-    const auto file = configFile();
-    auto root = juce::XmlDocument::parse (file);
-    ASSERT_NE (root, nullptr) << file.getFullPathName();
-    auto* section = root->getChildByName ("ui_scale");
-    if (section == nullptr)
-        section = root->createNewChildElement ("ui_scale");
-    section->setAttribute ("scale", text);
-    const auto before = file.getLastModificationTime();
-    juce::TemporaryFile temporary (file);
-    ASSERT_TRUE (root->writeTo (temporary.getFile()));
-    ASSERT_TRUE (temporary.overwriteTargetFileWithTemporary());
-    ASSERT_TRUE (file.setLastModificationTime (
-        juce::jmax (juce::Time::getCurrentTime(), before + juce::RelativeTime::seconds (1.0))));
 }
 
 // The audio thread of a host: blocks of silence through the plug-in, about in real time.
@@ -272,7 +246,9 @@ TEST (HostEditor, FollowsTheStoredScaleWhileOpenAndReopensAtTheLimitedScale)
         {
             SCOPED_TRACE ("scale " + scaleName (scale));
             if (scale != 1.0f)
-                storeScale (juce::String (scale, 2));
+            {
+                ASSERT_TRUE (lumbra_host::storeScale (juce::String (scale, 2)));
+            }
             const auto width = (int)std::floor (639.0f * scale + 0.5f);
             auto& editor = window->getEditor();
             EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return editor.getWidth() == width; }, 5000))

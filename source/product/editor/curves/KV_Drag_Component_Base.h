@@ -1,40 +1,51 @@
 #pragma once
 
 #include "KV_Lumbra_Assets.h"
+#include "UberParamManager.h"
 #include "curves/KV_Drag_Component_Traits.h"
+#include "handles/VE_RovadoraRirorivud.h"
 #include "handles/VE_RovadoraRirorivudLine.h"
 #include "handles/VE_RovadoraRirorivudStack.h"
 #include "sliders/KV_Slider.h"
 #include "widgets/BetterSlider.h"
 
+#include <array>
 #include <memory>
 #include <set>
 #include <vector>
 
-class UberParamManager;
-
 /** One curve editor of the panel (Depth, Timing or Target, by `Traits`): a transparent
-    component over the plot that will hold a draggable handle per band and the curve line
-    through them, and that holds one hidden parameter slider per band parameter (Active,
-    Frequency, Value), through which its edits reach the parameters.
+    component over the plot holding a draggable handle per band (in a VE_RovadoraRirorivudStack),
+    the smooth curve line through the active handles and one hidden parameter slider per band
+    parameter (Active, Frequency, Value), through which its edits reach the parameters (the
+    panel lists the band sliders with its own and forwards their notifications).
 
-    In its present form it has no handle container yet: `init` binds the band sliders and
-    collects the watched parameter indices, `parameterChanged` lets the band sliders, the master
-    knob and the handle fields follow their parameters, `setPlotMode` stores the mode,
-    `deselectAllHandles` unbinds (hides) the two handle fields, and a right click is passed up to
-    the panel. The panel lists the band sliders with its own, so their value changes and drags
-    become parameter edits there.
+    A handle's x is the band's normalised Value, its y 1 minus the normalised Frequency (the top
+    is 20 kHz); a band is on the curve while its Active parameter is on. Exactly one selected
+    handle binds the panel's two handle fields to its band; any other selection unbinds them.
 
-    Costs: 3 x N unbound sliders at construction; nothing is painted. Message thread only. */
+    The Target editor has plot modes: 0 the full plot; 1 handles and curve in the right half
+    (M/S); 2 handles in the right half and the curve mirrored into the left half (L/R).
+
+    Each handle gets its own asset, named prefix + "_" + band ("timing_handle__3"), cached in
+    KV_AssetManager. The stack hears every handle event before the editor (listeners in the
+    order added). Right clicks on a handle, the stack or the editor reach the panel's mouseDown.
+
+    Costs: init builds N handle assets (parsing the two small SVGs per state) and 3 x N band
+    sliders; nothing is painted by the editor itself: the line repaints its own area and the
+    handles theirs. Message thread only. */
 template <class PluginTraits, class Traits>
 class KV_Drag_Component_Base : public juce::Component,
                                public juce::Timer,
                                public KV_Geometry,
+                               public VE_RovadoraRirorivud::Listener,
+                               public VE_RovadoraRirorivudStack::Listener,
                                public juce::Slider::Listener
 {
 public:
     using Processor = typename PluginTraits::Processor;
     using Assets = typename PluginTraits::Assets;
+    using Bounds = KV_Lumbra_Assets::Bounds;
     static constexpr int NUM_BANDS = Traits::NUM_BANDS;
 
     /** Plot modes: the whole plot; the right half; the right half mirrored into the left. */
@@ -51,6 +62,7 @@ public:
         for (auto& band : m_band_sliders)
             for (int j = 0; j < 3; ++j)
                 band.push_back (std::make_unique<BetterSlider> (juce::String()));
+        m_stored_values.fill (0.0f);
         setInterceptsMouseClicks (true, true);
     }
 
@@ -60,57 +72,94 @@ public:
         setLookAndFeel (nullptr);
         for (auto* slider : m_band_slider_list)
             slider->setLookAndFeel (nullptr);
+        // The handles end a running drag when they go: nothing of that may reach this editor.
+        if (m_stack != nullptr)
+        {
+            m_stack->removeListener (this);
+            for (auto& handle : m_stack->handles)
+                handle->removeListener (this);
+        }
+        m_watched_params.clear();
+        m_band_sliders.clear();
+        m_band_slider_list.clear();
+        m_stack.reset();
     }
 
-    /** Binds every band slider to its band parameter (band by band: Active, Frequency, Value)
-        and lists it; the Frequency and Value sliders become hidden children. */
+    //==============================================================================
+    /** Builds the handle container, the line, the band sliders' bindings and the N handles at
+        their default places on the diagonal (invisible until the panel fades them in). */
     void init (UberParamManager* manager, Processor* processor, Assets* assets)
     {
         m_param_manager = manager;
         m_processor = processor;
         m_assets = assets;
-        m_watched_params.clear();
-        m_band_slider_list.clearQuick();
-        if (manager == nullptr)
-            return;
-        m_watched_params.insert (Traits::master());
-        const std::vector<int>* lists[] = {&Traits::active(), &Traits::freq(), &Traits::value()};
+
+        if (m_stack != nullptr)
+        {
+            m_stack->removeListener (this);
+            removeChildComponent (m_stack.get());
+        }
+        m_stack = std::make_unique<VE_RovadoraRirorivudStack>();
+        addAndMakeVisible (*m_stack);
+        m_stack->setMinMaxPoints (1, NUM_BANDS);
+        m_stack->addListener (this);
+
+        addAndMakeVisible (m_line);
+        m_line.setInterceptsMouseClicks (false, false);
+        m_line.setColor (themeColour());
+        m_line.vertical = 1;
+
+        bindBandSliders();
+        applyPlotLayout();
+
+        const auto handleScale = scale > 0.0f ? scale : 1.0f;
         for (int k = 0; k < NUM_BANDS; ++k)
         {
-            for (int j = 0; j < 3; ++j)
-            {
-                const int index = (*lists[j])[(size_t)k];
-                auto* slider = m_band_sliders[(size_t)k][(size_t)j].get();
-                slider->setParameterInfo ((*manager->paramManager)[index], index);
-                m_watched_params.insert (index);
-                if (j > 0)
-                    addChildComponent (slider);
-                m_band_slider_list.add (slider);
-            }
+            auto handle = createHandle (k);
+            handle->setMode (VE_RovadoraRirorivud::Free);
+            handle->setState (VE_RovadoraRirorivud::Normal);
+            handle->setScale (handleScale);
+            handle->setPBounds (m_stack->getDCBounds());
+            if (auto* asset = handle->getAsset())
+                handle->setSize ((int)asset->getWidth (0) + 2, (int)asset->getHeight (0) + 2);
+            const auto p = defaultPosition (k);
+            auto* h = handle.get();
+            m_stack->addHandle (std::move (handle));
+            h->setParam (p, p, false);
+            m_stored_values[(size_t)k] = p;
         }
+
+        dcStackNumPointsChanged (m_stack.get());
+        if (m_param_manager != nullptr)
+            m_stack->setSelectionRectangleColor (themeColour());
+        m_stack->setDragHandlesAlphaDirect (0.0f);
         m_line.fadeLine (1.0f, 0.3f, 200.0f);
     }
 
-    /** A parameter of this curve changed: the slider bound to it (band slider, master knob, a
-        bound handle field) follows without notification. */
-    void parameterChanged (int index, float normalised, unsigned int)
-    {
-        if (m_master_slider != nullptr && index == Traits::master())
-            m_master_slider->setValue (normalised, juce::dontSendNotification);
-        for (auto* field : {m_freq_field, m_value_field})
-            if (field != nullptr && field->getParamIndex() == index)
-                field->setValue (normalised, juce::dontSendNotification);
-        for (auto* slider : m_band_slider_list)
-            if (slider->getParameterIndex() == index)
-                slider->setValue (slider->snapValue (normalised, juce::Slider::notDragging),
-                                  juce::dontSendNotification);
-    }
+    /** Band k's default place on the diagonal: 0.25 to 0.75 inclusive. */
+    static float defaultPosition (int k) { return (float)k * 0.5f / (float)(NUM_BANDS - 1) + 0.25f; }
 
-    /** Stores the mode (Target); the handles and the line follow it once they exist. */
+    /** Target: the handle and curve areas of the mode (see the class); a mode equal to the
+        current one changes nothing, and before init the mode is only stored. */
     void setPlotMode (int mode)
     {
-        if (mode != m_plot_mode)
-            m_plot_mode = mode;
+        if (mode == m_plot_mode)
+            return;
+        m_plot_mode = mode;
+        if (m_stack == nullptr)
+            return;
+
+        applyPlotLayout();
+        const auto area = m_stack->getDCBounds();
+        const auto count = juce::jmin ((int)m_stack->handles.size(), KVPStruct::NUM_TARGET_BANDS);
+        for (int k = 0; k < count; ++k)
+        {
+            auto& handle = *m_stack->handles[(size_t)k];
+            handle.setPBounds (area);
+            const auto p = handle.getParam();
+            handle.setParam (p.x, p.y, false);
+        }
+        dcStackNumPointsChanged (m_stack.get());
     }
 
     /** Fades the curve line in (0.3 to 1) or out (1 to 0.3) over 200 ms. */
@@ -122,23 +171,97 @@ public:
             m_line.fadeLine (1.0f, 0.3f, 200.0f);
     }
 
-    /** No handle stays selected; the two handle fields are unbound (hidden). */
+    /** No handle stays selected; the two handle fields are unbound (hidden). No notification. */
     void deselectAllHandles()
     {
-        for (auto* field : {m_freq_field, m_value_field})
-            if (field != nullptr)
-                field->setParamManager (m_param_manager, -1);
+        if (m_stack != nullptr)
+            for (auto& handle : m_stack->handles)
+                if (handle->getState() == VE_RovadoraRirorivud::Selected)
+                    handle->setState (VE_RovadoraRirorivud::Normal);
+        bindFieldsToSelection();
     }
 
-    /** The core bounds times the scale times 0.5, each rounded to the nearest integer. */
+    /** A parameter of this curve changed (normalised value): the slider bound to it (band
+        slider, master knob, a bound handle field) follows without notification, and a band's
+        handle follows its Active, Frequency or Value parameter. */
+    void parameterChanged (int index, float normalised, unsigned int)
+    {
+        if (m_master_slider != nullptr && index == Traits::master())
+            m_master_slider->setValue (normalised, juce::dontSendNotification);
+        for (auto* field : {m_freq_field, m_value_field})
+            if (field != nullptr && field->getParamIndex() == index)
+                field->setValue (normalised, juce::dontSendNotification);
+        for (auto* slider : m_band_slider_list)
+            if (slider->getParameterIndex() == index)
+                slider->setValue (slider->snapValue (normalised, juce::Slider::notDragging),
+                                  juce::dontSendNotification);
+
+        if (m_stack == nullptr)
+            return;
+        const std::vector<int>* lists[] = {&Traits::active(), &Traits::freq(), &Traits::value()};
+        for (int j = 0; j < 3; ++j)
+        {
+            const auto& list = *lists[j];
+            const auto it = std::find (list.begin(), list.end(), index);
+            if (it == list.end())
+                continue;
+            const auto k = (size_t)(it - list.begin());
+            if (k >= m_stack->handles.size())
+                return;
+            auto& handle = *m_stack->handles[k];
+            if (j == 0)
+            {
+                m_stack->setPointActive ((int)k, normalised > 0.5f);
+                return;
+            }
+            const auto p = handle.getParam();
+            const juce::Point<float> next (j == 1 ? p.x : normalised, j == 1 ? 1.0f - normalised : p.y);
+            if (next == p)
+                return;
+            handle.setParam (next.x, next.y, false);
+            dcStackNumPointsChanged (m_stack.get());
+            return;
+        }
+    }
+
+    //==============================================================================
+    /** The core bounds times the scale times 0.5, each rounded to the nearest integer (halves
+        to even, as the panel's controls); the line follows when the bounds change. */
     void updateBounds() override
     {
-        const float f = kv::designToPixels (scale);
-        const juce::Rectangle<int> r (
-            juce::roundToInt (coreBounds.getX() * f), juce::roundToInt (coreBounds.getY() * f),
-            juce::roundToInt (coreBounds.getWidth() * f), juce::roundToInt (coreBounds.getHeight() * f));
-        if (r != getBounds())
-            setBounds (r);
+        const auto r = kv::toPixelsHalfEven (coreBounds, scale);
+        if (r == getBounds())
+            return;
+        setBounds (r);
+        m_line.updateBounds();
+    }
+
+    /** Stores the scale in the editor and the line, passes it to the stack (handles and
+        selection rectangle) and re-places the handles. */
+    void setScale (float s) override
+    {
+        KV_Geometry::setScale (s);
+        m_line.KV_Geometry::setScale (s);
+        if (m_stack != nullptr)
+            m_stack->setScale (s);
+        resized();
+    }
+
+    void resized() override
+    {
+        if (m_stack != nullptr)
+        {
+            for (auto& handle : m_stack->handles)
+            {
+                if (auto* asset = handle->getAsset())
+                {
+                    handle->setSize ((int)asset->getWidth (0), (int)asset->getHeight (0));
+                    const auto p = handle->getParam();
+                    handle->updateAssetParam (p.x, p.y);
+                }
+            }
+        }
+        m_line.resized();
     }
 
     /** A right click goes to the panel (its context menu); everything else is ignored. */
@@ -149,13 +272,86 @@ public:
                 parent->mouseDown (e.getEventRelativeTo (parent));
     }
 
+    bool hitTest (int x, int y) override { return juce::Component::hitTest (x, y); }
     void paint (juce::Graphics&) override {}
+
+    //==============================================================================
+    // Handle notifications.
+    void dcComponentClicked (VE_RovadoraRirorivud*) override {}
+
+    /** Until the editing logic takes the moves, the curve follows the handles. */
+    void dcValueChanged (VE_RovadoraRirorivud*, bool, bool) override { dcStackNumPointsChanged (m_stack.get()); }
+
+    void dcDragStarted (VE_RovadoraRirorivud*) override
+    {
+        forBandSliders (true, [] (BetterSlider& s) { s.startedDragging(); });
+    }
+
+    void dcDragEnded (VE_RovadoraRirorivud*) override
+    {
+        forBandSliders (false, [] (BetterSlider& s) { s.stoppedDragging(); });
+    }
+
+    void dcRequestDelete (VE_RovadoraRirorivud* handle) override { dcStackRequestDelete (m_stack.get(), handle); }
+
+    //==============================================================================
+    // Stack notifications.
+
+    /** The curve refresh: the line through the active handles (band order) and the band
+        sliders of the active bands shown, of the others hidden. Writes no parameter. */
+    void dcStackNumPointsChanged (VE_RovadoraRirorivudStack* stack) override
+    {
+        if (stack == nullptr || stack != m_stack.get())
+            return;
+        auto& points = m_line_points;
+        points.clear();
+        for (size_t k = 0; k < m_stack->handles.size(); ++k)
+        {
+            auto& handle = *m_stack->handles[k];
+            if (handle.isActive())
+            {
+                auto p = handle.getParam();
+                if (m_plot_mode == RIGHT_HALF_MIRRORED)
+                    p.x = 0.5f * p.x + 0.5f;
+                points.push_back (p);
+            }
+            if (k < m_band_sliders.size())
+                for (size_t j = 1; j < 3; ++j)
+                    m_band_sliders[k][j]->setVisible (handle.isActive());
+        }
+        m_line.setPoints (points);
+    }
+
+    /** Adding and deleting points belong to the editing logic. */
+    void dcStackRequestDelete (VE_RovadoraRirorivudStack*, VE_RovadoraRirorivud*) override {}
+    void dcStackRequestAddPoint (VE_RovadoraRirorivudStack*, juce::Point<float>) override {}
+
+    /** Exactly one selected handle binds the two fields to its band; otherwise they unbind. */
+    void dcStackSelectionChanged (VE_RovadoraRirorivudStack*) override { bindFieldsToSelection(); }
+
+    //==============================================================================
+    // The handle fields' sliders and the editor's timer belong to the editing logic.
     void sliderValueChanged (juce::Slider*) override {}
+    void sliderDragStarted (juce::Slider*) override {}
+    void sliderDragEnded (juce::Slider*) override {}
     void timerCallback() override {}
 
-    /** Whether this curve's editor has its handle container (not yet). */
+    /** Whether init built the handles. */
     bool hasHandles() const { return m_stack != nullptr; }
+    /** The handle of band k, or null. */
+    VE_RovadoraRirorivud* getHandle (int k) const
+    {
+        return m_stack != nullptr && juce::isPositiveAndBelow (k, (int)m_stack->handles.size())
+                   ? m_stack->handles[(size_t)k].get()
+                   : nullptr;
+    }
+    /** The theme colour of this curve (handles, line, selection rectangle). */
+    static juce::Colour themeColour() { return COLORS[(LumbraColor)Traits::COLOUR_SLOT]; }
 
+    /** The four design rectangles of the curve areas, moved into the editor. */
+    static juce::Rectangle<float> inEditor (juce::Rectangle<float> r) { return r - Bounds::selection.getPosition(); }
+
+    //==============================================================================
     std::unique_ptr<VE_RovadoraRirorivudStack> m_stack;
     VE_RovadoraRirorivudLine m_line;
     /** Every band slider, band by band (Active, Frequency, Value); not owning. */
@@ -167,21 +363,118 @@ public:
     KV_Slider* m_freq_field = nullptr;
     KV_Slider* m_value_field = nullptr;
     int m_change_source = 0;
+    std::array<float, (size_t)NUM_BANDS> m_stored_values;
+    bool m_snapshot_taken = false;
+    bool m_master_gesture = false;
+    bool m_field_dragging = false;
     Assets* m_assets = nullptr;
     /** The master parameter and every band parameter of this curve. */
     std::set<int> m_watched_params;
     int m_plot_mode = FULL;
 
 private:
+    void bindBandSliders()
+    {
+        m_watched_params.clear();
+        m_band_slider_list.clearQuick();
+        m_watched_params.insert (Traits::master());
+        const std::vector<int>* lists[] = {&Traits::active(), &Traits::freq(), &Traits::value()};
+        for (int k = 0; k < NUM_BANDS; ++k)
+        {
+            for (int j = 0; j < 3; ++j)
+            {
+                const int index = (*lists[j])[(size_t)k];
+                auto* slider = m_band_sliders[(size_t)k][(size_t)j].get();
+                if (m_param_manager != nullptr)
+                    slider->setParameterInfo ((*m_param_manager->paramManager)[index], index);
+                m_watched_params.insert (index);
+                if (j > 0)
+                    addChildComponent (slider);
+                m_band_slider_list.add (slider);
+            }
+        }
+    }
+
+    /** The stack, its handle and add-point areas and the line's area for the plot mode. */
+    void applyPlotLayout()
+    {
+        const auto right = m_plot_mode == RIGHT_HALF || m_plot_mode == RIGHT_HALF_MIRRORED;
+        const auto handles = inEditor (right ? Bounds::drag_handles_right : Bounds::drag_handles);
+        const auto addArea = inEditor (right ? Bounds::drag_handles_line_right : Bounds::drag_handles_line);
+        const auto lineArea = inEditor (m_plot_mode == RIGHT_HALF ? Bounds::drag_handles_line_right : Bounds::drag_handles_line);
+
+        m_stack->setCoreBounds ({0.0f, 0.0f, Bounds::selection.getWidth(), Bounds::selection.getHeight()});
+        m_stack->setDCBounds (handles);
+        m_stack->addPointArea = addArea;
+        m_line.mirrored = m_plot_mode == RIGHT_HALF_MIRRORED;
+        m_line.coreBounds = {lineArea.getX() - 2.0f, lineArea.getY() - 2.0f, juce::jmax (0.0f, lineArea.getWidth() + 4.0f),
+                             juce::jmax (0.0f, lineArea.getHeight() + 4.0f)};
+        m_line.updateBounds();
+    }
+
+    /** The curve's points, reused by every refresh. */
+    std::vector<juce::Point<float>> m_line_points = std::vector<juce::Point<float>> ((size_t)NUM_BANDS);
+
+    /** The handle of band n: its own asset in the curve's colour; the stack listens first. */
+    std::unique_ptr<VE_RovadoraRirorivud> createHandle (int n)
+    {
+        const auto name = juce::String (Traits::HANDLE_PREFIX) + "_" + juce::String (n);
+        auto handle = std::make_unique<VE_RovadoraRirorivud> (n);
+        handle->setAsset (PluginTraits::createHandleAsset (name, (LumbraColor)Traits::COLOUR_SLOT));
+        handle->setInsideFraction (1.0f);
+        handle->addListener (m_stack.get());
+        handle->addListener (this);
+        return handle;
+    }
+
+    void bindFieldsToSelection()
+    {
+        int selected = -1, count = 0;
+        if (m_stack != nullptr)
+            for (auto& handle : m_stack->handles)
+                if (handle->getState() == VE_RovadoraRirorivud::Selected)
+                {
+                    ++count;
+                    selected = handle->id;
+                }
+        const auto single = count == 1 && juce::isPositiveAndBelow (selected, NUM_BANDS);
+        if (m_freq_field != nullptr)
+            m_freq_field->setParamManager (m_param_manager, single ? Traits::freq()[(size_t)selected] : -1);
+        if (m_value_field != nullptr)
+            m_value_field->setParamManager (m_param_manager, single ? Traits::value()[(size_t)selected] : -1);
+    }
+
+    /** Calls `call` on the visible Frequency and Value sliders of the selected bands (or of
+        every band). */
+    template <typename Call>
+    void forBandSliders (bool selectedOnly, Call&& call)
+    {
+        if (m_stack == nullptr)
+            return;
+        for (auto& handle : m_stack->handles)
+        {
+            if (selectedOnly && handle->getState() != VE_RovadoraRirorivud::Selected)
+                continue;
+            if (!juce::isPositiveAndBelow (handle->id, (int)m_band_sliders.size()))
+                continue;
+            for (size_t j = 1; j < 3; ++j)
+                if (auto& s = m_band_sliders[(size_t)handle->id][j]; s->isVisible())
+                    call (*s);
+        }
+    }
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KV_Drag_Component_Base)
 };
 
+/** Depth curve: 12 bands. */
 class KV_Lumbra_Depth_Drag_Component : public KV_Drag_Component_Base<LumbraPluginDragTraits, DepthDragTraits>
 {
 };
+/** Timing curve: 8 bands. */
 class KV_Lumbra_Timing_Drag_Component : public KV_Drag_Component_Base<LumbraPluginDragTraits, TimingDragTraits>
 {
 };
+/** Target curve: 8 bands, with plot modes. */
 class KV_Lumbra_Target_Drag_Component : public KV_Drag_Component_Base<LumbraPluginDragTraits, TargetDragTraits>
 {
 };

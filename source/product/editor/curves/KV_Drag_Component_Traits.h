@@ -1,17 +1,27 @@
 #pragma once
 
 #include "KVP.h"
+#include "assets/KV_Asset.h"
+#include "themes/Themes.h"
 
+#include <memory>
 #include <vector>
 
 class LumbraProcessor;
 class KV_Lumbra_Assets;
 
-/** What the curve editors take from the product: its processor and asset set. */
+/** What the curve editors take from the product: its processor, its asset set and the handle
+    artwork (a dot, and a ring around it for the selected and hovered looks). */
 struct LumbraPluginDragTraits
 {
     using Processor = LumbraProcessor;
     using Assets = KV_Lumbra_Assets;
+
+    /** A new three-state handle asset, cached under `name` in KV_AssetManager (replacing an
+        entry of that name): state 0 the dot, 1 the dot and the ring, 2 the dot and the ring
+        at bypass alpha 0.5; the artwork's red placeholder becomes the theme slot, so the
+        handle follows theme changes. */
+    static std::shared_ptr<KV_Asset> createHandleAsset (const juce::String& name, LumbraColor slot);
 };
 
 /** What differs between the three curves: band count, master parameter, band parameters (the

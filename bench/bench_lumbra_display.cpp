@@ -1,0 +1,224 @@
+// Lumbra's open editor on a display while audio runs: what the live display costs the message
+// thread, what the editor costs once the data has stopped, and how long the editor takes from
+// createEditor to the end of its first paint. Needs an X display: run under `xvfb-run -a`
+// (without one the benchmarks report an error and measure nothing).
+//
+//   xvfb-run -a build/bench/lumbra_bench --benchmark_filter=LumbraDisplay
+//
+// The cost is the message thread's own processor time (CLOCK_THREAD_CPUTIME_ID) divided by the
+// wall time it ran its message loop, in per cent of one core ("msg_cpu_%"), with the editor
+// shown at the default scale, the editor's 60 Hz refresh and the panel's 60 Hz timer running
+// and a stereo signal played in real time at 48 kHz in blocks of 512 on another thread.
+
+#include "BareXServer.h"
+#include "LumbraEditor.h"
+#include "LumbraProcessorRig.h"
+#include "TemporaryHome.h"
+#include "display/LumbraDifferenceDisplay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+// JUCE's own message dispatch on Linux: with false it sleeps in poll() until the next event, as
+// a host's event loop does (runDispatchLoopUntil instead polls every millisecond, which costs
+// the message thread more than the editor does).
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+constexpr double RATE = 48000.0;
+constexpr int BLOCK = 512;
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double)ts.tv_sec * 1000.0 + (double)ts.tv_nsec / 1.0e6;
+}
+
+// A host's audio thread: a stereo signal (noise on the left, a darker and partly independent
+// copy on the right, so the channels differ more towards the highs) in real time.
+class AudioPlayer
+{
+public:
+    explicit AudioPlayer (lumbra_test::ProcessorRig& rig)
+        : m_thread (
+              [this, &rig]
+              {
+                  juce::AudioBuffer<float> buffer (2, BLOCK);
+                  juce::Random random (7);
+                  float low = 0.0f;
+                  auto next = std::chrono::steady_clock::now();
+                  const auto period = std::chrono::microseconds ((long long)(1.0e6 * BLOCK / RATE));
+                  while (!m_stop.load())
+                  {
+                      for (int i = 0; i < BLOCK; ++i)
+                      {
+                          const auto common = random.nextFloat() * 2.0f - 1.0f;
+                          const auto own = random.nextFloat() * 2.0f - 1.0f;
+                          low += 0.15f * ((0.8f * common + 0.2f * own) - low);
+                          buffer.setSample (0, i, 0.25f * common);
+                          buffer.setSample (1, i, 0.5f * low);
+                      }
+                      rig.block (buffer);
+                      next += period;
+                      std::this_thread::sleep_until (next);
+                  }
+              })
+    {
+    }
+
+    ~AudioPlayer() { stop(); }
+
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+struct OnDisplay
+{
+    lumbra_test::ScopedTemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+    lumbra_test::ProcessorRig rig;
+
+    OnDisplay() { rig.prepare (RATE, BLOCK); }
+
+    static bool available (benchmark::State& state)
+    {
+        std::string error;
+        if (lumbra_test::openBareXServer (error) != nullptr)
+            return true;
+        state.SkipWithError (("no display (run under xvfb-run -a): " + error).c_str());
+        return false;
+    }
+
+    std::unique_ptr<LumbraEditor> open()
+    {
+        std::unique_ptr<LumbraEditor> editor (dynamic_cast<LumbraEditor*> (rig.p.createEditor()));
+        editor->setTopLeftPosition (20, 20);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        return editor;
+    }
+
+    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    // Runs the message loop for ms, sleeping between events, and reports the message thread's
+    // share of one core. The editor's 60 Hz ticks wake it up.
+    static void measure (benchmark::State& state, int ms)
+    {
+        const auto wall0 = juce::Time::getMillisecondCounterHiRes();
+        const auto cpu0 = threadCpuMs();
+        while (juce::Time::getMillisecondCounterHiRes() < wall0 + ms)
+            juce::dispatchNextMessageOnSystemQueue (false);
+        const auto cpu = threadCpuMs() - cpu0;
+        const auto wall = juce::Time::getMillisecondCounterHiRes() - wall0;
+        state.SetIterationTime (wall / 1000.0);
+        state.counters["msg_cpu_%"] = 100.0 * cpu / wall;
+        state.counters["msg_cpu_ms_per_s"] = 1000.0 * cpu / wall;
+    }
+};
+
+void LumbraDisplayWithAudio (benchmark::State& state)
+{
+    if (!OnDisplay::available (state))
+        return;
+    OnDisplay d;
+    auto editor = d.open();
+    AudioPlayer audio (d.rig);
+    OnDisplay::pump (1500); // curves arriving, window shown
+    for (auto _ : state)
+        OnDisplay::measure (state, 5000);
+    audio.stop();
+}
+
+void LumbraDisplayIdleAfterData (benchmark::State& state)
+{
+    if (!OnDisplay::available (state))
+        return;
+    OnDisplay d;
+    auto editor = d.open();
+    {
+        AudioPlayer audio (d.rig);
+        OnDisplay::pump (1500);
+    }
+    OnDisplay::pump (5000); // the plot's repaints stop 4.2 s after the last curves
+    for (auto _ : state)
+        OnDisplay::measure (state, 5000);
+}
+
+void LumbraDisplayOpenToFirstPaint (benchmark::State& state)
+{
+    if (!OnDisplay::available (state))
+        return;
+    OnDisplay d;
+    for (auto _ : state)
+    {
+        const auto t0 = juce::Time::getMillisecondCounterHiRes();
+        auto editor = d.open();
+        // The whole window painted now, as its first expose would.
+        if (auto* peer = editor->getPeer())
+            peer->performAnyPendingRepaintsNow();
+        state.SetIterationTime ((juce::Time::getMillisecondCounterHiRes() - t0) / 1000.0);
+        editor.reset();
+        OnDisplay::pump (50);
+    }
+}
+} // namespace
+
+BENCHMARK (LumbraDisplayWithAudio)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (LumbraDisplayIdleAfterData)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (LumbraDisplayOpenToFirstPaint)->Iterations (5)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+namespace
+{
+// One paint of the plot and the meter into the panel's image at 100 % (as the 60 Hz repaint
+// does, without the window system), with curves that differ from frame to frame.
+void LumbraDisplayPaintFrame (benchmark::State& state)
+{
+    KV_Algorithm_GUI_Bridge bridge;
+    double now = 0.0;
+    LumbraDifferenceDisplay display ([] (juce::Rectangle<int>) {}, [&now] { return now; });
+    display.setSource (&bridge, [] { return 0.0; });
+    display.setScale (1.0f);
+    display.resized (639, 584);
+    display.setChannelMode ((int)state.range (0));
+    KV_Algorithm_GUI_Bridge::Curves curves (3, arma::Col<double> (500));
+    juce::Random random (3);
+    juce::Image image (juce::Image::ARGB, 639, 584, true);
+    const auto area = display.getPlotRepaintArea().getUnion (display.getMeterRepaintArea());
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 500; ++i)
+        {
+            curves[0][(arma::uword)i] = 10.0 * std::pow (2205.0, i / 499.0);
+            curves[1][(arma::uword)i] = 6.0 * std::sin (i * 0.05 + now * 0.01) + random.nextFloat();
+            curves[2][(arma::uword)i] = 0.5 * curves[1][(arma::uword)i];
+        }
+        bridge.pushData (curves);
+        bridge.storeCorrelations (random.nextFloat(), random.nextFloat());
+        now += 1000.0 / 60.0;
+        display.updatePlotFromBridge();
+        juce::Graphics g (image);
+        g.reduceClipRegion (area);
+        g.fillAll (juce::Colours::black);
+        display.paint (g);
+    }
+}
+} // namespace
+
+BENCHMARK (LumbraDisplayPaintFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
