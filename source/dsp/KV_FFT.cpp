@@ -174,25 +174,33 @@ void FFT_Impl_Base<T>::inverse (const std::complex<double>* input, std::size_t l
 }
 
 template <typename T>
-void FFT_Impl_Base<T>::irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output,
-                                               std::size_t rotate, const double* window, std::size_t count) const
+template <typename Y>
+std::size_t FFT_Impl_Base<T>::inverse_rotated_windowed (const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                                                        const double* window, std::size_t count, Y* y) const
 {
     const std::size_t n = std::size_t (fft_size);
     const std::size_t half = n / 2;
-    const std::size_t bins = input.n_elem;
-    inverse (input.memptr(), std::min (bins, half), bins == half + 1, nullptr, 0);
+    const std::size_t bins = target.n_elem;
+    inverse (target.memptr(), std::min (bins, half), bins == half + 1, nullptr, 0);
 
-    // output[j] = (r[k] widened, times 1/N) times window[j], k = (j + rotate) mod N: what the
-    // widened result, rotated and then windowed, holds.
+    // y[j] = (r[k] widened, times 1/N) times window[j], k = (j + rotate) mod N: what the widened
+    // result, rotated and then windowed, holds.
     const double scale = 1.0 / double (n);
     const T* o = output_buffer.block;
     const std::size_t m = std::min (count, n);
     const std::size_t shift = rotate % n;
     const std::size_t first = std::min (m, n - shift);
-    for (std::size_t j = 0; j < first; ++j)
-        output[j] = (double (o[j + shift]) * scale) * window[j];
-    for (std::size_t j = first; j < m; ++j)
-        output[j] = (double (o[j + shift - n]) * scale) * window[j];
+    scaled_to_type (o + shift, scale, window, y, first);
+    if (m > first)
+        scaled_to_type (o + (shift + first - n), scale, window + first, y + first, m - first);
+    return m;
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output,
+                                               std::size_t rotate, const double* window, std::size_t count) const
+{
+    inverse_rotated_windowed (input, rotate, window, count, output);
 }
 
 namespace
@@ -390,20 +398,8 @@ void FFT_Impl_Base<T>::minimum_phase_of_design (const arma::Col<std::complex<dou
                                                 const double* window, std::size_t count) const
 {
     // irfft_rotated_windowed's samples, rounded to T as load_input rounds the column holding them.
-    const std::size_t n = std::size_t (fft_size);
-    const std::size_t half = n / 2;
-    const std::size_t bins = target.n_elem;
-    inverse (target.memptr(), std::min (bins, half), bins == half + 1, nullptr, 0);
-
-    const double scale = 1.0 / double (n);
-    const T* o = output_buffer.block;
     T* in = input_buffer.block;
-    const std::size_t m = std::min (count, n);
-    const std::size_t shift = rotate % n;
-    const std::size_t first = std::min (m, n - shift);
-    scaled_to_type (o + shift, scale, window, in, first);
-    if (m > first)
-        scaled_to_type (o + (shift + first - n), scale, window + first, in + first, m - first);
+    const std::size_t m = inverse_rotated_windowed (target, rotate, window, count, in);
     if (input_zeros_from > m)
         std::fill (in + m, in + input_zeros_from, T (0));
     input_zeros_from = m;

@@ -103,6 +103,12 @@ private:
     // or exp (re + i im).
     void log_magnitudes (T* bins, std::size_t count) const;
     void complex_exponentials (T* bins, std::size_t count) const;
+    // The inverse transform of `target` (its bins as irfft_realtime takes them), then
+    // y[j] = (double (r[(j + rotate) mod N]) x 1/N) x window[j], rounded to Y, for j below
+    // min(count, N), which it returns.
+    template <typename Y>
+    std::size_t inverse_rotated_windowed (const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                                          const double* window, std::size_t count, Y* y) const;
     // minimum_phase after its input is loaded (input_buffer); output null: the result stays in
     // output_buffer, unscaled.
     void minimum_phase_loaded (double* output, std::size_t outputCount) const;
