@@ -49,6 +49,16 @@ void widen_scaled (const T* x, double* y, std::size_t n, double scale)
         for (std::size_t j = 0; j < n; ++j)
             y[j] = x[j] * scale;
 }
+// y[j] = T (double (x[j]) x scale x w[j]) (w null: without w), the products in double precision.
+template <typename S, typename T>
+void scaled_to_type (const S* x, double scale, const double* w, T* y, std::size_t n)
+{
+    if constexpr (std::is_same_v<S, float> && std::is_same_v<T, float>)
+        kv_simd::scaled_to_float (x, scale, w, y, n);
+    else
+        for (std::size_t j = 0; j < n; ++j)
+            y[j] = T (w != nullptr ? (double (x[j]) * scale) * w[j] : double (x[j]) * scale);
+}
 } // namespace
 
 //==============================================================================
@@ -99,12 +109,17 @@ void FFT_Impl_Base<T>::load_input (const double* input, std::size_t m, const dou
     // Only what earlier loads left above m needs zeroing.
     T* in = input_buffer.block;
     const std::size_t w = window != nullptr ? std::min (windowed, m) : 0;
-    for (std::size_t j = 0; j < w; ++j)
-        in[j] = T (input[j] * window[j]);
     if constexpr (std::is_same_v<T, float>)
+    {
+        kv_simd::product_to_float (input, window, in, w);
         kv_simd::to_float (input + w, in + w, m - w);
+    }
     else
+    {
+        for (std::size_t j = 0; j < w; ++j)
+            in[j] = T (input[j] * window[j]);
         std::copy (input + w, input + m, in + w);
+    }
     if (input_zeros_from > m)
         std::fill (in + m, in + input_zeros_from, T (0));
     input_zeros_from = m;
@@ -159,25 +174,33 @@ void FFT_Impl_Base<T>::inverse (const std::complex<double>* input, std::size_t l
 }
 
 template <typename T>
-void FFT_Impl_Base<T>::irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output,
-                                               std::size_t rotate, const double* window, std::size_t count) const
+template <typename Y>
+std::size_t FFT_Impl_Base<T>::inverse_rotated_windowed (const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                                                        const double* window, std::size_t count, Y* y) const
 {
     const std::size_t n = std::size_t (fft_size);
     const std::size_t half = n / 2;
-    const std::size_t bins = input.n_elem;
-    inverse (input.memptr(), std::min (bins, half), bins == half + 1, nullptr, 0);
+    const std::size_t bins = target.n_elem;
+    inverse (target.memptr(), std::min (bins, half), bins == half + 1, nullptr, 0);
 
-    // output[j] = (r[k] widened, times 1/N) times window[j], k = (j + rotate) mod N: what the
-    // widened result, rotated and then windowed, holds.
+    // y[j] = (r[k] widened, times 1/N) times window[j], k = (j + rotate) mod N: what the widened
+    // result, rotated and then windowed, holds.
     const double scale = 1.0 / double (n);
     const T* o = output_buffer.block;
     const std::size_t m = std::min (count, n);
     const std::size_t shift = rotate % n;
     const std::size_t first = std::min (m, n - shift);
-    for (std::size_t j = 0; j < first; ++j)
-        output[j] = (double (o[j + shift]) * scale) * window[j];
-    for (std::size_t j = first; j < m; ++j)
-        output[j] = (double (o[j + shift - n]) * scale) * window[j];
+    scaled_to_type (o + shift, scale, window, y, first);
+    if (m > first)
+        scaled_to_type (o + (shift + first - n), scale, window + first, y + first, m - first);
+    return m;
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output,
+                                               std::size_t rotate, const double* window, std::size_t count) const
+{
+    inverse_rotated_windowed (input, rotate, window, count, output);
 }
 
 namespace
@@ -283,8 +306,14 @@ template <typename T>
 void FFT_Impl_Base<T>::rfft_windowed_single (const double* input, const double* window, std::size_t windowed,
                                              std::size_t count, std::complex<float>* output) const
 {
+    load_input (input, std::min (count, std::size_t (fft_size)), window, windowed);
+    forward_single (output);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::forward_single (std::complex<float>* output) const
+{
     const std::size_t n = std::size_t (fft_size);
-    load_input (input, std::min (count, n), window, windowed);
     float* flat = reinterpret_cast<float*> (output);
     if constexpr (std::is_same_v<T, float>)
     {
@@ -360,10 +389,59 @@ void FFT_Impl_Base<T>::minimum_phase (const double* input, std::size_t inputCoun
     // The real cepstrum, on the back end's buffers: the spectrum of the zero-padded input, its
     // log magnitudes, their inverse transform (the cepstrum), folded onto non-negative
     // quefrencies, transformed again, exponentiated and transformed back.
+    load_input (input, std::min (inputCount, std::size_t (fft_size)));
+    minimum_phase_loaded (output, outputCount);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::minimum_phase_of_design (const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                                                const double* window, std::size_t count) const
+{
+    // irfft_rotated_windowed's samples, rounded to T as load_input rounds the column holding them.
+    T* in = input_buffer.block;
+    const std::size_t m = inverse_rotated_windowed (target, rotate, window, count, in);
+    if (input_zeros_from > m)
+        std::fill (in + m, in + input_zeros_from, T (0));
+    input_zeros_from = m;
+
+    minimum_phase_loaded (nullptr, 0);
+}
+
+template <typename T>
+const float* FFT_Impl_Base<T>::single_result() const
+{
+    if constexpr (std::is_same_v<T, float>)
+        return output_buffer.block;
+    else
+        return nullptr;
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::rfft_scaled_single (const float* input, double scale, std::size_t count, const double* fade,
+                                           std::size_t fadeStart, std::size_t fadeCount, std::complex<float>* output) const
+{
+    // What widening into a column, fading its tail there and load_input of the column give.
+    const std::size_t n = std::size_t (fft_size);
+    const std::size_t m = std::min (count, n);
+    const std::size_t plain = std::min (fadeStart, m);
+    const std::size_t faded = std::min (fadeStart + fadeCount, m);
+    T* in = input_buffer.block;
+    scaled_to_type (input, scale, nullptr, in, plain);
+    if (faded > plain)
+        scaled_to_type (input + plain, scale, fade + (plain - fadeStart), in + plain, faded - plain);
+    scaled_to_type (input + faded, scale, nullptr, in + faded, m - faded);
+    if (input_zeros_from > m)
+        std::fill (in + m, in + input_zeros_from, T (0));
+    input_zeros_from = m;
+    forward_single (output);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::minimum_phase_loaded (double* output, std::size_t outputCount) const
+{
     const std::size_t n = std::size_t (fft_size);
     const std::size_t half = n / 2;
     T* in = input_buffer.block;
-    load_input (input, std::min (inputCount, n));
 
     pffft.forward_bins (in);
     T* bins = pffft.spectrum_bins();
@@ -388,6 +466,8 @@ void FFT_Impl_Base<T>::minimum_phase (const double* input, std::size_t inputCoun
     bins[2 * half + 1] = T (0);
     pffft.backward_bins (output_buffer.block);
 
+    if (output == nullptr)
+        return;
     const double outScale = 1.0 / double (n);
     const std::size_t count = std::min (outputCount, n);
     widen_scaled (o, output, count, outScale);
@@ -597,6 +677,26 @@ void KV_FFT::minimum_phase_realtime (const arma::Col<double>& input, arma::Col<d
     arma::uword count = arma::uword (std::min<long long> (std::max<long long> (wanted, 0), (long long) n));
     count = std::min (count, output.n_elem);
     impl->minimum_phase (input.memptr(), input.n_elem, output.memptr(), count);
+}
+
+bool KV_FFT::minimum_phase_of_design (const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                                      const double* window, std::size_t count) const
+{
+    if (! initialized || ! minimum_phase_enabled || impl == nullptr || impl->single_result() == nullptr)
+        return false;
+    impl->minimum_phase_of_design (target, rotate, window, count);
+    return true;
+}
+
+const float* KV_FFT::single_result() const
+{
+    return impl != nullptr ? impl->single_result() : nullptr;
+}
+
+void KV_FFT::rfft_scaled_single (const float* input, double scale, std::size_t count, const double* fade,
+                                 std::size_t fadeStart, std::size_t fadeCount, std::complex<float>* output) const
+{
+    impl->rfft_scaled_single (input, scale, count, fade, fadeStart, fadeCount, output);
 }
 
 int KV_FFT::next_power_of_2 (int n)

@@ -43,6 +43,17 @@ public:
     // buffers: the first min(inputCount, N) input samples, zero-padded; writes outputCount <= N
     // samples.
     virtual void minimum_phase (const double* input, std::size_t inputCount, double* output, std::size_t outputCount) const = 0;
+    // irfft_rotated_windowed of `target` (its first `count` samples, zero-padded) followed by
+    // minimum_phase of that frame, without the frame between them: the result's N samples stay
+    // in the back end, unscaled (single_result).
+    virtual void minimum_phase_of_design (const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                                          const double* window, std::size_t count) const = 0;
+    // The last inverse transform's N samples, unscaled (null for a double-precision back end).
+    virtual const float* single_result() const = 0;
+    // rfft_raw_single of the first `count` samples double (input[j]) x scale, those from
+    // fadeStart on (fadeCount of them) also times fade[j - fadeStart].
+    virtual void rfft_scaled_single (const float* input, double scale, std::size_t count, const double* fade,
+                                     std::size_t fadeStart, std::size_t fadeCount, std::complex<float>* output) const = 0;
 };
 
 // Real transforms in element type T (float: faster, rounds to single precision; double).
@@ -74,6 +85,11 @@ public:
     // In single precision the logarithms, exponentials and sines are computed in single
     // precision too (their results are rounded to float for the transforms anyway).
     void minimum_phase (const double* input, std::size_t inputCount, double* output, std::size_t outputCount) const override;
+    void minimum_phase_of_design (const arma::Col<std::complex<double>>& target, std::size_t rotate, const double* window,
+                                  std::size_t count) const override;
+    const float* single_result() const override;
+    void rfft_scaled_single (const float* input, double scale, std::size_t count, const double* fade, std::size_t fadeStart,
+                             std::size_t fadeCount, std::complex<float>* output) const override;
 
 protected:
     void copy_from (const FFT_Impl_Base& source);
@@ -87,6 +103,17 @@ private:
     // or exp (re + i im).
     void log_magnitudes (T* bins, std::size_t count) const;
     void complex_exponentials (T* bins, std::size_t count) const;
+    // The inverse transform of `target` (its bins as irfft_realtime takes them), then
+    // y[j] = (double (r[(j + rotate) mod N]) x 1/N) x window[j], rounded to Y, for j below
+    // min(count, N), which it returns.
+    template <typename Y>
+    std::size_t inverse_rotated_windowed (const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                                          const double* window, std::size_t count, Y* y) const;
+    // minimum_phase after its input is loaded (input_buffer); output null: the result stays in
+    // output_buffer, unscaled.
+    void minimum_phase_loaded (double* output, std::size_t outputCount) const;
+    // The bins of input_buffer into `output`, single precision (bins 0 and N/2 real).
+    void forward_single (std::complex<float>* output) const;
     // The complex products of a and b into the back end's spectrum (as std::complex<double>
     // forms them, or in single precision when both they and T are float), then the inverse
     // transform into output_buffer.
@@ -175,6 +202,20 @@ public:
     // fft_size <= 0 means the configured size; half_length writes only half the input length.
     void minimum_phase_realtime (const arma::Col<double>& input, arma::Col<double>& output,
                                  arma::Col<double>& work, int fft_size, bool half_length) const;
+    // The minimum-phase version of a designed frame, straight from its spectrum: what
+    // irfft_rotated_windowed into a column of N zeros (its first `count` samples) and
+    // minimum_phase_realtime of that column give, kept as floats in the back end
+    // (single_result, unscaled: times 1/N it is the column minimum_phase_realtime writes).
+    // False, doing nothing, where that is not available (no minimum phase configured, or a
+    // double-precision back end).
+    bool minimum_phase_of_design (const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                                  const double* window, std::size_t count) const;
+    const float* single_result() const;
+    // rfft_raw_single of the samples double (input[j]) x scale for j < count, those from
+    // fadeStart on (fadeCount of them) multiplied by fade[j - fadeStart] too: the transform of
+    // a column holding those products, without the column.
+    void rfft_scaled_single (const float* input, double scale, std::size_t count, const double* fade,
+                             std::size_t fadeStart, std::size_t fadeCount, std::complex<float>* output) const;
 
     void flush();
 

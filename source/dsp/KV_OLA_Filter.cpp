@@ -76,6 +76,7 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     kv_zeros (design_ir, A);
     kv_zeros (kernel, N);
     kv_zeros (last_target, A / 2 + 1);
+    kv_zeros (next_target, A / 2 + 1);
     target_recorded = false;
 
     window = KV_Window::get_hann_window (n, true);
@@ -273,6 +274,21 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     // a zero-phase target becomes a kernel symmetric about nA/2), its first e samples windowed
     // and the rest zeroed.
     const arma::uword e = std::min (nA, n);
+    auto& bins = states[active_state].filter_spectrum;
+    const arma::uword tail = tail_fade.n_elem;
+    const bool fadeTail = tail >= 1 && tail <= n;
+
+    // Minimum phase on single-precision transforms: the response goes from the design's
+    // transform into the conversion, and the kernel from there into the convolution's, as the
+    // columns below would carry them.
+    if (phase_mode == "minimum" && fft_filter.minimum_phase_of_design (target, nA / 2, window.memptr(), e))
+    {
+        const arma::uword m = std::min (std::min (nA, arma::uword (fft_filter.get_fft_size())), n);
+        fft_conv.rfft_scaled_single (fft_filter.single_result(), 1.0 / double (fft_filter.get_fft_size()), std::min (e, m),
+                                     tail_fade.memptr(), fadeTail ? n - tail : n, fadeTail ? tail : 0, bins.memptr());
+        return;
+    }
+
     double* ir = design_ir.memptr();
     fft_filter.irfft_rotated_windowed (target, ir, nA / 2, window.memptr(), e);
     std::fill (ir + e, ir + nA, 0.0);
@@ -288,15 +304,13 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
         std::fill (kernel.begin() + m, kernel.end(), 0.0);
 
         // Fade the kernel's tail so that it ends in an exact zero.
-        const arma::uword tail = tail_fade.n_elem;
-        if (tail >= 1 && tail <= n)
+        if (fadeTail)
             for (arma::uword j = 0; j < tail; ++j)
                 kernel[n - tail + j] *= tail_fade[j];
         kernelSamples = kernel.memptr();
     }
 
     // The transform zero-pads the kernel to its size itself.
-    auto& bins = states[active_state].filter_spectrum;
     fft_conv.rfft_raw_single (kernelSamples, bins.memptr(), e);
 }
 
@@ -511,7 +525,11 @@ bool KV_OLA_Filter::equals_recorded_target (const arma::Col<std::complex<double>
 
 void KV_OLA_Filter::record_target (const arma::Col<std::complex<double>>& target)
 {
-    if (&target != &last_target)
+    if (&target == &next_target && last_target.n_elem == next_target.n_elem)
+    {
+        last_target.swap (next_target); // the caller rewrites target_column() before its next use
+    }
+    else if (&target != &last_target)
     {
         if (last_target.n_elem == target.n_elem)
             std::copy (target.begin(), target.end(), last_target.begin());

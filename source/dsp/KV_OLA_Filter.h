@@ -59,6 +59,10 @@ public:
     // Filters the block kept by the last process_block_get_mags, redesigning when the target
     // changed. `out` is resized to N.
     void eq_block (const arma::Col<std::complex<double>>& target, arma::Col<double>& out);
+    // A column of N/2 + 1 bins for the next target. Write every bin, then pass it to eq_block:
+    // a changed target is then recorded by exchanging columns instead of copying it, and the
+    // column holds no particular values afterwards.
+    arma::Col<std::complex<double>>& target_column() { return next_target; }
     // Filters the kept block with the current filter (a flat one when there is none yet).
     void eq_block (arma::Col<double>& out);
 
@@ -153,6 +157,8 @@ private:
     // (target_recorded false), so recording one again does not allocate on the audio thread.
     arma::Col<std::complex<double>> last_target;
     bool target_recorded = false;
+    // target_column(): exchanged with last_target when eq_block records a target from it.
+    arma::Col<std::complex<double>> next_target;
 
     arma::Col<double> freqs;
     // The periodic Hann window of N points, for the analysis and for the kernel design.

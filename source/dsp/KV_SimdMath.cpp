@@ -307,6 +307,8 @@ void add_scaled_entry (const float* o, double scale, const double* addend, doubl
 void exp_scaled_entry (const double* x, double* y, std::size_t n, double factor) { exp_scaled (x, y, n, factor); }
 void to_float_entry (const double* x, float* y, std::size_t n) { to_float (x, y, n); }
 void to_double_entry (const float* x, double* y, std::size_t n, double scale) { to_double (x, y, n, scale); }
+void scaled_to_float_entry (const float* x, double scale, const double* w, float* y, std::size_t n) { scaled_to_float (x, scale, w, y, n); }
+void product_to_float_entry (const double* x, const double* w, float* y, std::size_t n) { product_to_float (x, w, y, n); }
 void multiply_entry (const double* a, const double* b, double* out, std::size_t n) { multiply (a, b, out, n); }
 void cross_fade_entry (const double* a, const double* fa, const double* b, const double* fb, double* out, std::size_t n) { cross_fade (a, fa, b, fb, out, n); }
 void add_scaled_cross_fade_entry (const float* o, double scale, const double* addend, const double* fa, const double* b,
@@ -381,6 +383,16 @@ void to_float (const double* x, float* y, std::size_t n) { dispatch (avx2::to_fl
 void to_double (const float* x, double* y, std::size_t n, double scale)
 {
     dispatch (avx2::to_double_entry, sse2::to_double, x, y, n, scale);
+}
+
+void scaled_to_float (const float* x, double scale, const double* w, float* y, std::size_t n)
+{
+    dispatch (avx2::scaled_to_float_entry, sse2::scaled_to_float, x, scale, w, y, n);
+}
+
+void product_to_float (const double* x, const double* w, float* y, std::size_t n)
+{
+    dispatch (avx2::product_to_float_entry, sse2::product_to_float, x, w, y, n);
 }
 
 void multiply (const double* a, const double* b, double* out, std::size_t n)

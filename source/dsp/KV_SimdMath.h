@@ -46,6 +46,11 @@ void exp_scaled (const double* x, double* y, std::size_t n, double factor);
 // y = float (x); y = double (x) x scale; out = a x b; out = a x fa + b x fb.
 void to_float (const double* x, float* y, std::size_t n);
 void to_double (const float* x, double* y, std::size_t n, double scale);
+// y[j] = float (double (x[j]) x scale x w[j]) (w null: float (double (x[j]) x scale)), the
+// products in double precision from the left.
+void scaled_to_float (const float* x, double scale, const double* w, float* y, std::size_t n);
+// y[j] = float (x[j] x w[j]).
+void product_to_float (const double* x, const double* w, float* y, std::size_t n);
 void multiply (const double* a, const double* b, double* out, std::size_t n);
 void cross_fade (const double* a, const double* fa, const double* b, const double* fb, double* out, std::size_t n);
 // out[j] = (addend[j] + double (o[j]) x scale) x fa[j] + b[j] x fb[j] (addend null: 0.0 + ...):

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <random>
 
 namespace
@@ -451,4 +452,52 @@ TEST (KvFft, CopiesAreDeepAndSwapExchanges)
     assigned = a;
     assigned = assigned;
     EXPECT_EQ (assigned.get_fft_size(), 64);
+}
+
+TEST (KvFft, MinimumPhaseOfADesignGivesWhatTheColumnStepsGive)
+{
+    // The equaliser's minimum-phase kernel: the target's response rotated and windowed into a
+    // column, converted, scaled into a kernel column whose tail is faded, and that transformed
+    // at twice the size. Straight from transform to transform it must give the same bits.
+    for (const int n : { 64, 4096 })
+    {
+        SCOPED_TRACE (n);
+        const auto N = arma::uword (n);
+        cvec target (N / 2 + 1);
+        for (arma::uword b = 0; b < target.n_elem; ++b)
+        {
+            const double x = double (b) / double (target.n_elem - 1);
+            target[b] = { x > 0.7 && x < 0.8 ? 1e-6 : 1.0 + 0.9 * std::sin (40.0 * x), 0.0 };
+        }
+        vec window (N), fade (N / 16);
+        for (arma::uword j = 0; j < N; ++j)
+            window[j] = 0.5 * (1.0 - std::cos (2.0 * M_PI * double (j) / double (n)));
+        for (arma::uword j = 0; j < fade.n_elem; ++j)
+            fade[j] = 1.0 - double (j) / double (fade.n_elem - 1);
+
+        for (const arma::uword count : { N, N - N / 8 })
+        {
+            SCOPED_TRACE (count);
+            KV_FFT design = makeFft (n, FFT_FLOAT), conv = makeFft (2 * n, FFT_FLOAT, false);
+            vec ir (N, arma::fill::zeros), kernel (N), work;
+            design.irfft_rotated_windowed (target, ir.memptr(), N / 2, window.memptr(), count);
+            ir.tail (N - count).zeros();
+            design.minimum_phase_realtime (ir, kernel, work, -1, false);
+            kernel.tail (fade.n_elem) %= fade;
+            arma::Col<std::complex<float>> expected (N + 1), actual (N + 1);
+            conv.rfft_raw_single (kernel.memptr(), expected.memptr(), N);
+
+            ASSERT_TRUE (design.minimum_phase_of_design (target, N / 2, window.memptr(), count));
+            conv.rfft_scaled_single (design.single_result(), 1.0 / double (n), N, fade.memptr(), N - fade.n_elem,
+                                     fade.n_elem, actual.memptr());
+            EXPECT_EQ (std::memcmp (expected.memptr(), actual.memptr(), sizeof (std::complex<float>) * expected.n_elem), 0);
+        }
+    }
+
+    // Only a single-precision back end with the minimum phase configured takes this path.
+    KV_FFT plain = makeFft (64, FFT_FLOAT, false), wide = makeFft (64, FFT_DOUBLE);
+    const vec window (64, arma::fill::ones);
+    EXPECT_FALSE (plain.minimum_phase_of_design (cvec (33, arma::fill::ones), 32, window.memptr(), 64));
+    EXPECT_FALSE (wide.minimum_phase_of_design (cvec (33, arma::fill::ones), 32, window.memptr(), 64));
+    EXPECT_EQ (wide.single_result(), nullptr);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 namespace
@@ -441,4 +442,35 @@ TEST (OlaFiltering, CopiesRunIndependently)
     const vec outA = runStream (a, rest, target);
     const vec outB = runStream (b, rest, target);
     EXPECT_TRUE (arma::approx_equal (outA, outB, "absdiff", 0.0));
+}
+
+TEST (OlaFiltering, TargetColumnFiltersAsAColumnOfTheCaller)
+{
+    // Recording from the filter's own target column exchanges columns instead of copying: the
+    // output must not change, whether the target changes, stays or returns.
+    const int n = 256;
+    const arma::uword bins = arma::uword (n / 2 + 1);
+    const cvec targets[3] = { tiltTarget (bins, 1.0, 0.25), tiltTarget (bins, 0.3, 1.2), flatTarget (bins, 0.5) };
+    const int order[] = { 0, 1, 1, 2, 0, 0, 1, 2, 2, 1 };
+    const vec signal = noise (arma::uword (10 * n), 12);
+    for (const char* mode : { "linear", "minimum" })
+    {
+        SCOPED_TRACE (mode);
+        KV_OLA_Filter own, theirs;
+        own.init (48000, n, mode, 0.5);
+        theirs.init (48000, n, mode, 0.5);
+        vec a (static_cast<arma::uword> (n)), b (static_cast<arma::uword> (n));
+        for (int k = 0; k < 10; ++k)
+        {
+            const arma::uword s = arma::uword (k * n);
+            const vec block = signal.subvec (s, s + arma::uword (n) - 1);
+            filterBlock (theirs, block, targets[order[k]], a);
+            own.process_block_get_mags (block, nullptr);
+            ASSERT_EQ (own.target_column().n_elem, bins);
+            own.target_column() = targets[order[k]];
+            own.eq_block (own.target_column(), b);
+            EXPECT_EQ (std::memcmp (a.memptr(), b.memptr(), sizeof (double) * a.n_elem), 0) << "block " << k;
+        }
+        EXPECT_EQ (own.get_design_count(), theirs.get_design_count());
+    }
 }

@@ -55,12 +55,14 @@ TEST (KvSimd, WideAndNarrowFormsGiveTheSameBits)
     {
         std::vector<float> logs, exps, products;
         std::vector<double> mags, mags3, dbs, sums, exps2;
+        std::vector<float> scaled, windowed, narrowed;
         bool nan = false;
     };
     const auto run = [&] (bool wide) {
         kv_simd::set_wide_enabled (wide);
         Result r { bins, bins, std::vector<float> (2 * count), std::vector<double> (count), std::vector<double> (count),
-                   std::vector<double> (count), values, std::vector<double> (count) };
+                   std::vector<double> (count), values, std::vector<double> (count), std::vector<float> (count),
+                   std::vector<float> (count), std::vector<float> (count) };
         kv_simd::log_magnitudes (r.logs.data(), count);
         kv_simd::complex_exponentials (r.exps.data(), count);
         r.nan = kv_simd::multiply_bins (bins.data(), r.exps.data(), r.products.data(), count);
@@ -72,6 +74,10 @@ TEST (KvSimd, WideAndNarrowFormsGiveTheSameBits)
         for (std::size_t k = 0; k < count; ++k)
             exponents[k] = double (bins[2 * k]);
         kv_simd::exp_scaled (exponents.data(), r.exps2.data(), count, 0.5);
+        const float* parts = bins.data();
+        kv_simd::scaled_to_float (parts, 1.0 / 4096.0, nullptr, r.scaled.data(), count);
+        kv_simd::scaled_to_float (parts, 1.0 / 4096.0, values.data(), r.windowed.data(), count);
+        kv_simd::product_to_float (values.data(), exponents.data(), r.narrowed.data(), count);
         return r;
     };
     const Result narrow = run (false);
@@ -85,6 +91,9 @@ TEST (KvSimd, WideAndNarrowFormsGiveTheSameBits)
     EXPECT_TRUE (sameBits (narrow.dbs.data(), wide.dbs.data(), sizeof (double) * count));
     EXPECT_TRUE (sameBits (narrow.sums.data(), wide.sums.data(), sizeof (double) * count));
     EXPECT_TRUE (sameBits (narrow.exps2.data(), wide.exps2.data(), sizeof (double) * count));
+    EXPECT_TRUE (sameBits (narrow.scaled.data(), wide.scaled.data(), sizeof (float) * count));
+    EXPECT_TRUE (sameBits (narrow.windowed.data(), wide.windowed.data(), sizeof (float) * count));
+    EXPECT_TRUE (sameBits (narrow.narrowed.data(), wide.narrowed.data(), sizeof (float) * count));
 }
 
 TEST (KvSimd, KernelsAgreeWithTheDoublePrecisionFunctions)

@@ -251,7 +251,6 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
     kv_zeros (m_mags, B);
     kv_zeros (m_magsDb, B);
     kv_zeros (m_binGains, B);
-    kv_zeros (m_eqTarget, B);
     for (auto* column : {&m_gridLevel, &m_diff, &m_gridGains, &m_sideGainDb, &m_midAmp, &m_sideAmp, &m_corrAmp,
                          &m_negCorr, &m_vovozadIn, &m_vovozadGain, &m_smoothedLevel0, &m_smoothedLevel1})
         column->zeros (G);
@@ -357,16 +356,16 @@ void KV_Lumbra_Algorithm::prepareBinInterpolation()
     }
 }
 
-void KV_Lumbra_Algorithm::interpolateGridToBins()
+void KV_Lumbra_Algorithm::interpolateGridToBins (arma::Col<std::complex<double>>& eqTarget)
 {
     // One form for every bin: an end gain is (1 - 0) g + 0 g = g.
     const double* gains = m_gridGains.memptr();
     double* binGains = m_binGains.memptr();
-    double* target = reinterpret_cast<double*> (m_eqTarget.memptr());
+    double* target = reinterpret_cast<double*> (eqTarget.memptr());
     const arma::uword* lower = m_binLower.data();
     const arma::uword* upper = m_binUpper.data();
     const double* weight = m_binWeight.data();
-    const arma::uword bins = std::min<arma::uword> (std::min (m_binGains.n_elem, m_eqTarget.n_elem), m_binSource.size());
+    const arma::uword bins = std::min<arma::uword> (std::min (m_binGains.n_elem, eqTarget.n_elem), m_binSource.size());
     if (m_gridGains.n_elem == 0)
         return;
     for (arma::uword b = 0; b < bins; ++b)
@@ -931,9 +930,10 @@ void KV_Lumbra_Algorithm::process_block_bypass (arma::Mat<double>& out, const ar
         auto& filter = m_filters[size_t (c)];
         filter.process_block_get_mags (columnOf (in, c), nullptr);
         m_binGains.ones();
-        m_eqTarget.fill (std::complex<double> (1.0, 0.0));
+        auto& target = filter.target_column();
+        target.fill (std::complex<double> (1.0, 0.0));
         arma::Col<double> outColumn = columnOf (out, c);
-        filter.eq_block (m_eqTarget, outColumn);
+        filter.eq_block (target, outColumn);
     }
 
     if (m_guiBridge != nullptr)
@@ -1044,10 +1044,12 @@ void KV_Lumbra_Algorithm::equaliseChannel (int c, arma::Mat<double>& out, bool m
     }
 
     // Linear in Hz; bins beyond the grid take the top grid gain, bins below 10 Hz the lowest.
-    interpolateGridToBins();
+    auto& filter = m_filters[size_t (c)];
+    auto& target = filter.target_column();
+    interpolateGridToBins (target);
 
     arma::Col<double> outColumn = columnOf (out, c);
-    m_filters[size_t (c)].eq_block (m_eqTarget, outColumn);
+    filter.eq_block (target, outColumn);
 }
 
 void KV_Lumbra_Algorithm::calcCorrectionLR()

@@ -206,7 +206,6 @@ public:
     arma::Col<double> m_negCorr;
     arma::Col<double> m_gridGains;
     arma::Col<double> m_binGains;
-    arma::Col<std::complex<double>> m_eqTarget;
 
     // Grid-to-bin interpolation, prepared by init for the fixed axes: per bin the two grid
     // points and the weight of the second (linear in Hz), or where it takes an end gain.
@@ -304,7 +303,8 @@ private:
     void reserveBands();
     void rebuildBands (double bandsPerOctave);
     void prepareBinInterpolation();
-    void interpolateGridToBins();
+    // m_binGains from m_gridGains, and the equaliser target (the same gains as real bins).
+    void interpolateGridToBins (arma::Col<std::complex<double>>& eqTarget);
     void publishLatency();
     enum class CurveKind
     {
