@@ -70,9 +70,9 @@ void KV_AboutSectionBody::setInfoText (const juce::String& credits)
     text << "**Version: " << QuorvaneLabsEditor::PRODUCT_VERSION << "**\n"
          << "**Build date: " << buildDate() << "**\n"
          << "**Format:" << formatName (m_wrapper_type) << "**";
-    if (credits.isNotEmpty())
-        text << "\n\n" << credits << "\n\n";
-    text << "\nThank you for using our plug-ins!";
+    // The closing line comes straight after the credits' blank line, or on the next line.
+    text << (credits.isNotEmpty() ? "\n\n" + credits + "\n\n" : juce::String ("\n"));
+    text << "Thank you for using our plug-ins!";
     m_info_text = text;
     m_info.setText (m_info_text);
     m_info.repaint();

@@ -105,8 +105,9 @@ void KV_LocalDataSectionBody::applyTheme()
 {
     for (auto* label : {&m_label, &m_export_label, &m_import_label})
         themeLabel (*label);
+    // The heading follows the scale too: an unscaled heading shrinks beside its text at 200 %.
     m_info.setFonts (KV_Fonts::getRegular (13.0f * scale()), KV_Fonts::getBold (13.0f * scale()),
-                     juce::Font (15.0f, juce::Font::bold));
+                     KV_Fonts::getBold (15.0f * scale()));
     m_info.setTextColour (m_theme.text);
     kv_themeTextEditor (m_export_text, m_theme, scale());
     kv_themeTextEditor (m_import_text, m_theme, scale());
