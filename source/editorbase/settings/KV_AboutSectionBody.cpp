@@ -1,33 +1,8 @@
 #include "settings/KV_AboutSectionBody.h"
 
+#include "dialogs/SettingsTexts.h"
 #include "settings/KV_Fonts.h"
 #include "toolbar/QuorvaneLabsEditor.h"
-
-namespace
-{
-juce::String glyph (int code) { return juce::String::charToString ((juce::juce_wchar)code); }
-
-juce::String formatName (juce::AudioProcessor::WrapperType type)
-{
-    switch (type)
-    {
-        case juce::AudioProcessor::wrapperType_VST: return " VST2";
-        case juce::AudioProcessor::wrapperType_VST3: return " VST3";
-        case juce::AudioProcessor::wrapperType_AudioUnit: return " AU";
-        case juce::AudioProcessor::wrapperType_AAX: return " AAX";
-        default: return {};
-    }
-}
-
-/** "Apr 14 2026, 14:08:10": the compiler's date (single spaces) and time of this build. */
-juce::String buildDate()
-{
-    juce::StringArray parts;
-    parts.addTokens (__DATE__, " ", {});
-    parts.removeEmptyStrings();
-    return parts.joinIntoString (" ") + ", " + __TIME__;
-}
-} // namespace
 
 KV_AboutSectionBody::KV_AboutSectionBody (KV_SettingsLF* look, const juce::String& productName, const void* logoData,
                                           int logoSize, const juce::String& website, const juce::String& socialPage,
@@ -68,8 +43,8 @@ void KV_AboutSectionBody::setInfoText (const juce::String& credits)
 {
     juce::String text;
     text << "**Version: " << QuorvaneLabsEditor::PRODUCT_VERSION << "**\n"
-         << "**Build date: " << buildDate() << "**\n"
-         << "**Format:" << formatName (m_wrapper_type) << "**";
+         << "**Build date: " << SettingsTexts::buildDate() << "**\n"
+         << "**Format:" << SettingsTexts::formatName (m_wrapper_type) << "**";
     // The closing line comes straight after the credits' blank line, or on the next line.
     text << (credits.isNotEmpty() ? "\n\n" + credits + "\n\n" : juce::String ("\n"));
     text << "Thank you for using our plug-ins!";

@@ -5,8 +5,6 @@
 
 namespace
 {
-juce::String glyph (int code) { return juce::String::charToString ((juce::juce_wchar)code); }
-
 void describe (KV_StaticTextEditor& text, const juce::String& words)
 {
     text.setMultiLine (true, true);

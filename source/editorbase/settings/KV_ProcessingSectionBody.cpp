@@ -1,9 +1,9 @@
 #include "settings/KV_ProcessingSectionBody.h"
 
 #include "QuorvaneLabsProcessor.h"
+#include "dialogs/SettingsTexts.h"
 #include "settings/KV_Fonts.h"
 
-#include <cstdio>
 
 KV_ProcessingSectionBody::KV_ProcessingSectionBody (QuorvaneLabsAudioProcessor* processor, KV_SettingsLF* look)
     : KV_SectionBody (look, false), m_processor (processor)
@@ -22,10 +22,8 @@ KV_ProcessingSectionBody::~KV_ProcessingSectionBody() { releaseLooks(); }
 juce::String KV_ProcessingSectionBody::describe (int latencySamples, double sampleRate)
 {
     const double ms = sampleRate > 0.0 ? latencySamples * 1000.0 / sampleRate : 0.0;
-    char rate[32];
-    std::snprintf (rate, sizeof (rate), "%g", sampleRate);
     return "Plugin Latency: " + juce::String (latencySamples) + " samples (" + juce::String (ms, 3) + " ms)\n" +
-           "I/O Sample-Rate: " + juce::String (rate) + " Hz";
+           "I/O Sample-Rate: " + SettingsTexts::sampleRate (sampleRate) + " Hz";
 }
 
 void KV_ProcessingSectionBody::refreshText()

@@ -53,6 +53,9 @@ protected:
             child->setLookAndFeel (nullptr);
     }
 
+    /** A text of one icon-font glyph (the settings look draws it with Font Awesome). */
+    static juce::String glyph (int code) { return juce::String::charToString ((juce::juce_wchar)code); }
+
     /** Colours and fonts of the children at the current scale. */
     virtual void applyTheme() = 0;
 
