@@ -12,8 +12,10 @@
 #include "settings/KV_HelpSectionBody.h"
 #include "settings/KV_LocalDataSectionBody.h"
 #include "settings/KV_ProcessingSectionBody.h"
+#include "settings/KV_SettingsContent.h"
 #include "settings/KV_SlidersSectionBody.h"
 #include "settings/KV_UpdatesSectionBody.h"
+#include "themes/Themes.h"
 
 #include <BinaryData.h>
 
@@ -629,4 +631,45 @@ TEST (SettingsSections, AboutSizesItselfToItsTextAndOpensItsLinks)
     KV_AboutSectionBody other (&look, "Lumbra", nullptr, 0, {}, {}, {}, juce::AudioProcessor::wrapperType_Standalone,
                                launcher);
     EXPECT_TRUE (other.getInfoText().contains ("**Format:**"));
+}
+
+//==============================================================================
+// The dialog's content
+
+TEST (SettingsSections, TheContentHasTheSevenSectionsInTheActiveThemesColours)
+{
+    Rig rig (2.0f);
+    auto launcher = std::make_shared<RecordingLauncher>();
+    const auto theme = KV_SettingsContent::themeFromColours();
+    EXPECT_EQ (theme.background, COLORS.getColour (36));
+    EXPECT_EQ (theme.button, COLORS.getColour (36).brighter (0.1f));
+    EXPECT_EQ (theme.accent, COLORS.getColour (0));
+
+    const auto sections = KV_SettingsContent::build (
+        {&rig.look, &rig.product, rig.editor.get(), launcher, std::make_shared<RecordingPrompter>(), {}}, theme);
+    juce::StringArray titles;
+    std::vector<int> heights;
+    for (const auto& section : sections)
+    {
+        titles.add (section.title);
+        heights.push_back (section.designHeight);
+        EXPECT_EQ (section.body->getTheme().accent, theme.accent) << section.title;
+        EXPECT_EQ (section.body->getSettingsLook(), &rig.look);
+    }
+    EXPECT_EQ (titles.joinIntoString ("|"), "Sliders|Drawing|Processing|Local Data|Updates|Help|About");
+    EXPECT_EQ (heights, (std::vector<int>{240, 180, 140, 312, 220, 180, 0}));
+    EXPECT_EQ (rig.look.theme.accent, theme.accent);
+    EXPECT_EQ (sections.back().body->getWidth(), 560); // About sizes itself at the look's scale
+
+    // Every link button of Help and About makes one launcher call.
+    auto& help = dynamic_cast<KV_HelpSectionBody&> (*sections[5].body);
+    for (auto& button : help.m_buttons)
+        click (button);
+    auto& about = dynamic_cast<KV_AboutSectionBody&> (*sections[6].body);
+    click (about.m_website);
+    click (about.m_social);
+    EXPECT_EQ (launcher->started.joinIntoString ("\n"),
+               juce::StringArray ({Addresses::MANUAL, Addresses::VIDEO_TUTORIAL, Addresses::BUG_REPORT,
+                                   Addresses::SUPPORT_PAGE, Addresses::PRODUCT_PAGE, Addresses::CO_MAKER_SOCIAL})
+                   .joinIntoString ("\n"));
 }

@@ -6,16 +6,7 @@
 #include "PromptTestSupport.h"
 #include "SheetHelpers.h"
 #include "TemporaryHome.h"
-#include "settings/KV_AboutSectionBody.h"
-#include "settings/KV_DrawingSectionBody.h"
-#include "settings/KV_HelpSectionBody.h"
-#include "settings/KV_LocalDataSectionBody.h"
-#include "settings/KV_ProcessingSectionBody.h"
-#include "settings/KV_SlidersSectionBody.h"
-#include "settings/KV_UpdatesSectionBody.h"
-#include "themes/Themes.h"
-
-#include <BinaryData.h>
+#include "settings/KV_SettingsContent.h"
 
 #include <memory>
 #include <vector>
@@ -53,64 +44,26 @@ juce::Image drawSettingsSections (float scale)
     product.m_sampleRate = 48000.0;
     auto editor = std::make_unique<editor_test::TestEditor> (product, false);
 
-    // The settings colours of the default theme, as the content builder makes them.
-    KV_SettingsTheme theme;
-    theme.background = COLORS.getColour (36);
-    theme.button = theme.background.brighter (0.1f);
-    theme.accent = COLORS.getColour (0);
-
+    // The content as the dialog gets it, in the settings colours of the active theme.
     KV_SettingsLF look;
     look.scale = scale;
-    look.theme = theme;
-    const auto launcher = std::make_shared<editor_test::RecordingLauncher>();
-    const auto prompter = std::make_shared<editor_test::RecordingPrompter>();
-
-    struct Entry
-    {
-        const char* name;
-        std::unique_ptr<KV_SectionBody> body;
-        int designHeight;
-    };
-    std::vector<Entry> entries;
-    entries.push_back ({"Sliders", std::make_unique<KV_SlidersSectionBody> (&look, &product, editor.get()), 240});
-    entries.push_back ({"Drawing", std::make_unique<KV_DrawingSectionBody> (&look, editor.get(), 1.25f), 180});
-    auto processing = std::make_unique<KV_ProcessingSectionBody> (&product, &look);
-    processing->refreshText();
-    entries.push_back ({"Processing", std::move (processing), 140});
-    entries.push_back (
-        {"Local Data",
-         std::make_unique<KV_LocalDataSectionBody> (
-             &look, KV_LocalDataSectionBody::Services{prompter, launcher, LocalData(), {}}),
-         312});
-    entries.push_back ({"Updates",
-                        std::make_unique<KV_UpdatesSectionBody> (&look, editor.get(), &product, launcher,
-                                                                 [now] { return now; }),
-                        220});
-    entries.push_back ({"Help",
-                        std::make_unique<KV_HelpSectionBody> (&look, Addresses::MANUAL, Addresses::VIDEO_TUTORIAL,
-                                                              Addresses::BUG_REPORT, Addresses::SUPPORT_PAGE, launcher),
-                        180});
-    auto about = std::make_unique<KV_AboutSectionBody> (
-        &look, "Lumbra", BinaryData::kv_logo_svg, BinaryData::kv_logo_svgSize, Addresses::PRODUCT_PAGE,
-        Addresses::CO_MAKER_SOCIAL, "Stereo-image correction by Quorvane Labs.",
-        juce::AudioProcessor::wrapperType_VST3, launcher);
-    about->setScale (scale);
-    entries.push_back ({"About", std::move (about), 0});
+    const auto theme = KV_SettingsContent::themeFromColours();
+    auto sections = KV_SettingsContent::build ({&look, &product, editor.get(),
+                                                std::make_shared<editor_test::RecordingLauncher>(),
+                                                std::make_shared<editor_test::RecordingPrompter>(), [now] { return now; }},
+                                               theme);
 
     gallery::Canvas canvas (juce::Colour (0xff606060));
     std::vector<std::unique_ptr<Holder>> holders;
     const int width = (int)(259 * scale); // the content width of a dialog at this scale
     int column = 0;
-    for (auto& e : entries)
+    for (auto& section : sections)
     {
-        auto* body = e.body.get();
-        const int height = e.designHeight > 0 ? (int)(e.designHeight * scale) : body->getHeight();
-        body->setTheme (theme);
-        if (auto* a = dynamic_cast<KV_AboutSectionBody*> (body))
-            a->setScale (scale);
+        auto* body = section.body.get();
+        const int height = section.designHeight > 0 ? (int)(section.designHeight * scale) : body->getHeight();
         body->setBounds (0, 0, width, height);
-        holders.push_back (std::make_unique<Holder> (std::move (e.body), theme.background, width, height));
-        canvas.addComponent (e.name, *holders.back());
+        holders.push_back (std::make_unique<Holder> (std::move (section.body), theme.background, width, height));
+        canvas.addComponent (section.title, *holders.back());
         if (++column % 4 == 0)
             canvas.newRow();
     }
