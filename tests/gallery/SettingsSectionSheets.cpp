@@ -7,6 +7,10 @@
 #include "SheetHelpers.h"
 #include "TemporaryHome.h"
 #include "settings/KV_SettingsContent.h"
+#include "settings/KV_SettingsOverlay.h"
+#include "sliders/KV_LookAndFeel.h"
+#include "themes/ThemeMenu.h"
+#include "themes/Themes.h"
 
 #include <memory>
 #include <vector>
@@ -67,6 +71,31 @@ juce::Image drawSettingsSections (float scale)
         if (++column % 4 == 0)
             canvas.newRow();
     }
+    // The dialog itself with the real content, in its frame, showing Local Data.
+    canvas.newRow();
+    const auto classic = Themes::createByName ("Classic");
+    KV_LookAndFeel editorLook;
+    editorLook.setScale (scale);
+    editorLook.backgroundColour = ThemeMenu::menuBackground (classic[LumbraColor::background]);
+    editorLook.accentColour = classic[LumbraColor::accent];
+    editorLook.highlightColour = ThemeMenu::menuHighlight (editorLook.backgroundColour);
+    KV_SettingsOverlay overlay (&product.m_paramManager);
+    overlay.setEditorLook (&editorLook);
+    overlay.setScale (scale);
+    overlay.setSize ((int)(460.0f * scale), (int)(360.0f * scale));
+    overlay.getSettingsLook().scale = scale;
+    auto content = KV_SettingsContent::build ({&overlay.getSettingsLook(), &product, editor.get(),
+                                               std::make_shared<editor_test::RecordingLauncher>(),
+                                               std::make_shared<editor_test::RecordingPrompter>(), [now] { return now; }},
+                                              theme);
+    for (auto& section : content)
+        overlay.addCustomComponent (overlay.addSection (section.title), std::move (section.body),
+                                    section.designHeight, {});
+    overlay.showSection (3);
+    overlay.resized();
+    gallery::FramedWindow frame ("Settings", overlay, scale, (int)(26.0f * scale), juce::Colour (0xff202020));
+    canvas.addComponent ("the dialog with its sections, Local Data shown", frame.window);
+
     auto image = canvas.finish();
     holders.clear();
     editor.reset();
