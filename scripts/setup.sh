@@ -2,7 +2,8 @@
 # Lumbra set-up.
 #
 #   scripts/setup.sh          install what is missing, build the plug-in (Release), install
-#                             Lumbra.vst3 into ~/.vst3 and render a demo file through it
+#                             Lumbra.vst3 into ~/.vst3, render a demo file through it and
+#                             take a screenshot of its editor with the demo playing
 #   scripts/setup.sh --test   the same, then build everything and run the whole test suite
 #
 # Needs Debian 12 with git; installs the Debian packages it needs with apt-get (as root, or
@@ -13,7 +14,7 @@ run_tests=0
 for arg in "$@"; do
     case "$arg" in
         --test) run_tests=1 ;;
-        -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
         *) echo "setup: unknown option '$arg' (use --test or --help)" >&2; exit 2 ;;
     esac
 done
@@ -93,6 +94,17 @@ demo_out="$build/lumbra-demo.wav"
 "$render" "$demo_in" "$demo_out" --plugin "$HOME/.vst3/Lumbra.vst3" --force \
     || fail "rendering through the installed plug-in"
 echo "The demo is rendered: $demo_out (from the generated stereo file $demo_in)"
+
+step "Taking a screenshot of the installed plug-in's editor with the demo playing"
+screenshot="$build/lumbra-editor.png"
+# The editor needs a display: without one, a virtual one for this command.
+display_run=()
+if [ -z "${DISPLAY:-}" ]; then
+    display_run=(xvfb-run -a -s "-screen 0 1920x1400x24")
+fi
+"${display_run[@]}" "$render" --screenshot "$screenshot" "$demo_in" --plugin "$HOME/.vst3/Lumbra.vst3" --force \
+    || fail "the screenshot of the editor"
+echo "The editor's screenshot is $screenshot (the demo input playing through the installed plug-in)"
 
 if [ "$run_tests" -eq 1 ]; then
     step "Building tests and benchmarks"

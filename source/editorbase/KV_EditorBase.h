@@ -5,6 +5,7 @@
 #include "buttons/KV_Button.h"
 #include "help/KV_HelpOverlay.h"
 #include "settings/KV_DialogWindow.h"
+#include "settings/KV_SettingsContent.h"
 #include "settings/KV_SettingsOverlay.h"
 #include "shortcuts/KV_ShortcutOverlay.h"
 #include "sliders/KV_LookAndFeel.h"
@@ -337,8 +338,25 @@ public:
         m_settings_window->setContentOwned (overlay.release(), true);
     }
 
-    /** Hook: the settings sections of a fresh overlay. */
-    void buildSettingsContent (KV_SettingsOverlay&) {}
+    /** Fills a fresh overlay with the seven settings sections (KV_SettingsContent): the
+        settings look at s = interface scale x host factor in the colours of the active theme,
+        each body added with its design height and a scale callback that re-themes and lays it
+        out again (`KV_SectionBody::rescale`). The sections use the editor's launcher, prompter
+        and clock. */
+    void buildSettingsContent (KV_SettingsOverlay& overlay)
+    {
+        auto& look = overlay.getSettingsLook();
+        look.scale = m_scale * m_host_scale_factor;
+        auto sections = KV_SettingsContent::build ({&look, &m_processor, this, m_launcher, m_prompter, m_clock},
+                                                   KV_SettingsContent::themeFromColours());
+        for (auto& section : sections)
+        {
+            const int index = overlay.addSection (section.title);
+            auto* body = section.body.get();
+            overlay.addCustomComponent (index, std::move (section.body), section.designHeight,
+                                        [body] (float) { body->rescale(); });
+        }
+    }
 
     KV_DialogWindow* getSettingsWindow() const { return m_settings_window.get(); }
     KV_DialogWindow* getShortcutWindow() const { return m_shortcut_window.get(); }

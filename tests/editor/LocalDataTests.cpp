@@ -367,6 +367,16 @@ TEST_F (LocalDataTest, PackagesBeyondTheLimitsAreRefused)
     EXPECT_EQ (limited.importFrom (package()).outcome, Outcome::unpackFailed);
     writeZip (package(), {{"global.conf", "<global/>"}, {"a", std::string (600, 'a')}, {"b", std::string (600, 'b')}});
     EXPECT_EQ (limited.importFrom (package()).outcome, Outcome::unpackFailed);
+    // One entry over its own cap, however small the total.
+    small.maxEntryBytes = 100;
+    limited.setLimits (small);
+    writeZip (package(), {{"global.conf", "<global/>"}, {"a", std::string (101, 'a')}});
+    EXPECT_EQ (limited.importFrom (package()).outcome, Outcome::unpackFailed);
+    writeZip (package(), {{"global.conf", "<global/>"}, {"a", std::string (100, 'a')}});
+    EXPECT_EQ (limited.importFrom (package()).outcome, Outcome::done);
+    ASSERT_TRUE (folder.getChildFile ("a").existsAsFile());
+    ASSERT_TRUE (folder.deleteRecursively());
+    ASSERT_TRUE (data.getBackupFolder().moveFileTo (folder));
     EXPECT_EQ (snapshot (folder), before);
     EXPECT_TRUE (leftovers().isEmpty());
 
@@ -393,7 +403,6 @@ TEST_F (LocalDataTest, AFailureAtEachSwapStepPutsTheOldDataBackAndIsReported)
         const char* title;
     };
     std::vector<Case> cases = {
-        {"the old backup cannot be removed", {0, 0, "stale.txt", 0}, Outcome::importFailed, "Local data import failed"},
         {"data to backup", {1, 0, {}, 0}, Outcome::importFailed, "Local data import failed"},
         {"new data in place", {2, 0, {}, 0}, Outcome::importFailed, "Local data import failed"},
     };
@@ -427,8 +436,43 @@ TEST_F (LocalDataTest, AFailureAtEachSwapStepPutsTheOldDataBackAndIsReported)
     ASSERT_TRUE (waitForLocalData());
     ASSERT_EQ (commands.prompter->messages.size(), 1u);
     EXPECT_EQ (commands.prompter->messages[0].title, "Local data import failed");
-    EXPECT_TRUE (commands.prompter->messages[0].text.contains (data.getBackupFolder().getFullPathName()));
-    EXPECT_EQ (snapshot (data.getBackupFolder()), before);
+    // The data waits in the fresh backup that the message names; the previous backup is kept.
+    juce::File aside;
+    for (const auto& name : namesIn (folder.getParentDirectory()))
+        if (name.startsWith (data.getBackupFolder().getFileName() + "."))
+            aside = folder.getParentDirectory().getChildFile (name);
+    ASSERT_NE (aside, juce::File());
+    EXPECT_TRUE (commands.prompter->messages[0].text.contains (aside.getFullPathName()));
+    EXPECT_EQ (snapshot (aside), before);
+    EXPECT_TRUE (data.getBackupFolder().getChildFile ("stale.txt").existsAsFile());
+    EXPECT_TRUE (leftovers().isEmpty());
+}
+
+TEST_F (LocalDataTest, APreviousBackupThatCannotGoLeavesTheNewDataInPlace)
+{
+    // The data moves aside before anything of the old backup is removed: a backup that cannot
+    // be replaced costs neither the new nor the previous data.
+    fill();
+    ASSERT_TRUE (data.exportTo (package()).ok());
+    ASSERT_TRUE (folder.getChildFile ("new.txt").replaceWithText ("new"));
+    const auto before = snapshot (folder);
+    ASSERT_TRUE (data.getBackupFolder().createDirectory());
+    ASSERT_TRUE (data.getBackupFolder().getChildFile ("stale.txt").replaceWithText ("stale"));
+
+    FailingSteps failing;
+    failing.removeMatching = "stale.txt";
+    auto d = data;
+    d.setFileSteps (failing.steps());
+    ASSERT_TRUE (d.importFrom (package()).ok());
+    EXPECT_FALSE (folder.getChildFile ("new.txt").exists());
+    EXPECT_EQ (folder.getChildFile ("presets/mine.txt").loadFileAsString(), "mine");
+
+    juce::File aside;
+    for (const auto& name : namesIn (folder.getParentDirectory()))
+        if (name.startsWith (data.getBackupFolder().getFileName() + "."))
+            aside = folder.getParentDirectory().getChildFile (name);
+    ASSERT_NE (aside, juce::File());
+    EXPECT_EQ (snapshot (aside), before);
     EXPECT_TRUE (leftovers().isEmpty());
 }
 

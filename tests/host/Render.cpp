@@ -4,8 +4,11 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace lumbra_host
 {
@@ -181,7 +184,7 @@ juce::String usage()
            "                     [--channels 1|2] [--plugin BUNDLE.vst3] [--force]\n"
            "       lumbra-render --generate OUT.wav [--rate HZ] [--seconds S] [--force]\n"
            "       lumbra-render --list [--plugin BUNDLE.vst3]\n"
-           "       lumbra-render --screenshot OUT.png [--plugin BUNDLE.vst3] [--force]\n"
+           "       lumbra-render --screenshot OUT.png [IN] [--plugin BUNDLE.vst3] [--force]\n"
            "\n"
            "Renders IN (WAV, AIFF, FLAC or Ogg Vorbis, mono or stereo) through Lumbra into OUT.wav\n"
            "(32-bit float), aligned with IN: the latency the plug-in reports is compensated.\n"
@@ -195,7 +198,8 @@ juce::String usage()
            "  --force            replace OUT when it exists (it is never replaced otherwise)\n"
            "  --generate OUT     write S seconds (default 5) of a stereo test signal instead\n"
            "  --list             print the plug-in's presets and parameters\n"
-           "  --screenshot OUT   open the plug-in's editor and write a PNG of its window instead\n"
+           "  --screenshot OUT   open the plug-in's editor and write a PNG of its window instead,\n"
+           "                     with IN (stereo) playing through it, else a test signal\n"
            "                     (needs an X display; without a desktop: xvfb-run -a lumbra-render ...)";
 }
 
@@ -294,8 +298,17 @@ juce::String parseArguments (const juce::StringArray& args, RenderOptions& optio
 
     if (options.mode == RenderOptions::Mode::Help || options.mode == RenderOptions::Mode::List)
         return positional.isEmpty() ? juce::String() : "unexpected argument " + quoted (positional[0]);
-    if (options.mode == RenderOptions::Mode::Generate || options.mode == RenderOptions::Mode::Screenshot)
+    if (options.mode == RenderOptions::Mode::Generate)
         return positional.isEmpty() ? juce::String() : "unexpected argument " + quoted (positional[0]);
+    if (options.mode == RenderOptions::Mode::Screenshot)
+    {
+        // The screenshot may have a file playing through the editor.
+        if (positional.size() > 1)
+            return "unexpected argument " + quoted (positional[1]);
+        if (positional.size() == 1)
+            options.input = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+        return {};
+    }
 
     if (positional.size() != 2)
         return positional.size() < 2 ? "give an input and an output file"
@@ -417,6 +430,20 @@ juce::String takeScreenshot (const RenderOptions& options, ScreenshotReport& rep
 
     constexpr double RATE = 48000.0;
     constexpr int BLOCK = 512;
+    auto signal = testSignal (int (RATE / 2));
+    if (options.input != juce::File())
+    {
+        double inputRate = 0.0;
+        if (auto error = readInput (options, signal, inputRate); error.isNotEmpty())
+            return error;
+        if (signal.getNumChannels() != 2)
+            return quoted (options.input.getFullPathName()) + " is not a stereo file";
+        if (inputRate != RATE)
+            signal = resample (signal, inputRate, RATE);
+        if (signal.getNumSamples() < BLOCK)
+            return quoted (options.input.getFullPathName()) + " is too short";
+    }
+
     juce::String error;
     if (!openDisplay (error))
         return error;
@@ -429,8 +456,39 @@ juce::String takeScreenshot (const RenderOptions& options, ScreenshotReport& rep
     auto window = EditorWindow::open (*plugin, error);
     if (window == nullptr)
         return "cannot open the editor: " + error;
-    process (*plugin, testSignal (int (RATE / 2)), BLOCK);
-    const auto image = window->capture (error);
+
+    juce::Image image;
+    if (options.input == juce::File())
+    {
+        process (*plugin, testSignal (int (RATE / 2)), BLOCK);
+        image = window->capture (error);
+    }
+    else
+    {
+        // The file plays through the plug-in on an audio thread of its own, in real time and
+        // in a loop, while the editor shows it, as it does in a DAW.
+        std::atomic<bool> stop{false};
+        std::thread audio ([&]
+        {
+            juce::AudioBuffer<float> block (2, BLOCK);
+            juce::MidiBuffer midi;
+            const int length = signal.getNumSamples() - signal.getNumSamples() % BLOCK;
+            auto next = std::chrono::steady_clock::now();
+            for (int at = 0; !stop.load(); at = (at + BLOCK) % length)
+            {
+                for (int c = 0; c < 2; ++c)
+                    block.copyFrom (c, 0, signal, c, at, BLOCK);
+                plugin->processBlock (block, midi);
+                next += std::chrono::microseconds (int (1.0e6 * BLOCK / RATE));
+                std::this_thread::sleep_until (next);
+            }
+        });
+        // A second of playing before the picture, so that the meters and curves have settled.
+        pumpMessagesUntil ([] { return false; }, 1500);
+        image = window->capture (error);
+        stop = true;
+        audio.join();
+    }
     window.reset();
     plugin->releaseResources();
     if (!image.isValid())

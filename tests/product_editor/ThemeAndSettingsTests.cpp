@@ -5,6 +5,8 @@
 #include "BareXServer.h"
 #include "LumbraEditor.h"
 #include "MenuRecorder.h"
+#include "settings/KV_DrawingSectionBody.h"
+#include "settings/KV_SlidersSectionBody.h"
 #include "themes/ThemeMenu.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +213,35 @@ TEST_F (SettingsDialogOnDisplay, OpensClosesReopensAndFollowsTheScale)
     e().buttonClicked (&e().getSettingsButton());
     EXPECT_EQ (e().getSettingsButton().getValue(), 1);
     EXPECT_TRUE (dialogOpen());
+}
+
+TEST_F (SettingsDialogOnDisplay, TheDialogHoldsTheSevenSectionsAndRescalesThem)
+{
+    e().getSettingsButton().triggerClick();
+    pump();
+    ASSERT_NE (overlay(), nullptr);
+    juce::StringArray names;
+    for (const auto& section : overlay()->getSections())
+        names.add (section.name);
+    EXPECT_EQ (names.joinIntoString ("|"), "Sliders|Drawing|Processing|Local Data|Updates|Help|About");
+    EXPECT_EQ (overlay()->getSettingsLook().theme.accent, COLORS.getColour (0));
+
+    // Every section holds one body; the Sliders body is placed at the content's margins.
+    auto* sliders = dynamic_cast<KV_SlidersSectionBody*> (overlay()->getSections()[0].items[0]->component.get());
+    ASSERT_NE (sliders, nullptr);
+    EXPECT_TRUE (sliders->isVisible());
+    EXPECT_EQ (sliders->getHeight(), 240);
+    auto* drawing = dynamic_cast<KV_DrawingSectionBody*> (overlay()->getSections()[1].items[0]->component.get());
+    ASSERT_NE (drawing, nullptr);
+
+    // The Drawing toggles choose the scale; the dialog and its bodies follow it.
+    drawing->m_toggles[2].triggerClick();
+    pump();
+    EXPECT_EQ (e().getScale(), 1.5f);
+    EXPECT_EQ (overlay()->getSettingsLook().scale, 1.5f);
+    EXPECT_TRUE (drawing->m_toggles[2].getToggleState());
+    EXPECT_EQ (drawing->getShownScale(), 1.5f);
+    EXPECT_EQ (sliders->m_drag_label.getHeight(), 33);
 }
 
 TEST_F (SettingsDialogOnDisplay, AHiddenEditorTakesItsDialogAlongAndBringsItBack)

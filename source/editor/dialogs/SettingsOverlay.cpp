@@ -1,5 +1,7 @@
 #include "dialogs/SettingsOverlay.h"
 
+#include "dialogs/SettingsTexts.h"
+
 #include "BinaryData.h"
 #include "FontManager.h"
 #include "QuorvaneLabsProcessor.h"
@@ -7,8 +9,6 @@
 #include "toolbar/QuorvaneLabsEditor.h"
 
 #include <algorithm>
-#include <locale>
-#include <sstream>
 
 // What each control sends (the editor answers, reading the value through the getters):
 //
@@ -50,38 +50,6 @@ const juce::String CREDITS = "Design and development: Quorvane Labs.\n"
 const juce::String RIGHTS = "Copyright (C) Quorvane Labs. All rights reserved.";
 
 juce::String glyph (int codePoint) { return juce::String::charToString ((juce::juce_wchar)codePoint); }
-
-/** The build's date and time: "Mmm d yyyy, hh:mm:ss". */
-juce::String buildDate()
-{
-    juce::StringArray date;
-    date.addTokens (__DATE__, " ", {});
-    date.removeEmptyStrings();
-    return date.joinIntoString (" ") + ", " + __TIME__;
-}
-
-/** A rate in the general floating-point form with six significant digits (44100, 44100.5),
-    whatever the process's locale. */
-juce::String rateText (double rate)
-{
-    std::ostringstream out;
-    out.imbue (std::locale::classic());
-    out.precision (6);
-    out << rate;
-    return out.str();
-}
-
-juce::String formatText (juce::AudioProcessor::WrapperType type)
-{
-    switch (type)
-    {
-        case juce::AudioProcessor::wrapperType_VST: return " VST2";
-        case juce::AudioProcessor::wrapperType_VST3: return " VST3";
-        case juce::AudioProcessor::wrapperType_AudioUnit: return " AU";
-        case juce::AudioProcessor::wrapperType_AAX: return " AAX";
-        default: return {};
-    }
-}
 
 /** A multi-line read-only text without border, caret, indents or select-all. */
 void setUpText (juce::TextEditor& text, juce::LookAndFeel& look, const juce::String& content = {})
@@ -434,8 +402,8 @@ void SettingsOverlay::updateInfoText()
 {
     juce::String about;
     about << "Version: " << QuorvaneLabsEditor::PRODUCT_VERSION << "\n"
-          << "Build date: " << buildDate() << "\n"
-          << "Format: " << formatText (wrapperType) << " 64bit (Intel)";
+          << "Build date: " << SettingsTexts::buildDate() << "\n"
+          << "Format: " << SettingsTexts::formatName (wrapperType) << " 64bit (Intel)";
     int size = 0;
     const char* credits = BinaryData::getNamedResource ("authors_txt", size);
     about << "\n\n" << (credits != nullptr ? juce::String::fromUTF8 (credits, size) : CREDITS) << "\n\n";
@@ -445,7 +413,7 @@ void SettingsOverlay::updateInfoText()
     // A rate not known yet (0 before the first prepare) gives 0 ms.
     const double ms = (latencySamples >= 1 && sampleRate > 0.0) ? 1000.0 / sampleRate * latencySamples : 0.0;
     processingText.setText ("Plugin Latency: " + juce::String (latencySamples) + " samples (" + juce::String (ms, 3) +
-                                " ms)\n\nI/O Sample-Rate: " + rateText (sampleRate) + " Hz",
+                                " ms)\n\nI/O Sample-Rate: " + SettingsTexts::sampleRate (sampleRate) + " Hz",
                             false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LookAndFeelOverlayVariants.h"
+#include "desktop/Addresses.h"
 #include "desktop/Launcher.h"
 #include "desktop/Prompter.h"
 #include "dialogs/SettingsWidgets.h"
@@ -72,11 +73,11 @@ public:
     static constexpr const char* UPDATE_REQUEST_ACTION = "infoOverlay_checkForUpdate";
 
     // Our addresses.
-    static constexpr const char* MANUAL_URL = "https://www.quorvanelabs.com/products/lumbra/manual";
-    static constexpr const char* VIDEO_URL = "https://www.quorvanelabs.com/products/lumbra/video-tutorial";
-    static constexpr const char* BUG_REPORT_URL = "https://www.quorvanelabs.com/support/report-a-bug";
-    static constexpr const char* SOCIAL_URL = "https://www.facebook.com/quorvanelabs";
-    static constexpr const char* SUPPORT_ADDRESS = "support@quorvanelabs.com";
+    static constexpr const char* MANUAL_URL = Addresses::MANUAL;
+    static constexpr const char* VIDEO_URL = Addresses::VIDEO_TUTORIAL;
+    static constexpr const char* BUG_REPORT_URL = Addresses::BUG_REPORT;
+    static constexpr const char* SOCIAL_URL = Addresses::SOCIAL;
+    static constexpr const char* SUPPORT_ADDRESS = Addresses::SUPPORT_MAIL;
 
     struct Services
     {

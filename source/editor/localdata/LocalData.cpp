@@ -404,6 +404,10 @@ LocalData::Result LocalData::unpack (const juce::File& package, const juce::File
             return failure (Outcome::unpackFailed, "a name that leaves the folder: " + entry->filename);
 
         const juce::int64 declared = entry->uncompressedSize;
+        if (declared > limits.maxEntryBytes)
+            return failure (Outcome::unpackFailed, "an entry of more than " +
+                                                       juce::String (limits.maxEntryBytes / (1024 * 1024)) +
+                                                       " MiB: " + entry->filename);
         if (declared > limits.maxTotalBytes - total)
             return failure (Outcome::unpackFailed, "more than " + juce::String (limits.maxTotalBytes / (1024 * 1024)) +
                                                        " MiB of data");
@@ -448,21 +452,41 @@ LocalData::Result LocalData::unpack (const juce::File& package, const juce::File
 
 LocalData::Result LocalData::swapIn (const juce::File& unpacked) const
 {
+    // The data folder moves aside to a name of its own first, so that nothing of the previous
+    // backup has to go before the new data is safely in place.
     const auto backup = getBackupFolder();
-    if (!removeTree (backup))
-        return failure (Outcome::importFailed, "the old backup " + backup.getFullPathName() + " could not be removed");
-
     const bool hadData = entryExists (folder);
-    if (hadData && !fileSteps.rename (folder, backup))
-        return failure (Outcome::importFailed, "the local data could not be moved to " + backup.getFullPathName());
+    juce::File aside;
+    if (hadData)
+    {
+        // rename(2) moves a folder onto an empty one, which mkdtemp has just made.
+        aside = makeUniqueFolder (backup.getFullPathName() + ".");
+        if (aside == juce::File())
+            return failure (Outcome::importFailed, "cannot create a folder beside " + folder.getFullPathName());
+        if (!fileSteps.rename (folder, aside))
+        {
+            removeTree (aside);
+            return failure (Outcome::importFailed, "the local data could not be moved aside");
+        }
+    }
 
     if (!fileSteps.rename (unpacked, folder))
     {
-        if (hadData && !fileSteps.rename (backup, folder))
-            return failure (Outcome::importDataInBackup,
-                            "the new data could not be moved in place, and the previous data could not be moved back");
+        if (hadData && !fileSteps.rename (aside, folder))
+        {
+            return {Outcome::importDataInBackup,
+                    "the new data could not be moved in place, and the previous data could not be moved back",
+                    aside};
+        }
         return failure (Outcome::importFailed, "the new data could not be moved in place");
     }
+
+    // The new data is in place. The fresh backup replaces the previous one when it can; when
+    // not, it keeps its own name and the import still stands.
+    if (hadData && removeTree (backup))
+        fileSteps.rename (aside, backup);
+    else if (!hadData)
+        removeTree (backup);
     return {};
 }
 

@@ -25,12 +25,15 @@
     Import: the package is outside input. It is unpacked by our own code into a fresh,
     uniquely named temporary folder beside the data folder ("Quorvane Labs.temp.XXXXXX");
     entries that are links or special files, names that are absolute, hold ".." or empty
-    parts, control characters or leave the folder, more than `maxEntries` entries, more than
-    `maxTotalBytes` in all, and an entry whose data runs past its declared size are refused
-    (sizes are counted while unpacking, never trusted). "global.conf" must then be a regular
-    file at the top level. Only then is the data swapped by checked renames: the old backup
-    "Quorvane Labs.old" is removed, the data folder becomes the backup, the temporary folder
-    becomes the data folder; when a step fails the old folder is put back. The temporary
+    parts, control characters or leave the folder, more than `maxEntries` entries, an entry of
+    more than `maxEntryBytes`, more than `maxTotalBytes` in all, and an entry whose data runs
+    past its declared size are refused (sizes are counted while unpacking, never trusted).
+    "global.conf" must then be a regular file at the top level. Only then is the data swapped,
+    by checked renames and without copying: the data folder moves to a fresh, uniquely named
+    backup beside it ("Quorvane Labs.old.XXXXXX"), the temporary folder moves into its place,
+    and only then does the fresh backup replace the previous "Quorvane Labs.old". When one of
+    the first two steps fails the old folder is put back; a previous backup that cannot be
+    replaced leaves the fresh one under its own name (the import still counts). The temporary
     folder is removed in every case. */
 class LocalData
 {
@@ -47,6 +50,8 @@ public:
     {
         int maxEntries = 10000;
         juce::int64 maxTotalBytes = 64 * 1024 * 1024;
+        /** The most one entry of a package may hold. */
+        juce::int64 maxEntryBytes = 16 * 1024 * 1024;
         /** A package file larger than this is not opened. */
         juce::int64 maxPackageBytes = 128 * 1024 * 1024;
         int maxDepth = 32;
@@ -78,9 +83,14 @@ public:
 
     struct Result
     {
+        Result() = default;
+        Result (Outcome o, const juce::String& d = {}, const juce::File& p = {}) : outcome (o), detail (d), place (p) {}
+
         Outcome outcome = Outcome::done;
         /** What went wrong, in a few English words (empty on success). */
         juce::String detail;
+        /** importDataInBackup: the folder that holds the previous data. */
+        juce::File place;
 
         bool ok() const { return outcome == Outcome::done; }
     };

@@ -22,6 +22,11 @@ LocalDataWorker::Job guarded (std::function<LocalData::Result()> work, Outcome f
         }
     };
 }
+void end (const LocalDataCommands::Finished& finished)
+{
+    if (finished)
+        finished();
+}
 } // namespace
 
 LocalDataCommands::Texts LocalDataCommands::frameworkTexts (const juce::String& productName)
@@ -90,7 +95,9 @@ void LocalDataCommands::tell (const Context& c, const LocalData::Result& result,
         return;
 
     // "%s" names the folder the user has to look at.
-    const auto folder = result.outcome == Outcome::importDataInBackup ? c.data.getBackupFolder() : c.data.getFolder();
+    const auto folder = result.outcome == Outcome::importDataInBackup
+                            ? (result.place != juce::File() ? result.place : c.data.getBackupFolder())
+                            : c.data.getFolder();
     auto text = notice->text.replace ("%s", folder.getFullPathName());
 
     // The refusals of outside input keep their fixed words; our own failures say what failed.
@@ -105,21 +112,27 @@ void LocalDataCommands::tell (const Context& c, const LocalData::Result& result,
 void LocalDataCommands::onChosenFile (std::shared_ptr<const Context> c, const Prompter::FileRequest& request,
                                       juce::Component::SafePointer<juce::Component> where,
                                       std::function<LocalData::Result (const LocalData&, const juce::File&)> work,
-                                      Outcome failure, const Notice& success)
+                                      Outcome failure, const Notice& success, Finished finished)
 {
-    c->prompter->chooseFile (request,
-                             [c, where, work = std::move (work), failure, success] (const juce::File& file)
-                             {
-                                 if (file == juce::File())
-                                     return;
-                                 LocalDataWorker::post (guarded ([c, work, file] { return work (c->data, file); },
-                                                                 failure),
-                                                        [c, where, success] (const LocalData::Result& result)
-                                                        { tell (*c, result, success, where.getComponent()); });
-                             });
+    c->prompter->chooseFile (
+        request,
+        [c, where, work = std::move (work), failure, success, finished] (const juce::File& file)
+        {
+            if (file == juce::File())
+            {
+                end (finished);
+                return;
+            }
+            LocalDataWorker::post (guarded ([c, work, file] { return work (c->data, file); }, failure),
+                                   [c, where, success, finished] (const LocalData::Result& result)
+                                   {
+                                       tell (*c, result, success, where.getComponent());
+                                       end (finished);
+                                   });
+        });
 }
 
-void LocalDataCommands::exportData (juce::Component* associated)
+void LocalDataCommands::exportData (juce::Component* associated, Finished finished)
 {
     auto c = context;
     const Prompter::FileRequest request{c->texts.exportChooserTitle, startingFolder, "*.zip", true, true};
@@ -127,45 +140,57 @@ void LocalDataCommands::exportData (juce::Component* associated)
     LocalDataWorker::post (
         guarded ([c] { return LocalData::Result{c->data.hasLocalData() ? Outcome::done : Outcome::noLocalData, {}}; },
                  Outcome::noLocalData),
-        [c, request, where] (const LocalData::Result& found)
+        [c, request, where, finished] (const LocalData::Result& found)
         {
             if (!found.ok())
+            {
                 tell (*c, found, {}, where.getComponent());
+                end (finished);
+            }
             else
                 onChosenFile (c, request, where, [] (const LocalData& d, const juce::File& f) { return d.exportTo (f); },
-                              Outcome::exportFailed, c->texts.exportComplete);
+                              Outcome::exportFailed, c->texts.exportComplete, finished);
         });
 }
 
-void LocalDataCommands::importData (juce::Component* associated)
+void LocalDataCommands::importData (juce::Component* associated, Finished finished)
 {
     onChosenFile (context, {context->texts.importChooserTitle, startingFolder, "*.zip", false, false}, associated,
                   [] (const LocalData& d, const juce::File& f) { return d.importFrom (f); }, Outcome::importFailed,
-                  context->texts.importComplete);
+                  context->texts.importComplete, std::move (finished));
 }
 
-void LocalDataCommands::deleteData (juce::Component* associated)
+void LocalDataCommands::deleteData (juce::Component* associated, Finished finished)
 {
     auto c = context;
     auto first = c->texts.firstQuestion;
     first.associated = associated;
     juce::Component::SafePointer<juce::Component> where (associated);
+
+    auto remove = [c, finished]
+    {
+        LocalDataWorker::post (guarded ([c] { return c->data.remove(); }, Outcome::deleteFailed),
+                               [c, finished] (const LocalData::Result& result)
+                               {
+                                   tell (*c, result, c->texts.deleted, nullptr);
+                                   end (finished);
+                               });
+    };
     c->prompter->ask (first,
-                      [c, where] (bool yes)
+                      [c, where, remove, finished] (bool yes)
                       {
                           if (!yes)
-                              return;
+                              return end (finished);
+                          if (c->texts.secondQuestion.title.isEmpty())
+                              return remove();
                           auto second = c->texts.secondQuestion;
                           second.associated = where.getComponent();
                           c->prompter->ask (second,
-                                            [c] (bool sure)
+                                            [remove, finished] (bool sure)
                                             {
                                                 if (!sure)
-                                                    return;
-                                                LocalDataWorker::post (
-                                                    guarded ([c] { return c->data.remove(); }, Outcome::deleteFailed),
-                                                    [c] (const LocalData::Result& result)
-                                                    { tell (*c, result, c->texts.deleted, nullptr); });
+                                                    return end (finished);
+                                                remove();
                                             });
                       });
 }

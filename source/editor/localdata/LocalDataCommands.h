@@ -53,15 +53,20 @@ public:
     /** Where the file choosers start (the desktop unless a test says otherwise). */
     void setStartingFolder (const juce::File& folder) { startingFolder = folder; }
 
+    /** Runs on the message thread once a command has ended in any way (cancelled, refused,
+        done or failed), after its message was handed to the prompter; a page keeps its
+        buttons disabled until then. */
+    using Finished = std::function<void()>;
+
     /** Without local data (looked for off the message thread too), the "no local data"
         message; else a save chooser and, for a
         chosen file, the export and its message. `associated` is where the messages go. */
-    void exportData (juce::Component* associated);
+    void exportData (juce::Component* associated, Finished finished = {});
     /** An open chooser and, for a chosen file, the import and its message. */
-    void importData (juce::Component* associated);
-    /** Two questions and, after both were confirmed, the deletion and its message (not tied
-        to a component). */
-    void deleteData (juce::Component* associated);
+    void importData (juce::Component* associated, Finished finished = {});
+    /** The first question, then the second unless its title is empty, and, after both were
+        confirmed, the deletion and its message (not tied to a component). */
+    void deleteData (juce::Component* associated, Finished finished = {});
     /** Opens the data folder in the desktop's file browser through the launcher. */
     bool reveal();
     /** Checks write access off the message thread; when it is missing, the warning (not tied
@@ -83,7 +88,7 @@ private:
     static void onChosenFile (std::shared_ptr<const Context> context, const Prompter::FileRequest& request,
                               juce::Component::SafePointer<juce::Component> where,
                               std::function<LocalData::Result (const LocalData&, const juce::File&)> work,
-                              LocalData::Outcome failure, const Notice& success);
+                              LocalData::Outcome failure, const Notice& success, Finished finished);
     /** Shows the message for a result (no message for a failure kind the texts leave empty). */
     static void tell (const Context& context, const LocalData::Result& result, const Notice& success,
                       juce::Component* associated);

@@ -3,6 +3,7 @@
 #include "LookAndFeelContextMenu.h"
 #include "LookAndFeelOverlay.h"
 #include "QuorvaneLabsProcessor.h"
+#include "desktop/Addresses.h"
 #include "desktop/Clipboard.h"
 #include "desktop/Launcher.h"
 #include "dialogs/EditInstanceNameOverlay.h"
@@ -165,7 +166,7 @@ public:
     /** Sent by the instance-name dialog after it renamed the processor itself: nothing to do. */
     static constexpr const char* INSTANCE_RENAMED_ACTION = EditInstanceNameOverlay::RENAME_ACTION;
     /** The product's page on the maker's web site (the update notice opens it). */
-    static constexpr const char* PRODUCT_PAGE_URL = "https://www.quorvanelabs.com/products/lumbra";
+    static constexpr const char* PRODUCT_PAGE_URL = Addresses::PRODUCT_PAGE;
 
     // Titles of the preset dialogs.
     static constexpr const char* ADD_USER_PRESET_TITLE = "CREATE USER PRESET";
@@ -382,6 +383,12 @@ public:
     InfoBanner* getBanner() const { return m_banner; }
     const juce::String& getLatestVersion() const { return m_latest_version; }
     bool isUpdateAvailable() const { return m_update_available; }
+    /** How many lookups of the version service this editor has seen end, in any way: a page
+        that started one waits until this count moves, then reads the outcome. */
+    int getUpdateOutcomeCount() const { return m_update_outcomes; }
+    /** Why the lookup that ended last failed (a short reason: the error status, no reply, an
+        unusable reply); empty when it gave a version. */
+    const juce::String& getUpdateFailure() const { return m_update_failure; }
 
     /** A toolbar length at the current scale: floor(k x scale + 0.5). */
     int scaled (int k) const;
@@ -414,6 +421,8 @@ protected:
 
     juce::String m_latest_version;
     bool m_update_available = false;
+    int m_update_outcomes = 0;
+    juce::String m_update_failure;
 
     TimerThread m_timer_thread;
     AsyncUrl m_async_url;

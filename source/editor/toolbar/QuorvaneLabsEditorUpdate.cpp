@@ -43,15 +43,17 @@ void QuorvaneLabsEditor::asyncUrlResult (AsyncUrl*, const juce::String& text)
     // The settings dialog, when shown, never stays at "Searching...": it gets the outcome.
     auto* settings = shownDialog<SettingsOverlay>();
     juce::String version;
+    ++m_update_outcomes;
     if (!VersionService::readVersionReply (text, version))
     {
         m_update_available = false;
+        m_update_failure = text.trim().startsWith ("Unknown") ? "the update service does not know this product"
+                                                              : "the update service's reply is not a version";
         if (settings != nullptr)
-            settings->refreshProductUpdateText (text.trim().startsWith ("Unknown")
-                                                    ? "the update service does not know this product"
-                                                    : "the update service's reply is not a version");
+            settings->refreshProductUpdateText (m_update_failure);
         return;
     }
+    m_update_failure = {};
     m_uber->setConfigValue (LAST_UPDATE_CHECK_SECTION, VERSION_KEY, version);
     m_uber->setConfigValue (LAST_UPDATE_CHECK_SECTION, TIME_KEY, juce::String (now()));
     refreshLocalProductUpdateInfo();
@@ -63,9 +65,12 @@ void QuorvaneLabsEditor::asyncUrlFault (AsyncUrl*, const juce::String&)
 {
     // Nothing is stored, and nothing retries: the next opening or forced check asks. The
     // settings dialog, when shown, says why.
+    ++m_update_outcomes;
+    const int status = m_async_url.getStatusCode();
+    m_update_failure = status > 0 ? "http error status: " + juce::String (status)
+                                  : juce::String ("the update service did not answer");
     if (auto* settings = shownDialog<SettingsOverlay>())
-        settings->refreshProductUpdateText ("http error status: " +
-                                            juce::String (juce::jmax (0, m_async_url.getStatusCode())));
+        settings->refreshProductUpdateText ("http error status: " + juce::String (juce::jmax (0, status)));
 }
 
 void QuorvaneLabsEditor::refreshLocalProductUpdateInfo()

@@ -197,6 +197,21 @@ TEST (HostEditor, LumbraRenderTakesAScreenshotOfTheEditor)
     EXPECT_EQ (runRender ({"--screenshot", shot.getFullPathName(), "--plugin", bundle().getFullPathName()}, text), 1);
     EXPECT_TRUE (text.contains ("exists")) << text;
     EXPECT_EQ (shot.getLastModificationTime(), before);
+
+    // With a file playing through the editor, as the set-up's screenshot is taken.
+    const auto input = shot.getSiblingFile ("lumbra-editor-in.wav");
+    const auto playing = shot.getSiblingFile ("lumbra-editor-playing.png");
+    ASSERT_EQ (runRender ({"--generate", input.getFullPathName(), "--seconds", "2", "--force"}, text), 0) << text;
+    ASSERT_EQ (runRender ({"--screenshot", playing.getFullPathName(), input.getFullPathName(), "--plugin",
+                           bundle().getFullPathName(), "--force"},
+                          text),
+               0)
+        << text;
+    expectTheEditorsPixels (juce::ImageFileFormat::loadFrom (playing));
+    EXPECT_EQ (runRender ({"--screenshot", playing.getFullPathName(), input.getFullPathName(), "more.wav"}, text), 2);
+    EXPECT_TRUE (text.contains ("unexpected argument")) << text;
+    EXPECT_EQ (runRender ({"--screenshot", playing.getFullPathName(), "missing.wav", "--force"}, text), 1);
+    EXPECT_TRUE (text.contains ("cannot find the input file")) << text;
 }
 
 TEST (HostEditor, ClosesAndReopensInOneProcess)
