@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <optional>
 #include <vector>
 
@@ -193,7 +194,7 @@ TEST (CurveEditState, AcceptsOnlyItsOwnSourceOrIdle)
             if (e % 2 == 0)
                 EXPECT_FALSE (state.timerFired());
             else
-                state.reset();
+                state.externalReset();
             EXPECT_EQ (state.m_change_source, 0);
             EXPECT_FALSE (timer.isTimerRunning());
         }
@@ -240,7 +241,7 @@ TEST (CurveEditState, ExternalResetKeepsTheGestureFlags)
     ManualTimer timer;
     KV_CurveEditState state (timer);
     state.acceptMasterFromUser();
-    state.reset();
+    state.externalReset();
     EXPECT_EQ (state.m_change_source, 0);
     EXPECT_FALSE (timer.isTimerRunning());
     EXPECT_TRUE (state.m_snapshot_taken && state.m_master_gesture);
@@ -363,6 +364,31 @@ TEST (CurveEmphasis, FocusFrameNeedsBothFlags)
             EXPECT_EQ (corner.getAlpha(), 0) << flags;
         }
     }
+    editor.reset();
+}
+} // namespace
+
+namespace
+{
+struct HostValues : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { values.push_back ({index, value}); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    std::vector<std::pair<int, float>> values;
+};
+
+// Opening the editor shows the parameters and writes none of them back.
+TEST (CurveEditing, OpeningTheEditorWritesNothing)
+{
+    auto processor = std::make_unique<LumbraProcessor>();
+    HostValues host;
+    processor->addListener (&host);
+    std::unique_ptr<LumbraEditor> editor{dynamic_cast<LumbraEditor*> (processor->createEditor())};
+    editor->getUiState().checkForUpdates();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    for (auto& [index, value] : host.values)
+        ADD_FAILURE() << "wrote " << "index " << index << " = " << std::setprecision (10) << value;
+    processor->removeListener (&host);
     editor.reset();
 }
 } // namespace

@@ -53,7 +53,7 @@ KV_CurveEditState::MasterStep KV_CurveEditState::acceptMasterFromUser()
     return step;
 }
 
-void KV_CurveEditState::reset()
+void KV_CurveEditState::externalReset()
 {
     m_change_source = IDLE;
     m_timer.stopTimer();

@@ -67,7 +67,7 @@ public:
     bool acceptBandFromHost();
 
     /** An external reset: idle, timer stopped; the gesture flags stay. */
-    void reset();
+    void externalReset();
 
     /** The timer fired; true when the owner is to refresh the remembered values from the
         handles (a Shift gesture ended after taking its snapshot). */
