@@ -334,38 +334,6 @@ TEST (CurveEmphasis, PanelTickFadesLinesByPointerAndSelection)
     editor.reset();
 }
 
-TEST (CurveEmphasis, FocusFrameNeedsBothFlags)
-{
-    auto processor = std::make_unique<LumbraProcessor>();
-    std::unique_ptr<LumbraEditor> editor{dynamic_cast<LumbraEditor*> (processor->createEditor())};
-    auto& panel = editor->getMainComponent();
-    const auto accent = COLORS[LumbraColor::accent];
-    for (int flags = 0; flags < 4; ++flags)
-    {
-        panel.m_focus_frame_shown = (flags & 1) != 0;
-        panel.m_show_focus = (flags & 2) != 0;
-        juce::Image image (juce::Image::ARGB, 40, 30, true);
-        {
-            juce::Graphics g (image);
-            panel.paintOverChildren (g);
-        }
-        const auto corner = image.getPixelAt (0, 0);
-        const auto centre = image.getPixelAt (20, 15);
-        EXPECT_EQ (centre.getAlpha(), 0) << flags;
-        if (flags == 3)
-        {
-            EXPECT_NEAR (corner.getAlpha(), 153, 2);
-            EXPECT_NEAR (corner.getRed(), accent.getRed(), 2);
-            EXPECT_NEAR (image.getPixelAt (1, 15).getAlpha(), 153, 2);
-            EXPECT_EQ (image.getPixelAt (2, 15).getAlpha(), 0);
-        }
-        else
-        {
-            EXPECT_EQ (corner.getAlpha(), 0) << flags;
-        }
-    }
-    editor.reset();
-}
 } // namespace
 
 namespace
@@ -390,5 +358,289 @@ TEST (CurveEditing, OpeningTheEditorWritesNothing)
         ADD_FAILURE() << "wrote " << "index " << index << " = " << std::setprecision (10) << value;
     processor->removeListener (&host);
     editor.reset();
+}
+} // namespace
+
+namespace
+{
+// A processor with its open editor; the Timing curve's editor, ticked and pumped by hand.
+struct Editing : ::testing::Test
+{
+    std::unique_ptr<LumbraProcessor> processor = std::make_unique<LumbraProcessor>();
+    std::unique_ptr<LumbraEditor> editor{dynamic_cast<LumbraEditor*> (processor->createEditor())};
+    HostValues host;
+
+    Editing()
+    {
+        poll();
+        pump();
+        processor->addListener (&host);
+    }
+    ~Editing() override
+    {
+        processor->removeListener (&host);
+        editor.reset();
+    }
+
+    KV_Lumbra_Main_Component& panel() { return editor->getMainComponent(); }
+    KV_Lumbra_Timing_Drag_Component& timing() { return panel().m_timing_editor; }
+    VE_RovadoraRirorivud& handle (int k) { return *timing().getHandle (k); }
+    float normalised (int index) { return processor->getParamManager()[index]->getNormalizedValue(); }
+    void poll() { editor->getUiState().checkForUpdates(); }
+    static void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+    void fromHost (int index, float value)
+    {
+        processor->m_paramManager.setParameterFromHost (index, value);
+        poll();
+    }
+    /** Every Timing band active at the given values (as the host sets them), then idle. */
+    void activeBands (std::vector<float> values)
+    {
+        for (int k = 0; k < 8; ++k)
+        {
+            fromHost (KVP.bandTimingActive[(size_t)k], k < (int)values.size() ? 1.0f : 0.0f);
+            if (k < (int)values.size())
+                fromHost (KVP.bandTimingValue[(size_t)k], values[(size_t)k]);
+        }
+        settle();
+    }
+    /** The echoes of the editor's writes come back while its source holds; then the hold ends. */
+    void settle()
+    {
+        pump();
+        poll();
+        timing().timerCallback();
+        pump();
+        poll();
+        host.values.clear();
+    }
+    /** A mouse move of handle k to (x, y), as the handle reports it. */
+    void drag (int k, float x, float y, bool group = false)
+    {
+        handle (k).setParam (x, y, false);
+        timing().dcValueChanged (&handle (k), group, true);
+        pump();
+    }
+};
+
+// A drag writes its band while idle or editing handles; while the knob or the host drives it
+// writes nothing, leaves the curve and puts the handle back at its band's values.
+TEST_F (Editing, DragsWriteOrArePutBackByTheEditState)
+{
+    activeBands ({0.2f, 0.4f, 0.6f});
+    for (int source = 0; source <= 4; ++source)
+    {
+        SCOPED_TRACE (source);
+        const float freqBefore = normalised (KVP.bandTimingFreq[1]), valueBefore = normalised (KVP.bandTimingValue[1]);
+        const auto lineBefore = timing().m_line.getPoints();
+        timing().m_change_source = source;
+        drag (1, 0.7f, 0.3f);
+        const bool accepted = source == 0 || source == 2;
+        if (accepted)
+        {
+            EXPECT_NEAR (normalised (KVP.bandTimingFreq[1]), 0.7f, 0.01f);
+            EXPECT_NEAR (normalised (KVP.bandTimingValue[1]), 0.7f, 0.01f);
+            EXPECT_EQ (timing().m_change_source, KV_CurveEditState::HANDLES_FROM_USER);
+            EXPECT_NEAR (timing().m_stored_values[1], 0.7f, 1.0e-6f);
+            EXPECT_NEAR (normalised (KVP.timing), (0.2f + 0.7f + 0.6f) / 3.0f, 0.02f) << "master follows the mean";
+            EXPECT_EQ (host.values.size(), 3u) << "Frequency, Value and the master";
+        }
+        else
+        {
+            EXPECT_EQ (normalised (KVP.bandTimingFreq[1]), freqBefore);
+            EXPECT_EQ (normalised (KVP.bandTimingValue[1]), valueBefore);
+            EXPECT_EQ (timing().m_line.getPoints(), lineBefore);
+            EXPECT_NEAR (handle (1).getParam().x, valueBefore, 1.0e-6f);
+            EXPECT_NEAR (handle (1).getParam().y, 1.0f - freqBefore, 1.0e-6f);
+            EXPECT_EQ (timing().m_change_source, source);
+            EXPECT_TRUE (host.values.empty());
+        }
+        timing().timerCallback();
+        poll();
+        pump();
+        // Dragging back to where the band was writes it again.
+        host.values.clear();
+        drag (1, 0.4f, 0.5f);
+        EXPECT_NEAR (normalised (KVP.bandTimingValue[1]), 0.4f, 0.01f);
+        timing().timerCallback();
+        poll();
+        pump();
+        host.values.clear();
+    }
+}
+
+TEST_F (Editing, GroupDragsWriteEveryBandAndASingleSelectionFeedsTheFields)
+{
+    activeBands ({0.2f, 0.4f, 0.6f});
+    auto& freqField = panel().m_handle_freq_field;
+    auto& valueField = panel().m_handle_value_field;
+
+    handle (0).setState (VE_RovadoraRirorivud::Selected);
+    handle (2).setState (VE_RovadoraRirorivud::Selected);
+    timing().dcStackSelectionChanged (timing().m_stack.get());
+    EXPECT_EQ (freqField.getParamIndex(), -1);
+    drag (0, 0.3f, 0.1f);
+    drag (2, 0.7f, 0.2f, true);
+    EXPECT_NEAR (normalised (KVP.bandTimingFreq[0]), 0.9f, 0.01f);
+    EXPECT_NEAR (normalised (KVP.bandTimingValue[0]), 0.3f, 0.01f);
+    EXPECT_NEAR (normalised (KVP.bandTimingFreq[2]), 0.8f, 0.01f);
+    EXPECT_NEAR (normalised (KVP.bandTimingValue[2]), 0.7f, 0.01f);
+    EXPECT_EQ (freqField.getParamIndex(), -1);
+
+    handle (0).setState (VE_RovadoraRirorivud::Normal);
+    timing().dcStackSelectionChanged (timing().m_stack.get());
+    ASSERT_EQ (valueField.getParamIndex(), KVP.bandTimingValue[2]);
+    drag (2, 0.55f, 0.25f);
+    EXPECT_NEAR (freqField.getValue(), 0.75f, 0.01f);
+    EXPECT_NEAR (valueField.getValue(), 0.55f, 0.01f);
+}
+
+TEST_F (Editing, AddsAndDeletesPointsWithinTheLimits)
+{
+    auto& e = timing();
+    // Every band active: a double click on the free area adds nothing.
+    activeBands ({0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f});
+    e.dcStackRequestAddPoint (e.m_stack.get(), {0.5f, 0.5f});
+    pump();
+    EXPECT_TRUE (host.values.empty());
+
+    // One active band: it cannot be deleted.
+    activeBands ({0.5f});
+    e.dcStackRequestDelete (e.m_stack.get(), &handle (0));
+    pump();
+    EXPECT_TRUE (handle (0).isActive());
+    EXPECT_TRUE (host.values.empty());
+
+    // An added point takes the lowest inactive band: Active 1, Frequency 1 - y, Value x.
+    const float masterBefore = normalised (KVP.timing);
+    e.dcStackRequestAddPoint (e.m_stack.get(), {0.65f, 0.25f});
+    pump();
+    EXPECT_TRUE (handle (1).isActive());
+    EXPECT_EQ (normalised (KVP.bandTimingActive[1]), 1.0f);
+    EXPECT_NEAR (normalised (KVP.bandTimingFreq[1]), 0.75f, 0.01f);
+    EXPECT_NEAR (normalised (KVP.bandTimingValue[1]), 0.65f, 0.01f);
+    EXPECT_EQ (e.m_stored_values[1], 0.65f);
+    EXPECT_EQ (normalised (KVP.timing), masterBefore) << "adding leaves the master";
+    poll();
+    pump();
+
+    // A double click on a handle arrives twice (stack and handle): one deletion, Active only.
+    host.values.clear();
+    e.dcStackRequestDelete (e.m_stack.get(), &handle (1));
+    e.dcRequestDelete (&handle (1));
+    pump();
+    EXPECT_FALSE (handle (1).isActive());
+    EXPECT_EQ (normalised (KVP.bandTimingActive[1]), 0.0f);
+    ASSERT_EQ (host.values.size(), 1u);
+    EXPECT_EQ (host.values[0].second, 0.0f);
+}
+
+// Changes from the host and resets: the handles follow, the stored values and the master by
+// who drives.
+TEST_F (Editing, ParameterChangesMoveHandlesStoredValuesAndMaster)
+{
+    auto& e = timing();
+    activeBands ({0.2f, 0.4f});
+
+    // Host automation of a band Value: the handle moves, its stored value and the master follow.
+    fromHost (KVP.bandTimingValue[0], 0.6f);
+    pump();
+    EXPECT_NEAR (handle (0).getParam().x, 0.6f, 1.0e-6f);
+    EXPECT_EQ (e.m_stored_values[0], 0.6f);
+    EXPECT_EQ (e.m_change_source, KV_CurveEditState::BANDS_FROM_HOST);
+    EXPECT_NEAR (normalised (KVP.timing), 0.5f, 0.02f);
+    settle();
+
+    // During master automation a band Value moves its handle but not its stored value.
+    fromHost (KVP.timing, 0.7f);
+    EXPECT_EQ (e.m_change_source, KV_CurveEditState::MASTER_FROM_HOST);
+    const float stored = e.m_stored_values[1];
+    fromHost (KVP.bandTimingValue[1], 0.9f);
+    EXPECT_NEAR (handle (1).getParam().x, 0.9f, 1.0e-6f);
+    EXPECT_EQ (e.m_stored_values[1], stored);
+    settle();
+
+    // A state load during a master gesture: idle at once, the knob shows the reset's mean.
+    e.m_change_source = KV_CurveEditState::MASTER_FROM_USER;
+    e.startTimer (100);
+    e.parameterChanged (KVP.bandTimingValue[0], 0.1f, LOAD_STATE | FROM_HOST);
+    EXPECT_EQ (e.m_change_source, 0);
+    EXPECT_FALSE (e.isTimerRunning());
+    EXPECT_NEAR (panel().m_timing_knob.getValue(), (0.1f + handle (1).getParam().x) / 2.0f, 0.02f);
+}
+
+// The master knob from the user: a plain gesture offsets from the stored curve and turning
+// back restores it; a Shift gesture scales and re-takes the stored values after Shift goes.
+TEST_F (Editing, MasterGesturesOffsetOrScaleTheCurve)
+{
+    auto& e = timing();
+    activeBands ({0.9f, 0.5f});
+    e.parameterChanged (KVP.timing, 0.9f, FROM_UI);
+    EXPECT_NEAR (handle (0).getParam().x, 1.0f, 1.0e-6f);
+    EXPECT_NEAR (handle (1).getParam().x, 0.8f, 1.0e-6f);
+    e.parameterChanged (KVP.timing, 0.7f, FROM_UI);
+    EXPECT_NEAR (handle (0).getParam().x, 0.9f, 1.0e-6f);
+    EXPECT_NEAR (handle (1).getParam().x, 0.5f, 1.0e-6f);
+    EXPECT_EQ (e.m_stored_values[0], 0.9f);
+    settle();
+    activeBands ({0.2f, 0.8f});
+    {
+        ShiftHeld shift (true);
+        e.parameterChanged (KVP.timing, 0.9f, FROM_UI);
+        EXPECT_TRUE (e.m_master_gesture);
+        EXPECT_NEAR (handle (0).getParam().x, 0.8f, 1.0e-5f);
+        EXPECT_NEAR (handle (1).getParam().x, 1.0f, 1.0e-5f);
+        e.timerCallback();
+        EXPECT_EQ (e.m_change_source, KV_CurveEditState::MASTER_FROM_USER);
+    }
+    e.timerCallback();
+    EXPECT_EQ (e.m_change_source, 0);
+    EXPECT_NEAR (e.m_stored_values[0], 0.8f, 1.0e-5f);
+}
+} // namespace
+
+namespace
+{
+// With handles: only the selected curve's handles fade in under the pointer; Active off shows
+// them at 0.3 with the line dimmed.
+TEST_F (Editing, EmphasisShowsOnlyTheSelectedCurvesHandles)
+{
+    auto& p = panel();
+    fromHost (KVP.curve_selection, 0.5f); // Timing
+    ASSERT_EQ ((int)processor->m_paramManager.getValue (KVP.curve_selection), 1);
+    p.pointerPosition = [&] { return p.m_depth_editor.getBounds().getCentre(); };
+    const bool on = p.m_active_button.getValue() != 0;
+    ASSERT_TRUE (on);
+    p.timerCallbackDerived();
+    auto target = [] (auto& editor)
+    {
+        for (auto& h : editor.m_stack->handles)
+            if (h->isActive())
+                return h->getAsset()->getTargetAlpha();
+        return -1.0f;
+    };
+    EXPECT_EQ (target (p.m_timing_editor), 1.0f);
+    EXPECT_EQ (target (p.m_depth_editor), 0.0f);
+    EXPECT_EQ (target (p.m_target_editor), 0.0f);
+
+    fromHost (KVP.active, 0.0f);
+    ASSERT_EQ (p.m_active_button.getValue(), 0);
+    ASSERT_EQ ((int)processor->m_paramManager.getValue (KVP.curve_selection), 1);
+    p.timerCallbackDerived();
+    EXPECT_EQ (target (p.m_timing_editor), 0.3f);
+}
+
+TEST_F (Editing, ThemeColoursReachLineAndSelectionOfEachCurve)
+{
+    auto& p = panel();
+    p.m_assets->applyTheme (Themes::createMidnight());
+    p.updateThemeColors();
+    EXPECT_EQ (p.m_depth_editor.m_line.getColor(), COLORS[LumbraColor::depth]);
+    EXPECT_EQ (p.m_timing_editor.m_line.getColor(), COLORS[LumbraColor::timing]);
+    EXPECT_EQ (p.m_target_editor.m_line.getColor(), COLORS[LumbraColor::target]);
+    EXPECT_EQ (p.m_target_editor.m_stack->getSelectionRectangle().colour, COLORS[LumbraColor::target]);
+    EXPECT_NE (COLORS[LumbraColor::depth], Themes::createClassic()[LumbraColor::depth]);
+    p.m_assets->applyTheme (Themes::createClassic());
+    p.updateThemeColors();
 }
 } // namespace

@@ -250,8 +250,8 @@ public:
             const auto p = handle.getParam();
             if (j == 0)
             {
+                // A changed flag is reported by the stack, whose report refreshes the curve.
                 m_stack->setPointActive (k, normalised > 0.5f);
-                dcStackNumPointsChanged (m_stack.get());
                 if (kind == ChangeClass::Host && acceptBandFromHost() && m_param_manager != nullptr)
                     updateMasterFromHandles();
             }
@@ -313,15 +313,18 @@ public:
         float w[master_coupling::MAX_BANDS] = {};
         if (!master_coupling::valuesFromMaster (m_stored_values.data(), active, count, master, proportional, w))
             return;
+        bool moved = false;
         for (int k = 0; k < count; ++k)
         {
             if (!active[k])
                 continue;
             auto& handle = *m_stack->handles[(size_t)k];
+            moved = moved || handle.getParam().x != w[k];
             handle.setParam (w[k], handle.getParam().y, false);
             m_band_sliders[(size_t)k][2]->setValue (w[k], juce::sendNotificationAsync);
         }
-        dcStackNumPointsChanged (m_stack.get());
+        if (moved)
+            dcStackNumPointsChanged (m_stack.get());
     }
 
     //==============================================================================
