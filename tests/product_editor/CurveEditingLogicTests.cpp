@@ -548,8 +548,10 @@ TEST_F (Editing, ParameterChangesMoveHandlesStoredValuesAndMaster)
     EXPECT_NEAR (handle (0).getParam().x, 0.6f, 1.0e-6f);
     EXPECT_EQ (e.m_stored_values[0], 0.6f);
     EXPECT_EQ (e.m_change_source, KV_CurveEditState::BANDS_FROM_HOST);
-    EXPECT_NEAR (normalised (KVP.timing), 0.5f, 0.02f);
+    EXPECT_NEAR (panel().m_timing_knob.getValue(), 0.5f, 0.02f) << "the knob shows the mean";
+    const float masterBefore = normalised (KVP.timing);
     settle();
+    EXPECT_EQ (normalised (KVP.timing), masterBefore) << "host automation writes nothing";
 
     // During master automation a band Value moves its handle but not its stored value.
     fromHost (KVP.timing, 0.7f);

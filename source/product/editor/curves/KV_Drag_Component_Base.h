@@ -218,8 +218,10 @@ public:
                 m_master_slider->setValue (normalised, juce::dontSendNotification);
             if (kind == ChangeClass::Host)
             {
-                if (acceptMasterFromHost())
-                    updateHandlesFromMaster (normalised, false);
+                // Host automation holds the curve for its hold time; it never makes the editor
+                // write parameters, so what plays follows the host's data alone, editor open or
+                // closed (the bands are automated on their own lanes).
+                acceptMasterFromHost();
             }
             else if (kind == ChangeClass::User)
             {
@@ -253,7 +255,7 @@ public:
                 // A changed flag is reported by the stack, whose report refreshes the curve.
                 m_stack->setPointActive (k, normalised > 0.5f);
                 if (kind == ChangeClass::Host && acceptBandFromHost() && m_param_manager != nullptr)
-                    updateMasterFromHandles();
+                    setMasterToMean (juce::dontSendNotification);
             }
             else if (j == 1)
             {
@@ -266,8 +268,9 @@ public:
                     m_stored_values[(size_t)k] = normalised;
                 if (kind == ChangeClass::Host)
                 {
+                    // The knob shows the new mean; the master parameter is not written.
                     if (acceptBandFromHost() && m_param_manager != nullptr)
-                        updateMasterFromHandles();
+                        setMasterToMean (juce::dontSendNotification);
                 }
                 else if (kind == ChangeClass::Reset && m_param_manager != nullptr)
                 {
