@@ -56,6 +56,7 @@ public:
 
     /** The stroke colour; its alpha is replaced by the fade's. Does not repaint. */
     void setColor (juce::Colour c) { colour = c; }
+    juce::Colour getColor() const { return colour; }
 
     /** Fades the opacity from `from` to `to` over `ms` (20 ms ticks); a call with the ends of
         the previous one does nothing, so a running fade is not restarted. */

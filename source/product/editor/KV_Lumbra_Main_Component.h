@@ -58,12 +58,18 @@ public:
         stops publishing. */
     void cleanup();
 
-    /** The display's tick (after the focus tracking): reads the engine's curves and
-        correlations and repaints the plot and, in M/S, the meter while they move. */
-    void timerCallbackDerived() { m_display.updatePlotFromBridge(); }
-    /** The theme's colours for the curve editors; they take the theme with their artwork
-        for now (the editor base calls this after applying a theme). */
-    void updateThemeColors() {}
+    /** The product's part of the 60 Hz tick (after the focus tracking): the display reads the
+        engine's curves and correlations and repaints the plot and, in M/S, the meter while they
+        move; then the emphasis of the three curve editors, fade requests only (see
+        KV_CurveEmphasis.h). */
+    void timerCallbackDerived();
+    /** Re-colours the three curve editors (handles, line, selection band) from the active
+        theme: Timing, Depth, Target (the editor base calls this after applying a theme). */
+    void updateThemeColors();
+    /** The view at its core bounds times the scale times 0.5, each rounded half to even. */
+    void updateBounds() override;
+    /** Repaints only the asset that changed its look. */
+    void assetNeedsRepaint (KV_Asset* asset) override;
     /** The display follows the channel mode: rest value, difference map and meter. */
     void updatePxMapping() { m_display.setChannelMode (m_channel_mode); }
     /** Parses the background (once) and invalidates its raster; repaints. */
@@ -78,6 +84,10 @@ public:
     bool isTargetSlider (const juce::Slider* slider) const { return owns (m_target_knob, slider); }
 
     float getScale() const { return scale; }
+
+    /** Where the pointer is, relative to the panel (the curve emphasis's "inside" test); the
+        mouse by default. Tests replace it. */
+    std::function<juce::Point<int>()> pointerPosition = [this] { return getMouseXYRelative(); };
 
     KV_Slider m_depth_knob;
     KV_Slider m_width_slider;

@@ -62,12 +62,20 @@ public:
 
     //==============================================================================
     /** A value change of a listed slider: its parameter takes the slider's value (normalised)
-        as a user edit that the host is told of. Other sliders are ignored. */
+        as a user edit that the host is told of. Other sliders are ignored, and so is a
+        notification whose value the parameter already holds (a knob of several sliders, or an
+        asynchronous notification delivered after the value came back, would otherwise write the
+        same value again, each time an edit for undo and the host). */
     void sliderValueChanged (juce::Slider* slider) override
     {
         const int p = parameterIndexOf (slider);
-        if (p >= 0 && processor() != nullptr)
-            processor()->setParameterNotifyingHost (p, (float)slider->getValue());
+        if (p < 0 || processor() == nullptr)
+            return;
+        const auto value = (float)slider->getValue();
+        if (m_param_manager != nullptr)
+            if (auto* parameter = (*m_param_manager->paramManager)[p]; parameter != nullptr && parameter->getNormalizedValue() == value)
+                return;
+        processor()->setParameterNotifyingHost (p, value);
     }
 
     /** The start of a drag of a listed slider: a host gesture, then an undo gesture. */

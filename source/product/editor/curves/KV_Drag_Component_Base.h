@@ -2,6 +2,8 @@
 
 #include "KV_Lumbra_Assets.h"
 #include "UberParamManager.h"
+#include "curves/KV_CurveEditState.h"
+#include "curves/KV_MasterCoupling.h"
 #include "curves/KV_Drag_Component_Traits.h"
 #include "handles/VE_RovadoraRirorivud.h"
 #include "handles/VE_RovadoraRirorivudLine.h"
@@ -24,6 +26,16 @@
     is 20 kHz); a band is on the curve while its Active parameter is on. Exactly one selected
     handle binds the panel's two handle fields to its band; any other selection unbinds them.
 
+    Editing: the editor never sets a parameter itself. A drag, an added or deleted point, a
+    field change or a master move sets the band sliders (normalised, snapped) with asynchronous
+    notification, and the panel turns each into a host-notified user edit. Parameter changes come
+    back through `parameterChanged` and move the handles. The edit state (KV_CurveEditState,
+    a base of this class) keeps an edit's echo from driving the other side: a drag that arrives
+    while the master knob or the host drives writes nothing and puts the handle back at its
+    band's current values. The master knob shows the mean of the active handles and moves them by
+    a common offset, or with Shift by a common factor (KV_MasterCoupling.h), from the remembered
+    values `m_stored_values`.
+
     The Target editor has plot modes: 0 the full plot; 1 handles and curve in the right half
     (M/S); 2 handles in the right half and the curve mirrored into the left half (L/R).
 
@@ -40,7 +52,8 @@ class KV_Drag_Component_Base : public juce::Component,
                                public KV_Geometry,
                                public VE_RovadoraRirorivud::Listener,
                                public VE_RovadoraRirorivudStack::Listener,
-                               public juce::Slider::Listener
+                               public juce::Slider::Listener,
+                               public KV_CurveEditState
 {
 public:
     using Processor = typename PluginTraits::Processor;
@@ -56,7 +69,7 @@ public:
         RIGHT_HALF_MIRRORED = 2
     };
 
-    KV_Drag_Component_Base()
+    KV_Drag_Component_Base() : KV_CurveEditState (static_cast<juce::Timer&> (*this))
     {
         m_band_sliders.resize ((size_t)NUM_BANDS);
         for (auto& band : m_band_sliders)
@@ -181,20 +194,46 @@ public:
         bindFieldsToSelection();
     }
 
-    /** A parameter of this curve changed (normalised value): the slider bound to it (band
-        slider, master knob, a bound handle field) follows without notification, and a band's
-        handle follows its Active, Frequency or Value parameter. */
-    void parameterChanged (int index, float normalised, unsigned int)
+    /** A parameter of this curve changed (normalised value, change reasons): the slider bound
+        to it (band slider, master knob, a bound handle field) follows without notification and
+        a band's handle follows its Active, Frequency or Value parameter. By the reasons, the
+        change may also drive the handles (master), the remembered values and the master knob;
+        an external reset (not from the user, and state loading or not from the host) returns the
+        edit state to idle. */
+    void parameterChanged (int index, float normalised, unsigned int reasons)
     {
-        if (m_master_slider != nullptr && index == Traits::master())
-            m_master_slider->setValue (normalised, juce::dontSendNotification);
+        if (m_watched_params.count (index) == 0)
+            return;
+        const auto kind = classify (reasons);
+        if (kind == ChangeClass::Reset)
+            externalReset();
+
         for (auto* field : {m_freq_field, m_value_field})
             if (field != nullptr && field->getParamIndex() == index)
                 field->setValue (normalised, juce::dontSendNotification);
-        for (auto* slider : m_band_slider_list)
-            if (slider->getParameterIndex() == index)
-                slider->setValue (slider->snapValue (normalised, juce::Slider::notDragging),
-                                  juce::dontSendNotification);
+
+        if (index == Traits::master())
+        {
+            if (m_master_slider != nullptr)
+                m_master_slider->setValue (normalised, juce::dontSendNotification);
+            if (kind == ChangeClass::Host)
+            {
+                // Host automation holds the curve for its hold time; it never makes the editor
+                // write parameters, so what plays follows the host's data alone, editor open or
+                // closed (the bands are automated on their own lanes).
+                acceptMasterFromHost();
+            }
+            else if (kind == ChangeClass::User)
+            {
+                const auto step = acceptMasterFromUser();
+                if (!step.accepted)
+                    return;
+                if (step.takeSnapshot)
+                    storeActiveHandleValues();
+                updateHandlesFromMaster (normalised, step.proportional);
+            }
+            return;
+        }
 
         if (m_stack == nullptr)
             return;
@@ -205,23 +244,90 @@ public:
             const auto it = std::find (list.begin(), list.end(), index);
             if (it == list.end())
                 continue;
-            const auto k = (size_t)(it - list.begin());
-            if (k >= m_stack->handles.size())
+            const auto k = (int)(it - list.begin());
+            if (k >= NUM_BANDS || k >= (int)m_stack->handles.size())
                 return;
-            auto& handle = *m_stack->handles[k];
+            m_band_sliders[(size_t)k][(size_t)j]->setValue (normalised, juce::dontSendNotification);
+            auto& handle = *m_stack->handles[(size_t)k];
+            const auto p = handle.getParam();
             if (j == 0)
             {
-                m_stack->setPointActive ((int)k, normalised > 0.5f);
-                return;
+                // A changed flag is reported by the stack, whose report refreshes the curve.
+                m_stack->setPointActive (k, normalised > 0.5f);
+                if (kind == ChangeClass::Host && acceptBandFromHost() && m_param_manager != nullptr)
+                    setMasterToMean (juce::dontSendNotification);
             }
-            const auto p = handle.getParam();
-            const juce::Point<float> next (j == 1 ? p.x : normalised, j == 1 ? 1.0f - normalised : p.y);
-            if (next == p)
-                return;
-            handle.setParam (next.x, next.y, false);
-            dcStackNumPointsChanged (m_stack.get());
+            else if (j == 1)
+            {
+                placeHandle (handle, {p.x, 1.0f - normalised});
+            }
+            else
+            {
+                placeHandle (handle, {normalised, p.y});
+                if (storesBandValues())
+                    m_stored_values[(size_t)k] = normalised;
+                if (kind == ChangeClass::Host)
+                {
+                    // The knob shows the new mean; the master parameter is not written.
+                    if (acceptBandFromHost() && m_param_manager != nullptr)
+                        setMasterToMean (juce::dontSendNotification);
+                }
+                else if (kind == ChangeClass::Reset && m_param_manager != nullptr)
+                {
+                    // The knob shows the reset's mean; the master parameter keeps what the
+                    // reset gave it (opening the editor, a preset or a state writes nothing).
+                    setMasterToMean (juce::dontSendNotification);
+                }
+            }
             return;
         }
+    }
+
+    /** The master knob to the mean of the active handles (their current x), with asynchronous
+        notification; nothing without an active handle. */
+    void updateMasterFromHandles() { setMasterToMean (juce::sendNotificationAsync); }
+
+    /** The master knob to the mean of the active handles, with the given notification. */
+    void setMasterToMean (juce::NotificationType notification)
+    {
+        if (m_stack == nullptr)
+            return;
+        float values[master_coupling::MAX_BANDS] = {};
+        bool active[master_coupling::MAX_BANDS] = {};
+        const int count = readHandles (values, active);
+        float mean = 0.0f;
+        if (!master_coupling::meanOfActive (values, active, count, mean))
+            return;
+        if (m_master_slider != nullptr)
+            m_master_slider->setValue (mean, notification);
+    }
+
+    /** The active handles recomputed from `m_stored_values` so that their mean is `master`
+        (a common factor when `proportional`, else a common offset; clamped to 0..1 with the
+        excess spread); each moved handle's Value slider is set with asynchronous notification.
+        The remembered values stay. */
+    void updateHandlesFromMaster (float master, bool proportional)
+    {
+        if (m_param_manager == nullptr || m_stack == nullptr)
+            return;
+        float values[master_coupling::MAX_BANDS] = {};
+        bool active[master_coupling::MAX_BANDS] = {};
+        const int count = readHandles (values, active);
+        float w[master_coupling::MAX_BANDS] = {};
+        if (!master_coupling::valuesFromMaster (m_stored_values.data(), active, count, master, proportional, w))
+            return;
+        bool moved = false;
+        for (int k = 0; k < count; ++k)
+        {
+            if (!active[k])
+                continue;
+            auto& handle = *m_stack->handles[(size_t)k];
+            moved = moved || handle.getParam().x != w[k];
+            handle.setParam (w[k], handle.getParam().y, false);
+            m_band_sliders[(size_t)k][2]->setValue (w[k], juce::sendNotificationAsync);
+        }
+        if (moved)
+            dcStackNumPointsChanged (m_stack.get());
     }
 
     //==============================================================================
@@ -279,8 +385,40 @@ public:
     // Handle notifications.
     void dcComponentClicked (VE_RovadoraRirorivud*) override {}
 
-    /** Until the editing logic takes the moves, the curve follows the handles. */
-    void dcValueChanged (VE_RovadoraRirorivud*, bool, bool) override { dcStackNumPointsChanged (m_stack.get()); }
+    /** A mouse move of a handle (alone, or with the group of selected handles): accepted while
+        idle or editing handles, it writes the band's Frequency (1 - y) and Value (x), refreshes
+        the remembered values and the master knob, and feeds the fields of a single selected
+        handle. Refused (the master knob or the host drives), it writes nothing, leaves the curve
+        and puts the handle back at its band's current values. */
+    void dcValueChanged (VE_RovadoraRirorivud* handle, bool, bool byUser) override
+    {
+        if (handle == nullptr || m_stack == nullptr)
+            return;
+        const int k = handle->id;
+        if (juce::isPositiveAndBelow (k, NUM_BANDS) && byUser)
+        {
+            auto& band = m_band_sliders[(size_t)k];
+            if (!acceptHandleEdit())
+            {
+                handle->setParam ((float)band[2]->getValue(), 1.0f - (float)band[1]->getValue(), false);
+                return;
+            }
+            storeActiveHandleValues();
+            const auto p = handle->getParam();
+            band[1]->setValue (1.0f - p.y, juce::sendNotificationAsync);
+            band[2]->setValue (p.x, juce::sendNotificationAsync);
+            if (m_param_manager != nullptr)
+                updateMasterFromHandles();
+            if (handle->getState() == VE_RovadoraRirorivud::Selected)
+            {
+                if (m_freq_field != nullptr)
+                    m_freq_field->setValue (1.0f - p.y, juce::sendNotificationAsync);
+                if (m_value_field != nullptr)
+                    m_value_field->setValue (p.x, juce::sendNotificationAsync);
+            }
+        }
+        dcStackNumPointsChanged (m_stack.get());
+    }
 
     void dcDragStarted (VE_RovadoraRirorivud*) override
     {
@@ -322,19 +460,89 @@ public:
         m_line.setPoints (points);
     }
 
-    /** Adding and deleting points belong to the editing logic. */
-    void dcStackRequestDelete (VE_RovadoraRirorivudStack*, VE_RovadoraRirorivud*) override {}
-    void dcStackRequestAddPoint (VE_RovadoraRirorivudStack*, juce::Point<float>) override {}
+    /** A double click on a handle: the band goes off the curve (only its Active parameter is
+        written, 0), unless it is the last active point. The second delivery of the same double
+        click finds the handle inactive and does nothing. */
+    void dcStackRequestDelete (VE_RovadoraRirorivudStack* stack, VE_RovadoraRirorivud* handle) override
+    {
+        if (stack == nullptr || stack != m_stack.get() || handle == nullptr || !handle->isActive())
+            return;
+        if (m_stack->getMinPoints() >= countActiveHandles())
+            return;
+        const int k = handle->id;
+        if (!juce::isPositiveAndBelow (k, NUM_BANDS))
+            return;
+        const bool wasSelected = handle->getState() == VE_RovadoraRirorivud::Selected;
+        handle->setActive (false);
+        m_band_sliders[(size_t)k][0]->setValue (0.0, juce::sendNotificationAsync);
+        dcStackNumPointsChanged (m_stack.get());
+        if (wasSelected)
+            bindFieldsToSelection();
+    }
+
+    /** A double click on the free area (p normalised to the add-point area): the lowest
+        inactive band comes onto the curve there (Active 1, Frequency 1 - y, Value x), unless
+        every band is active already. */
+    void dcStackRequestAddPoint (VE_RovadoraRirorivudStack* stack, juce::Point<float> p) override
+    {
+        if (stack == nullptr || stack != m_stack.get())
+            return;
+        const auto most = m_stack->getMaxPoints();
+        if (most > 0 && countActiveHandles() >= most)
+            return;
+        for (auto& handle : m_stack->handles)
+        {
+            if (handle->isActive())
+                continue;
+            const int k = handle->id;
+            if (!juce::isPositiveAndBelow (k, NUM_BANDS))
+                return;
+            handle->setActive (true);
+            handle->setParam (p.x, p.y, false);
+            m_stored_values[(size_t)k] = p.x;
+            dcStackNumPointsChanged (m_stack.get());
+            auto& band = m_band_sliders[(size_t)k];
+            band[0]->setValue (1.0, juce::sendNotificationAsync);
+            band[1]->setValue (1.0f - p.y, juce::sendNotificationAsync);
+            band[2]->setValue (p.x, juce::sendNotificationAsync);
+            return;
+        }
+    }
 
     /** Exactly one selected handle binds the two fields to its band; otherwise they unbind. */
     void dcStackSelectionChanged (VE_RovadoraRirorivudStack*) override { bindFieldsToSelection(); }
 
     //==============================================================================
-    // The handle fields' sliders and the editor's timer belong to the editing logic.
-    void sliderValueChanged (juce::Slider*) override {}
-    void sliderDragStarted (juce::Slider*) override {}
-    void sliderDragEnded (juce::Slider*) override {}
-    void timerCallback() override {}
+    // The two handle fields (their first sliders) and the editor's timer.
+
+    /** A field changed the selected band: accepted while idle or editing handles, it refreshes
+        the remembered values and the master knob; the handle moves when the parameter change
+        comes back. */
+    void sliderValueChanged (juce::Slider* slider) override
+    {
+        if (!isFieldSlider (slider) || !acceptHandleEdit())
+            return;
+        storeActiveHandleValues();
+        if (m_param_manager != nullptr && m_stack != nullptr)
+            updateMasterFromHandles();
+    }
+    void sliderDragStarted (juce::Slider* slider) override
+    {
+        if (isFieldSlider (slider))
+            m_field_dragging = true;
+    }
+    void sliderDragEnded (juce::Slider* slider) override
+    {
+        if (isFieldSlider (slider))
+            m_field_dragging = false;
+    }
+
+    /** The hold after the last accepted change ended (or a Shift gesture is polled). */
+    void timerCallback() override
+    {
+        if (timerFired())
+            storeActiveHandleValues();
+    }
 
     /** Whether init built the handles. */
     bool hasHandles() const { return m_stack != nullptr; }
@@ -362,10 +570,9 @@ public:
     KV_Slider* m_master_slider = nullptr;
     KV_Slider* m_freq_field = nullptr;
     KV_Slider* m_value_field = nullptr;
-    int m_change_source = 0;
+    /** Per band the remembered x from which the master knob drives the handles. */
     std::array<float, (size_t)NUM_BANDS> m_stored_values;
-    bool m_snapshot_taken = false;
-    bool m_master_gesture = false;
+    /** A handle field is being dragged with the mouse. */
     bool m_field_dragging = false;
     Assets* m_assets = nullptr;
     /** The master parameter and every band parameter of this curve. */
@@ -373,6 +580,62 @@ public:
     int m_plot_mode = FULL;
 
 private:
+    static_assert (NUM_BANDS <= master_coupling::MAX_BANDS, "more bands than the coupling holds");
+
+    /** The curve's points, reused by every refresh. */
+    std::vector<juce::Point<float>> m_line_points = std::vector<juce::Point<float>> ((size_t)NUM_BANDS);
+
+    /** A handle to a position its parameter gave; the curve is redrawn only when it moved (an
+        edit's echo, or a report of an unchanged value, repaints nothing). */
+    void placeHandle (VE_RovadoraRirorivud& handle, juce::Point<float> next)
+    {
+        if (next == handle.getParam())
+            return;
+        handle.setParam (next.x, next.y, false);
+        dcStackNumPointsChanged (m_stack.get());
+    }
+
+    /** The handles' current x and active flags, in band order; returns the count. */
+    int readHandles (float* values, bool* active) const
+    {
+        const int count = juce::jmin ((int)m_stack->handles.size(), NUM_BANDS);
+        for (int k = 0; k < count; ++k)
+        {
+            values[k] = m_stack->handles[(size_t)k]->getParam().x;
+            active[k] = m_stack->handles[(size_t)k]->isActive();
+        }
+        return count;
+    }
+
+    /** Every active band remembers its handle's current x. */
+    void storeActiveHandleValues()
+    {
+        if (m_stack == nullptr)
+            return;
+        const int count = juce::jmin ((int)m_stack->handles.size(), NUM_BANDS);
+        for (int k = 0; k < count; ++k)
+            if (m_stack->handles[(size_t)k]->isActive())
+                m_stored_values[(size_t)k] = m_stack->handles[(size_t)k]->getParam().x;
+    }
+
+    int countActiveHandles() const
+    {
+        int n = 0;
+        if (m_stack != nullptr)
+            for (auto& handle : m_stack->handles)
+                n += handle->isActive() ? 1 : 0;
+        return n;
+    }
+
+    /** The first slider of one of the two handle fields. */
+    bool isFieldSlider (const juce::Slider* slider) const
+    {
+        for (auto* field : {m_freq_field, m_value_field})
+            if (field != nullptr && !field->sliders.empty() && field->sliders.front().slider.get() == slider)
+                return true;
+        return false;
+    }
+
     void bindBandSliders()
     {
         m_watched_params.clear();
@@ -411,9 +674,6 @@ private:
                              juce::jmax (0.0f, lineArea.getHeight() + 4.0f)};
         m_line.updateBounds();
     }
-
-    /** The curve's points, reused by every refresh. */
-    std::vector<juce::Point<float>> m_line_points = std::vector<juce::Point<float>> ((size_t)NUM_BANDS);
 
     /** The handle of band n: its own asset in the curve's colour; the stack listens first. */
     std::unique_ptr<VE_RovadoraRirorivud> createHandle (int n)
