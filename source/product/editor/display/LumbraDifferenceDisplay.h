@@ -140,6 +140,7 @@ private:
     bool m_paths_dirty = true;
     std::vector<Row> m_rows;
     std::array<juce::Path, 2> m_stroke_paths;
+    std::array<juce::Path, 2> m_fill_paths;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumbraDifferenceDisplay)
 };
