@@ -6,6 +6,7 @@
 #include "HeadlessPeer.h"
 #include "KVP.h"
 #include "LumbraEditor.h"
+#include "PanelBackground.h"
 
 #include <gtest/gtest.h>
 
@@ -647,5 +648,50 @@ TEST (LumbraPanel, ControlsArePlacedAtHalfTheirDesignRectangleTimesTheScale)
         for (const auto& c : cases)
             EXPECT_EQ (c.control->getBounds(), scale == 1.0f ? c.at1 : c.at2)
                 << c.control->getName() << " at " << scale;
+    }
+}
+
+// The panel is opaque, so the artwork must cover every pixel; a repaint of a part blits only
+// the raster under the clip, which must land on the same device pixels as a full paint, at
+// whole and fractional pixel scales.
+TEST (LumbraPanel, BackgroundIsOpaqueAndAClippedPaintMatchesTheFullPaint)
+{
+    Opened o;
+    EXPECT_TRUE (o.panel().isOpaque());
+
+    auto drawable = panel_background::createDrawable();
+    ASSERT_NE (drawable, nullptr);
+    const juce::Rectangle<int> bounds (0, 0, 213, 195);
+    const juce::Rectangle<int> clip (37, 21, 61, 45);
+    for (const float f : {1.0f, 1.5f, 2.0f})
+    {
+        SCOPED_TRACE (f);
+        const auto size = panel_background::rasterSize (bounds, f);
+        juce::Image cache;
+        const auto draw = [&] (bool clipped)
+        {
+            juce::Image image (juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (f));
+            if (clipped)
+                g.reduceClipRegion (clip);
+            panel_background::paint (g, *drawable, cache, bounds);
+            return image;
+        };
+        const auto full = draw (false);
+        const auto part = draw (true);
+
+        int transparent = 0, differing = 0;
+        for (int y = 0; y < full.getHeight(); ++y)
+            for (int x = 0; x < full.getWidth(); ++x)
+                transparent += full.getPixelAt (x, y).getAlpha() != 255 ? 1 : 0;
+        // Whole device pixels inside the clip.
+        const auto inside = (clip.toFloat() * f).reduced (1.0f).getSmallestIntegerContainer();
+        for (int y = inside.getY(); y < inside.getBottom(); ++y)
+            for (int x = inside.getX(); x < inside.getRight(); ++x)
+                differing += full.getPixelAt (x, y) != part.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (transparent, 0);
+        EXPECT_EQ (differing, 0);
+        EXPECT_EQ (part.getPixelAt (0, 0).getAlpha(), 0); // outside the clip: nothing drawn
     }
 }

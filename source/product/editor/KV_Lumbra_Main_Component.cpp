@@ -26,7 +26,9 @@ KV_Lumbra_Main_Component::KV_Lumbra_Main_Component (KV_Lumbra_Assets& assets)
       m_target_curve_button ({}), m_vovozad_button ({}), m_width_pre_button ({}), m_assets (&assets)
 {
     setInterceptsMouseClicks (true, true);
-    setOpaque (false);
+    // The background artwork covers the whole panel opaquely: JUCE then paints nothing of the
+    // editor under it on the display's repaints.
+    setOpaque (true);
 }
 
 KV_Lumbra_Main_Component::~KV_Lumbra_Main_Component()
@@ -264,7 +266,9 @@ void KV_Lumbra_Main_Component::resized()
 
 void KV_Lumbra_Main_Component::paint (juce::Graphics& g)
 {
-    if (m_background_drawable != nullptr)
+    if (m_background_drawable == nullptr)
+        g.fillAll (juce::Colours::black);
+    else
         panel_background::paint (g, *m_background_drawable, m_background_image, getLocalBounds());
     paintPlot (g);
     if (m_channel_mode == 1)

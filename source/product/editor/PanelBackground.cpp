@@ -26,11 +26,22 @@ void paint (juce::Graphics& g, const juce::Drawable& drawable, juce::Image& imag
     const auto area = bounds.toFloat();
     if (!image.isValid() || image.getWidth() != size.getWidth() || image.getHeight() != size.getHeight())
     {
-        image = juce::Image (juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
+        // The artwork covers its whole area opaquely: an RGB raster over black is the same
+        // picture, and blitting it is a copy instead of a blend.
+        image = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), true);
         juce::Graphics raster (image);
+        raster.fillAll (juce::Colours::black);
         raster.addTransform (juce::AffineTransform::scale (f).translated (-area.getX() * f, -area.getY() * f));
         drawable.drawWithin (raster, area, juce::RectanglePlacement::stretchToFit, 1.0f);
     }
-    g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
+    // Only the raster's pixels under the clip, 1:1 onto the device pixels: JUCE then blits a
+    // region the size of the repainted rectangle, not one of the whole panel.
+    const auto clip = g.getClipBounds().getIntersection (bounds) - bounds.getPosition();
+    const auto pixels = (clip.toFloat() * f).getSmallestIntegerContainer().getIntersection (image.getBounds());
+    if (pixels.isEmpty())
+        return;
+    g.drawImageTransformed (image.getClippedImage (pixels), juce::AffineTransform::translation ((float)pixels.getX(), (float)pixels.getY())
+                                                                .scaled (1.0f / f)
+                                                                .translated (area.getX(), area.getY()));
 }
 } // namespace panel_background

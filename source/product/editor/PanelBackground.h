@@ -7,13 +7,15 @@
 /** The panel's background artwork (the embedded `layer_1_bg_svg`, 1278 x 1167 design units),
     parsed once per panel and rasterised once per pixel size and density.
 
-    `paint` blits a cached image of the drawable stretched over the given bounds; the image is
+    `paint` blits the part of a cached image of the drawable (stretched over the given bounds)
+    that lies under the clip, one raster pixel per device pixel; the image is
     drawn again only when it is invalid (after `invalidate`, i.e. a resize) or its pixel size no
     longer matches the bounds times the context's physical pixel scale. The display paints its
     plot and meter over it.
 
     Costs: `createDrawable` parses about 220 kB of SVG (a few ms); a re-raster allocates one
-    ARGB image of the panel's physical size; a cached paint is one image blit. Message thread
+    RGB image of the panel's physical size (the artwork is opaque: drawn over black, it blits
+    as a copy); a cached paint is one blit of the clip's area. Message thread
     only. */
 namespace panel_background
 {

@@ -211,6 +211,19 @@ float LumbraDifferenceDisplay::getReferenceX() const
     return m_channel_mode == 1 ? plot.getRight() : plot.getCentreX();
 }
 
+namespace
+{
+// A span of one pixel row from x0 to x1 as a rectangle of the fill: rendered with its partly
+// covered end pixels at their coverage, all rows of a colour in one fill.
+void addSpan (juce::Path& path, int y, float x0, float x1)
+{
+    if (x1 < x0)
+        std::swap (x0, x1);
+    if (x1 - x0 > 0.001f)
+        path.addRectangle (x0, (float)y, x1 - x0, 1.0f);
+}
+} // namespace
+
 void LumbraDifferenceDisplay::buildRows()
 {
     if (!m_paths_dirty)
@@ -218,6 +231,8 @@ void LumbraDifferenceDisplay::buildRows()
     m_paths_dirty = false;
     m_rows.clear();
     for (auto& p : m_stroke_paths)
+        p.clear();
+    for (auto& p : m_fill_paths)
         p.clear();
     if (!canDraw())
         return;
@@ -258,6 +273,8 @@ void LumbraDifferenceDisplay::buildRows()
         for (int c = 0; c < curves; ++c)
             row.x[(size_t)c] = at (c, columnAt (0.5f * (y0 + y1)));
         m_rows.push_back (row);
+        addSpan (m_fill_paths[0], y, row.x[0], row.x[1]);
+        addSpan (m_fill_paths[1], y, row.x[1], xr);
     }
 
     // The lines: one vertex per column, stroked as paths (antialiased in both directions).
@@ -292,34 +309,6 @@ const juce::Path& LumbraDifferenceDisplay::getStrokePath (int c)
     return m_stroke_paths[(size_t)juce::jlimit (0, 1, c)];
 }
 
-namespace
-{
-// A one-pixel-high span from x0 to x1: whole pixels filled, the end pixels at their coverage.
-void fillSpan (juce::Graphics& g, juce::Colour colour, int y, float x0, float x1)
-{
-    if (x1 < x0)
-        std::swap (x0, x1);
-    if (!(x1 - x0 > 0.001f))
-        return;
-    const auto left = (int)std::floor (x0), right = (int)std::floor (x1);
-    if (left == right)
-    {
-        g.setColour (colour.withMultipliedAlpha (x1 - x0));
-        g.fillRect (left, y, 1, 1);
-        return;
-    }
-    g.setColour (colour.withMultipliedAlpha ((float)(left + 1) - x0));
-    g.fillRect (left, y, 1, 1);
-    g.setColour (colour);
-    if (right > left + 1)
-        g.fillRect (left + 1, y, right - left - 1, 1);
-    if (x1 > (float)right)
-    {
-        g.setColour (colour.withMultipliedAlpha (x1 - (float)right));
-        g.fillRect (right, y, 1, 1);
-    }
-}
-} // namespace
 
 void LumbraDifferenceDisplay::paint (juce::Graphics& g)
 {
@@ -334,19 +323,13 @@ void LumbraDifferenceDisplay::paintPlot (juce::Graphics& g)
         return;
     buildRows();
 
-    // Only the rows inside the clip.
-    const auto clip = g.getClipBounds();
-    const auto xr = getReferenceX();
-    const auto tint = m_curve_colours[0].withAlpha (FILL_ALPHA);
-    const auto fill = m_curve_colours[1].withAlpha (FILL_ALPHA);
-    for (const auto& row : m_rows)
+    // The fills: the white tint where exactly one of the two fills lies (between the curves),
+    // then the corrected curve's fill up to the reference line in red.
+    const juce::Colour colours[2] = {m_curve_colours[0].withAlpha (FILL_ALPHA), m_curve_colours[1].withAlpha (FILL_ALPHA)};
+    for (size_t c = 0; c < 2; ++c)
     {
-        if (row.y < clip.getY() || row.y >= clip.getBottom())
-            continue;
-        // Where exactly one of the two fills lies (between the curves) the white tint, then the
-        // corrected curve's fill up to the reference line in red.
-        fillSpan (g, tint, row.y, row.x[0], row.x[1]);
-        fillSpan (g, fill, row.y, row.x[1], xr);
+        g.setColour (colours[c]);
+        g.fillPath (m_fill_paths[c]);
     }
 
     const juce::PathStrokeType stroke (STROKE_WIDTH * getDrawFactor());

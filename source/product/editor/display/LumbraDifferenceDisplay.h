@@ -28,10 +28,9 @@
     Costs: a tick with new data copies three columns of 500 doubles (no allocation once sized);
     the pixel-row matrix (at most 2 x 1024) is recomputed only when the displayed curves moved
     by more than 1e-6, and the drawn rows only when the matrix, the scale or the mode changed.
-    The translucent fills are drawn as horizontal spans, one per pixel row of the plot (whole
-    pixels with partly covered end pixels) rather than as filled paths: the same picture
-    without building two edge tables of up to 1024 vertices per frame; the two lines are
-    stroked paths.
+    The translucent fills are horizontal spans, one per pixel row of the plot (whole pixels
+    with partly covered end pixels), collected per colour into one path of rectangles when the
+    rows change and filled with one call each; the two lines are stroked paths.
     A tick repaints only the plot rectangle (while data came within 4200 ms) and, in M/S, the
     meter rectangle (until its glide to +1 ends). Message thread only. */
 class LumbraDifferenceDisplay
@@ -140,6 +139,7 @@ private:
     bool m_paths_dirty = true;
     std::vector<Row> m_rows;
     std::array<juce::Path, 2> m_stroke_paths;
+    std::array<juce::Path, 2> m_fill_paths;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumbraDifferenceDisplay)
 };
