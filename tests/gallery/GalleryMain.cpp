@@ -1,3 +1,4 @@
+#include "BareXServer.h"
 #include "FontManager.h"
 #include "Gallery.h"
 #include "HeadlessDisplay.h"
@@ -82,6 +83,12 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "usage: %s <output folder> [name filter]\n", argv[0]);
         return 2;
     }
+
+    // Some sheets put real windows on the desktop when there is one: on a bare X server (Xvfb
+    // without a window manager) the window-manager atoms must exist before JUCE's first window.
+    // Without a display this finds none and the sheets draw into images only.
+    std::string noDisplay;
+    lumbra_test::openBareXServer (noDisplay);
 
     const juce::ScopedJuceInitialiser_GUI juce;
     lumbra_test::ensureHeadlessDisplay();
