@@ -270,9 +270,7 @@ void KV_Lumbra_Main_Component::paint (juce::Graphics& g)
         g.fillAll (juce::Colours::black);
     else
         panel_background::paint (g, *m_background_drawable, m_background_image, getLocalBounds());
-    paintPlot (g);
-    if (m_channel_mode == 1)
-        paintCorrelationMeter (g);
+    m_display.paint (g);
 }
 
 //==============================================================================

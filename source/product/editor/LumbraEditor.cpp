@@ -160,9 +160,7 @@ void LumbraEditor::setDesignSize()
 
 juce::Rectangle<int> LumbraEditor::toEditor (juce::Rectangle<float> design) const
 {
-    const float f = 0.5f * m_scale;
-    return {kv::roundHalfEven (design.getX() * f), m_toolbar_height + kv::roundHalfEven (design.getY() * f),
-            kv::roundHalfEven (design.getWidth() * f), kv::roundHalfEven (design.getHeight() * f)};
+    return kv::toPixelsHalfEven (design, m_scale).translated (0, m_toolbar_height);
 }
 
 void LumbraEditor::resized()

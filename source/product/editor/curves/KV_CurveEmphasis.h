@@ -79,15 +79,12 @@ bool isBusy (const Stack* stack)
     return false;
 }
 
-/** Issues the decision's fade requests to an editor (with `m_stack` and `m_line`). */
+/** Issues the decision's fade requests to an editor (with `m_stack` and `showCurveLine`). */
 template <class Editor>
 void apply (Editor& editor, const Decision& d)
 {
     if (d.fadeHandles && editor.m_stack != nullptr)
         editor.m_stack->fadeDragHandles (d.handleAlpha);
-    if (d.lineBright)
-        editor.m_line.fadeLine (0.3f, 1.0f, 200.0f);
-    else
-        editor.m_line.fadeLine (1.0f, 0.3f, 200.0f);
+    editor.showCurveLine (d.lineBright);
 }
 } // namespace curve_emphasis

@@ -146,7 +146,7 @@ public:
         if (m_param_manager != nullptr)
             m_stack->setSelectionRectangleColor (themeColour());
         m_stack->setDragHandlesAlphaDirect (0.0f);
-        m_line.fadeLine (1.0f, 0.3f, 200.0f);
+        showCurveLine (false);
     }
 
     /** Band k's default place on the diagonal: 0.25 to 0.75 inclusive. */

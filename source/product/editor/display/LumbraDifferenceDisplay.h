@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KV_Algorithm_GUI_Bridge.h"
+#include "KV_Geometry.h"
 #include "KV_InterpolationMap.h"
 #include "plot/KV_FrequencyToPx.h"
 #include "plot/KV_OGL_PlotData.h"
@@ -69,7 +70,7 @@ public:
     void paintCorrelationMeter (juce::Graphics& g);
 
     /** The draw factor k. */
-    float getDrawFactor() const { return m_scale > 0.0f ? m_scale * 0.5f : 0.5f; }
+    float getDrawFactor() const { return kv::designToPixels (m_scale); }
     /** A design rectangle in panel pixels, rounded outwards. */
     juce::Rectangle<int> toPixelsOutwards (juce::Rectangle<float> design) const;
     juce::Rectangle<int> getPlotRepaintArea() const;
