@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 
 // Vector kernels of the single-precision spectral code. Each runs in SSE2 (four floats at a
@@ -57,6 +58,9 @@ void cross_fade (const double* a, const double* fa, const double* b, const doubl
 // add_scaled into a column and cross_fade of it, in one pass; out must not overlap the inputs.
 void add_scaled_cross_fade (const float* o, double scale, const double* addend, const double* fa, const double* b,
                             const double* fb, double* out, std::size_t n);
+
+// x when it is a finite number, else 0: what every input sample is reduced to.
+inline double finite_or_zero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
 
 // y[j] = x[j] when it is a finite number, else 0 (y may be x); and whether every x[j] is a
 // finite number. Two doubles at a time (x - x is 0 for numbers, NaN for the rest).

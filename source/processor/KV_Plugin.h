@@ -197,7 +197,7 @@ public:
     // One host-rate frame in, one out.
     void processMono (const double& in, double& out)
     {
-        const double x[2] = {finiteOrZero (in), 0.0};
+        const double x[2] = {kv_simd::finite_or_zero (in), 0.0};
         double y[2] = {};
         processFrame<Call::Mono> (x, nullptr, y);
         out = y[0];
@@ -205,7 +205,7 @@ public:
 
     void processStereo (const double& inL, const double& inR, double& outL, double& outR)
     {
-        const double x[2] = {finiteOrZero (inL), finiteOrZero (inR)};
+        const double x[2] = {kv_simd::finite_or_zero (inL), kv_simd::finite_or_zero (inR)};
         double y[2] = {};
         processFrame<Call::Stereo> (x, nullptr, y);
         outL = y[0];
@@ -215,8 +215,8 @@ public:
     // The sidechain is oversampled like a second channel (through the index-1 stages).
     void processMonoSidechain (const double& in, const double& sidechain, double& out)
     {
-        const double x[2] = {finiteOrZero (in), 0.0};
-        const double s[2] = {finiteOrZero (sidechain), 0.0};
+        const double x[2] = {kv_simd::finite_or_zero (in), 0.0};
+        const double s[2] = {kv_simd::finite_or_zero (sidechain), 0.0};
         double y[2] = {};
         processFrame<Call::MonoSidechain> (x, s, y);
         out = y[0];
@@ -226,8 +226,8 @@ public:
     void processStereoSidechain (const double& inL, const double& inR, const double& sidechainL,
                                  const double& sidechainR, double& outL, double& outR)
     {
-        const double x[2] = {finiteOrZero (inL), finiteOrZero (inR)};
-        const double s[2] = {finiteOrZero (sidechainL), finiteOrZero (sidechainR)};
+        const double x[2] = {kv_simd::finite_or_zero (inL), kv_simd::finite_or_zero (inR)};
+        const double s[2] = {kv_simd::finite_or_zero (sidechainL), kv_simd::finite_or_zero (sidechainR)};
         double y[2] = {};
         processFrame<Call::StereoSidechain> (x, s, y);
         outL = y[0];
@@ -310,8 +310,6 @@ private:
         MonoSidechain,
         StereoSidechain
     };
-
-    static double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
 
     // Whether the algorithm offers processRun<1> (const double* const*, double* const*, int).
     template <typename A, typename = void>
@@ -631,7 +629,7 @@ private:
         }
 
         for (int c = 0; c < channels; ++c)
-            out[c] = finiteOrZero (downsample (c, down[c], factor));
+            out[c] = kv_simd::finite_or_zero (downsample (c, down[c], factor));
     }
 
     bool m_pathNeedsFlush = false; // an instance produced a sample that is not a number

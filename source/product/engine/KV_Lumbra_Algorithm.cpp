@@ -38,8 +38,6 @@ void setColumn (arma::Col<double>& column, const double* values, int count)
     std::copy (values, values + count, column.begin());
 }
 
-inline double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
-
 // Column c of a block as a column vector on the block's own memory (no copy; its size is fixed,
 // so the filters write straight into the block).
 arma::Col<double> columnOf (const arma::Mat<double>& block, int c)
@@ -694,7 +692,7 @@ void writeRow (arma::Mat<double>& block, int row, const double* frame, int chann
     double* mem = block.memptr();
     const auto rows = size_t (block.n_rows);
     for (int c = 0; c < channels; ++c)
-        mem[size_t (c) * rows + size_t (row)] = finiteOrZero (frame[c]);
+        mem[size_t (c) * rows + size_t (row)] = kv_simd::finite_or_zero (frame[c]);
 }
 } // namespace
 

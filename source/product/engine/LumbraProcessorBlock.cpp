@@ -1,6 +1,7 @@
 // The audio block of LumbraProcessor: fades, silence gate, latency-aligned dry path, Delta and
 // the correlation meter.
 
+#include "KV_SimdMath.h"
 #include "PluginProcessor.h"
 
 #include <emmintrin.h>
@@ -17,11 +18,6 @@ void LumbraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 {
     processBlockTemplate (buffer, midi, bypassed);
 }
-
-namespace
-{
-double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
-} // namespace
 
 // out = K x wet + (1 - K) x dry - D x dry per frame and channel, 0 for frames below mutedSpan
 // while D > 0; written to the outputs at `first` and kept in wet.
@@ -209,7 +205,7 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
             {
                 const T* x = inputs[c] + first;
                 for (int j = 0; j < n; ++j)
-                    in[c][j] = finiteOrZero (double (x[j]));
+                    in[c][j] = kv_simd::finite_or_zero (double (x[j]));
             }
         }
 
