@@ -470,7 +470,7 @@ void SettingsOverlay::buttonClicked (juce::Button* b)
     else if (b == &checkButton)
     {
         updateText.setText ("Searching...", false);
-        send (UPDATE_REQUEST_ACTION, false);
+        send (QuorvaneLabsEditor::CHECK_FOR_UPDATE_ACTION, false);
     }
     else if (b == &manualButton)
     {

@@ -70,7 +70,6 @@ public:
     static constexpr const char* FRAMERATE_ACTION = "changeSettings_framerate";
     static constexpr const char* CHECK_FOR_UPDATE_ACTION = "changeSettings_checkForUpdate";
     static constexpr const char* HIGHEST_QUALITY_ACTION = "changeSettings_useHighestQualityRendering";
-    static constexpr const char* UPDATE_REQUEST_ACTION = "infoOverlay_checkForUpdate";
 
     // Our addresses.
     static constexpr const char* MANUAL_URL = Addresses::MANUAL;

@@ -94,6 +94,9 @@ class QuorvaneLabsEditor : public juce::AudioProcessorEditor,
                            public QVLDialog::Listener
 {
 public:
+    /** Sets global setting `index` of the processor to a logical value (notifying its listeners). */
+    static void setGlobalSetting (QuorvaneLabsAudioProcessor& processor, int index, double value);
+
     /** The editor's refresh thread: it never touches the editor, it only posts tick messages
         (TimerThreadMessage) and waits for them. */
     class TimerThread : public juce::Thread
@@ -500,7 +503,6 @@ private:
     /** The "changeSettings_" strings of the settings dialog; false for any other string. */
     bool handleSettingsAction (const juce::String& action);
     /** Sets global setting `index` to a logical value (not yet saved). */
-    void setGlobalSetting (int index, double value);
 
     /** The stored configuration value, or `fallback` when absent. */
     juce::String readConfig (const char* section, const char* key, const juce::String& fallback = {}) const;

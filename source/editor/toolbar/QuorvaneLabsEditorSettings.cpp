@@ -42,9 +42,9 @@ void QuorvaneLabsEditor::setPrompter (std::shared_ptr<Prompter> prompter)
         m_prompter = std::move (prompter);
 }
 
-void QuorvaneLabsEditor::setGlobalSetting (int index, double value)
+void QuorvaneLabsEditor::setGlobalSetting (QuorvaneLabsAudioProcessor& processor, int index, double value)
 {
-    auto* parameter = m_processor.m_globalParams[index];
+    auto* parameter = processor.m_globalParams[index];
     parameter->setNormalizedValue (parameter->logicalToNormalized (value), true, 0xffff);
 }
 
@@ -67,7 +67,7 @@ bool QuorvaneLabsEditor::handleSettingsAction (const juce::String& action)
     }
     else if (action == SettingsOverlay::SLIDER_MODE_ACTION)
     {
-        setGlobalSetting (QuorvaneLabsAudioProcessor::SLIDER_MODE, settings->getSelectedSliderMode());
+        setGlobalSetting (m_processor, QuorvaneLabsAudioProcessor::SLIDER_MODE, settings->getSelectedSliderMode());
         globals.saveConfig();
     }
     else if (action == SettingsOverlay::SLIDER_INCREMENT_MODE_ACTION)
@@ -78,14 +78,14 @@ bool QuorvaneLabsEditor::handleSettingsAction (const juce::String& action)
     }
     else if (action == SettingsOverlay::MOUSE_SENSITIVITY_ACTION)
     {
-        setGlobalSetting (QuorvaneLabsAudioProcessor::MOUSE_SENSITIVITY, settings->getSelectedMouseSensitivity());
+        setGlobalSetting (m_processor, QuorvaneLabsAudioProcessor::MOUSE_SENSITIVITY, settings->getSelectedMouseSensitivity());
         globals.saveConfig();
     }
     else if (action == SettingsOverlay::CHECK_FOR_UPDATE_ACTION)
     {
         const double on = settings->getCheckForUpdate() ? 1.0 : 0.0;
-        setGlobalSetting (QuorvaneLabsAudioProcessor::CHECK_FOR_UPDATE, on);
-        setGlobalSetting (QuorvaneLabsAudioProcessor::SHOW_UPDATE_NOTIFICATIONS, on);
+        setGlobalSetting (m_processor, QuorvaneLabsAudioProcessor::CHECK_FOR_UPDATE, on);
+        setGlobalSetting (m_processor, QuorvaneLabsAudioProcessor::SHOW_UPDATE_NOTIFICATIONS, on);
         globals.saveConfig();
     }
     else if (action == SettingsOverlay::HIGHEST_QUALITY_ACTION)

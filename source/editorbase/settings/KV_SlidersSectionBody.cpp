@@ -7,12 +7,6 @@ namespace
 {
 using Processor = QuorvaneLabsAudioProcessor;
 
-void setGlobal (Processor& processor, int index, double value)
-{
-    auto* parameter = processor.m_globalParams[index];
-    parameter->setNormalizedValue (parameter->logicalToNormalized (value), true, 0xffff);
-}
-
 int global (Processor& processor, int index) { return processor.m_globalParams[index]->getValueInt(); }
 } // namespace
 
@@ -70,7 +64,7 @@ void KV_SlidersSectionBody::modeClicked()
     if (m_processor == nullptr || m_editor == nullptr)
         return;
     const int mode = m_linear.getToggleState() ? 1 : 0;
-    setGlobal (*m_processor, Processor::SLIDER_MODE, mode);
+    QuorvaneLabsEditor::setGlobalSetting (*m_processor, Processor::SLIDER_MODE, mode);
     m_editor->updateSliderMode (mode, global (*m_processor, Processor::MOUSE_SENSITIVITY), 0);
     m_processor->m_globalParams.saveConfig();
 }
@@ -80,7 +74,7 @@ void KV_SlidersSectionBody::sensitivityChanged()
     if (m_processor == nullptr || m_editor == nullptr)
         return;
     const int value = (int)m_sensitivity.getValue();
-    setGlobal (*m_processor, Processor::MOUSE_SENSITIVITY, value);
+    QuorvaneLabsEditor::setGlobalSetting (*m_processor, Processor::MOUSE_SENSITIVITY, value);
     m_editor->updateSliderMode (global (*m_processor, Processor::SLIDER_MODE), value, 0);
     m_processor->m_globalParams.saveConfig();
 }

@@ -38,9 +38,7 @@ KV_UpdatesSectionBody::KV_UpdatesSectionBody (KV_SettingsLF* look, QuorvaneLabsE
     {
         if (m_processor == nullptr)
             return;
-        auto* parameter = m_processor->m_globalParams[Processor::CHECK_FOR_UPDATE];
-        parameter->setNormalizedValue (parameter->logicalToNormalized (m_daily.getToggleState() ? 1.0 : 0.0), true,
-                                       0xffff);
+        Editor::setGlobalSetting (*m_processor, Processor::CHECK_FOR_UPDATE, m_daily.getToggleState() ? 1.0 : 0.0);
         m_processor->m_globalParams.saveConfig();
     };
     if (m_processor != nullptr)
