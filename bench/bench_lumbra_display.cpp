@@ -222,3 +222,40 @@ void LumbraDisplayPaintFrame (benchmark::State& state)
 } // namespace
 
 BENCHMARK (LumbraDisplayPaintFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+// The floor under the live display: a bare window of the editor's size whose 60 Hz timer asks
+// for a repaint of a rectangle of the plot's size, painting nothing (0) or an opaque fill (1).
+struct FloorWindow : juce::Component, juce::Timer
+{
+    int mode = 0;
+    juce::Rectangle<int> area{66, 79, 377, 447};
+    void paint (juce::Graphics& g) override
+    {
+        if (mode == 1)
+            g.fillAll (juce::Colours::darkgrey);
+    }
+    void timerCallback() override { repaint (area); }
+};
+
+void LumbraDisplayRepaintFloor (benchmark::State& state)
+{
+    if (!OnDisplay::available (state))
+        return;
+    lumbra_test::ScopedTemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+    FloorWindow w;
+    w.mode = (int)state.range (0);
+    w.setOpaque (true);
+    w.setBounds (20, 20, 639, 584);
+    w.addToDesktop (0);
+    w.setVisible (true);
+    w.startTimerHz ((int)state.range (1));
+    OnDisplay::pump (1500);
+    for (auto _ : state)
+        OnDisplay::measure (state, 5000);
+}
+} // namespace
+
+BENCHMARK (LumbraDisplayRepaintFloor)->Args ({0, 60})->Args ({1, 60})->Args ({1, 0})->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
