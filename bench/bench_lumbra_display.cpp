@@ -9,6 +9,13 @@
 // wall time it ran its message loop, in per cent of one core ("msg_cpu_%"), with the editor
 // shown at the default scale, the editor's 60 Hz refresh and the panel's 60 Hz timer running
 // and a stereo signal played in real time at 48 kHz in blocks of 512 on another thread.
+//
+// LumbraDisplayRepaintFloor/<paint>/<hz> is the floor under the display: a bare window of the
+// editor's size whose timer asks hz times a second for a repaint of a rectangle of the plot's
+// size (377 x 447 pixels at 100 %) and paints nothing (paint 0) or one opaque fill (paint 1);
+// hz 0 is the same window without the timer. What JUCE and the X server cost for such a repaint
+// (the window image cleared, the clip set up, the image put to the window, the wake-ups) is paid
+// whatever the editor draws.
 
 #include "BareXServer.h"
 #include "LumbraEditor.h"
@@ -225,8 +232,7 @@ BENCHMARK (LumbraDisplayPaintFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrose
 
 namespace
 {
-// The floor under the live display: a bare window of the editor's size whose 60 Hz timer asks
-// for a repaint of a rectangle of the plot's size, painting nothing (0) or an opaque fill (1).
+// The floor under the live display (see the top of this file).
 struct FloorWindow : juce::Component, juce::Timer
 {
     int mode = 0;
