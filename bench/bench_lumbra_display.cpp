@@ -9,6 +9,13 @@
 // wall time it ran its message loop, in per cent of one core ("msg_cpu_%"), with the editor
 // shown at the default scale, the editor's 60 Hz refresh and the panel's 60 Hz timer running
 // and a stereo signal played in real time at 48 kHz in blocks of 512 on another thread.
+//
+// LumbraDisplayRepaintFloor/<paint>/<hz> is the floor under the display: a bare window of the
+// editor's size whose timer asks hz times a second for a repaint of a rectangle of the plot's
+// size (377 x 447 pixels at 100 %) and paints nothing (paint 0) or one opaque fill (paint 1);
+// hz 0 is the same window without the timer. What JUCE and the X server cost for such a repaint
+// (the window image cleared, the clip set up, the image put to the window, the wake-ups) is paid
+// whatever the editor draws.
 
 #include "BareXServer.h"
 #include "LumbraEditor.h"
@@ -222,3 +229,39 @@ void LumbraDisplayPaintFrame (benchmark::State& state)
 } // namespace
 
 BENCHMARK (LumbraDisplayPaintFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+// The floor under the live display (see the top of this file).
+struct FloorWindow : juce::Component, juce::Timer
+{
+    int mode = 0;
+    juce::Rectangle<int> area{66, 79, 377, 447};
+    void paint (juce::Graphics& g) override
+    {
+        if (mode == 1)
+            g.fillAll (juce::Colours::darkgrey);
+    }
+    void timerCallback() override { repaint (area); }
+};
+
+void LumbraDisplayRepaintFloor (benchmark::State& state)
+{
+    if (!OnDisplay::available (state))
+        return;
+    lumbra_test::ScopedTemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+    FloorWindow w;
+    w.mode = (int)state.range (0);
+    w.setOpaque (true);
+    w.setBounds (20, 20, 639, 584);
+    w.addToDesktop (0);
+    w.setVisible (true);
+    w.startTimerHz ((int)state.range (1));
+    OnDisplay::pump (1500);
+    for (auto _ : state)
+        OnDisplay::measure (state, 5000);
+}
+} // namespace
+
+BENCHMARK (LumbraDisplayRepaintFloor)->Args ({0, 60})->Args ({1, 60})->Args ({1, 0})->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);

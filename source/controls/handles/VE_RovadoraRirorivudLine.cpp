@@ -235,8 +235,12 @@ void VE_RovadoraRirorivudLine::updateBounds()
 
 void VE_RovadoraRirorivudLine::paint (juce::Graphics& g)
 {
-    g.setColour (colour.withAlpha (alpha));
-    g.strokePath (path, juce::PathStrokeType (strokeWidth * kv::scaleOrOne (scale)));
+    // The line changes far less often than the plot under it is repainted: its stroke is
+    // computed once per change of path or width and only blended on each paint.
+    const auto width = strokeWidth * kv::scaleOrOne (scale);
+    if (!stroke.matches (path, width))
+        stroke.set (path, width);
+    stroke.draw (g, colour.withAlpha (alpha));
 }
 
 void VE_RovadoraRirorivudLine::mouseDoubleClick (const juce::MouseEvent& e)

@@ -4,6 +4,7 @@
 #include "KV_Geometry.h"
 #include "KV_LinearFade.h"
 #include "KV_ListenerList.h"
+#include "painters/KV_DirectRaster.h"
 
 #include <vector>
 
@@ -34,7 +35,9 @@ public:
     Costs: the path is rebuilt only in setPoints and resized (one vertex per pixel row or
     column; the sample positions are built once per resize); a change repaints only the old area
     and the union of the old and new areas, a fade tick the curve's area; painting strokes the
-    prepared path. Listeners are called in the order they were added. Message thread only. */
+    prepared path through a stroke mask made once per path and width (kv_raster::StrokeMask), so
+    a paint only blends the pixels the line covers.
+    Listeners are called in the order they were added. Message thread only. */
 class VE_RovadoraRirorivudLine : public juce::Component, public KV_Geometry, private juce::Timer
 {
 public:
@@ -107,6 +110,7 @@ private:
     float fadeTo = -1.0f;
     juce::Colour colour{0x00000000u};
     juce::Path path;
+    kv_raster::StrokeMask stroke;
     std::vector<juce::Point<float>> points;
     std::vector<juce::Point<float>> sorted; // reused by preparePath
     std::vector<float> xSamples;

@@ -1,6 +1,7 @@
 #include "PanelBackground.h"
 
 #include "BinaryData.h"
+#include "painters/KV_DirectRaster.h"
 
 #include <cmath>
 
@@ -26,13 +27,19 @@ void paint (juce::Graphics& g, const juce::Drawable& drawable, juce::Image& imag
     const auto area = bounds.toFloat();
     if (!image.isValid() || image.getWidth() != size.getWidth() || image.getHeight() != size.getHeight())
     {
-        // The artwork covers its whole area opaquely: an RGB raster over black is the same
-        // picture, and blitting it is a copy instead of a blend.
-        image = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), true);
+        // The artwork covers its whole area opaquely: drawn over black every pixel is opaque,
+        // and blitting it onto the window is a copy of rows.
+        image = juce::Image (juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
         juce::Graphics raster (image);
         raster.fillAll (juce::Colours::black);
         raster.addTransform (juce::AffineTransform::scale (f).translated (-area.getX() * f, -area.getY() * f));
         drawable.drawWithin (raster, area, juce::RectanglePlacement::stretchToFit, 1.0f);
+    }
+    // One raster pixel per context pixel: copied under the clip only.
+    if (f == 1.0f)
+    {
+        kv_raster::drawImageAt (g, image, bounds.getX(), bounds.getY(), true);
+        return;
     }
     // Only the raster's pixels under the clip, 1:1 onto the device pixels: JUCE then blits a
     // region the size of the repainted rectangle, not one of the whole panel.

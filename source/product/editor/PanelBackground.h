@@ -14,8 +14,8 @@
     plot and meter over it.
 
     Costs: `createDrawable` parses about 220 kB of SVG (a few ms); a re-raster allocates one
-    RGB image of the panel's physical size (the artwork is opaque: drawn over black, it blits
-    as a copy); a cached paint is one blit of the clip's area. Message thread
+    ARGB image of the panel's physical size (the artwork is opaque: drawn over black, it blits
+    as a copy of rows, kv_raster); a cached paint is one blit of the clip's area. Message thread
     only. */
 namespace panel_background
 {

@@ -2,6 +2,7 @@
 
 #include "KV_Lumbra_Assets.h"
 #include "assets/KV_Palette.h"
+#include "painters/KV_DirectRaster.h"
 
 #include <cmath>
 
@@ -211,19 +212,6 @@ float LumbraDifferenceDisplay::getReferenceX() const
     return m_channel_mode == 1 ? plot.getRight() : plot.getCentreX();
 }
 
-namespace
-{
-// A span of one pixel row from x0 to x1 as a rectangle of the fill: rendered with its partly
-// covered end pixels at their coverage, all rows of a colour in one fill.
-void addSpan (juce::Path& path, int y, float x0, float x1)
-{
-    if (x1 < x0)
-        std::swap (x0, x1);
-    if (x1 - x0 > 0.001f)
-        path.addRectangle (x0, (float)y, x1 - x0, 1.0f);
-}
-} // namespace
-
 void LumbraDifferenceDisplay::buildRows()
 {
     if (!m_paths_dirty)
@@ -232,8 +220,8 @@ void LumbraDifferenceDisplay::buildRows()
     m_rows.clear();
     for (auto& p : m_stroke_paths)
         p.clear();
-    for (auto& p : m_fill_paths)
-        p.clear();
+    for (auto& spans : m_fill_spans)
+        spans.clear();
     if (!canDraw())
         return;
 
@@ -263,6 +251,8 @@ void LumbraDifferenceDisplay::buildRows()
     const auto top = (int)std::floor (plot.getY());
     const auto bottom = (int)std::ceil (plot.getBottom());
     m_rows.reserve ((size_t)juce::jmax (0, bottom - top));
+    for (auto& spans : m_fill_spans)
+        spans.reserve ((size_t)juce::jmax (0, bottom - top));
     for (int y = top; y < bottom; ++y)
     {
         const auto y0 = juce::jmax ((float)y, plot.getY());
@@ -273,8 +263,8 @@ void LumbraDifferenceDisplay::buildRows()
         for (int c = 0; c < curves; ++c)
             row.x[(size_t)c] = at (c, columnAt (0.5f * (y0 + y1)));
         m_rows.push_back (row);
-        addSpan (m_fill_paths[0], y, row.x[0], row.x[1]);
-        addSpan (m_fill_paths[1], y, row.x[1], xr);
+        m_fill_spans[0].push_back ({y, row.x[0], row.x[1]});
+        m_fill_spans[1].push_back ({y, row.x[1], xr});
     }
 
     // The lines: one vertex per column, stroked as paths (antialiased in both directions).
@@ -327,17 +317,10 @@ void LumbraDifferenceDisplay::paintPlot (juce::Graphics& g)
     // then the corrected curve's fill up to the reference line in red.
     const juce::Colour colours[2] = {m_curve_colours[0].withAlpha (FILL_ALPHA), m_curve_colours[1].withAlpha (FILL_ALPHA)};
     for (size_t c = 0; c < 2; ++c)
-    {
-        g.setColour (colours[c]);
-        g.fillPath (m_fill_paths[c]);
-    }
+        kv_raster::fillSpans (g, colours[c], m_fill_spans[c].data(), m_fill_spans[c].size());
 
-    const juce::PathStrokeType stroke (STROKE_WIDTH * getDrawFactor());
     for (size_t c = 0; c < 2; ++c)
-    {
-        g.setColour (m_curve_colours[c]);
-        g.strokePath (m_stroke_paths[c], stroke);
-    }
+        kv_raster::strokePath (g, m_stroke_paths[c], STROKE_WIDTH * getDrawFactor(), m_curve_colours[c]);
 }
 
 juce::Rectangle<float> LumbraDifferenceDisplay::getMarkerRect (int i) const

@@ -2,6 +2,7 @@
 
 #include "KV_Algorithm_GUI_Bridge.h"
 #include "KV_Geometry.h"
+#include "painters/KV_DirectRaster.h"
 #include "KV_InterpolationMap.h"
 #include "plot/KV_FrequencyToPx.h"
 #include "plot/KV_OGL_PlotData.h"
@@ -30,8 +31,9 @@
     the pixel-row matrix (at most 2 x 1024) is recomputed only when the displayed curves moved
     by more than 1e-6, and the drawn rows only when the matrix, the scale or the mode changed.
     The translucent fills are horizontal spans, one per pixel row of the plot (whole pixels
-    with partly covered end pixels), collected per colour into one path of rectangles when the
-    rows change and filled with one call each; the two lines are stroked paths.
+    with partly covered end pixels), collected per colour when the rows change and blended row
+    by row straight into the window's pixels, and the two lines are antialiased there from each
+    pixel's distance to them (kv_raster; JUCE draws both where that is not possible).
     A tick repaints only the plot rectangle (while data came within 4200 ms) and, in M/S, the
     meter rectangle (until its glide to +1 ends). Message thread only. */
 class LumbraDifferenceDisplay
@@ -140,7 +142,7 @@ private:
     bool m_paths_dirty = true;
     std::vector<Row> m_rows;
     std::array<juce::Path, 2> m_stroke_paths;
-    std::array<juce::Path, 2> m_fill_paths;
+    std::array<std::vector<kv_raster::Span>, 2> m_fill_spans;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumbraDifferenceDisplay)
 };
