@@ -27,9 +27,9 @@ void KV_PointerWatch::follow (const juce::MouseEvent& e)
     const auto* watched = m_watched.getComponent();
     m_event_position = e.eventComponent->localPointToGlobal (e.position).roundToInt();
     m_event_ms = m_clock();
-    m_known = watched != nullptr
-              && (e.mods.isAnyMouseButtonDown()
-                  || watched->getLocalBounds().contains (watched->getLocalPoint (nullptr, m_event_position)));
+    m_known =
+        watched != nullptr && (e.mods.isAnyMouseButtonDown() ||
+                               watched->getLocalBounds().contains (watched->getLocalPoint (nullptr, m_event_position)));
 }
 
 bool KV_PointerWatch::eventsTell()
@@ -37,8 +37,8 @@ bool KV_PointerWatch::eventsTell()
     if (!m_known)
         return false;
     const auto* watched = m_watched.getComponent();
-    if (watched == nullptr || !watched->isVisible() || watched->getPeer() == nullptr
-        || juce::Component::getNumCurrentlyModalComponents() > 0)
+    if (watched == nullptr || !watched->isVisible() || watched->getPeer() == nullptr ||
+        juce::Component::getNumCurrentlyModalComponents() > 0)
         m_known = false;
     return m_known;
 }

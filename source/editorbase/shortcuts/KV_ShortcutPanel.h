@@ -61,8 +61,8 @@ public:
     /** The panel's `keyStateChanged`: releases toggle keys; always false. */
     bool handleShortcutKeyState (bool isKeyDown) { return m_key_handler.keyStateChanged (isKeyDown); }
     /** One step of focus tracking: the pointer watch follows the panel's parent, the handler's
-        focus from the pointer (or a slider drag), then the frame flag; the panel is repainted when the flag changes and "Show Focus" is
-        on. */
+        focus from the pointer (or a slider drag), then the frame flag; the panel is repainted
+        when the flag changes and "Show Focus" is on. */
     void trackShortcutFocus (juce::Component& panel);
     /** The focus frame over the panel's children: 2 pixels along its bounds in the theme's
         accent (slot 0) at alpha 0.6, while it is shown and "Show Focus" is on. */
