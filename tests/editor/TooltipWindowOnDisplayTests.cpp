@@ -4,6 +4,7 @@
 // virtual X server (DISPLAY_TESTS); without a display they are skipped.
 
 #include "BareXServer.h"
+#include "PeerMouse.h"
 #include "toolbar/CustomToolTipWindow.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,7 @@ protected:
 
     void send (juce::Point<float> local, juce::ModifierKeys mods = {})
     {
-        owner.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, mods,
-                                           juce::MouseInputSource::defaultPressure,
-                                           juce::MouseInputSource::defaultOrientation, ++eventTime);
+        lumbra_test::sendMouse (owner, local, eventTime, mods);
     }
 
     static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }

@@ -5,6 +5,7 @@
 // a display they are skipped.
 
 #include "BareXServer.h"
+#include "PeerMouse.h"
 #include "shortcuts/KV_PointerWatch.h"
 #include "shortcuts/KV_ShortcutPanel.h"
 
@@ -34,13 +35,9 @@ protected:
             send ({-50, -50});
     }
 
-    /** A move to this point of the editor (outside it too: the window system reports a pointer
-        that leaves the window at a point outside). */
     void send (juce::Point<float> local, juce::ModifierKeys mods = {})
     {
-        editor.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, mods,
-                                            juce::MouseInputSource::defaultPressure,
-                                            juce::MouseInputSource::defaultOrientation, ++eventTime);
+        lumbra_test::sendMouse (editor, local, eventTime, mods);
     }
 
     juce::Point<int> screen (int x, int y) const { return editor.localPointToGlobal (juce::Point<int> (x, y)); }
