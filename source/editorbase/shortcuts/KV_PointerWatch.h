@@ -10,7 +10,8 @@
     While JUCE's mouse events place the pointer over the watched component (the editor) or one
     of its children, or a drag that began there is running, the position of the last event is
     the answer: every move over the window reaches the editor as an event. Every other read
-    asks the desktop: the pointer is elsewhere (after the editor's last `mouseExit`), no event
+    asks the desktop: the pointer is elsewhere (after the editor's last `mouseExit`, or an
+    event outside the editor without a button held, such as JUCE's fake moves), no event
     has come yet, a modal component is up (it holds back the editor's mouse events), the
     editor is hidden or off the desktop, or the last event is older than `RECHECK_MS` (another
     client may have grabbed the pointer and taken it away without an exit event; a question
