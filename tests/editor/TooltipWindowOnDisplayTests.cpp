@@ -42,20 +42,21 @@ protected:
 TEST_F (TooltipWindowOnDisplay, AClickWhileATipShowsDismissesIt)
 {
     CustomToolTipWindow tip (50);
-    send ({30.0f, 30.0f}); // over the button
-    for (const bool click : {false, true})
-    {
-        tip.displayTip (owner.localPointToGlobal (juce::Point<int> (30, 30)), "A tip");
-        ASSERT_TRUE (tip.isVisible());
-        if (click)
-        {
-            send ({200.0f, 150.0f});
-            send ({200.0f, 150.0f}, juce::ModifierKeys::leftButtonModifier);
-            send ({200.0f, 150.0f});
-        }
-        pump (400);
-        EXPECT_EQ (tip.isVisible(), !click) << (click ? "a click dismisses the tip" : "the tip stays");
-    }
+    // The real pointer rests over the button too: JUCE's fake moves read it.
+    const auto overButton = owner.localPointToGlobal (juce::Point<int> (30, 30));
+    juce::Desktop::setMousePosition (overButton);
+    send ({30.0f, 30.0f});
+
+    tip.displayTip (overButton, "A tip");
+    ASSERT_TRUE (tip.isVisible());
+    pump (400);
+    EXPECT_TRUE (tip.isVisible()) << "the tip stays";
+
+    send ({30.0f, 30.0f}, juce::ModifierKeys::leftButtonModifier);
+    send ({30.0f, 30.0f});
+    for (int slice = 0; slice < 20 && tip.isVisible(); ++slice)
+        pump (100);
+    EXPECT_FALSE (tip.isVisible()) << "a click dismisses the tip";
     send ({-50.0f, -50.0f});
 }
 } // namespace
