@@ -19,7 +19,10 @@ KV_ShortcutPanel::Environment KV_ShortcutPanel::Environment::desktop()
             [] { return juce::Desktop::getMousePosition(); }};
 }
 
-KV_ShortcutPanel::KV_ShortcutPanel() : m_environment (Environment::desktop()) {}
+KV_ShortcutPanel::KV_ShortcutPanel() : m_environment (Environment::desktop())
+{
+    m_environment.pointerPosition = [this] { return m_pointer_watch.screenPosition(); };
+}
 
 void KV_ShortcutPanel::takeShortcutSettings (const KV_ShortcutOverlay& overlay)
 {
@@ -72,6 +75,7 @@ bool KV_ShortcutPanel::pointerFocusOn (const juce::Component& panel) const
 
 void KV_ShortcutPanel::trackShortcutFocus (juce::Component& panel)
 {
+    m_pointer_watch.watch (panel.getParentComponent());
     const bool keyboardFocus = keyboardFocusIn (panel);
     const bool pointerFocus = pointerFocusOn (panel);
     if (m_key_handler.isBound())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shortcuts/KV_ModifierKeyHandler.h"
+#include "shortcuts/KV_PointerWatch.h"
 #include "shortcuts/KV_ShortcutOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -23,8 +24,10 @@
     "Shortcuts" or "Settings" dialog is open, with "Show Focus" on).
 
     The desktop (the focused component and the pointer) is read through `Environment`, which
-    tests replace. Costs: a focus tick compares a few pointers and repaints the panel only when
-    the frame changes while "Show Focus" is on; nothing allocates. Message thread only. */
+    tests replace; the pointer comes from `m_pointer_watch`, which follows the editor's mouse
+    events and asks the window system only while they cannot tell (see `KV_PointerWatch`).
+    Costs: a focus tick compares a few pointers and repaints the panel only when the frame
+    changes while "Show Focus" is on; nothing allocates. Message thread only. */
 class KV_ShortcutPanel
 {
 public:
@@ -36,7 +39,8 @@ public:
         /** The pointer's position on the screen. */
         std::function<juce::Point<int>()> pointerPosition;
 
-        /** JUCE's view of the desktop. */
+        /** JUCE's view of the desktop (the panel itself reads the pointer through its
+            `m_pointer_watch`). */
         static Environment desktop();
     };
 
@@ -56,9 +60,9 @@ public:
     bool handleShortcutKey (juce::Component& panel, const juce::KeyPress& key);
     /** The panel's `keyStateChanged`: releases toggle keys; always false. */
     bool handleShortcutKeyState (bool isKeyDown) { return m_key_handler.keyStateChanged (isKeyDown); }
-    /** One step of focus tracking: the handler's focus from the pointer (or a slider drag),
-        then the frame flag; the panel is repainted when the flag changes and "Show Focus" is
-        on. */
+    /** One step of focus tracking: the pointer watch follows the panel's parent, the handler's
+        focus from the pointer (or a slider drag), then the frame flag; the panel is repainted
+        when the flag changes and "Show Focus" is on. */
     void trackShortcutFocus (juce::Component& panel);
     /** The focus frame over the panel's children: 2 pixels along its bounds in the theme's
         accent (slot 0) at alpha 0.6, while it is shown and "Show Focus" is on. */
@@ -81,6 +85,8 @@ public:
     bool m_dialog_open = false;
     /** One of the panel's sliders is being dragged. */
     bool m_slider_dragging = false;
+    /** The pointer as the editor's mouse events tell it (the desktop's default pointer). */
+    KV_PointerWatch m_pointer_watch;
 
 private:
     Environment m_environment;

@@ -85,9 +85,11 @@ public:
 
     float getScale() const { return scale; }
 
-    /** Where the pointer is, relative to the panel (the curve emphasis's "inside" test); the
-        mouse by default. Tests replace it. */
-    std::function<juce::Point<int>()> pointerPosition = [this] { return getMouseXYRelative(); };
+    /** Where the pointer is, relative to the panel (the curve emphasis's "inside" test); by
+        default the pointer watch's position (the one the focus tracking of the same tick
+        read). Tests replace it. */
+    std::function<juce::Point<int>()> pointerPosition = [this]
+    { return getLocalPoint (nullptr, m_pointer_watch.screenPosition()); };
 
     KV_Slider m_depth_knob;
     KV_Slider m_width_slider;

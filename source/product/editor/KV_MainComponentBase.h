@@ -105,9 +105,11 @@ public:
     /** A panel asset changed its look: the whole panel repaints. */
     void assetNeedsRepaint (KV_Asset*) override { repaint(); }
 
-    /** Focus tracking, then the product's display update. */
+    /** Focus tracking, then the product's display update; the two read the pointer from the
+        pointer watch, which asks the window system at most once in the tick. */
     void timerCallback() override
     {
+        const KV_PointerWatch::Tick tick (m_pointer_watch);
         focusTrackingTick();
         static_cast<P*> (this)->timerCallbackDerived();
     }
