@@ -265,49 +265,60 @@ void coverSegment (Coverage& c, const Area& a, juce::Point<float> p0, juce::Poin
 {
     const auto hw = 0.5f * width;
     const auto d = p1 - p0;
-    const auto length = std::sqrt (d.x * d.x + d.y * d.y);
-    if (!(length > 1.0e-6f))
+    if (!(std::abs (d.x) + std::abs (d.y) > 1.0e-6f))
         return;
-    const auto mark = [&c, &a] (int x, int y, float coverage)
-    {
-        if (coverage <= 0.0f || x < a.left || y < a.top || x >= a.left + a.width || y >= a.top + a.height)
-            return;
-        keepLevel (c.levels[(size_t)(y - a.top) * (size_t)a.width + (size_t)(x - a.left)], coverage);
-        auto& lo = c.rowMin[(size_t)(y - a.top)];
-        auto& hi = c.rowMax[(size_t)(y - a.top)];
-        lo = juce::jmin (lo, x);
-        hi = juce::jmax (hi, x);
-    };
+    const auto right = a.left + a.width - 1, bottom = a.top + a.height - 1;
+    auto* levels = c.levels.data();
+    const auto stride = (size_t)a.width;
 
     if (std::abs (d.y) >= std::abs (d.x))
     {
-        const auto half = hw * length / std::abs (d.y);
-        const auto slope = d.x / d.y;
         const auto y0 = juce::jmin (p0.y, p1.y), y1 = juce::jmax (p0.y, p1.y);
-        // Rows whose centre r + 0.5 lies in [y0, y1).
+        // Rows whose centre r + 0.5 lies in [y0, y1): often none for a segment shorter than a row.
         const auto first = juce::jmax (a.top, -pixelOf (-(y0 - 0.5f)));
-        const auto last = juce::jmin (a.top + a.height, -pixelOf (-(y1 - 0.5f))) - 1;
+        const auto last = juce::jmin (bottom + 1, -pixelOf (-(y1 - 0.5f))) - 1;
+        if (first > last)
+            return;
+        const auto slope = d.x / d.y;
+        const auto half = hw * std::sqrt (1.0f + slope * slope);
         for (int y = first; y <= last; ++y)
         {
             const auto xc = p0.x + ((float)y + 0.5f - p0.y) * slope;
             const auto l = xc - half, r = xc + half;
-            for (int x = pixelOf (l), e = pixelOf (r); x <= e; ++x)
-                mark (x, y, overlap (l, r, (float)x));
+            const auto xs = juce::jmax (a.left, pixelOf (l)), xe = juce::jmin (right, pixelOf (r));
+            if (xs > xe)
+                continue;
+            auto* row = levels + (size_t)(y - a.top) * stride;
+            for (int x = xs; x <= xe; ++x)
+                keepLevel (row[x - a.left], overlap (l, r, (float)x));
+            auto& lo = c.rowMin[(size_t)(y - a.top)];
+            auto& hi = c.rowMax[(size_t)(y - a.top)];
+            lo = juce::jmin (lo, xs);
+            hi = juce::jmax (hi, xe);
         }
     }
     else
     {
-        const auto half = hw * length / std::abs (d.x);
-        const auto slope = d.y / d.x;
         const auto x0 = juce::jmin (p0.x, p1.x), x1 = juce::jmax (p0.x, p1.x);
         const auto first = juce::jmax (a.left, -pixelOf (-(x0 - 0.5f)));
-        const auto last = juce::jmin (a.left + a.width, -pixelOf (-(x1 - 0.5f))) - 1;
+        const auto last = juce::jmin (right + 1, -pixelOf (-(x1 - 0.5f))) - 1;
+        if (first > last)
+            return;
+        const auto slope = d.y / d.x;
+        const auto half = hw * std::sqrt (1.0f + slope * slope);
         for (int x = first; x <= last; ++x)
         {
             const auto yc = p0.y + ((float)x + 0.5f - p0.x) * slope;
             const auto t = yc - half, b = yc + half;
-            for (int y = pixelOf (t), e = pixelOf (b); y <= e; ++y)
-                mark (x, y, overlap (t, b, (float)y));
+            const auto ys = juce::jmax (a.top, pixelOf (t)), ye = juce::jmin (bottom, pixelOf (b));
+            for (int y = ys; y <= ye; ++y)
+            {
+                keepLevel (levels[(size_t)(y - a.top) * stride + (size_t)(x - a.left)], overlap (t, b, (float)y));
+                auto& lo = c.rowMin[(size_t)(y - a.top)];
+                auto& hi = c.rowMax[(size_t)(y - a.top)];
+                lo = juce::jmin (lo, x);
+                hi = juce::jmax (hi, x);
+            }
         }
     }
 }
