@@ -115,6 +115,7 @@ void drawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y, boo
     const auto format = image.getFormat();
     if (state == nullptr || !image.isValid() || (format != juce::Image::ARGB && format != juce::Image::RGB))
     {
+        const juce::Graphics::ScopedSaveState keep (g);
         g.setOpacity (1.0f);
         g.drawImageAt (image, x, y);
         return;
