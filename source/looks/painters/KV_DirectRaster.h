@@ -16,11 +16,11 @@
     image blit copies its opaque rows (JUCE blends every pixel even when the image is opaque), a
     fill of pixel rows is blended row by row without building an edge table, a thin line is
     antialiased row by row along its length instead of scan-converting its outline, and a
-    cached stroke blends the coverage JUCE computed for it once. In every other case (a transformed or vector
-    context, a path- or image-shaped clip, a target that is not ARGB) they call the matching
-    juce::Graphics operation, so the picture is the same either way: bit for bit for the blit
-    and the row fills, to within two levels of 255 for the cached stroke, and within the
-    rounding of the antialiasing for a thin line.
+    cached stroke blends the coverage JUCE computed for it once. In every other case (a
+    transformed or vector context, a path- or image-shaped clip, a target that is not ARGB) they
+    call the matching juce::Graphics operation, so the picture is the same either way: bit for
+    bit for the blit and the row fills, to within two levels of 255 for the cached stroke, and
+    within the rounding of the antialiasing for a thin line.
 
     Costs: no allocation while drawing (a per-thread scratch buffer for strokes grows to the
     largest area stroked); a blit costs a copy of the clipped area, a row fill one blend per
