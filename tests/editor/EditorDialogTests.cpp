@@ -5,6 +5,7 @@
 
 #include "BareXServer.h"
 #include "CommandTestSupport.h"
+#include "PeerMouse.h"
 #include "dialogs/AddUserPresetOverlay.h"
 #include "dialogs/EditInstanceNameOverlay.h"
 #include "dialogs/PresetQuestionOverlays.h"
@@ -340,6 +341,117 @@ TEST_F (EditorDialogsOnDisplay, AFailedFileStepShowsABannerAndChangesNothing)
         editor->tick();
         EXPECT_EQ (editor->m_preset_combo.getText(), "Mine");
         editor->removeBanner();
+    }
+}
+
+// The overwrite and delete dialogs keep the user preset they were opened for. Whatever the
+// host selects or renames while one is open, confirming acts on that preset while it is still
+// current, and otherwise changes nothing and says so.
+TEST_F (EditorDialogsOnDisplay, APresetDialogActsOnThePresetItNamesOrOnNone)
+{
+    const int alpha = NUM_FACTORY, beta = NUM_FACTORY + 1;
+    struct Meanwhile
+    {
+        const char* name;
+        std::function<void (EditorTestProduct&)> change;
+        bool stillCurrent;
+    };
+    const Meanwhile meanwhiles[] = {
+        {"nothing", [] (EditorTestProduct&) {}, true},
+        {"the host selects Beta", [beta] (EditorTestProduct& p) { p.setCurrentProgram (beta); }, false},
+        {"the host selects Beta, then Alpha again",
+         [alpha, beta] (EditorTestProduct& p)
+         {
+             p.setCurrentProgram (beta);
+             p.setCurrentProgram (alpha);
+         },
+         true},
+        {"the host renames Alpha", [alpha] (EditorTestProduct& p) { p.changeProgramName (alpha, "Gamma"); }, false},
+    };
+    struct Dialog
+    {
+        const char* name;
+        int id;
+        const char* typed; // into the name field, when not null
+        std::function<bool (EditorDialogsOnDisplay&)> acted;
+    };
+    const Dialog dialogs[] = {
+        {"delete", EditorMenu::DELETE_USER_PRESET, nullptr,
+         [alpha, beta] (EditorDialogsOnDisplay& t)
+         { return t.bank().isEmptyUserPreset (alpha) && t.manager().getPresetName (beta) == "Beta"; }},
+        {"overwrite", EditorMenu::OVERWRITE_USER_PRESET, nullptr,
+         [alpha] (EditorDialogsOnDisplay& t)
+         { return t.manager().getPresetName (alpha) == "Alpha" && !t.manager().changedByUser; }},
+        {"overwrite under a new name", EditorMenu::OVERWRITE_USER_PRESET, "Delta",
+         [alpha] (EditorDialogsOnDisplay& t)
+         {
+             return t.manager().getPresetName (alpha) == "Delta" &&
+                    confFile().loadFileAsString().contains ("_Name_=\"Delta\"");
+         }},
+    };
+
+    juce::int64 time = 0;
+    for (const auto& dialog : dialogs)
+    {
+        for (const auto& meanwhile : meanwhiles)
+        {
+            SCOPED_TRACE (juce::String (dialog.name) + ", meanwhile " + meanwhile.name);
+            build();
+            manager().changeParameterFromUI (GAIN, 0.9f);
+            ASSERT_EQ (manager().addUserPresetFromUI ("Alpha"), alpha);
+            manager().changeParameterFromUI (GAIN, 0.3f);
+            ASSERT_EQ (manager().addUserPresetFromUI ("Beta"), beta);
+            product().setCurrentProgram (alpha);
+            manager().changeParameterFromUI (GAIN, 0.5f); // an edit of Alpha, to be saved
+            product().notifyHost();
+            editor->tick();
+
+            editor->handleContextMenuClick (dialog.id, nullptr);
+            auto* overlay = editor->getDialogOverlay();
+            ASSERT_NE (overlay, nullptr);
+            if (auto* question = dynamic_cast<DeleteUserPresetOverlay*> (overlay))
+            {
+                EXPECT_TRUE (question->getMessage().text.contains ("\"Alpha\""));
+            }
+            auto* named = dynamic_cast<OverwriteUserPresetOverlay*> (overlay);
+            if (named != nullptr)
+            {
+                EXPECT_EQ (named->nameEditor.getText(), "Alpha");
+            }
+            if (dialog.typed != nullptr)
+            {
+                ASSERT_NE (named, nullptr);
+                named->nameEditor.setText (dialog.typed, true);
+                pump (10);
+            }
+
+            meanwhile.change (product());
+            product().notifyHost();
+            editor->tick();
+            const auto names = presetNames();
+            const auto file = confFile().loadFileAsString();
+
+            HostRecorder host (product());
+            auto& confirm = named != nullptr ? named->confirmButton
+                                             : dynamic_cast<PresetQuestionOverlay&> (*overlay).confirmButton;
+            ASSERT_TRUE (confirm.isShowing());
+            lumbra_test::clickOnDisplay (confirm, time);
+            pump (50);
+            EXPECT_EQ (editor->getDialog(), nullptr) << "closed after its action";
+
+            if (meanwhile.stillCurrent)
+            {
+                EXPECT_TRUE (dialog.acted (*this));
+                EXPECT_EQ (editor->getBanner(), nullptr);
+                continue;
+            }
+            EXPECT_EQ (presetNames().joinIntoString ("|"), names.joinIntoString ("|")) << "no preset changed";
+            EXPECT_EQ (confFile().loadFileAsString(), file);
+            EXPECT_EQ (host.calls, "");
+            ASSERT_NE (editor->getBanner(), nullptr);
+            EXPECT_TRUE (editor->getBanner()->getMessage().contains ("no longer the current one"))
+                << editor->getBanner()->getMessage();
+        }
     }
 }
 

@@ -257,7 +257,7 @@ TEST_F (PresetDialogs, NameTestsForTheButtonAndReturnAlike)
                 if (overwriting)
                 {
                     auto overwrite = std::make_unique<OverwriteUserPresetOverlay> ("OVERWRITE USER PRESET", manager);
-                    overwrite->reset (manager->getCurrentPresetName());
+                    overwrite->reset (NUM_FACTORY, "Mine");
                     EXPECT_TRUE (overwrite->confirmButton.isEnabled());
                     EXPECT_EQ (overwrite->nameEditor.getText(), "Mine");
                     dialog = std::move (overwrite);

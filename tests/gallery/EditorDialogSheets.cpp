@@ -84,7 +84,7 @@ juce::Image drawPresetDialogs (float scale)
     sheet.canvas.newRow();
 
     sheet.add ("overwrite user preset", overwrite);
-    overwrite.reset ("Mine");
+    overwrite.reset (5, "Mine");
     sheet.add ("overwrite default", overwriteDefault);
     sheet.canvas.newRow();
 

@@ -63,15 +63,15 @@ DeleteUserPresetOverlay::DeleteUserPresetOverlay (const juce::String& title)
 {
 }
 
-void DeleteUserPresetOverlay::reset (int, const juce::String& name)
+void DeleteUserPresetOverlay::reset (int index, const juce::String& name)
 {
-    presetName = name;
+    preset = {index, name};
     repaint();
 }
 
 juce::String DeleteUserPresetOverlay::getMessageText() const
 {
-    return "You are about to delete \"" + presetName + "\", are you sure?";
+    return "You are about to delete \"" + preset.name + "\", are you sure?";
 }
 
 PresetDialogOverlay::Message DeleteUserPresetOverlay::getMessage() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UberParamManager.h"
 #include "dialogs/PresetDialogOverlay.h"
 
 /** A preset dialog that asks one question: a confirm button and "Cancel" in row A or B. The
@@ -56,16 +57,17 @@ protected:
 };
 
 /** "DELETE USER PRESET": names the preset in its question; "Yes, Delete" sends
-    "deleteUserPresetOverlay_delete" (the editor deletes the current preset). Its first
-    baseline is 30 pixels and its buttons' look stays at scale 1 at every scale. */
+    "deleteUserPresetOverlay_delete". The dialog keeps the preset it was opened for
+    (`getPreset`): the editor deletes that one, and only while it is still current. */
 class DeleteUserPresetOverlay : public PresetQuestionOverlay
 {
 public:
     static constexpr const char* DELETE_ACTION = "deleteUserPresetOverlay_delete";
     explicit DeleteUserPresetOverlay (const juce::String& title);
 
-    /** The preset named in the question; the index is not used. */
+    /** The preset the question is about: its slot and its name. */
     void reset (int index, const juce::String& name);
+    const UberParamManager::UserPresetId& getPreset() const { return preset; }
 
     Message getMessage() const override;
 
@@ -73,7 +75,7 @@ protected:
     juce::String getMessageText() const override;
 
 private:
-    juce::String presetName;
+    UberParamManager::UserPresetId preset;
 };
 
 /** "ALL USER PRESET SLOTS IN USE": a notice with "Ok", which only asks to be closed. */

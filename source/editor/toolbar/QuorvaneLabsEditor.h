@@ -493,9 +493,9 @@ private:
     /** notifyHost, then updateHostDisplay when display is set. */
     void tellHost (bool display);
     void tellHostDisplayOnly();
-    bool isCurrentPresetUser() const;
     void addUserPreset (const juce::String& name);
-    void overwriteUserPreset (const juce::String& name);
+    void overwriteUserPreset (const UberParamManager::UserPresetId& preset, const juce::String& name);
+    void deleteUserPreset (const UberParamManager::UserPresetId& preset);
     void openPresetDialog (int id);
     /** The instance-name and share dialogs (QuorvaneLabsEditorCopyPaste.cpp). */
     void openInstanceNameDialog();
