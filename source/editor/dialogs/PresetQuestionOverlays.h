@@ -15,9 +15,8 @@ public:
         B
     };
 
-    /** scalesButtonLook false keeps the buttons' look at scale 1 whatever the dialog's scale. */
     PresetQuestionOverlay (const juce::String& title, float designWidth, float designHeight,
-                           const juce::String& confirmText, const juce::String& action, Row row, bool scalesButtonLook);
+                           const juce::String& confirmText, const juce::String& action, Row row);
     ~PresetQuestionOverlay() override;
 
     void resized() override;
@@ -26,10 +25,12 @@ public:
     juce::TextButton confirmButton;
     juce::TextButton cancelButton;
 
+protected:
+    int getControlsTop() const override { return confirmButton.getY(); }
+
 private:
     juce::String action;
     Row row;
-    bool scalesButtonLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetQuestionOverlay)
 };
@@ -69,8 +70,6 @@ public:
     void reset (int index, const juce::String& name);
     const UberParamManager::UserPresetId& getPreset() const { return preset; }
 
-    Message getMessage() const override;
-
 protected:
     juce::String getMessageText() const override;
 
@@ -92,4 +91,5 @@ public:
 
 protected:
     juce::String getMessageText() const override;
+    int getControlsTop() const override { return okButton.getY(); }
 };
