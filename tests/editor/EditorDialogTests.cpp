@@ -10,6 +10,7 @@
 #include "dialogs/EditInstanceNameOverlay.h"
 #include "dialogs/PresetQuestionOverlays.h"
 #include "dialogs/SharePresetOverlay.h"
+#include "FontManager.h"
 
 #include <algorithm>
 #include <functional>
@@ -449,9 +450,136 @@ TEST_F (EditorDialogsOnDisplay, APresetDialogActsOnThePresetItNamesOrOnNone)
             EXPECT_EQ (confFile().loadFileAsString(), file);
             EXPECT_EQ (host.calls, "");
             ASSERT_NE (editor->getBanner(), nullptr);
-            EXPECT_TRUE (editor->getBanner()->getMessage().contains ("no longer the current one"))
+            EXPECT_TRUE (editor->getBanner()->getMessage().contains ("\"Alpha\" is no longer the current preset"))
                 << editor->getBanner()->getMessage();
         }
+    }
+}
+
+// Every banner the editor shows, with its widest content (a name of 32 wide letters, a version
+// of eight nine-digit numbers, a large latency), fits at every interface scale: the editor's
+// width, the message in its font, in as many lines as it needs (the banner grows below the
+// toolbar for more than one), nothing under the close glyph and nothing cut.
+TEST_F (EditorDialogsOnDisplay, EveryBannerMessageFitsAtEveryScale)
+{
+    const juce::String wideName = juce::String::repeatedString ("W", WindowOverlay::MAX_NAME_LENGTH);
+    const juce::String longestVersion = juce::String::repeatedString ("999999999.", 8).dropLastCharacters (1);
+
+    // The banner holds its message in lines no wider than its text area, and nothing of it is
+    // drawn right of that area or below the banner.
+    const auto expectFits = [this] (const juce::String& what)
+    {
+        SCOPED_TRACE (what);
+        auto* banner = editor->getBanner();
+        ASSERT_NE (banner, nullptr);
+        const float s = editor->getScale();
+        const auto font = FontManager::getRegularFont (15.5f * s, false);
+        const int areaWidth = banner->getWidth() - (int)(40.5f * s);
+        const int areaHeight = banner->getHeight() - (int)(6.5f * s);
+        const auto width = font.getStringWidthFloat (banner->getMessage());
+        const int linesNeeded = (int)std::ceil (width / (float)areaWidth);
+        EXPECT_EQ (banner->getPosition(), juce::Point<int> (0, 0));
+        EXPECT_EQ (banner->getWidth(), editor->getWidth());
+        EXPECT_GE (banner->getHeight(), editor->getToolbarHeight());
+        EXPECT_LE (banner->getBottom(), editor->getHeight());
+        EXPECT_GE ((float)areaHeight, (float)linesNeeded * font.getHeight())
+            << banner->getMessage() << ": " << width << " px in lines of " << areaWidth;
+        if (linesNeeded == 1)
+        {
+            EXPECT_EQ (banner->getHeight(), editor->getToolbarHeight()) << "one line stays in the toolbar";
+        }
+
+        // The text's ink (the close glyph left out).
+        const auto image = banner->createComponentSnapshot (banner->getLocalBounds(), false);
+        const auto glyph = banner->isClosable() ? banner->getCloseButton().getBounds() : juce::Rectangle<int>();
+        int right = -1, bottom = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (!glyph.contains (x, y) && image.getPixelAt (x, y).getBrightness() < 0.2f)
+                {
+                    right = juce::jmax (right, x);
+                    bottom = y;
+                }
+        EXPECT_LE (right, 6 + areaWidth);
+        EXPECT_LT (bottom, banner->getHeight() - 1);
+        editor->removeBanner();
+    };
+
+    // A user preset with the widest name is current; another is there to be selected.
+    const int mine = NUM_FACTORY;
+    startOnUserPreset();
+    ASSERT_TRUE (manager().saveCurrentUserPresetFromUI (wideName.substring (0, 32)));
+    ASSERT_EQ (manager().addUserPresetFromUI ("Other"), mine + 1);
+    ASSERT_TRUE (manager().saveCurrentPresetAsDefaultFromUI());
+    product().setCurrentProgram (mine);
+    product().notifyHost();
+    setGlobal (product(), QuorvaneLabsAudioProcessor::SHOW_UPDATE_NOTIFICATIONS, 1);
+    juce::int64 time = 0;
+
+    for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f})
+    {
+        SCOPED_TRACE (scale);
+        editor->setScale (scale);
+        editor->tick();
+
+        // The latency notice.
+        manager().setParamChangeFlags (FROM_UI, GAIN);
+        product().setNewLatencySamples (16777216 + (int)(scale * 4));
+        editor->tick();
+        expectFits ("latency");
+
+        // The update notice, for the longest version the service may give.
+        ASSERT_TRUE (storeConfig (product(), QuorvaneLabsEditor::LAST_UPDATE_CHECK_SECTION,
+                                  QuorvaneLabsEditor::VERSION_KEY, longestVersion));
+        ASSERT_TRUE (storeConfig (product(), QuorvaneLabsEditor::LAST_UPDATE_CHECK_SECTION,
+                                  QuorvaneLabsEditor::LAST_POPUP_TIME_KEY, "0"));
+        editor->refreshLocalProductUpdateInfo();
+        ASSERT_TRUE (editor->isUpdateAvailable());
+        do
+            editor->tick();
+        while (editor->getBanner() == nullptr && editor->m_update_cycle != QuorvaneLabsEditor::UPDATE_NOTICE_TICK);
+        ASSERT_NE (editor->getBanner(), nullptr);
+        EXPECT_TRUE (editor->getBanner()->getMessage().contains (longestVersion));
+        expectFits ("update notice");
+
+        // The dialogs' refusals: another preset selected meanwhile.
+        for (const int id : {EditorMenu::OVERWRITE_USER_PRESET, EditorMenu::DELETE_USER_PRESET})
+        {
+            editor->handleContextMenuClick (id, nullptr);
+            auto* overlay = editor->getDialogOverlay();
+            ASSERT_NE (overlay, nullptr);
+            product().setCurrentProgram (mine + 1);
+            auto* named = dynamic_cast<OverwriteUserPresetOverlay*> (overlay);
+            lumbra_test::clickOnDisplay (
+                named != nullptr ? named->confirmButton : dynamic_cast<PresetQuestionOverlay&> (*overlay).confirmButton,
+                time);
+            pump (50);
+            expectFits ("refused " + juce::String (id));
+            product().setCurrentProgram (mine);
+            product().notifyHost();
+        }
+
+        // Every failure of a file step, creating under the widest name.
+        ASSERT_TRUE (confFile().setReadOnly (true));
+        for (const int id : {EditorMenu::ADD_USER_PRESET, EditorMenu::OVERWRITE_USER_PRESET,
+                             EditorMenu::DELETE_USER_PRESET, EditorMenu::SAVE_DEFAULT, EditorMenu::REVERT_DEFAULT})
+        {
+            editor->handleContextMenuClick (id, nullptr);
+            auto* overlay = editor->getDialogOverlay();
+            ASSERT_NE (overlay, nullptr);
+            auto* named = dynamic_cast<AddUserPresetOverlay*> (overlay);
+            if (named != nullptr && dynamic_cast<OverwriteUserPresetOverlay*> (overlay) == nullptr)
+            {
+                named->nameEditor.setText (wideName.substring (0, 31) + "M", true);
+                pump (10);
+            }
+            lumbra_test::clickOnDisplay (
+                named != nullptr ? named->confirmButton : dynamic_cast<PresetQuestionOverlay&> (*overlay).confirmButton,
+                time);
+            pump (50);
+            expectFits ("failed " + juce::String (id));
+        }
+        ASSERT_TRUE (confFile().setReadOnly (false));
     }
 }
 

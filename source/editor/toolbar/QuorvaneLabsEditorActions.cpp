@@ -29,9 +29,13 @@
 namespace
 {
 const juce::Colour FAILURE_COLOUR = juce::Colours::orangered.withSaturation (0.6f);
-constexpr const char* FILE_PROBLEM = " The preset file (Lumbra.conf) could not be written; nothing was changed.";
-constexpr const char* NOT_DELETED = "Nothing deleted: the dialog's preset is no longer the current one.";
-constexpr const char* NOT_OVERWRITTEN = "Nothing saved: the dialog's preset is no longer the current one.";
+// "<what> was not <done>" + FILE_PROBLEM: one line at the editor's width, but for long names.
+constexpr const char* FILE_PROBLEM = ": the preset file (Lumbra.conf) could not be written.";
+
+juce::String notCurrent (const char* nothing, const juce::String& name)
+{
+    return juce::String (nothing) + ": \"" + name + "\" is no longer the current preset.";
+}
 } // namespace
 
 void QuorvaneLabsEditor::actionListenerCallback (const juce::String& action)
@@ -62,13 +66,13 @@ void QuorvaneLabsEditor::actionListenerCallback (const juce::String& action)
             if (m_uber->revertDefaultPresetFromUI())
                 tellHost (false);
             else
-                showFailureBanner ("The default preset could not be reverted." + juce::String (FILE_PROBLEM));
+                showFailureBanner ("The default preset was not reverted" + juce::String (FILE_PROBLEM));
         }
     }
     else if (action == OverwriteDefaultPresetOverlay::OVERWRITE_ACTION)
     {
         if (shownDialog<OverwriteDefaultPresetOverlay>() != nullptr && !m_uber->saveCurrentPresetAsDefaultFromUI())
-            showFailureBanner ("The default preset could not be saved." + juce::String (FILE_PROBLEM));
+            showFailureBanner ("The default preset was not saved" + juce::String (FILE_PROBLEM));
     }
     else if (action == CHECK_FOR_UPDATE_ACTION)
     {
@@ -92,7 +96,7 @@ void QuorvaneLabsEditor::addUserPreset (const juce::String& name)
     // Every slot taken meanwhile (by another instance) is no failure of ours: nothing is
     // saved and nothing is said. A free slot that could not be written is.
     if (m_uber->findFreeUserSlot() >= 0)
-        showFailureBanner ("The preset \"" + name + "\" could not be created." + juce::String (FILE_PROBLEM));
+        showFailureBanner ("The preset \"" + name + "\" was not created" + juce::String (FILE_PROBLEM));
 }
 
 void QuorvaneLabsEditor::overwriteUserPreset (const UberParamManager::UserPresetId& preset, const juce::String& name)
@@ -106,11 +110,11 @@ void QuorvaneLabsEditor::overwriteUserPreset (const UberParamManager::UserPreset
     }
     else if (!m_uber->isCurrentUserPreset (preset))
     {
-        showFailureBanner (NOT_OVERWRITTEN);
+        showFailureBanner (notCurrent ("Nothing was saved", preset.name));
     }
     else
     {
-        showFailureBanner ("The preset could not be saved." + juce::String (FILE_PROBLEM));
+        showFailureBanner ("The preset was not saved" + juce::String (FILE_PROBLEM));
     }
 }
 
@@ -119,9 +123,9 @@ void QuorvaneLabsEditor::deleteUserPreset (const UberParamManager::UserPresetId&
     if (m_uber->deleteUserPresetFromUI (preset))
         tellHost (true);
     else if (!m_uber->isCurrentUserPreset (preset))
-        showFailureBanner (NOT_DELETED);
+        showFailureBanner (notCurrent ("Nothing was deleted", preset.name));
     else
-        showFailureBanner ("The preset could not be deleted." + juce::String (FILE_PROBLEM));
+        showFailureBanner ("The preset was not deleted" + juce::String (FILE_PROBLEM));
 }
 
 void QuorvaneLabsEditor::tellHostDisplayOnly() { m_processor.updateHostDisplay(); }

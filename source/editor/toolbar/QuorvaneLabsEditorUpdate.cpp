@@ -9,15 +9,22 @@ void QuorvaneLabsEditor::showBanner (juce::Colour colour, const juce::String& te
                                      bool closable, int timeoutMs)
 {
     auto* banner = new InfoBanner (colour, text, action, closable, timeoutMs);
-    banner->setBounds (0, 0, getWidth(), m_toolbar_height);
     removeBanner();
 
     m_banner = banner;
     banner->addChangeListener (this);
     banner->addActionListener (this);
     banner->setScale (m_scale);
+    placeBanner();
     banner->resized();
     addAndMakeVisible (banner);
+}
+
+void QuorvaneLabsEditor::placeBanner()
+{
+    // Over the toolbar; a message too long for one line reaches below it.
+    if (m_banner != nullptr)
+        m_banner->setBounds (0, 0, getWidth(), m_banner->getHeightFor (getWidth(), m_toolbar_height));
 }
 
 void QuorvaneLabsEditor::removeBanner()

@@ -2,10 +2,14 @@
 
 #include "dialogs/AbstractOverlay.h"
 
-/** The one-line notice the editor lays over its toolbar: a strip in a light form of its
-    colour with a black message, an optional close glyph at the right end, an optional display
-    time after which it asks to be closed, and an optional action string that a click on the
-    strip sends to the editor.
+/** The notice the editor lays over its toolbar: a strip in a light form of its colour with a
+    black message, an optional close glyph at the right end, an optional display time after
+    which it asks to be closed, and an optional action string that a click on the strip sends
+    to the editor.
+
+    The message is one line in the toolbar's height when it fits the strip's text area;
+    otherwise it wraps, and the editor gives the banner the height its lines need
+    (`getHeightFor`), so no message is ever cut off.
 
     It asks to be closed (a change message; the editor removes and deletes it) at its first
     timer tick, on its close button, or on a click when it has no action. Clicks in its
@@ -29,6 +33,17 @@ public:
     /** Does nothing. */
     void startAnimation() {}
 
+    /** The message's font: regular, 15.5 x scale. */
+    juce::Font getFont() const;
+    /** Where the message goes in a banner of that size: (6, 3, width - S(40.5), height - S(6.5)),
+        the inset of 6 by 3 pixels not scaled. */
+    juce::Rectangle<int> getTextArea (int width, int height) const;
+    /** The message's lines as drawn in a banner of that width. */
+    juce::StringArray getLines (int width) const;
+    /** The height a banner of that width needs: rowHeight (the toolbar's) for one line, enough
+        for all the lines of a longer message. */
+    int getHeightFor (int width, int rowHeight) const;
+
     bool isClosable() const { return closeButton.getParentComponent() == this; }
     const juce::String& getMessage() const { return message; }
     const juce::String& getAction() const { return action; }
@@ -40,6 +55,8 @@ public:
 private:
     void timerCallback() override;
     void requestClose();
+    /** The message laid out for a text area of that width, from (0, 0) at the first baseline. */
+    juce::GlyphArrangement arrange (int textWidth) const;
 
     LookAndFeelOverlaySymbol closeLook;
     juce::ToggleButton closeButton;
