@@ -648,6 +648,38 @@ TEST_F (EditorDialogsOnDisplay, TheShareDialogUsesTheEditorsClipboardAndLauncher
     EXPECT_EQ (editor->getDialogOverlay(), &dialog);
 }
 
+// What the share dialog says of the preset name is what pasting its code does: the name goes
+// into the code, and the paste loads the code's settings and creates no preset.
+TEST_F (EditorDialogsOnDisplay, WhatTheShareDialogSaysOfTheNameIsWhatPasteDoes)
+{
+    const juce::String note (SharePresetOverlay::NAME_NOTE);
+    EXPECT_TRUE (note.contains ("added to the code")) << note;
+    EXPECT_TRUE (note.contains ("loads its settings only; it creates no preset")) << note;
+
+    manager().changeParameterFromUI (GAIN, 0.7f);
+    product().notifyHost();
+    auto& dialog = open<SharePresetOverlay> (EditorMenu::SHARE_STATE);
+    const auto texts = dialog.getTexts();
+    EXPECT_EQ (texts[1].text, note);
+    dialog.nameEditor.setText ("Verse", true);
+    pump (20);
+    juce::int64 time = 0;
+    lumbra_test::clickOnDisplay (dialog.copyButton, time);
+    pump (20);
+    EXPECT_TRUE (editor->clipboard->text.startsWith ("<Lumbra _preset_name=\"Verse\" "));
+    editor->getDialog()->closeButtonPressed();
+
+    manager().changeParameterFromUI (GAIN, 0.1f);
+    product().notifyHost();
+    const auto names = presetNames();
+    editor->paste();
+    pump (20);
+    EXPECT_NEAR (manager().getValue (GAIN), product().getParamManager()[GAIN]->getValue(), 1e-9);
+    EXPECT_NEAR (product().getParamManager()[GAIN]->getNormalizedValue(), 0.7f, 1e-6) << "the code's settings";
+    EXPECT_EQ (presetNames().joinIntoString ("|"), names.joinIntoString ("|")) << "no preset created or renamed";
+    EXPECT_FALSE (manager().isPresetNameTaken ("Verse", true));
+}
+
 // The system clipboard of the display: copy in one instance, paste in another.
 TEST_F (EditorDialogsOnDisplay, CopyAndPasteThroughTheSystemClipboard)
 {
