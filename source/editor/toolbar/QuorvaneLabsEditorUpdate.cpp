@@ -68,12 +68,13 @@ void QuorvaneLabsEditor::asyncUrlResult (AsyncUrl*, const juce::String& text)
         settings->refreshProductUpdateText ({});
 }
 
-void QuorvaneLabsEditor::asyncUrlFault (AsyncUrl*, const juce::String&)
+void QuorvaneLabsEditor::asyncUrlFault (AsyncUrl*, const juce::String& message)
 {
     // Nothing is stored, and nothing retries: the next opening or forced check asks. The
-    // settings dialog, when shown, says why.
+    // settings dialog, when shown, says why. The status is the one this report carries: by the
+    // time it arrives another request may have started.
     ++m_update_outcomes;
-    const int status = m_async_url.getStatusCode();
+    const int status = message.getIntValue();
     m_update_failure = status > 0 ? "http error status: " + juce::String (status)
                                   : juce::String ("the update service did not answer");
     if (auto* settings = shownDialog<SettingsOverlay>())
