@@ -17,7 +17,11 @@ InfoBanner::InfoBanner (juce::Colour colour, const juce::String& text, const juc
     }
     setOpaque (true);
     if (time != 0)
+    {
+        displayTime = time;
+        shownAt = juce::Time::getMillisecondCounter();
         startTimer (time);
+    }
 }
 
 InfoBanner::~InfoBanner()
@@ -26,7 +30,19 @@ InfoBanner::~InfoBanner()
     closeButton.setLookAndFeel (nullptr);
 }
 
-void InfoBanner::timerCallback() { requestClose(); }
+void InfoBanner::timerCallback()
+{
+    // JUCE's timer thread counts a new timer down from its own last look at the clock, which
+    // may be a few hundred milliseconds old in a busy process: a tick that comes early waits
+    // for the rest of the display time.
+    const auto shown = (int)(juce::Time::getMillisecondCounter() - shownAt);
+    if (shown < displayTime)
+    {
+        startTimer (displayTime - shown);
+        return;
+    }
+    requestClose();
+}
 
 void InfoBanner::requestClose()
 {

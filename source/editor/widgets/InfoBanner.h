@@ -11,14 +11,15 @@
     otherwise it wraps, and the editor gives the banner the height its lines need
     (`getHeightFor`), so no message is ever cut off.
 
-    It asks to be closed (a change message; the editor removes and deletes it) at its first
-    timer tick, on its close button, or on a click when it has no action. Clicks in its
+    It asks to be closed (a change message; the editor removes and deletes it) once its display
+    time is over, on its close button, or on a click when it has no action. Clicks in its
     rightmost 34 pixels do nothing; a close click while any component animation runs on the
     desktop is ignored. Opaque, buffered to an image; message thread only. */
 class InfoBanner : public AbstractOverlay, private juce::Timer
 {
 public:
-    /** time: display time in ms, 0 for none. */
+    /** time: display time in ms, 0 for none (never shorter: an early timer tick waits for the
+        rest). */
     InfoBanner (juce::Colour colour, const juce::String& message, const juce::String& action, bool closable, int time);
     ~InfoBanner() override;
 
@@ -63,6 +64,8 @@ private:
     juce::Colour bannerColour;
     juce::String action;
     juce::String message;
+    int displayTime = 0;
+    juce::uint32 shownAt = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InfoBanner)
 };
