@@ -230,7 +230,8 @@ bool UberParamManager::isCurrentUserPreset (const UserPresetId& id) const
 bool UberParamManager::currentIs (const UserPresetId& id) const
 {
     const auto& pm = *paramManager;
-    return pm.isUserPresetIndex (id.index) && pm.getCurrentPreset() == id.index && pm.getPresetName (id.index) == id.name;
+    return pm.isUserPresetIndex (id.index) && pm.getCurrentPreset() == id.index &&
+           pm.getPresetName (id.index) == id.name;
 }
 
 bool UberParamManager::saveCurrentPresetRecord (const juce::String* newName, const UserPresetId* expected)

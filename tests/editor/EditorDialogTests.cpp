@@ -5,12 +5,12 @@
 
 #include "BareXServer.h"
 #include "CommandTestSupport.h"
+#include "FontManager.h"
 #include "PeerMouse.h"
 #include "dialogs/AddUserPresetOverlay.h"
 #include "dialogs/EditInstanceNameOverlay.h"
 #include "dialogs/PresetQuestionOverlays.h"
 #include "dialogs/SharePresetOverlay.h"
-#include "FontManager.h"
 
 #include <algorithm>
 #include <functional>
@@ -433,8 +433,8 @@ TEST_F (EditorDialogsOnDisplay, APresetDialogActsOnThePresetItNamesOrOnNone)
             const auto file = confFile().loadFileAsString();
 
             HostRecorder host (product());
-            auto& confirm = named != nullptr ? named->confirmButton
-                                             : dynamic_cast<PresetQuestionOverlay&> (*overlay).confirmButton;
+            auto& confirm =
+                named != nullptr ? named->confirmButton : dynamic_cast<PresetQuestionOverlay&> (*overlay).confirmButton;
             ASSERT_TRUE (confirm.isShowing());
             lumbra_test::clickOnDisplay (confirm, time);
             pump (50);

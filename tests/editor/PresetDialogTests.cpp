@@ -226,8 +226,7 @@ TEST_F (PresetDialogs, EveryMessageFitsItsDialogAtEveryScale)
                         ASSERT_GE (image.getPixelAt (x, y).getBrightness(), 0.2f) << x << ", " << y;
 
                 EXPECT_EQ (c.dialog.overlayLook.scale, scale);
-                const auto font =
-                    c.dialog.overlayLook.getTextButtonFont (dynamic_cast<juce::TextButton&> (c.labelled));
+                const auto font = c.dialog.overlayLook.getTextButtonFont (dynamic_cast<juce::TextButton&> (c.labelled));
                 EXPECT_LE (font.getStringWidthFloat (c.labelled.getButtonText()), (float)c.labelled.getWidth());
             }
         }

@@ -6,8 +6,8 @@
 #include "LumbraEditor.h"
 #include "MenuRecorder.h"
 #include "PeerMouse.h"
-#include "settings/KV_Fonts.h"
 #include "settings/KV_DrawingSectionBody.h"
+#include "settings/KV_Fonts.h"
 #include "settings/KV_SlidersSectionBody.h"
 #include "themes/ThemeMenu.h"
 

@@ -23,8 +23,8 @@ void PresetDialogOverlay::fitToMessage()
     if (controlsTop >= getHeight())
         return;
     const auto message = getMessage();
-    const auto bottom = (int)std::ceil (
-        getMultiLineTextBounds (message.text, message.x, message.baseline, message.width).getBottom());
+    const auto bottom =
+        (int)std::ceil (getMultiLineTextBounds (message.text, message.x, message.baseline, message.width).getBottom());
     const int overlap = bottom + scaled (12.5f) - controlsTop;
     if (overlap > 0)
         setSize (getWidth(), getHeight() + overlap);

@@ -85,7 +85,6 @@ void QuorvaneLabsEditor::actionListenerCallback (const juce::String& action)
     // INSTANCE_RENAMED_ACTION and anything else: nothing.
 }
 
-
 void QuorvaneLabsEditor::addUserPreset (const juce::String& name)
 {
     if (m_uber->addUserPresetFromUI (name) >= 0)

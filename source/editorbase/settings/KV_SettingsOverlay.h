@@ -21,9 +21,10 @@ class UberParamManager;
     is 120 x scale wide with rows 28 x scale high from 8 x scale down; the area is inset by
     12 x scale at the sides and 6 x scale above and below. Items keep their design height (or
     their component's own height) and take it at every new scale, so a section shows all of
-    its controls whatever scale the editor changes to while the dialog is open. Colours come from the editor's
-    look (`setEditorLook`: its background, accent and highlight follow the colour theme); the
-    section bodies draw with `m_settings_look`, which the content builder themes.
+    its controls whatever scale the editor changes to while the dialog is open. Colours come
+    from the editor's look (`setEditorLook`: its background, accent and highlight follow the
+    colour theme); the section bodies draw with `m_settings_look`, which the content builder
+    themes.
 
     Costs: a paint draws one text per section; layout places the current section's items
     only. Owns its items and their controls. Message thread only. */

@@ -18,9 +18,9 @@ class QuorvaneLabsEditor;
     A lookup the user starts is waited for by a 500 ms timer until the editor has seen it end
     (its outcome count moved): a version or "no update" shows the state, a failure (an error
     status, no answer, an unusable reply) says so with the last known state, or alone when no
-    lookup ever found a version; either way the timer stops. A lookup that gives no outcome within `MAX_WAIT_TICKS` ticks counts as one
-    that got no answer. So the text never stays at "Searching...", and a lookup after an
-    earlier one shows its own result.
+    lookup ever found a version; either way the timer stops. A lookup that gives no outcome
+    within `MAX_WAIT_TICKS` ticks counts as one that got no answer. So the text never stays at
+    "Searching...", and a lookup after an earlier one shows its own result.
 
     Seams: the launcher and the clock (milliseconds since 1970). Message thread only. */
 class KV_UpdatesSectionBody : public KV_SectionBody, private juce::Timer
