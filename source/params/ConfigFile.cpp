@@ -1,5 +1,7 @@
 #include "ConfigFile.h"
 
+#include "SettingsFileLock.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -287,6 +289,14 @@ bool ConfigFile::getConfigValueByHash_xml (const juce::XmlElement* root, int sec
 bool ConfigFile::setConfigValue_slow (const juce::String& fileName, const juce::String& section,
                                       const juce::String& key, const juce::String& value)
 {
+    if (fileName.isEmpty())
+        return false;
+
+    // Read, changed and written under the lock every process takes for this file.
+    const SettingsFileLock guard (juce::File (ParamList::getConfigFileFullPath (fileName)));
+    if (!guard.isHeld())
+        return false;
+
     juce::File file;
     std::unique_ptr<juce::XmlElement> root;
     if (!openConfig (fileName, file, root, true))

@@ -13,7 +13,9 @@
 // carried along untouched.
 //
 // Every operation here opens, parses and (for the setters) rewrites the file on each call:
-// no cache, no lock, no state. The preset manager and the global settings build on these.
+// no cache, no state. The one read, change and write here (setConfigValue_slow) runs under
+// the file's SettingsFileLock, which other processes honour. The preset manager and the global
+// settings build on these.
 //
 // The files are outside input: only a regular file is read (a link is followed to one; a
 // FIFO, a device or a folder is never opened and counts as unreadable), at most
@@ -99,9 +101,10 @@ public:
     static bool getConfigValueByHash_xml (const juce::XmlElement* root, int sectionHash, int keyHash,
                                           juce::String& value);
 
-    // Opens (creating folder and file when missing), sets the value and writes the file back.
-    // True when the value was written; false when the file could not be opened (foreign or
-    // unparsable files are left untouched), the names cannot be stored, or the write failed.
+    // Opens (creating folder and file when missing), sets the value and writes the file back,
+    // all under the file's SettingsFileLock. True when the value was written; false when the
+    // lock could not be had, the file could not be opened (foreign or unparsable files are left
+    // untouched), the names cannot be stored, or the write failed.
     static bool setConfigValue_slow (const juce::String& fileName, const juce::String& section, const juce::String& key,
                                      const juce::String& value);
 

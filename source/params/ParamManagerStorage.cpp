@@ -3,6 +3,7 @@
 
 #include "ParamManager.h"
 #include "ParamText.h"
+#include "SettingsFileLock.h"
 
 #include <algorithm>
 
@@ -254,6 +255,13 @@ ParamManager::PresetRecord ParamManager::makePresetRecord (int index) const
 
 bool ParamManager::writePresetRecords (const juce::String& fileName, const std::vector<PresetRecord>& records)
 {
+    if (fileName.isEmpty())
+        return false;
+    // Read, changed and written under the lock every process takes for this file.
+    const SettingsFileLock guard (juce::File (getConfigFileFullPath (fileName)));
+    if (!guard.isHeld())
+        return false;
+
     // A missing file starts as a fresh root; one that does not parse or has another root is
     // refused and left as it is.
     juce::File file;
@@ -368,6 +376,12 @@ bool ParamManager::markPresetRecordsDeleted (const juce::String& fileName, int n
         return false;
 
     const juce::File file (getConfigFileFullPath (fileName));
+    if (!file.exists())
+        return true;
+
+    const SettingsFileLock guard (file);
+    if (!guard.isHeld())
+        return false;
     if (!file.exists())
         return true;
 
