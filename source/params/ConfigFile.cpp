@@ -80,7 +80,9 @@ SafeXml::Limits ConfigFile::getFileLimits()
     limits.maxBytes = MAX_FILE_BYTES;
     limits.maxDepth = 16;
     limits.maxElements = 65536;
-    limits.maxAttributes = 16384;
+    limits.maxAttributes = 4096;
+    limits.maxTotalAttributes = 65536;
+    limits.maxNames = 4096;
     return limits;
 }
 

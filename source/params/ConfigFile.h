@@ -34,11 +34,16 @@
 class ConfigFile
 {
 public:
-    // The most bytes a settings file may hold; a longer one is not read.
-    static constexpr size_t MAX_FILE_BYTES = 16u << 20;
+    // The most bytes a settings file may hold; a longer one is not read. A product's file
+    // with every user preset, its snap lists and shortcuts holds about 100 KB; reading (and at
+    // start-up writing back) a file of plain text costs about 0.1 s per megabyte.
+    static constexpr size_t MAX_FILE_BYTES = 2u << 20;
     // The bounds of a settings file's text: nesting deep enough for a preset record (root,
-    // presets, preset, values, logical) with room to spare, element and attribute counts far
-    // above what the system writes.
+    // presets, preset, values, logical) with room to spare; element, attribute and name counts
+    // far above what the system writes (a product's file with every user preset, its snap lists
+    // and shortcuts holds a few thousand attributes of a few hundred names, none of its
+    // elements more than a few hundred), low enough that the worst file within them is read in
+    // a fraction of a second.
     static SafeXml::Limits getFileLimits();
 
     // What stands at a path, links followed.

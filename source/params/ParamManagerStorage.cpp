@@ -172,6 +172,9 @@ std::vector<int> ParamManager::loadPresetsFromXml (const juce::XmlElement& prese
                                  : 1;
     const int activeIndex = presetAttributeToIndex (activeNumber);
 
+    // The first live record of a number is the one: the writer saves into it and the record
+    // reader reads it (later ones, in a file edited by hand, are left alone).
+    std::vector<bool> seen (presets.size(), false);
     int running = 1;
     for (const auto* record : presetsElement.getChildWithTagNameIterator (PRESET_TAG))
     {
@@ -180,8 +183,9 @@ std::vector<int> ParamManager::loadPresetsFromXml (const juce::XmlElement& prese
 
         const int number = record->hasAttribute (PRESET_NUMBER_ATTRIBUTE) ? recordNumber (*record) : running;
         const int i = presetAttributeToIndex (number);
-        if (!presetIndexValid (i))
+        if (!presetIndexValid (i) || seen[(size_t)i])
             continue;
+        seen[(size_t)i] = true;
 
         auto& p = presets[(size_t)i];
         if (p.setName (record->getStringAttribute (PRESET_NAME_ATTRIBUTE)))
