@@ -325,7 +325,10 @@ public:
     // partial. False, and nothing changes, when e is not readable.
     bool loadActiveValues (const juce::XmlElement& e, bool resetMissing);
     // Restores values, changed presets, the current preset and the A/B slots from a state
-    // element of any tag. False, and nothing changes, when the element is not readable.
+    // element of any tag. The current preset (factory or user) and the active slot take the
+    // live values; afterwards exactly the presets the state lists count as changed (so saving
+    // again gives the same state). False, and nothing changes, when the element is not
+    // readable.
     bool loadState (const juce::XmlElement& state);
 
     // Most attributes an element of values (or its "logical" child) may carry: twice the
