@@ -34,9 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
-#include <limits>
 #include <string>
-#include <map>
 
 namespace
 {
@@ -44,10 +42,6 @@ juce::File makerFile (const juce::String& name) { return juce::File (ParamList::
 
 //==============================================================================
 // Shapes of XML text within the bounds
-
-// The document-wide bounds: the names each element and attribute adds, and the attributes.
-int maxNames (const SafeXml::Limits& limits) { return limits.maxNames; }
-int maxTotalAttributes (const SafeXml::Limits& limits) { return limits.maxTotalAttributes; }
 
 // A name from a number: letters only, four or more characters.
 juce::String nameFor (int n)
@@ -69,11 +63,11 @@ juce::String namesDocument (const SafeXml::Limits& limits, const juce::String& r
     int n = 0;
     int attributes = 0;
     // The root's name is one of them.
-    for (int e = 0; e + 2 < limits.maxElements && text.size() + 64 < budget && n + 2 < maxNames (limits); ++e)
+    for (int e = 0; e + 2 < limits.maxElements && text.size() + 64 < budget && n + 2 < limits.maxNames; ++e)
     {
         text += "<" + nameFor (n++).toStdString();
-        for (int a = 0; a < limits.maxAttributes && attributes < maxTotalAttributes (limits) && text.size() + 64 < budget &&
-                        n + 1 < maxNames (limits);
+        for (int a = 0; a < limits.maxAttributes && attributes < limits.maxTotalAttributes && text.size() + 64 < budget &&
+                        n + 1 < limits.maxNames;
              ++a, ++attributes)
             text += " " + nameFor (n++).toStdString() + "=\"\"";
         text += "/>";
@@ -87,10 +81,10 @@ juce::String attributesDocument (const SafeXml::Limits& limits, const juce::Stri
     std::string text = "<" + root.toStdString() + ">";
     const size_t budget = limits.maxBytes - 64;
     int attributes = 0;
-    for (int e = 0; e + 2 < limits.maxElements && text.size() + 64 < budget && attributes < maxTotalAttributes (limits); ++e)
+    for (int e = 0; e + 2 < limits.maxElements && text.size() + 64 < budget && attributes < limits.maxTotalAttributes; ++e)
     {
         text += "<x";
-        for (int a = 0; a < limits.maxAttributes && attributes < maxTotalAttributes (limits) && text.size() + 64 < budget;
+        for (int a = 0; a < limits.maxAttributes && attributes < limits.maxTotalAttributes && text.size() + 64 < budget;
              ++a, ++attributes)
             text += " a=\"\"";
         text += "/>";
@@ -134,7 +128,7 @@ juce::String recordsDocument (const SafeXml::Limits& limits, const ParamManager&
     const size_t budget = limits.maxBytes - 256;
     int attributes = 0;
     for (int e = 0; e + 4 < limits.maxElements && text.size() + values.size() + 64 < budget &&
-                    attributes + pm.getNumParams() + 2 < maxTotalAttributes (limits);
+                    attributes + pm.getNumParams() + 2 < limits.maxTotalAttributes;
          ++e, attributes += pm.getNumParams() + 2)
         text += "<preset _No_=\"1000\" _Name_=\"r\"" + values + "/>";
     return juce::String::fromUTF8 ((text + "</presets></" + root.toStdString() + ">").c_str());
@@ -149,7 +143,7 @@ juce::String fatRecordsDocument (const SafeXml::Limits& limits, const ParamManag
     const int records = pm.getNumPresets();
     const int perElement = juce::jmin (limits.maxAttributes - pm.getNumParams() - 2,
                                        int ((limits.maxBytes - 4096) / size_t (2 * records) / 6),
-                                       maxTotalAttributes (limits) / (2 * records) - pm.getNumParams() - 2);
+                                       limits.maxTotalAttributes / (2 * records) - pm.getNumParams() - 2);
     juce::String filler;
     for (int a = 0; a < perElement; ++a)
         filler << " z=\"\"";
