@@ -16,7 +16,9 @@
 struct SettingsFileLock::Shared
 {
     juce::String path;
-    std::recursive_timed_mutex mutex;
+    // Taken by polling try_lock: the timed waits of the standard library go through calls that
+    // ThreadSanitizer does not see, so it would report every release as an error.
+    std::recursive_mutex mutex;
     // Guarded by mutex: how often the holding thread has taken the lock, and the descriptor of
     // the lock file while it is held.
     int depth = 0;
@@ -29,10 +31,17 @@ using Clock = std::chrono::steady_clock;
 
 bool sameFile (const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// Waits a little longer each time, up to 4 ms.
+void pause (std::chrono::microseconds& wait)
+{
+    std::this_thread::sleep_for (wait);
+    wait = std::min (wait * 2, std::chrono::microseconds (4000));
+}
+
 // Takes the advisory lock of the file open at fd, polling until the deadline.
 bool lockUntil (int fd, Clock::time_point deadline)
 {
-    for (auto pause = std::chrono::microseconds (200);; pause = std::min (pause * 2, std::chrono::microseconds (4000)))
+    for (auto wait = std::chrono::microseconds (200);;)
     {
         if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
             return true;
@@ -40,7 +49,7 @@ bool lockUntil (int fd, Clock::time_point deadline)
             continue;
         if (errno != EWOULDBLOCK || Clock::now() >= deadline)
             return false;
-        std::this_thread::sleep_for (pause);
+        pause (wait);
     }
 }
 
@@ -103,8 +112,12 @@ SettingsFileLock::SettingsFileLock (const juce::File& settingsFile, int timeoutM
 bool SettingsFileLock::acquire (int timeoutMs)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMs));
-    if (!shared->mutex.try_lock_until (deadline))
-        return false;
+    for (auto wait = std::chrono::microseconds (200); !shared->mutex.try_lock();)
+    {
+        if (Clock::now() >= deadline)
+            return false;
+        pause (wait);
+    }
 
     if (shared->depth == 0)
     {
