@@ -46,7 +46,9 @@ enum ParamChangeFlags : unsigned int
 // ones.
 //
 // Locks, always in this order when several are held: `lock`, then config_root_guard, then
-// file_guard. No code takes `lock` while it holds one of the static guards.
+// file_guard, then the configuration file's SettingsFileLock (which other processes honour;
+// every read, change and write of the file holds it). No code takes `lock` while it holds one
+// of the static guards.
 //
 // The audio thread enters `lock` for every dispatch pass (and through setParameterFromDSP and
 // setParameterFromHost), so everything done under `lock` is in-memory work that ends quickly:

@@ -9,6 +9,8 @@
 
 #include "UberParamManager.h"
 
+#include "SettingsFileLock.h"
+
 //==============================================================================
 // Names and plain copies
 
@@ -385,8 +387,12 @@ int UberParamManager::saveAsUserPreset (int requestedSlot, const juce::String& n
             if (!c.valid)
                 return r;
 
-            // Finding the slot and writing it happen under one hold of file_guard, so no other
-            // instance can take the slot in between.
+            // Finding the slot and writing it happen under one hold of file_guard and of the
+            // file's lock, so no other instance, in this process or another, can take the slot
+            // in between: the file is read again under the lock before the slot is chosen.
+            const SettingsFileLock guard (configFile);
+            if (!guard.isHeld())
+                return r;
             r.slot = requestedSlot >= 0 ? requestedSlot
                                         : ParamManager::findFreeUserPreset (configFileName, c.inUse, c.numFactory);
             if (r.slot < 0)
