@@ -1,5 +1,5 @@
 // Where the host's calls meet the plug-in's own work: blocks larger than the host prepared,
-// the latency a prepare finds.
+// the latency a prepare finds, and the names of the programs the host lists.
 
 #include "AllocationCounter.h"
 #include "PluginHost.h"
@@ -116,4 +116,66 @@ TEST (Host, APrepareHasReportedItsLatencyWhenItReturns)
         EXPECT_EQ (plugin->getLatencySamples(), lumbra_host::pluginLatency (*plugin));
         EXPECT_NE (plugin->getLatencySamples(), c.latency);
     }
+}
+
+namespace
+{
+// The host's state with the plug-in's preset records changed by `edit`.
+juce::MemoryBlock withPresetRecords (const juce::MemoryBlock& hostState,
+                                     const std::function<void (juce::XmlElement& presets)>& edit)
+{
+    auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), int (hostState.getSize()));
+    auto* component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock pluginState;
+    if (component == nullptr || !pluginState.fromBase64Encoding (component->getAllSubText()))
+        return {};
+    auto lumbra = juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), int (pluginState.getSize()));
+    auto* presets = lumbra != nullptr ? lumbra->getChildByName ("presets") : nullptr;
+    if (presets == nullptr)
+        return {};
+    edit (*presets);
+
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*lumbra, edited);
+    component->deleteAllTextElements();
+    component->addTextElement (edited.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*head, result);
+    return result;
+}
+} // namespace
+
+// A project carries the user's presets in its state; once it is loaded, the host's program list
+// shows their names.
+TEST (Host, TheHostsProgramListShowsThePresetNamesAStateBrings)
+{
+    auto plugin = loadLumbra();
+    ASSERT_NE (plugin, nullptr);
+    const int slot = lumbra_host::findProgram (*plugin, "USER002");
+    ASSERT_GE (slot, 0);
+    juce::MemoryBlock original;
+    plugin->getStateInformation (original);
+
+    const auto named = withPresetRecords (original, [] (juce::XmlElement& presets)
+    {
+        auto* record = presets.createNewChildElement ("preset");
+        record->setAttribute ("_No_", 1001); // the second user slot, "USER002"
+        record->setAttribute ("_Name_", "Mix Bus Glue");
+    });
+    ASSERT_GT (named.getSize(), 0u);
+
+    plugin->setStateInformation (named.getData(), int (named.getSize()));
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return plugin->getProgramName (slot) == "Mix Bus Glue"; }, 2000))
+        << plugin->getProgramName (slot);
+    EXPECT_EQ (lumbra_host::findProgram (*plugin, "Mix Bus Glue"), slot);
+    EXPECT_EQ (plugin->getProgramName (0), "Default");
+
+    // A second instance restored from the first one's state lists the same names.
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    auto other = loadLumbra();
+    ASSERT_NE (other, nullptr);
+    other->setStateInformation (saved.getData(), int (saved.getSize()));
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return other->getProgramName (slot) == "Mix Bus Glue"; }, 2000))
+        << other->getProgramName (slot);
 }
