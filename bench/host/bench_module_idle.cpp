@@ -10,7 +10,9 @@
 // Counters, from the kernel's per-thread accounting (/proc/self/task/*/schedstat):
 // cpu_percent, the CPU time of those threads per second of wall time in per cent of one core,
 // and wakeups_per_second, how often they were scheduled. The wake-ups are the steadier figure
-// on a busy machine; each costs more there.
+// on a busy machine; each costs more there. Run it with LUMBRA_NO_WISDOM_JOB=1 (or a HOME that
+// holds the FFTW wisdom already), so that the first instance's one-off measuring of FFT plans
+// in the background is not counted.
 
 #include "PluginHost.h"
 
