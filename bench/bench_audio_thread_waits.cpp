@@ -19,11 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <pthread.h>
 #include <random>
 #include <thread>
 
@@ -100,54 +99,64 @@ void AudioThreadWaits (benchmark::State& state)
         std::atomic<long long> longestCallbackNs{0};
         std::atomic<long> blocks{0};
 
-        std::thread audio ([&]
-        {
-            t_measured = true;
-            std::mt19937 rng (1);
-            std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-            auto input = lumbra_test::programme<float> (2, BLOCK * 16, 0.1, 3);
-            juce::AudioBuffer<float> block (2, BLOCK);
-            juce::MidiBuffer midi;
-            const auto period = std::chrono::nanoseconds (static_cast<long long> (1.0e9 * BLOCK / RATE));
-            auto next = std::chrono::steady_clock::now();
-            for (long n = 0; running.load(); ++n)
+        std::thread audio (
+            [&]
             {
-                for (int c = 0; c < 2; ++c)
-                    block.copyFrom (c, 0, input, c, int (n % 16) * BLOCK, BLOCK);
-                const auto start = nowNs();
-                for (int k = 0; k < 3; ++k)
-                    params[rng() % params.size()]->setValue (unit (rng));
+                t_measured = true;
+                std::mt19937 rng (1);
+                std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+                auto input = lumbra_test::programme<float> (2, BLOCK * 16, 0.1, 3);
+                juce::AudioBuffer<float> block (2, BLOCK);
+                juce::MidiBuffer midi;
+                const auto period = std::chrono::nanoseconds (static_cast<long long> (1.0e9 * BLOCK / RATE));
+                auto next = std::chrono::steady_clock::now();
+                for (long n = 0; running.load(); ++n)
                 {
-                    const juce::ScopedLock sl (p.getCallbackLock());
-                    p.processBlock (block, midi);
+                    for (int c = 0; c < 2; ++c)
+                        block.copyFrom (c, 0, input, c, int (n % 16) * BLOCK, BLOCK);
+                    const auto start = nowNs();
+                    for (int k = 0; k < 3; ++k)
+                        params[rng() % params.size()]->setValue (unit (rng));
+                    {
+                        const juce::ScopedLock sl (p.getCallbackLock());
+                        p.processBlock (block, midi);
+                    }
+                    const auto took = nowNs() - start;
+                    longestCallbackNs = std::max (longestCallbackNs.load(), took);
+                    ++blocks;
+                    next += period;
+                    std::this_thread::sleep_until (next);
                 }
-                const auto took = nowNs() - start;
-                longestCallbackNs = std::max (longestCallbackNs.load(), took);
-                ++blocks;
-                next += period;
-                std::this_thread::sleep_until (next);
-            }
-            t_measured = false;
-        });
+                t_measured = false;
+            });
 
-        std::thread host ([&]
-        {
-            std::mt19937 rng (2);
-            std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-            juce::MemoryBlock saved;
-            p.getStateInformation (saved);
-            while (running.load())
+        std::thread host (
+            [&]
             {
-                switch (rng() % 4)
+                std::mt19937 rng (2);
+                std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+                juce::MemoryBlock saved;
+                p.getStateInformation (saved);
+                while (running.load())
                 {
-                    case 0: p.setStateInformation (saved.getData(), int (saved.getSize())); break;
-                    case 1: p.getStateInformation (saved); break;
-                    case 2: p.setCurrentProgram (int (rng() % 5)); break;
-                    default: params[rng() % params.size()]->setValue (unit (rng)); break;
+                    switch (rng() % 4)
+                    {
+                        case 0:
+                            p.setStateInformation (saved.getData(), int (saved.getSize()));
+                            break;
+                        case 1:
+                            p.getStateInformation (saved);
+                            break;
+                        case 2:
+                            p.setCurrentProgram (int (rng() % 5));
+                            break;
+                        default:
+                            params[rng() % params.size()]->setValue (unit (rng));
+                            break;
+                    }
+                    std::this_thread::sleep_for (std::chrono::milliseconds (5));
                 }
-                std::this_thread::sleep_for (std::chrono::milliseconds (5));
-            }
-        });
+            });
 
         // The editor's own commands, on the message thread between its ticks.
         std::mt19937 rng (3);
@@ -158,11 +167,21 @@ void AudioThreadWaits (benchmark::State& state)
             messages->runDispatchLoopUntil (100);
             switch (command++ % 5)
             {
-                case 0: uber.undo(); break;
-                case 1: uber.redo(); break;
-                case 2: uber.selectPresetFromUI (int (rng() % 5)); break;
-                case 3: uber.addUserPresetFromUI ("Stress " + juce::String (command)); break;
-                default: uber.saveCurrentUserPresetFromUI(); break;
+                case 0:
+                    uber.undo();
+                    break;
+                case 1:
+                    uber.redo();
+                    break;
+                case 2:
+                    uber.selectPresetFromUI (int (rng() % 5));
+                    break;
+                case 3:
+                    uber.addUserPresetFromUI ("Stress " + juce::String (command));
+                    break;
+                default:
+                    uber.saveCurrentUserPresetFromUI();
+                    break;
             }
         }
 

@@ -119,11 +119,12 @@ void ModuleIdleFloor (benchmark::State& state)
     std::mutex mutex;
     std::condition_variable arrived;
     bool message = false;
-    std::thread waiting ([&]
-    {
-        std::unique_lock<std::mutex> lock (mutex);
-        arrived.wait (lock, [&] { return message; });
-    });
+    std::thread waiting (
+        [&]
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            arrived.wait (lock, [&] { return message; });
+        });
     for (auto _ : state)
         measureNewThreads (state, before);
     {

@@ -12,7 +12,8 @@ class AtomicIndexSet
 {
 public:
     explicit AtomicIndexSet (int size)
-        : numWords (size > 0 ? (size + 63) / 64 : 0), words (std::make_unique<std::atomic<std::uint64_t>[]> (size_t (numWords)))
+        : numWords (size > 0 ? (size + 63) / 64 : 0),
+          words (std::make_unique<std::atomic<std::uint64_t>[]> (size_t (numWords)))
     {
         for (int w = 0; w < numWords; ++w)
             words[size_t (w)].store (0, std::memory_order_relaxed);

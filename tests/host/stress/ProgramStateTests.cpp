@@ -45,16 +45,17 @@ void someBlocks (juce::AudioPluginInstance& plugin)
 void writeEverythingThenLoad (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state, unsigned seed)
 {
     std::atomic<bool> done{false};
-    std::thread host ([&]
-    {
-        std::mt19937 rng (seed);
-        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-        for (auto* p : plugin.getParameters())
-            if (p->isAutomatable())
-                p->setValue (unit (rng));
-        plugin.setStateInformation (state.getData(), int (state.getSize()));
-        done = true;
-    });
+    std::thread host (
+        [&]
+        {
+            std::mt19937 rng (seed);
+            std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+            for (auto* p : plugin.getParameters())
+                if (p->isAutomatable())
+                    p->setValue (unit (rng));
+            plugin.setStateInformation (state.getData(), int (state.getSize()));
+            done = true;
+        });
     lumbra_host::pumpMessagesUntil ([&] { return done.load(); }, 20000);
     host.join();
 }

@@ -156,12 +156,13 @@ TEST (Host, TheHostsProgramListShowsThePresetNamesAStateBrings)
     juce::MemoryBlock original;
     plugin->getStateInformation (original);
 
-    const auto named = withPresetRecords (original, [] (juce::XmlElement& presets)
-    {
-        auto* record = presets.createNewChildElement ("preset");
-        record->setAttribute ("_No_", 1001); // the second user slot, "USER002"
-        record->setAttribute ("_Name_", "Mix Bus Glue");
-    });
+    const auto named = withPresetRecords (original,
+                                          [] (juce::XmlElement& presets)
+                                          {
+                                              auto* record = presets.createNewChildElement ("preset");
+                                              record->setAttribute ("_No_", 1001); // the second user slot, "USER002"
+                                              record->setAttribute ("_Name_", "Mix Bus Glue");
+                                          });
     ASSERT_GT (named.getSize(), 0u);
 
     plugin->setStateInformation (named.getData(), int (named.getSize()));
