@@ -50,9 +50,10 @@ enum ParamChangeFlags : unsigned int
 // every read, change and write of the file holds it). No code takes `lock` while it holds one
 // of the static guards.
 //
-// The audio thread enters `lock` for every dispatch pass (and through setParameterFromDSP and
-// setParameterFromHost), so everything done under `lock` is in-memory work that ends quickly:
-// no file is read or written while `lock` is held. Commands that need a file split their
+// The audio thread only tries `lock` (its dispatch and the host's automation go on without
+// what they could not do and do it later), and the message thread may wait for it, so
+// everything done under `lock` is in-memory work that ends quickly: no file is read or written
+// while `lock` is held. Commands that need a file split their
 // work with runFileCommand: capture under `lock`, file work under file_guard alone, apply
 // under `lock` again.
 //
