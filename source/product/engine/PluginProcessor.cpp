@@ -117,6 +117,11 @@ void LumbraProcessor::applySnapSettings()
                 break;
         }
     }
+
+    // The Target scales' snap lists, each with the same override.
+    for (const int id : LumbraParameters::getModeScaledIds())
+        for (int mode = 0; mode < LumbraParameters::NUM_CHANNEL_MODES; ++mode)
+            m_paramManager.setScaleSnapValues (id, mode, LumbraParameters::getTargetScale (mode).snaps, true);
 }
 
 //==============================================================================
@@ -129,6 +134,9 @@ void LumbraProcessor::processParameterChange (int id)
         return;
 
     const auto& pm = getParamManager();
+
+    if (id == KVP.ch_mode && m_inAudioBlock)
+        sendMovedTargetValues (false);
 
     if (id == KVP.active || id == KVP.bypass_master)
     {
@@ -154,6 +162,20 @@ void LumbraProcessor::processParameterChange (int id)
     }
 
     m_plugin.setParam (id, float (pm[id]->getValue()));
+}
+
+void LumbraProcessor::sendMovedTargetValues (bool take)
+{
+    auto& pm = getParamManager();
+    for (const int id : LumbraParameters::getModeScaledIds())
+    {
+        auto* p = pm[id];
+        int hostIndex = -1;
+        const bool moved = take ? p->isChangedReset (CHANGE_HOST) : p->isChanged (CHANGE_HOST);
+        if (moved && pm.isParamVisibleToHost (id, hostIndex))
+            sendParamUpdateToHost (hostIndex,
+                                   m_paramManager.translateNormalizedValueToDAW (hostIndex, p->getNormalizedValue()));
+    }
 }
 
 //==============================================================================
