@@ -509,12 +509,15 @@ TEST (LumbraPanel, DragsAreHostGesturesAndMasterKnobsSelectTheirCurve)
     }
 
     // A drag on the Timing knob's value box selects the Timing curve and, before the first
-    // value change, deselects every Timing handle and unbinds both handle fields.
+    // value change, deselects every Timing handle and unbinds both handle fields (bound to the
+    // Depth curve's selection before).
     o.fromHost (KVP.curve_selection, 0.0f);
+    p.m_depth_editor.getHandle (2)->setState (VE_RovadoraRirorivud::Selected);
+    p.m_depth_editor.dcStackSelectionChanged (p.m_depth_editor.m_stack.get());
     p.m_timing_editor.getHandle (2)->setState (VE_RovadoraRirorivud::Selected);
     p.m_timing_editor.dcStackSelectionChanged (p.m_timing_editor.m_stack.get());
-    EXPECT_EQ (p.m_handle_freq_field.getParamIndex(), KVP.bandTimingFreq[2]);
-    EXPECT_EQ (p.m_handle_value_field.getParamIndex(), KVP.bandTimingValue[2]);
+    EXPECT_EQ (p.m_handle_freq_field.getParamIndex(), KVP.bandDepthFreq[2]);
+    EXPECT_EQ (p.m_handle_value_field.getParamIndex(), KVP.bandDepthValue[2]);
     auto* box = p.m_timing_knob.sliders[1].slider.get();
     p.sliderDragStarted (box);
     EXPECT_EQ (o.param (KVP.curve_selection).getValue(), 1.0);

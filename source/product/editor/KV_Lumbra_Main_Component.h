@@ -13,8 +13,9 @@
 
     Every control is bound to its parameter with its help texts; the keys are registered with
     the key handler. Parameter values reach the panel only through the UI-state watcher
-    (`uiStateChanged`): buttons, bypassed looks, the curve selection and the curve labels follow
-    them, and sliders are set without notification so that nothing echoes back. Edits leave only through the processor
+    (`uiStateChanged`): buttons, bypassed looks, the curve selection (which also gives the two
+    handle fields to that curve's editor) and the curve labels follow them, and sliders are set
+    without notification so that nothing echoes back. Edits leave only through the processor
     (`setParameterNotifyingHost`), as undoable user edits the host is told of. The Target values
     take each channel mode's scale from the parameters themselves, whatever changes the mode. A
     click on the L/R or M/S button (also on the mode already active) mirrors the Target curve
@@ -134,6 +135,8 @@ private:
     void curveSelectionChanged (float value);
     /** A click on L/R (0) or M/S (1): the Target curve mirrored, then the mode set. */
     void modeClicked (int mode);
+    /** The two handle fields to the editor of that curve (0 Depth, 1 Timing, 2 Target). */
+    void giveFieldsTo (int curve);
     void updateVovozadLook();
     void selectCurveLines (int selected);
 

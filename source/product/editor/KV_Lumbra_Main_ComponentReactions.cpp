@@ -112,12 +112,27 @@ void KV_Lumbra_Main_Component::curveSelectionChanged (float v)
 
     juce::Component* editors[] = {&m_depth_editor, &m_timing_editor, &m_target_editor};
     editors[selected]->toFront (true);
+    giveFieldsTo (selected);
     selectCurveLines (selected);
     int title = selected;
     if (selected == 2)
         title = m_param_manager->getValue (KVP.ch_mode) == 0.0 ? TITLE_TARGET_LR : TITLE_TARGET_MS;
     if (auto& top = m_assets->text_curve_top)
         top->crossFadeToStack (title, TITLE_FADE_MS);
+}
+
+void KV_Lumbra_Main_Component::giveFieldsTo (int curve)
+{
+    // Taken from the others first, so that the new owner's binding is the one that stands.
+    m_depth_editor.setFieldsOwner (false);
+    m_timing_editor.setFieldsOwner (false);
+    m_target_editor.setFieldsOwner (false);
+    if (curve == 0)
+        m_depth_editor.setFieldsOwner (true);
+    else if (curve == 1)
+        m_timing_editor.setFieldsOwner (true);
+    else if (curve == 2)
+        m_target_editor.setFieldsOwner (true);
 }
 
 void KV_Lumbra_Main_Component::selectCurveLines (int selected)
@@ -199,8 +214,10 @@ void KV_Lumbra_Main_Component::sliderDragStarted (juce::Slider* slider)
     if (depth || timing || target)
     {
         m_master_knob_dragging = true;
-        setLogical (KVP.curve_selection, depth ? 0 : timing ? 1 : 2);
-        // The knob moves the whole curve: no handle stays selected, the fields hide.
+        const int curve = depth ? 0 : timing ? 1 : 2;
+        setLogical (KVP.curve_selection, curve);
+        // The knob moves the whole curve: no handle stays selected, the fields hide at once.
+        giveFieldsTo (curve);
         if (depth && m_depth_editor.hasHandles())
             m_depth_editor.deselectAllHandles();
         else if (timing && m_timing_editor.hasHandles())
