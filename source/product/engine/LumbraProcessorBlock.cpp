@@ -11,13 +11,11 @@
 
 void LumbraProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed)
 {
-    const juce::ScopedValueSetter<bool> inBlock (m_inAudioBlock, true);
     processBlockTemplate (buffer, midi, bypassed);
 }
 
 void LumbraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
 {
-    const juce::ScopedValueSetter<bool> inBlock (m_inAudioBlock, true);
     processBlockTemplate (buffer, midi, bypassed);
 }
 

@@ -135,9 +135,6 @@ void LumbraProcessor::processParameterChange (int id)
 
     const auto& pm = getParamManager();
 
-    if (id == KVP.ch_mode && m_inAudioBlock)
-        sendMovedTargetValues (false);
-
     if (id == KVP.active || id == KVP.bypass_master)
     {
         const bool on = pm[KVP.active]->getValue() > 0.0 && pm[KVP.bypass_master]->getValue() == 0.0;
@@ -164,15 +161,14 @@ void LumbraProcessor::processParameterChange (int id)
     m_plugin.setParam (id, float (pm[id]->getValue()));
 }
 
-void LumbraProcessor::sendMovedTargetValues (bool take)
+void LumbraProcessor::sendMovedTargetValues()
 {
     auto& pm = getParamManager();
     for (const int id : LumbraParameters::getModeScaledIds())
     {
         auto* p = pm[id];
         int hostIndex = -1;
-        const bool moved = take ? p->isChangedReset (CHANGE_HOST) : p->isChanged (CHANGE_HOST);
-        if (moved && pm.isParamVisibleToHost (id, hostIndex))
+        if (p->isChangedReset (CHANGE_HOST) && pm.isParamVisibleToHost (id, hostIndex))
             sendParamUpdateToHost (hostIndex,
                                    m_paramManager.translateNormalizedValueToDAW (hostIndex, p->getNormalizedValue()));
     }

@@ -58,16 +58,13 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed) override;
     // Carries one changed parameter into the master stack of m_plugin; active and
     // bypass_master together make the one switch the signal path sees (the active entry).
-    // A channel-mode change found by a block's dispatch (a mode the host wrote) also sends the
-    // host the Target values' new knob positions, which the wrapper hands on as the block's
-    // output; their host bits stay for the senders on the message thread (a program change,
-    // the editor's commands and clicks), which hold no lock. Other dispatches send nothing: a
-    // value queued outside a block would reach the host later, when it may be old.
     void processParameterChange (int id) override;
 
     // Sends the host the Target values whose knob positions a channel-mode change moved (the
-    // parameters the mode marked changed for the host), taking their host bits when `take`.
-    void sendMovedTargetValues (bool take);
+    // parameters the mode marked changed for the host), taking their host bits. For the
+    // message thread, holding no lock: the editor's mode click calls it; a program change and
+    // the editor's commands send them with every other changed value.
+    void sendMovedTargetValues();
 
     //==============================================================================
     // Called by KV_ProcessorBase
@@ -124,9 +121,6 @@ public:
 private:
     // Frames per pass of the block routine.
     static constexpr int BLOCK_RUN = 256;
-
-    // True while processBlock runs (under the callback lock, like every dispatch).
-    bool m_inAudioBlock = false;
 
     void applySnapSettings();
     // The current value of an entry in the audible instance's stack; null when missing.
