@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 // Bits of a parameter's flags word. Parameter itself acts on PARAM_NO_ROUNDING and
@@ -125,6 +127,11 @@ public:
     // Takes the given bits: true when any of them was set (and clears them).
     virtual bool isChangedReset (unsigned int mask);
     virtual void forceChanged (unsigned int mask);
+    // Also raises `bit` in `word` whenever the processing side's bit (CHANGE_DSP) is raised, with
+    // release order after the value: the signal processing's owner finds the changed parameters
+    // there instead of asking each one. Set once, before other threads use the parameter; a copy
+    // of the parameter does not take it over.
+    void setDspChangeMark (std::atomic<std::uint64_t>* word, std::uint64_t bit) noexcept;
     // A list of values ("25,50") or a range (":start:end:step", step "nS" for n equal
     // normalised steps, "xL" for linear steps on a logarithmic kind).
     virtual void setSnapValues (const juce::String& text);
@@ -247,6 +254,18 @@ protected:
     RelaxedAtomic<unsigned int> changeFlags{0};
 
 private:
+    // Where setDspChangeMark points; empty in a copy.
+    struct DspChangeMark
+    {
+        std::atomic<std::uint64_t>* word = nullptr;
+        std::uint64_t bit = 0;
+
+        DspChangeMark() = default;
+        DspChangeMark (const DspChangeMark&) noexcept {}
+        DspChangeMark& operator= (const DspChangeMark&) noexcept { return *this; }
+    };
+    DspChangeMark dspChangeMark;
+
     friend class ParamList;
 
     struct Scale
