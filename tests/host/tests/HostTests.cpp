@@ -1,11 +1,11 @@
 // Lumbra through its VST3 module, loaded with JUCE's VST3 hosting as a DAW loads it.
 
 #include "PluginHost.h"
+#include "TargetScaleChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
-#include <tuple>
 
 namespace
 {
@@ -259,66 +259,10 @@ TEST (Host, SwitchingTheModeMovesTheReportedLatency)
 // Whatever set the channel mode (a program, a host write, a state), with no editor open, the
 // Target values read on that mode's scale: a knob position of 0.75 is 8.5 dB in M/S and 9.0 dB
 // in L/R. A mode the host writes keeps the dB of the Target values, also after the next block.
+// (The editor tests run the same with the editor open.)
 TEST (Host, TargetValuesReadOnTheScaleOfTheModeWhateverSetIt)
 {
-    const auto noise = programme (2, 2048, 0.1f, 9);
-    auto savedValue3 = [] (juce::AudioPluginInstance& plugin)
-    {
-        juce::MemoryBlock state;
-        plugin.getStateInformation (state);
-        auto head = juce::AudioProcessor::getXmlFromBinary (state.getData(), int (state.getSize()));
-        auto* component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
-        juce::MemoryBlock pluginState;
-        if (component == nullptr || !pluginState.fromBase64Encoding (component->getAllSubText()))
-            return juce::String();
-        auto lumbra = juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), int (pluginState.getSize()));
-        return lumbra != nullptr ? lumbra->getStringAttribute ("bandTargetValue_3") : juce::String();
-    };
-    for (const auto& [mode, atThreeQuarters, program] :
-         {std::tuple{"M/S", "8.5", "Default"}, std::tuple{"L/R", "9.0", "Default L-R"}})
-    {
-        for (const char* source : {"program", "host write", "state"})
-        {
-            SCOPED_TRACE (juce::String (source) + " to " + mode);
-            auto plugin = preparedLumbra (48000.0, 512);
-            ASSERT_NE (plugin, nullptr);
-            const juce::String other = juce::String (mode) == "M/S" ? "Default L-R" : "Default";
-            lumbra_host::selectProgram (*plugin, lumbra_host::findProgram (*plugin, other));
-            lumbra_host::process (*plugin, noise, 512); // the program's values reach the processor
-            const auto dB = savedValue3 (*plugin);
-
-            if (juce::String (source) == "program")
-            {
-                lumbra_host::selectProgram (*plugin, lumbra_host::findProgram (*plugin, program));
-            }
-            else if (juce::String (source) == "host write")
-            {
-                setText (*plugin, "Ch Mode", mode);
-            }
-            else
-            {
-                auto donor = loadLumbra();
-                ASSERT_NE (donor, nullptr);
-                lumbra_host::selectProgram (*donor, lumbra_host::findProgram (*donor, program));
-                juce::MemoryBlock state;
-                donor->getStateInformation (state);
-                plugin->setStateInformation (state.getData(), int (state.getSize()));
-            }
-            EXPECT_EQ (lumbra_host::findParameter (*plugin, "Ch Mode")->getCurrentValueAsText(), mode);
-            for (const char* name : {"Target Value 3", "Target Band"})
-            {
-                auto* p = lumbra_host::findParameter (*plugin, name);
-                ASSERT_NE (p, nullptr);
-                EXPECT_EQ (p->getText (0.75f, 1024), atThreeQuarters) << name;
-                EXPECT_EQ (p->getLabel(), "dB");
-            }
-            if (juce::String (source) == "host write")
-            {
-                lumbra_host::process (*plugin, noise, 512);
-                EXPECT_EQ (savedValue3 (*plugin), dB);
-            }
-        }
-    }
+    lumbra_host::expectTargetValuesOnTheScaleOfTheMode (bundle(), nullptr);
 }
 
 TEST (Host, AStateRestoredInAnotherInstanceGivesTheSameValuesAndOutput)
