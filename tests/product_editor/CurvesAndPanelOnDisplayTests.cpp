@@ -249,7 +249,7 @@ TEST_F (PanelOnDisplay, TheMasterTheHostSeesAgreesWithTheKnobAfterAnUndo)
     settle();
     expectAgreement (dragged);
 
-    // A paste, the A/B switch and a state: the master has the value they bring.
+    // A paste, the A/B switch, a state and a program: the master has the value they bring.
     auto other = std::make_unique<LumbraProcessor>();
     other->getParamManager()[KVP.depth]->setValueText ("4.0");
     for (const int band : bands)
@@ -265,6 +265,7 @@ TEST_F (PanelOnDisplay, TheMasterTheHostSeesAgreesWithTheKnobAfterAnUndo)
         {"paste", [&] { ASSERT_TRUE (manager().setStateFromPasteText (text, "Lumbra", true)); }},
         {"A/B", [&] { manager().setBFromUI(); }},
         {"state", [&] { processor->setStateInformation (state.getData(), (int)state.getSize()); }},
+        {"program", [&] { processor->setCurrentProgram (1); }},
     };
     for (const auto& c : changes)
     {
