@@ -118,7 +118,8 @@ inline void expectTargetValuesOnTheScaleOfTheMode (const juce::File& bundle, con
                 EXPECT_EQ (p->getText (0.75f, 1024) + " " + p->getLabel(), juce::String (atThreeQuarters) + " dB")
                     << name;
             }
-            EXPECT_EQ (savedPluginAttribute (*plugin, "bandTargetValue_3"), source == "host write" ? before : programDb);
+            EXPECT_EQ (savedPluginAttribute (*plugin, "bandTargetValue_3"),
+                       source == "host write" ? before : programDb);
         }
     }
 }

@@ -295,13 +295,12 @@ TEST (HostEditor, TargetValuesReadOnTheScaleOfTheModeWhateverSetItWithTheEditorO
     // As the host tests check it with no editor: a program, a host write or a state load sets
     // the channel mode while the editor is open, and the Target values read on that mode's
     // scale with the dB their source gives them (the editor writes nothing of its own).
-    lumbra_host::expectTargetValuesOnTheScaleOfTheMode (
-        bundle(),
-        [] (juce::AudioPluginInstance& plugin) -> std::shared_ptr<void>
-        {
-            juce::String error;
-            std::shared_ptr<lumbra_host::EditorWindow> window = lumbra_host::EditorWindow::open (plugin, error);
-            EXPECT_NE (window, nullptr) << error;
-            return window;
-        });
+    auto openEditor = [] (juce::AudioPluginInstance& plugin) -> std::shared_ptr<void>
+    {
+        juce::String error;
+        std::shared_ptr<lumbra_host::EditorWindow> window = lumbra_host::EditorWindow::open (plugin, error);
+        EXPECT_NE (window, nullptr) << error;
+        return window;
+    };
+    lumbra_host::expectTargetValuesOnTheScaleOfTheMode (bundle(), openEditor);
 }
