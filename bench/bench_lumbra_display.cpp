@@ -25,10 +25,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 // JUCE's own message dispatch on Linux: with false it sleeps in poll() until the next event, as
 // a host's event loop does (runDispatchLoopUntil instead polls every millisecond, which costs
@@ -265,3 +268,139 @@ void LumbraDisplayRepaintFloor (benchmark::State& state)
 } // namespace
 
 BENCHMARK (LumbraDisplayRepaintFloor)->Args ({0, 60})->Args ({1, 60})->Args ({1, 0})->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+namespace
+{
+double median (std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort (values.begin(), values.end());
+    const auto n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+int roundsFromEnvironment (const char* name, int fallback)
+{
+    const char* text = std::getenv (name);
+    return juce::jlimit (1, 50, text != nullptr ? std::atoi (text) : fallback);
+}
+
+// Runs the message loop for ms as a host's does and returns the message thread's share of one
+// core, in per cent.
+double messageThreadPercent (int ms)
+{
+    const auto wall0 = juce::Time::getMillisecondCounterHiRes();
+    const auto cpu0 = threadCpuMs();
+    while (juce::Time::getMillisecondCounterHiRes() < wall0 + ms)
+        juce::dispatchNextMessageOnSystemQueue (false);
+    return 100.0 * (threadCpuMs() - cpu0) / (juce::Time::getMillisecondCounterHiRes() - wall0);
+}
+
+// The open editor's message-thread cost against its floor (LumbraDisplayRepaintFloor/1/60, a
+// bare window of the panel's size repainting the plot's rectangle 60 times a second with one
+// fill), in alternating rounds in the same process: each round measures the floor window, then
+// the editor while audio plays, then the editor once the data has stopped (5 s after the last
+// block, when the plot's repaints have ended). Counters: the medians over the rounds (5 by
+// default, LUMBRA_DISPLAY_ROUNDS) and their ratios to the floor's median.
+void LumbraDisplayVsFloor (benchmark::State& state)
+{
+    if (!OnDisplay::available (state))
+        return;
+    constexpr int MEASURED_MS = 4000;
+    const int rounds = roundsFromEnvironment ("LUMBRA_DISPLAY_ROUNDS", 5);
+    OnDisplay d;
+    std::vector<double> floor, withAudio, idle;
+    for (auto _ : state)
+    {
+        for (int round = 0; round < rounds; ++round)
+        {
+            {
+                FloorWindow w;
+                w.mode = 1;
+                w.setOpaque (true);
+                w.setBounds (20, 20, 639, 584);
+                w.addToDesktop (0);
+                w.setVisible (true);
+                w.startTimerHz (60);
+                OnDisplay::pump (1000);
+                floor.push_back (messageThreadPercent (MEASURED_MS));
+            }
+            auto editor = d.open();
+            {
+                AudioPlayer audio (d.rig);
+                OnDisplay::pump (1500); // curves arriving, window shown
+                withAudio.push_back (messageThreadPercent (MEASURED_MS));
+            }
+            OnDisplay::pump (5000); // the plot's repaints stop 4.2 s after the last curves
+            idle.push_back (messageThreadPercent (MEASURED_MS));
+            editor.reset();
+            OnDisplay::pump (200);
+        }
+        state.SetIterationTime (1.0);
+    }
+    state.counters["floor_%"] = median (floor);
+    state.counters["audio_%"] = median (withAudio);
+    state.counters["idle_%"] = median (idle);
+    state.counters["audio_ratio"] = median (withAudio) / median (floor);
+    state.counters["idle_ratio"] = median (idle) / median (floor);
+}
+
+// Opening the editor in this process against opening a bare window of its size (639 x 612,
+// one opaque fill), each to the end of its first paint (the whole window painted, as its first
+// expose would), in alternating rounds; the process's first editor is timed apart
+// (first_open_ms: its asset and font caches start empty). Counters: medians over the rounds
+// (9 by default, LUMBRA_OPEN_ROUNDS) and the ratio of the editor's later opens to the floor's.
+void LumbraEditorOpenVsFloor (benchmark::State& state)
+{
+    if (!OnDisplay::available (state))
+        return;
+    const int rounds = roundsFromEnvironment ("LUMBRA_OPEN_ROUNDS", 9);
+    OnDisplay d;
+    const auto timeOpen = [&d] (bool editor)
+    {
+        const auto t0 = juce::Time::getMillisecondCounterHiRes();
+        std::unique_ptr<juce::Component> window;
+        if (editor)
+        {
+            window = d.open();
+        }
+        else
+        {
+            auto bare = std::make_unique<FloorWindow>();
+            bare->setOpaque (true);
+            bare->setBounds (20, 20, 639, 612);
+            bare->addToDesktop (0);
+            bare->setVisible (true);
+            window = std::move (bare);
+        }
+        if (auto* peer = window->getPeer())
+            peer->performAnyPendingRepaintsNow();
+        const auto ms = juce::Time::getMillisecondCounterHiRes() - t0;
+        window.reset();
+        OnDisplay::pump (100);
+        return ms;
+    };
+    double first = 0.0;
+    std::vector<double> later, floor;
+    for (auto _ : state)
+    {
+        timeOpen (false); // JUCE's own first window
+        first = timeOpen (true);
+        for (int round = 0; round < rounds; ++round)
+        {
+            floor.push_back (timeOpen (false));
+            later.push_back (timeOpen (true));
+        }
+        state.SetIterationTime (1.0);
+    }
+    state.counters["first_open_ms"] = first;
+    state.counters["later_open_ms"] = median (later);
+    state.counters["floor_ms"] = median (floor);
+    state.counters["first_ratio"] = first / median (floor);
+    state.counters["later_ratio"] = median (later) / median (floor);
+}
+} // namespace
+
+BENCHMARK (LumbraDisplayVsFloor)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (LumbraEditorOpenVsFloor)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
