@@ -236,7 +236,8 @@ TEST (DifferenceDisplay, MeterHoldsGlidesToFullCorrelationAndPlacesItsMarkers)
     // Unchanged values (99 ms so far): held until 200 ms after the last change ...
     rig.tick (101.0);
     EXPECT_NEAR (rig.display.getMeterValues()[0], -1.0f, 1e-5f);
-    // ... then halfway to +1 one second into the glide, at +1 after 2 s, and no meter repaint.
+    // ... then halfway to +1 one second into the glide, at +1 after 2 s (that tick moved the
+    // markers there and is repainted), and no meter repaint after it.
     rig.tick (1000.0);
     EXPECT_NEAR (rig.display.getMeterValues()[0], 0.0f, 1e-5f);
     EXPECT_FALSE (rig.repaints.empty());
@@ -244,6 +245,8 @@ TEST (DifferenceDisplay, MeterHoldsGlidesToFullCorrelationAndPlacesItsMarkers)
     EXPECT_FLOAT_EQ (rig.display.getMeterValues()[0], 1.0f);
     EXPECT_FLOAT_EQ (rig.display.getMeterValues()[1], 1.0f);
     EXPECT_NEAR (rig.display.getMarkerRect (0).getCentreX(), meter.getRight(), 1e-3);
+    EXPECT_FALSE (rig.repaints.empty());
+    rig.tick (1.0);
     EXPECT_TRUE (rig.repaints.empty());
 
     // Values outside -1..1 are held at the ends; a value that is no number cannot poison them.
@@ -275,6 +278,72 @@ TEST (DifferenceDisplay, DrawsATrailBehindAMovingMarkerOnlyWhenLongerThanAPixel)
         rig.tick();
     EXPECT_LT (std::abs (rig.display.getMeterMotion()[0]) * 20.0f, 1.0f);
     EXPECT_TRUE (rig.display.getTrailRect (0).isEmpty());
+}
+
+// Markers at the ends of the meter reach half their width beyond it, and trails their length:
+// a tick's repaint must cover whatever the meter paints now and whatever it painted at the last
+// repaint, else a marker that moves leaves a piece of itself behind. The frame that ends the
+// glide to +1 still moves the markers and is repainted too.
+TEST (DifferenceDisplay, MeterRepaintsCoverWhatItPaintsNowAndWhatItPaintedBefore)
+{
+    for (const float scale : {1.0f, 1.5f, 2.0f})
+    {
+        SCOPED_TRACE (scale);
+        Rig rig (1278, 1167, scale, 1);
+        const auto painted = [&]
+        {
+            juce::Image image (juce::Image::ARGB, 1278, 1167, true);
+            juce::Graphics g (image);
+            rig.display.paintCorrelationMeter (g);
+            std::vector<juce::Point<int>> pixels;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    if (image.getPixelAt (x, y).getAlpha() != 0)
+                        pixels.push_back ({x, y});
+            return pixels;
+        };
+        const auto covered = [] (const std::vector<juce::Point<int>>& pixels, const std::vector<juce::Rectangle<int>>& areas)
+        {
+            for (const auto& p : pixels)
+            {
+                bool inside = false;
+                for (const auto& a : areas)
+                    inside = inside || a.contains (p);
+                if (!inside)
+                    return false;
+            }
+            return true;
+        };
+
+        // Jumps from end to end (long trails), values beyond the ends, then the glide to +1.
+        const std::pair<float, float> values[] = {{-1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {-3.0f, 3.0f},
+                                                  {0.0f, 0.0f},  {1.0f, -1.0f}, {-1.0f, 1.0f}};
+        auto before = painted();
+        for (const auto& [in, out] : values)
+            for (int i = 0; i < 4; ++i)
+            {
+                rig.bridge.storeCorrelations (in, out);
+                rig.tick();
+                const auto now = painted();
+                EXPECT_TRUE (covered (now, rig.repaints)) << in << " " << out;
+                EXPECT_TRUE (covered (before, rig.repaints)) << in << " " << out;
+                before = now;
+            }
+        for (int i = 0; i < 200; ++i)
+        {
+            rig.tick();
+            const auto now = painted();
+            if (now != before)
+            {
+                EXPECT_TRUE (covered (now, rig.repaints)) << "glide, tick " << i;
+                EXPECT_TRUE (covered (before, rig.repaints)) << "glide, tick " << i;
+            }
+            if (!rig.repaints.empty())
+                before = now;
+        }
+        EXPECT_NEAR (rig.display.getMeterValues()[0], 1.0f, 1e-6f);
+        EXPECT_TRUE (rig.repaints.empty());
+    }
 }
 
 TEST (DifferenceDisplay, AsksForThePlotAndInMSTheMeterRectangleEachTickUntilTheDataStops)

@@ -177,8 +177,14 @@ void LumbraDifferenceDisplay::updateMeter()
         m_meter_previous[i] = s;
     }
 
-    if (m_channel_mode == 1 && a > 0.0)
+    // The tick that ends the glide still moves the markers (to +1): it is repainted too.
+    const auto moved = a > 0.0 || m_meter_gliding;
+    m_meter_gliding = a > 0.0;
+    if (m_channel_mode == 1 && moved)
+    {
         m_repainter (getMeterRepaintArea());
+        m_meter_painted = getMeterInk();
+    }
 }
 
 //==============================================================================
@@ -194,9 +200,19 @@ juce::Rectangle<int> LumbraDifferenceDisplay::toPixelsOutwards (juce::Rectangle<
 
 juce::Rectangle<int> LumbraDifferenceDisplay::getPlotRepaintArea() const { return toPixelsOutwards (Bounds::fft); }
 
+juce::Rectangle<int> LumbraDifferenceDisplay::getMeterInk() const
+{
+    juce::Rectangle<float> ink;
+    for (int i = 0; i < 2; ++i)
+        ink = ink.getUnion (getMarkerRect (i)).getUnion (getTrailRect (i));
+    return ink.getSmallestIntegerContainer();
+}
+
 juce::Rectangle<int> LumbraDifferenceDisplay::getMeterRepaintArea() const
 {
-    return toPixelsOutwards (Bounds::correlation_meter);
+    // Markers at the ends reach half their width beyond the meter, trails their length: what
+    // was painted at the last repaint is covered too, so that nothing of it stays behind.
+    return toPixelsOutwards (Bounds::correlation_meter).getUnion (getMeterInk()).getUnion (m_meter_painted);
 }
 
 //==============================================================================

@@ -35,7 +35,8 @@
     by row straight into the window's pixels, and the two lines are antialiased there from each
     pixel's distance to them (kv_raster; JUCE draws both where that is not possible).
     A tick repaints only the plot rectangle (while data came within 4200 ms) and, in M/S, the
-    meter rectangle (until its glide to +1 ends). Message thread only. */
+    meter rectangle with what its markers cover now and covered at its last repaint (until its
+    glide to +1 ends). Message thread only. */
 class LumbraDifferenceDisplay
 {
 public:
@@ -76,6 +77,8 @@ public:
     /** A design rectangle in panel pixels, rounded outwards. */
     juce::Rectangle<int> toPixelsOutwards (juce::Rectangle<float> design) const;
     juce::Rectangle<int> getPlotRepaintArea() const;
+    /** The meter's rectangle, with what its markers and trails cover now and covered at its
+        last repaint (the markers at the ends reach beyond it). */
     juce::Rectangle<int> getMeterRepaintArea() const;
 
     //==============================================================================
@@ -114,6 +117,8 @@ private:
     void buildPixelRows();
     void buildRows();
     void updateMeter();
+    /** The pixels the markers and trails cover now, rounded outwards. */
+    juce::Rectangle<int> getMeterInk() const;
 
     Repainter m_repainter;
     Clock m_clock;
@@ -132,6 +137,9 @@ private:
     std::array<float, 2> m_meter_previous{1.0f, 1.0f};
     std::array<float, 2> m_meter_last_raw{1.0f, 1.0f};
     double m_meter_idle_ms = 0.0;
+    bool m_meter_gliding = false;
+    // What the markers and trails covered at the last meter repaint.
+    juce::Rectangle<int> m_meter_painted;
 
     int m_channel_mode = 0;
     float m_scale = -1.0f;
