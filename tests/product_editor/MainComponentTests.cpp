@@ -659,8 +659,8 @@ TEST (LumbraPanel, BackgroundIsOpaqueAndAClippedPaintMatchesTheFullPaint)
     Opened o;
     EXPECT_TRUE (o.panel().isOpaque());
 
-    auto drawable = panel_background::createDrawable();
-    ASSERT_NE (drawable, nullptr);
+    auto document = panel_background::document();
+    ASSERT_NE (document, nullptr);
     const juce::Rectangle<int> bounds (0, 0, 213, 195);
     const juce::Rectangle<int> clip (37, 21, 61, 45);
     for (const float f : {1.0f, 1.5f, 2.0f})
@@ -675,7 +675,7 @@ TEST (LumbraPanel, BackgroundIsOpaqueAndAClippedPaintMatchesTheFullPaint)
             g.addTransform (juce::AffineTransform::scale (f));
             if (clipped)
                 g.reduceClipRegion (clip);
-            panel_background::paint (g, *drawable, cache, bounds);
+            panel_background::paint (g, *document, cache, bounds);
             return image;
         };
         const auto full = draw (false);

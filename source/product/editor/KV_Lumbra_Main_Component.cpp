@@ -252,8 +252,8 @@ void KV_Lumbra_Main_Component::renderSvgBackground()
 {
     if (getWidth() < 1 || getHeight() < 1)
         return;
-    if (m_background_drawable == nullptr)
-        m_background_drawable = panel_background::createDrawable();
+    if (m_background_document == nullptr)
+        m_background_document = panel_background::document();
     m_background_image = {};
     repaint();
 }
@@ -266,10 +266,10 @@ void KV_Lumbra_Main_Component::resized()
 
 void KV_Lumbra_Main_Component::paint (juce::Graphics& g)
 {
-    if (m_background_drawable == nullptr)
+    if (m_background_document == nullptr)
         g.fillAll (juce::Colours::black);
     else
-        panel_background::paint (g, *m_background_drawable, m_background_image, getLocalBounds());
+        panel_background::paint (g, *m_background_document, m_background_image, getLocalBounds());
     m_display.paint (g);
 }
 

@@ -29,7 +29,8 @@
 
     Costs: `init` builds 97 sliders' bindings; a report is a short fixed sequence without
     allocation but for a channel-mode change (new Target maps and snap lists). The background
-    is parsed on the first non-empty layout and rasterised once per size. Message thread only. */
+    document is taken from the process on the first non-empty layout and its raster from the
+    process's renderings (see PanelBackground.h). Message thread only. */
 class KV_Lumbra_Main_Component : public KV_MainComponentBase<KV_Lumbra_Main_Component>
 {
 public:
@@ -72,7 +73,8 @@ public:
     void assetNeedsRepaint (KV_Asset* asset) override;
     /** The display follows the channel mode: rest value, difference map and meter. */
     void updatePxMapping() { m_display.setChannelMode (m_channel_mode); }
-    /** Parses the background (once) and invalidates its raster; repaints. */
+    /** Takes the background document (once) and lets go of the raster, which the next paint
+        takes for the new size; repaints. */
     void renderSvgBackground();
     /** The display's difference plot and correlation meter, painted over the background. */
     void paintPlot (juce::Graphics& g) { m_display.paintPlot (g); }

@@ -54,7 +54,7 @@ public:
         stopTimer();
         setLookAndFeel (nullptr);
         m_background_image = {};
-        m_background_drawable.reset();
+        m_background_document.reset();
         m_sliders.clear();
         m_buttons.clear();
         m_all_sliders.clear();
@@ -160,8 +160,9 @@ public:
     juce::Array<juce::Slider*> m_all_sliders;
     UberParamManager* m_param_manager = nullptr;
     KV_UI_State* m_ui_state = nullptr;
-    /** The vector background, made on first use, and its raster. */
-    std::unique_ptr<juce::Drawable> m_background_drawable;
+    /** The vector background (the process's document, taken on first use) and the raster of
+        it the panel shows (the process's, of the panel's pixel size). */
+    std::shared_ptr<KV_SvgDocument> m_background_document;
     juce::Image m_background_image;
     /** 0 in L/R mode, 1 in M/S mode. */
     int m_channel_mode = 0;

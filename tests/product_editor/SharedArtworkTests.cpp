@@ -1,0 +1,185 @@
+// The editors of a process share their artwork: the parsed SVG documents, the renderings of
+// their layers and the panel's raster (KV_SvgDocuments, KV_RasterCache). Whatever another editor
+// made before, an editor must show what an editor alone in a process with nothing made shows:
+// with several editors open, after a theme change and back, and at another interface scale.
+
+#include "KVP.h"
+#include "LumbraEditor.h"
+#include "PanelBackground.h"
+#include "assets/KV_RasterCache.h"
+#include "assets/KV_SvgDocuments.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace
+{
+constexpr int CLASSIC = 1001;
+constexpr int MIDNIGHT = 1008;
+
+void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+struct Opened
+{
+    std::unique_ptr<LumbraProcessor> processor = std::make_unique<LumbraProcessor>();
+    std::unique_ptr<LumbraEditor> editor{dynamic_cast<LumbraEditor*> (processor->createEditor())};
+
+    ~Opened() { editor.reset(); }
+    LumbraEditor& e() { return *editor; }
+};
+
+/** Every editor past its start-up curtain, its fades over and its theme and scale taken. */
+void settle (std::initializer_list<Opened*> editors)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        for (auto* o : editors)
+            for (int tick = 0; tick < 5; ++tick)
+                o->e().timerCallback();
+        pump (450);
+    }
+}
+
+/** The editor's picture; the band of the correlation meter, whose markers glide with the time
+    since the last data, is blacked out. */
+juce::Image picture (Opened& o)
+{
+    auto image = o.e().createComponentSnapshot (o.e().getLocalBounds(), true);
+    auto& panel = o.e().getMainComponent();
+    const auto meter = panel.m_display.toPixelsOutwards (KV_Lumbra_Assets::Bounds::correlation_meter) + panel.getPosition();
+    image.clear ({0, meter.getY() - 2, image.getWidth(), meter.getHeight() + 4}, juce::Colours::black);
+    return image;
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return differing;
+}
+
+struct SharedArtwork : ::testing::Test
+{
+    void SetUp() override { forget(); }
+    void TearDown() override
+    {
+        forget();
+        COLORS.copyColoursFrom (Themes::createClassic());
+    }
+    static void forget()
+    {
+        KV_SvgDocuments::forgetUnused();
+        KV_RasterCache::forgetUnused();
+    }
+
+    /** What an editor shows alone, in the theme and at the scale, in a process that has made
+        nothing before. */
+    static juce::Image alone (int theme, float scale)
+    {
+        forget();
+        Opened o;
+        o.e().themeMenuFinished (theme);
+        o.e().setScale (scale);
+        settle ({&o});
+        auto image = picture (o);
+        o.editor.reset();
+        forget();
+        // The next editor builds its assets in the colours in force (the sidechain button,
+        // which no theme change reaches, keeps them).
+        COLORS.copyColoursFrom (Themes::createClassic());
+        return image;
+    }
+};
+} // namespace
+
+TEST_F (SharedArtwork, EditorsTogetherThroughThemeAndScaleChangesShowWhatAnEditorAloneShows)
+{
+    std::map<std::pair<int, float>, juce::Image> reference;
+    for (const int theme : {CLASSIC, MIDNIGHT})
+        for (const float scale : {1.0f, 2.0f})
+            reference[{theme, scale}] = alone (theme, scale);
+    ASSERT_GT (differingPixels (reference[{CLASSIC, 1.0f}], reference[{MIDNIGHT, 1.0f}]), 1000);
+
+    Opened a;
+    a.e().themeMenuFinished (CLASSIC);
+    a.e().setScale (1.0f);
+    settle ({&a});
+    const auto parses = KV_SvgDocuments::getParseCount();
+    const auto renders = KV_RasterCache::getRenderCount();
+    Opened b; // finds everything made
+    settle ({&a, &b});
+    EXPECT_EQ (KV_SvgDocuments::getParseCount(), parses);
+    EXPECT_EQ (KV_RasterCache::getRenderCount(), renders);
+
+    struct Step
+    {
+        const char* what;
+        int theme;
+        float scale;
+    };
+    const Step steps[] = {
+        {"two editors", CLASSIC, 1.0f},        {"Midnight chosen", MIDNIGHT, 1.0f}, {"both at 200 %", MIDNIGHT, 2.0f},
+        {"Classic chosen again", CLASSIC, 2.0f}, {"back at 100 %", CLASSIC, 1.0f},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        a.e().themeMenuFinished (step.theme); // the other editor follows the shared choice
+        a.e().setScale (step.scale);          // and the stored scale, at its next tick
+        settle ({&a, &b});
+        EXPECT_EQ (differingPixels (picture (a), reference[{step.theme, step.scale}]), 0);
+        EXPECT_EQ (differingPixels (picture (b), reference[{step.theme, step.scale}]), 0);
+    }
+
+    // An editor opened after the first one closed, in the theme chosen last.
+    a.editor.reset();
+    Opened c;
+    settle ({&b, &c});
+    EXPECT_EQ (differingPixels (picture (c), reference[{CLASSIC, 1.0f}]), 0);
+}
+
+TEST_F (SharedArtwork, PanelsShareTheRasterOfTheirPixelSizeOnly)
+{
+    auto document = panel_background::document();
+    ASSERT_NE (document, nullptr);
+    EXPECT_EQ (panel_background::document(), document) << "parsed once per process";
+
+    const auto paintAt = [&] (juce::Image& held, juce::Rectangle<int> bounds, float f)
+    {
+        juce::Image target (juce::Image::ARGB, (int)std::ceil ((float)bounds.getWidth() * f),
+                            (int)std::ceil ((float)bounds.getHeight() * f), true);
+        juce::Graphics g (target);
+        g.addTransform (juce::AffineTransform::scale (f));
+        panel_background::paint (g, *document, held, bounds);
+        return target;
+    };
+
+    // Two panels of one size: one raster, drawn once.
+    const juce::Rectangle<int> panel (0, 0, 639, 584);
+    juce::Image first, second;
+    const auto renders = KV_RasterCache::getRenderCount();
+    const auto shown = paintAt (first, panel, 1.0f);
+    paintAt (second, panel, 1.0f);
+    EXPECT_EQ (KV_RasterCache::getRenderCount(), renders + 1);
+    EXPECT_EQ (first.getPixelData(), second.getPixelData());
+    EXPECT_EQ (differingPixels (shown, panel_background::rasterise (*panel_background::createDrawable(), panel, 1.0f)), 0);
+
+    // Another size, or the same size on a display of another pixel density: a raster of its own,
+    // each the artwork drawn for that size.
+    for (const auto& [bounds, f] : {std::pair (juce::Rectangle<int> (0, 0, 1278, 1167), 1.0f),
+                                    std::pair (panel, 2.0f), std::pair (panel, 1.5f)})
+    {
+        juce::Image held;
+        const auto before = KV_RasterCache::getRenderCount();
+        paintAt (held, bounds, f);
+        EXPECT_EQ (KV_RasterCache::getRenderCount(), before + 1);
+        EXPECT_NE (held.getPixelData(), first.getPixelData());
+        EXPECT_EQ (differingPixels (held, panel_background::rasterise (*panel_background::createDrawable(), bounds, f)), 0);
+    }
+}
