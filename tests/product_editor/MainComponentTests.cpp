@@ -173,7 +173,9 @@ TEST (LumbraPanel, InitBindsTheControlsInTheirOrder)
     EXPECT_EQ (p.m_depth_editor.m_watched_params.size(), 37u);
     EXPECT_EQ (o.editor->getAssets().text_curve_top->getParentComponent(), &p);
     EXPECT_EQ (o.editor->getAssets().text_curve_bottom->getParentComponent(), &p);
-    EXPECT_TRUE (p.isTimerRunning());
+    // The panel ticks 60 times a second: in the editor's refresh tick, which runs at that rate.
+    EXPECT_TRUE (p.followsEditorTicks());
+    EXPECT_FALSE (p.isTimerRunning());
 }
 
 TEST (LumbraPanel, HelpTextsAndKeys)

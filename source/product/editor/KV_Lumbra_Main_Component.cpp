@@ -13,9 +13,6 @@ constexpr int KEY_ACTIVE = 'E';
 constexpr float VALUE_BOX_WIDTH = 96.0f;
 constexpr float VALUE_BOX_HEIGHT = 28.0f;
 
-// The panel's timer rate.
-constexpr int TIMER_HZ = 60;
-
 // The Width Pre button's clickable area: cut from each side, as fractions of its size.
 constexpr float PRE_PADDING_X = 0.135f;
 constexpr float PRE_PADDING_Y = 0.243f;
@@ -61,7 +58,7 @@ void KV_Lumbra_Main_Component::setDisplayListening (bool listening)
 
 void KV_Lumbra_Main_Component::cleanup()
 {
-    stopTimer();
+    stopTicking();
     m_display.setSource (nullptr, {});
     m_param_manager = nullptr;
     setDisplayListening (false);
@@ -198,7 +195,7 @@ void KV_Lumbra_Main_Component::init()
     }
 
     registerKeys();
-    startTimerHz (TIMER_HZ);
+    startTicking();
 }
 
 void KV_Lumbra_Main_Component::registerKeys()

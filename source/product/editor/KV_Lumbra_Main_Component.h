@@ -53,9 +53,9 @@ public:
     /** Takes the editor's references: the panel listens to the watcher, the display bridge
         starts publishing. */
     void setEditorRefs (UberParamManager* paramManager, LumbraProcessor* processor, KV_UI_State* uiState);
-    /** Binds and adds every control, registers the keys, starts the 60 Hz timer. */
+    /** Binds and adds every control, registers the keys, starts the 60 Hz ticks. */
     void init();
-    /** Stops the timer, lets go of the parameter manager and the processor; the display bridge
+    /** Stops the ticks, lets go of the parameter manager and the processor; the display bridge
         stops publishing. */
     void cleanup();
 
