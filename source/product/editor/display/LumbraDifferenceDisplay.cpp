@@ -123,8 +123,14 @@ void LumbraDifferenceDisplay::updatePlotFromBridge()
         m_paths_dirty = true;
     }
 
-    if (hasCurves && m_plot_data.getMsSinceData() < PLOT_REPAINT_MS)
-        m_repainter (getPlotRepaintArea());
+    // Only a picture that changed is repainted, and only where the plot paints now or painted at
+    // its last repaint.
+    if (hasCurves && m_plot_data.getMsSinceData() < PLOT_REPAINT_MS && m_paths_dirty)
+    {
+        const auto ink = getPlotInk();
+        m_repainter (ink.getUnion (m_plot_painted));
+        m_plot_painted = ink;
+    }
 
     updateMeter();
 }
@@ -199,6 +205,33 @@ juce::Rectangle<int> LumbraDifferenceDisplay::toPixelsOutwards (juce::Rectangle<
 }
 
 juce::Rectangle<int> LumbraDifferenceDisplay::getPlotRepaintArea() const { return toPixelsOutwards (Bounds::fft); }
+
+juce::Rectangle<int> LumbraDifferenceDisplay::getPlotInk()
+{
+    buildRows();
+    if (m_rows.empty())
+        return {};
+    // The fills reach from the curves to the reference line; the lines, antialiased, a pixel
+    // beyond their half width on either side of their vertices.
+    auto x0 = getReferenceX(), x1 = x0;
+    for (const auto& row : m_rows)
+        for (const auto x : row.x)
+        {
+            x0 = juce::jmin (x0, x);
+            x1 = juce::jmax (x1, x);
+        }
+    for (const auto& path : m_stroke_paths)
+        if (!path.isEmpty())
+        {
+            const auto bounds = path.getBounds();
+            x0 = juce::jmin (x0, bounds.getX());
+            x1 = juce::jmax (x1, bounds.getRight());
+        }
+    const auto reach = 0.5f * STROKE_WIDTH * getDrawFactor() + 1.0f;
+    const auto plot = Bounds::fft * getDrawFactor();
+    return juce::Rectangle<float>::leftTopRightBottom (x0 - reach, plot.getY() - reach, x1 + reach, plot.getBottom() + reach)
+        .getSmallestIntegerContainer();
+}
 
 juce::Rectangle<int> LumbraDifferenceDisplay::getMeterInk() const
 {
@@ -328,6 +361,8 @@ void LumbraDifferenceDisplay::paintPlot (juce::Graphics& g)
     if (!canDraw())
         return;
     buildRows();
+    // What this paint leaves on the screen is erased by the next repaint of the plot.
+    m_plot_painted = m_plot_painted.getUnion (getPlotInk());
 
     // The fills: the white tint where exactly one of the two fills lies (between the curves),
     // then the corrected curve's fill up to the reference line in red.
