@@ -27,6 +27,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <linux/perf_event.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -286,15 +289,61 @@ int roundsFromEnvironment (const char* name, int fallback)
     return juce::jlimit (1, 50, text != nullptr ? std::atoi (text) : fallback);
 }
 
-// Runs the message loop for ms as a host's does and returns the message thread's share of one
-// core, in per cent.
-double messageThreadPercent (int ms)
+// The user-space instructions the calling thread retires, from the processor's own counter
+// (Linux perf events): unlike processor time, they do not grow when other processes load the
+// machine. Unavailable (the counter reads -1) where perf events are not allowed.
+class ThreadInstructions
 {
+public:
+    ThreadInstructions()
+    {
+        perf_event_attr attr{};
+        attr.type = PERF_TYPE_HARDWARE;
+        attr.size = sizeof (attr);
+        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attr.exclude_kernel = 1;
+        attr.exclude_hv = 1;
+        m_fd = (int)syscall (SYS_perf_event_open, &attr, 0, -1, -1, 0);
+    }
+    ~ThreadInstructions()
+    {
+        if (m_fd >= 0)
+            close (m_fd);
+    }
+    double read() const
+    {
+        long long count = 0;
+        if (m_fd < 0 || ::read (m_fd, &count, sizeof (count)) != (ssize_t)sizeof (count))
+            return -1.0;
+        return (double)count;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+struct MessageThreadCost
+{
+    double percent = 0.0;                 // processor time per wall time, per cent of one core
+    double instructionsPerSecond = -1.0; // user-space instructions per wall second
+};
+
+// Runs the message loop for ms as a host's does and returns what the message thread cost.
+MessageThreadCost messageThreadCost (int ms)
+{
+    static const ThreadInstructions counter;
     const auto wall0 = juce::Time::getMillisecondCounterHiRes();
     const auto cpu0 = threadCpuMs();
+    const auto instructions0 = counter.read();
     while (juce::Time::getMillisecondCounterHiRes() < wall0 + ms)
         juce::dispatchNextMessageOnSystemQueue (false);
-    return 100.0 * (threadCpuMs() - cpu0) / (juce::Time::getMillisecondCounterHiRes() - wall0);
+    const auto instructions1 = counter.read();
+    const auto wall = juce::Time::getMillisecondCounterHiRes() - wall0;
+    MessageThreadCost cost;
+    cost.percent = 100.0 * (threadCpuMs() - cpu0) / wall;
+    if (instructions0 >= 0.0 && instructions1 >= 0.0)
+        cost.instructionsPerSecond = (instructions1 - instructions0) * 1000.0 / wall;
+    return cost;
 }
 
 // The open editor's message-thread cost against its floor (LumbraDisplayRepaintFloor/1/60, a
@@ -302,7 +351,10 @@ double messageThreadPercent (int ms)
 // fill), in alternating rounds in the same process: each round measures the floor window, then
 // the editor while audio plays, then the editor once the data has stopped (5 s after the last
 // block, when the plot's repaints have ended). Counters: the medians over the rounds (5 by
-// default, LUMBRA_DISPLAY_ROUNDS) and their ratios to the floor's median.
+// default, LUMBRA_DISPLAY_ROUNDS) and their ratios to the floor's median, of the processor time
+// (floor_%, audio_%, idle_%; the goals' measure) and of the user-space instructions per second
+// (*_minstr_per_s, millions; steady on a loaded machine, but blind to the kernel's share of
+// the wake-ups).
 void LumbraDisplayVsFloor (benchmark::State& state)
 {
     if (!OnDisplay::available (state))
@@ -310,7 +362,7 @@ void LumbraDisplayVsFloor (benchmark::State& state)
     constexpr int MEASURED_MS = 4000;
     const int rounds = roundsFromEnvironment ("LUMBRA_DISPLAY_ROUNDS", 5);
     OnDisplay d;
-    std::vector<double> floor, withAudio, idle;
+    std::vector<MessageThreadCost> floor, withAudio, idle;
     for (auto _ : state)
     {
         for (int round = 0; round < rounds; ++round)
@@ -324,26 +376,43 @@ void LumbraDisplayVsFloor (benchmark::State& state)
                 w.setVisible (true);
                 w.startTimerHz (60);
                 OnDisplay::pump (1000);
-                floor.push_back (messageThreadPercent (MEASURED_MS));
+                floor.push_back (messageThreadCost (MEASURED_MS));
             }
             auto editor = d.open();
             {
                 AudioPlayer audio (d.rig);
                 OnDisplay::pump (1500); // curves arriving, window shown
-                withAudio.push_back (messageThreadPercent (MEASURED_MS));
+                withAudio.push_back (messageThreadCost (MEASURED_MS));
             }
             OnDisplay::pump (5000); // the plot's repaints stop 4.2 s after the last curves
-            idle.push_back (messageThreadPercent (MEASURED_MS));
+            idle.push_back (messageThreadCost (MEASURED_MS));
             editor.reset();
             OnDisplay::pump (200);
         }
         state.SetIterationTime (1.0);
     }
-    state.counters["floor_%"] = median (floor);
-    state.counters["audio_%"] = median (withAudio);
-    state.counters["idle_%"] = median (idle);
-    state.counters["audio_ratio"] = median (withAudio) / median (floor);
-    state.counters["idle_ratio"] = median (idle) / median (floor);
+    const auto medianOf = [] (const std::vector<MessageThreadCost>& costs, double MessageThreadCost::*field)
+    {
+        std::vector<double> values;
+        for (const auto& c : costs)
+            values.push_back (c.*field);
+        return median (values);
+    };
+    const auto percent = &MessageThreadCost::percent;
+    const auto instructions = &MessageThreadCost::instructionsPerSecond;
+    state.counters["floor_%"] = medianOf (floor, percent);
+    state.counters["audio_%"] = medianOf (withAudio, percent);
+    state.counters["idle_%"] = medianOf (idle, percent);
+    state.counters["audio_ratio"] = medianOf (withAudio, percent) / medianOf (floor, percent);
+    state.counters["idle_ratio"] = medianOf (idle, percent) / medianOf (floor, percent);
+    if (medianOf (floor, instructions) > 0.0)
+    {
+        state.counters["floor_minstr_per_s"] = medianOf (floor, instructions) * 1.0e-6;
+        state.counters["audio_minstr_per_s"] = medianOf (withAudio, instructions) * 1.0e-6;
+        state.counters["idle_minstr_per_s"] = medianOf (idle, instructions) * 1.0e-6;
+        state.counters["audio_instr_ratio"] = medianOf (withAudio, instructions) / medianOf (floor, instructions);
+        state.counters["idle_instr_ratio"] = medianOf (idle, instructions) / medianOf (floor, instructions);
+    }
 }
 
 // Opening the editor in this process against opening a bare window of its size (639 x 612,
