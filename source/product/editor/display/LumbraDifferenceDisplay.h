@@ -157,7 +157,12 @@ private:
     // The pixel rows of the last matrix, scale and mode.
     bool m_paths_dirty = true;
     std::vector<Row> m_rows;
+    std::array<std::vector<juce::Point<float>>, 2> m_line_points;
+    // The lines as paths, made on request (getStrokePath).
     std::array<juce::Path, 2> m_stroke_paths;
+    bool m_stroke_paths_made = false;
+    // What the plot of the last rows paints (getPlotInk).
+    juce::Rectangle<int> m_ink;
     std::array<std::vector<kv_raster::Span>, 2> m_fill_spans;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumbraDifferenceDisplay)
