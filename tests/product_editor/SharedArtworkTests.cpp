@@ -1,9 +1,13 @@
 // The editors of a process share their artwork: the parsed SVG documents, the renderings of
 // their layers and the panel's raster (KV_SvgDocuments, KV_RasterCache). Whatever another editor
 // made before, an editor must show what an editor alone in a process with nothing made shows:
-// with several editors open, after a theme change and back, and at another interface scale.
+// with several editors open, after a theme change and back, and at another interface scale,
+// also when the panel's raster was prepared in the background when the plug-in loaded
+// (EditorPreparation.h).
 
+#include "EditorPreparation.h"
 #include "KVP.h"
+#include "KV_Geometry.h"
 #include "LumbraEditor.h"
 #include "PanelBackground.h"
 #include "assets/KV_RasterCache.h"
@@ -11,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -98,14 +104,31 @@ struct SharedArtwork : ::testing::Test
 };
 } // namespace
 
-TEST_F (SharedArtwork, EditorsTogetherThroughThemeAndScaleChangesShowWhatAnEditorAloneShows)
+/** The panel's raster prepared at load for an editor at the stored scale text, made. */
+void prepareAndWait (const juce::String& storedScale)
+{
+    editor_preparation::prepareNow (storedScale);
+    ASSERT_TRUE (editor_preparation::waitUntilIdle (20000));
+}
+
+juce::Rectangle<int> panelAt (float scale)
+{
+    return kv::toPixelsHalfEven (KV_Lumbra_Assets::Bounds::main_frame, scale).withZeroOrigin();
+}
+
+/** Two editors through theme and scale changes, then a third after the first closed, each
+    compared with what an editor alone shows; `prepared`: the panel's raster at 100 % was
+    prepared as at load before the first opened. */
+void showTogetherWhatAnEditorAloneShows (bool prepared)
 {
     std::map<std::pair<int, float>, juce::Image> reference;
     for (const int theme : {CLASSIC, MIDNIGHT})
         for (const float scale : {1.0f, 2.0f})
-            reference[{theme, scale}] = alone (theme, scale);
+            reference[{theme, scale}] = SharedArtwork::alone (theme, scale);
     ASSERT_GT (differingPixels (reference[{CLASSIC, 1.0f}], reference[{MIDNIGHT, 1.0f}]), 1000);
 
+    if (prepared)
+        prepareAndWait ("1");
     Opened a;
     a.e().themeMenuFinished (CLASSIC);
     a.e().setScale (1.0f);
@@ -142,6 +165,89 @@ TEST_F (SharedArtwork, EditorsTogetherThroughThemeAndScaleChangesShowWhatAnEdito
     Opened c;
     settle ({&b, &c});
     EXPECT_EQ (differingPixels (picture (c), reference[{CLASSIC, 1.0f}]), 0);
+}
+
+TEST_F (SharedArtwork, EditorsTogetherThroughThemeAndScaleChangesShowWhatAnEditorAloneShows)
+{
+    showTogetherWhatAnEditorAloneShows (false);
+}
+
+TEST_F (SharedArtwork, AfterThePreparationAtLoadEditorsTogetherShowWhatAnEditorAloneShows)
+{
+    showTogetherWhatAnEditorAloneShows (true);
+}
+
+// The preparation at load makes the panel's raster for the size the next editor opens at: the
+// stored scale limited to 100 .. 150 %, read as the editor reads it. An editor that opens at
+// that size draws no panel raster of its own and shows what an editor alone shows.
+TEST_F (SharedArtwork, ThePreparationAtLoadMakesTheRasterTheNextEditorOpensWith)
+{
+    const struct
+    {
+        const char* stored;
+        float opensAt;
+    } cases[] = {{"", 1.0f}, {"1.25", 1.25f}, {"1,25", 1.25f}, {"2", 1.5f}, {"0.5", 1.0f}, {"none", 1.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        const auto reference = alone (MIDNIGHT, c.opensAt);
+        // The renderings an editor at the scale makes when nothing was prepared.
+        auto renders = KV_RasterCache::getRenderCount();
+        {
+            Opened o;
+            o.e().themeMenuFinished (MIDNIGHT);
+            o.e().setScale (c.opensAt);
+            settle ({&o});
+            picture (o);
+        }
+        const auto rendersAlone = KV_RasterCache::getRenderCount() - renders;
+        forget();
+        COLORS.copyColoursFrom (Themes::createClassic());
+
+        const auto made = editor_preparation::getRastersMade();
+        prepareAndWait (c.stored);
+        EXPECT_EQ (editor_preparation::getRastersMade(), made + 1);
+        auto document = panel_background::document();
+        EXPECT_TRUE (KV_RasterCache::isKept (panel_background::rasterKey (*document, panelAt (c.opensAt), 1.0f)));
+
+        renders = KV_RasterCache::getRenderCount();
+        Opened o;
+        o.e().themeMenuFinished (MIDNIGHT);
+        o.e().setScale (c.opensAt);
+        settle ({&o});
+        EXPECT_EQ (differingPixels (picture (o), reference), 0);
+        EXPECT_EQ (KV_RasterCache::getRenderCount() - renders, rendersAlone - 1) << "the panel's raster was made";
+        o.editor.reset();
+        forget();
+        COLORS.copyColoursFrom (Themes::createClassic());
+    }
+}
+
+// A panel that paints while its raster is being prepared waits for that raster instead of
+// drawing it again, and shows the artwork drawn for its size.
+TEST_F (SharedArtwork, APanelPaintingDuringThePreparationWaitsForItsRaster)
+{
+    auto document = panel_background::document();
+    const auto bounds = panelAt (1.0f);
+    const auto made = editor_preparation::getRastersMade();
+    editor_preparation::holdWorkForTesting (true);
+    editor_preparation::prepareNow ("");
+    std::thread release ([]
+                         {
+                             std::this_thread::sleep_for (std::chrono::milliseconds (200));
+                             editor_preparation::holdWorkForTesting (false);
+                         });
+    const auto renders = KV_RasterCache::getRenderCount();
+    juce::Image held, target (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
+    {
+        juce::Graphics g (target);
+        panel_background::paint (g, *document, held, bounds);
+    }
+    release.join();
+    EXPECT_TRUE (editor_preparation::waitUntilIdle (20000));
+    EXPECT_EQ (editor_preparation::getRastersMade(), made + 1);
+    EXPECT_EQ (KV_RasterCache::getRenderCount(), renders + 1) << "only the prepared raster was drawn";
+    EXPECT_EQ (differingPixels (target, panel_background::rasterise (*panel_background::createDrawable(), bounds, 1.0f)), 0);
 }
 
 TEST_F (SharedArtwork, PanelsShareTheRasterOfTheirPixelSizeOnly)

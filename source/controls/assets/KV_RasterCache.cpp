@@ -30,17 +30,38 @@ KV_RasterCache::~KV_RasterCache()
         current = nullptr;
 }
 
+KV_RasterCache::Entry* KV_RasterCache::find (const Key& key)
+{
+    for (auto& entry : m_entries)
+        if (entry.key == key)
+        {
+            entry.lastUse = ++m_uses;
+            return &entry;
+        }
+    return nullptr;
+}
+
+bool KV_RasterCache::isReserved (const Key& key) const
+{
+    return std::find (m_reserved.begin(), m_reserved.end(), key) != m_reserved.end();
+}
+
+void KV_RasterCache::keep (const Key& key, const juce::Image& image)
+{
+    if (find (key) != nullptr)
+        return;
+    m_entries.push_back ({key, image, ++m_uses});
+    trim();
+}
+
 juce::Image KV_RasterCache::findOrRender (const Key& key, const std::function<juce::Image()>& render)
 {
     auto& self = instance();
     {
-        const std::lock_guard<std::mutex> guard (self.m_lock);
-        for (auto& entry : self.m_entries)
-            if (entry.key == key)
-            {
-                entry.lastUse = ++self.m_uses;
-                return entry.image;
-            }
+        std::unique_lock<std::mutex> guard (self.m_lock);
+        self.m_settled.wait (guard, [&] { return !self.isReserved (key); });
+        if (auto* entry = self.find (key))
+            return entry->image;
     }
 
     auto image = render();
@@ -49,15 +70,50 @@ juce::Image KV_RasterCache::findOrRender (const Key& key, const std::function<ju
         return image;
 
     const std::lock_guard<std::mutex> guard (self.m_lock);
-    for (auto& entry : self.m_entries)
-        if (entry.key == key)
-        {
-            entry.lastUse = ++self.m_uses;
-            return entry.image;
-        }
-    self.m_entries.push_back ({key, image, ++self.m_uses});
-    self.trim();
+    if (auto* entry = self.find (key))
+        return entry->image;
+    self.keep (key, image);
     return image;
+}
+
+bool KV_RasterCache::reserve (const Key& key)
+{
+    auto& self = instance();
+    const std::lock_guard<std::mutex> guard (self.m_lock);
+    if (self.isReserved (key))
+        return false;
+    for (const auto& entry : self.m_entries)
+        if (entry.key == key)
+            return false;
+    self.m_reserved.push_back (key);
+    return true;
+}
+
+void KV_RasterCache::publish (const Key& key, const juce::Image& image)
+{
+    auto& self = instance();
+    {
+        const std::lock_guard<std::mutex> guard (self.m_lock);
+        self.m_reserved.erase (std::remove (self.m_reserved.begin(), self.m_reserved.end(), key), self.m_reserved.end());
+        if (image.isValid())
+        {
+            ++renders;
+            self.keep (key, image);
+        }
+    }
+    self.m_settled.notify_all();
+}
+
+void KV_RasterCache::abandon (const Key& key) { publish (key, {}); }
+
+bool KV_RasterCache::isKept (const Key& key)
+{
+    auto& self = instance();
+    const std::lock_guard<std::mutex> guard (self.m_lock);
+    for (const auto& entry : self.m_entries)
+        if (entry.key == key)
+            return true;
+    return false;
 }
 
 void KV_RasterCache::trim()

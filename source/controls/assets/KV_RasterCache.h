@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -20,7 +21,8 @@
 
     Lifetime: a process-wide instance, made on first use and deleted with JUCE's other
     DeletedAtShutdown objects. Thread-safe: rendering happens outside the lock, so two threads
-    asking for the same missing key may both render it (the first to finish is kept). */
+    asking for the same missing key may both render it (the first to finish is kept), unless one
+    reserved it first. */
 class KV_RasterCache : private juce::DeletedAtShutdown
 {
 public:
@@ -43,8 +45,21 @@ public:
     };
 
     /** The rendering of `key`; made by `render` when the process has none. `render` must return
-        the same picture for the same key whatever the thread; an invalid image is not kept. */
+        the same picture for the same key whatever the thread; an invalid image is not kept.
+        While the key is reserved (another thread renders it), waits for that rendering. */
     static juce::Image findOrRender (const Key& key, const std::function<juce::Image()>& render);
+
+    /** Reserves `key` for a rendering the caller makes elsewhere (a background thread): until
+        `publish` or `abandon`, findOrRender of the key waits for it instead of rendering the same
+        picture again. False (nothing reserved) when the key is kept or reserved already. */
+    static bool reserve (const Key& key);
+    /** Keeps the rendering of a reserved key (an invalid image counts as `abandon`) and wakes
+        those who wait for it. */
+    static void publish (const Key& key, const juce::Image& image);
+    /** Gives up a reserved key: those who wait for it render it themselves. */
+    static void abandon (const Key& key);
+    /** Whether a rendering of the key is kept now (tests). */
+    static bool isKept (const Key& key);
 
     /** Renderings made since the process started (diagnostics and tests). */
     static int getRenderCount();
@@ -61,16 +76,21 @@ public:
 private:
     KV_RasterCache() = default;
     static KV_RasterCache& instance();
-    void trim();
-
     struct Entry
     {
         Key key;
         juce::Image image;
         juce::uint64 lastUse = 0;
     };
+
+    void trim();
+    Entry* find (const Key& key);
+    bool isReserved (const Key& key) const;
+    void keep (const Key& key, const juce::Image& image);
     std::mutex m_lock;
+    std::condition_variable m_settled; // a reserved key was published or abandoned
     std::vector<Entry> m_entries;
+    std::vector<Key> m_reserved;
     juce::uint64 m_uses = 0;
 
     JUCE_DECLARE_NON_COPYABLE (KV_RasterCache)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "assets/KV_RasterCache.h"
 #include "assets/KV_SvgDocuments.h"
+#include "painters/KV_RecordedDrawing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,6 +40,14 @@ void paint (juce::Graphics& g, KV_SvgDocument& document, juce::Image& image, juc
 /** The raster of the drawable for `bounds` at pixel scale `f`, as `paint` blits it: an opaque ARGB
     image of rasterSize (bounds, f). */
 juce::Image rasterise (const juce::Drawable& drawable, juce::Rectangle<int> bounds, float f);
+
+/** The drawing of `rasterise`, recorded to be rasterised later on any thread (KV_RecordedDrawing
+    gives the same pixels). Message thread. */
+KV_RecordedDrawing recordRaster (KV_SvgDocument& document, juce::Rectangle<int> bounds, float f);
+
+/** The key of the process's raster of the document for `bounds` at pixel scale `f`, as `paint`
+    looks it up. */
+KV_RasterCache::Key rasterKey (const KV_SvgDocument& document, juce::Rectangle<int> bounds, float f);
 
 /** The physical pixel size of the raster for `bounds` at pixel scale `f`: each side rounded up. */
 juce::Rectangle<int> rasterSize (juce::Rectangle<int> bounds, float f);
