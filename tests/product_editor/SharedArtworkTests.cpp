@@ -54,7 +54,8 @@ juce::Image picture (Opened& o)
 {
     auto image = o.e().createComponentSnapshot (o.e().getLocalBounds(), true);
     auto& panel = o.e().getMainComponent();
-    const auto meter = panel.m_display.toPixelsOutwards (KV_Lumbra_Assets::Bounds::correlation_meter) + panel.getPosition();
+    const auto meter =
+        panel.m_display.toPixelsOutwards (KV_Lumbra_Assets::Bounds::correlation_meter) + panel.getPosition();
     image.clear ({0, meter.getY() - 2, image.getWidth(), meter.getHeight() + 4}, juce::Colours::black);
     return image;
 }
@@ -147,7 +148,7 @@ void showTogetherWhatAnEditorAloneShows (bool prepared)
         float scale;
     };
     const Step steps[] = {
-        {"two editors", CLASSIC, 1.0f},        {"Midnight chosen", MIDNIGHT, 1.0f}, {"both at 200 %", MIDNIGHT, 2.0f},
+        {"two editors", CLASSIC, 1.0f},          {"Midnight chosen", MIDNIGHT, 1.0f}, {"both at 200 %", MIDNIGHT, 2.0f},
         {"Classic chosen again", CLASSIC, 2.0f}, {"back at 100 %", CLASSIC, 1.0f},
     };
     for (const auto& step : steps)
@@ -232,11 +233,12 @@ TEST_F (SharedArtwork, APanelPaintingDuringThePreparationWaitsForItsRaster)
     const auto made = editor_preparation::getRastersMade();
     editor_preparation::holdWorkForTesting (true);
     editor_preparation::prepareNow ("");
-    std::thread release ([]
-                         {
-                             std::this_thread::sleep_for (std::chrono::milliseconds (200));
-                             editor_preparation::holdWorkForTesting (false);
-                         });
+    std::thread release (
+        []
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (200));
+            editor_preparation::holdWorkForTesting (false);
+        });
     const auto renders = KV_RasterCache::getRenderCount();
     juce::Image held, target (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
     {
@@ -247,7 +249,8 @@ TEST_F (SharedArtwork, APanelPaintingDuringThePreparationWaitsForItsRaster)
     EXPECT_TRUE (editor_preparation::waitUntilIdle (20000));
     EXPECT_EQ (editor_preparation::getRastersMade(), made + 1);
     EXPECT_EQ (KV_RasterCache::getRenderCount(), renders + 1) << "only the prepared raster was drawn";
-    EXPECT_EQ (differingPixels (target, panel_background::rasterise (*panel_background::createDrawable(), bounds, 1.0f)), 0);
+    EXPECT_EQ (
+        differingPixels (target, panel_background::rasterise (*panel_background::createDrawable(), bounds, 1.0f)), 0);
 }
 
 TEST_F (SharedArtwork, PanelsShareTheRasterOfTheirPixelSizeOnly)
@@ -274,18 +277,20 @@ TEST_F (SharedArtwork, PanelsShareTheRasterOfTheirPixelSizeOnly)
     paintAt (second, panel, 1.0f);
     EXPECT_EQ (KV_RasterCache::getRenderCount(), renders + 1);
     EXPECT_EQ (first.getPixelData(), second.getPixelData());
-    EXPECT_EQ (differingPixels (shown, panel_background::rasterise (*panel_background::createDrawable(), panel, 1.0f)), 0);
+    EXPECT_EQ (differingPixels (shown, panel_background::rasterise (*panel_background::createDrawable(), panel, 1.0f)),
+               0);
 
     // Another size, or the same size on a display of another pixel density: a raster of its own,
     // each the artwork drawn for that size.
-    for (const auto& [bounds, f] : {std::pair (juce::Rectangle<int> (0, 0, 1278, 1167), 1.0f),
-                                    std::pair (panel, 2.0f), std::pair (panel, 1.5f)})
+    for (const auto& [bounds, f] :
+         {std::pair (juce::Rectangle<int> (0, 0, 1278, 1167), 1.0f), std::pair (panel, 2.0f), std::pair (panel, 1.5f)})
     {
         juce::Image held;
         const auto before = KV_RasterCache::getRenderCount();
         paintAt (held, bounds, f);
         EXPECT_EQ (KV_RasterCache::getRenderCount(), before + 1);
         EXPECT_NE (held.getPixelData(), first.getPixelData());
-        EXPECT_EQ (differingPixels (held, panel_background::rasterise (*panel_background::createDrawable(), bounds, f)), 0);
+        EXPECT_EQ (differingPixels (held, panel_background::rasterise (*panel_background::createDrawable(), bounds, f)),
+                   0);
     }
 }

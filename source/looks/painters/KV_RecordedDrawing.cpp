@@ -173,31 +173,75 @@ juce::Image KV_RecordedDrawing::render (const std::function<bool()>& stop) const
         const auto& c = m_calls[i];
         switch (c.kind)
         {
-            case Call::setOrigin: context.setOrigin (c.point); break;
-            case Call::addTransform: context.addTransform (c.transform); break;
-            case Call::clipToRectangle: context.clipToRectangle (c.rectangle); break;
-            case Call::clipToRectangleList: context.clipToRectangleList (c.rectangles); break;
-            case Call::excludeClipRectangle: context.excludeClipRectangle (c.rectangle); break;
-            case Call::clipToPath: context.clipToPath (c.path, c.transform); break;
-            case Call::clipToImageAlpha: context.clipToImageAlpha (c.image, c.transform); break;
-            case Call::saveState: context.saveState(); break;
-            case Call::restoreState: context.restoreState(); break;
-            case Call::beginTransparencyLayer: context.beginTransparencyLayer (c.value); break;
-            case Call::endTransparencyLayer: context.endTransparencyLayer(); break;
-            case Call::setFill: context.setFill (c.fill); break;
-            case Call::setOpacity: context.setOpacity (c.value); break;
+            case Call::setOrigin:
+                context.setOrigin (c.point);
+                break;
+            case Call::addTransform:
+                context.addTransform (c.transform);
+                break;
+            case Call::clipToRectangle:
+                context.clipToRectangle (c.rectangle);
+                break;
+            case Call::clipToRectangleList:
+                context.clipToRectangleList (c.rectangles);
+                break;
+            case Call::excludeClipRectangle:
+                context.excludeClipRectangle (c.rectangle);
+                break;
+            case Call::clipToPath:
+                context.clipToPath (c.path, c.transform);
+                break;
+            case Call::clipToImageAlpha:
+                context.clipToImageAlpha (c.image, c.transform);
+                break;
+            case Call::saveState:
+                context.saveState();
+                break;
+            case Call::restoreState:
+                context.restoreState();
+                break;
+            case Call::beginTransparencyLayer:
+                context.beginTransparencyLayer (c.value);
+                break;
+            case Call::endTransparencyLayer:
+                context.endTransparencyLayer();
+                break;
+            case Call::setFill:
+                context.setFill (c.fill);
+                break;
+            case Call::setOpacity:
+                context.setOpacity (c.value);
+                break;
             case Call::setInterpolationQuality:
                 context.setInterpolationQuality ((juce::Graphics::ResamplingQuality)c.number);
                 break;
-            case Call::fillAll: context.fillAll(); break;
-            case Call::fillRectInt: context.fillRect (c.rectangle, c.flag); break;
-            case Call::fillRectFloat: context.fillRect (c.rectangleFloat); break;
-            case Call::fillRectList: context.fillRectList (c.rectanglesFloat); break;
-            case Call::fillPath: context.fillPath (c.path, c.transform); break;
-            case Call::drawImage: context.drawImage (c.image, c.transform); break;
-            case Call::drawLine: context.drawLine (c.line); break;
-            case Call::setFont: context.setFont (*c.font); break;
-            case Call::drawGlyph: context.drawGlyph (c.number, c.transform); break;
+            case Call::fillAll:
+                context.fillAll();
+                break;
+            case Call::fillRectInt:
+                context.fillRect (c.rectangle, c.flag);
+                break;
+            case Call::fillRectFloat:
+                context.fillRect (c.rectangleFloat);
+                break;
+            case Call::fillRectList:
+                context.fillRectList (c.rectanglesFloat);
+                break;
+            case Call::fillPath:
+                context.fillPath (c.path, c.transform);
+                break;
+            case Call::drawImage:
+                context.drawImage (c.image, c.transform);
+                break;
+            case Call::drawLine:
+                context.drawLine (c.line);
+                break;
+            case Call::setFont:
+                context.setFont (*c.font);
+                break;
+            case Call::drawGlyph:
+                context.drawGlyph (c.number, c.transform);
+                break;
         }
     }
     return image;

@@ -7,8 +7,8 @@
 #include "toolbar/QuorvaneLabsEditor.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 
@@ -23,6 +23,13 @@ std::atomic<bool> held{false};
 
 // Short enough for the system's thread names (15 characters), which profilers and tests read.
 constexpr const char* THREAD_NAME = "lumbra prepare";
+
+/** Lives from the first start to JUCE's shutdown, when the module is unloaded: a module loaded
+    again (a host that scanned it first, then loads it) prepares again. */
+struct Session : private juce::DeletedAtShutdown
+{
+    ~Session() override { started = false; }
+};
 
 struct Job
 {
@@ -128,6 +135,7 @@ void start (const juce::String& storedScaleText)
         return;
     if (started.exchange (true))
         return;
+    new Session();
     juce::MessageManager::callAsync ([storedScaleText] { prepareNow (storedScaleText); });
 }
 
@@ -138,7 +146,8 @@ void prepareNow (const juce::String& storedScaleText)
     // opens at; the design rectangle at half size times the scale, halves to even.
     // (A decimal comma reads as a point, no number as 0, as the editor reads it.)
     const auto stored = storedScaleText.replaceCharacter (',', '.').getFloatValue();
-    const auto scale = storedScaleText.isEmpty() ? 1.0f : juce::jlimit (1.0f, 1.5f, std::isfinite (stored) ? stored : 0.0f);
+    const auto scale =
+        storedScaleText.isEmpty() ? 1.0f : juce::jlimit (1.0f, 1.5f, std::isfinite (stored) ? stored : 0.0f);
     const auto bounds = kv::toPixelsHalfEven (KV_Lumbra_Assets::Bounds::main_frame, scale).withZeroOrigin();
     auto document = panel_background::document();
     if (document == nullptr || bounds.isEmpty())

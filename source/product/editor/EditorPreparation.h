@@ -8,8 +8,8 @@
     pixel scale of 1).
 
     `start` (the processor calls it when it is built, on any thread) posts one message to the
-    message thread, for the first processor of the process only; that message takes the
-    artwork's document (parsing it, a few milliseconds) and records its drawing
+    message thread, for the first processor since the module was loaded only; that message
+    takes the artwork's document (parsing it, a few milliseconds) and records its drawing
     (KV_RecordedDrawing: no pixels), and a background thread of normal priority rasterises the
     recording into the process's renderings (KV_RasterCache), under the key the panel's paint
     looks up. Until then the key is reserved: an editor that paints meanwhile waits for that
@@ -27,9 +27,9 @@
     holdWorkForTesting (true) does. */
 namespace editor_preparation
 {
-/** The first call of the process posts the preparation for an editor at the stored scale text
-    (the "ui_scale" "scale" of the configuration, "" when there is none); later calls do
-    nothing. Any thread. */
+/** The first call since the module was loaded (since JUCE last shut down) posts the
+    preparation for an editor at the stored scale text (the "ui_scale" "scale" of the
+    configuration, "" when there is none); later calls do nothing. Any thread. */
 void start (const juce::String& storedScaleText);
 
 /** The preparation of the scale text, now, whatever was prepared before (message thread; for

@@ -48,7 +48,8 @@ struct ScopedVariable
 TEST (Preparation, UnloadingTheModuleWhileItPreparesTheEditorIsPromptAndEndsTheThread)
 {
     // The test launcher switches the preparation off; here it runs, held before it rasterises,
-    // so the unload surely comes while it works.
+    // so the unload surely comes while it works. (Loading scans the module first: that
+    // instance's unload already stops a preparation; the loaded module prepares again.)
     const ScopedVariable on ("LUMBRA_NO_EDITOR_PREPARATION", nullptr);
     const ScopedVariable hold ("LUMBRA_HOLD_EDITOR_PREPARATION", "1");
     ASSERT_EQ (threadsNamed (THREAD_NAME), 0);
