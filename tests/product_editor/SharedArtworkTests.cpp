@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <thread>
@@ -73,7 +74,16 @@ int differingPixels (const juce::Image& a, const juce::Image& b)
 
 struct SharedArtwork : ::testing::Test
 {
-    void SetUp() override { forget(); }
+    void SetUp() override
+    {
+        forget();
+        // A curve shows its handles while the pointer rests over the panel: on a display, the
+        // real pointer rests at the screen's bottom right corner, beyond every editor here
+        // (the largest, at 200 %, is 1278 pixels wide, at the top left corner).
+        if (std::getenv ("DISPLAY") != nullptr)
+            juce::Desktop::setMousePosition (
+                juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getBottomRight() - juce::Point<int> (1, 1));
+    }
     void TearDown() override
     {
         forget();
