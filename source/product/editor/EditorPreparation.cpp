@@ -69,12 +69,20 @@ public:
 
     void add (Job job)
     {
+        bool start = false;
         {
             const std::lock_guard<std::mutex> guard (m_lock);
             m_jobs.push_back (std::move (job));
+            start = !m_running;
+            m_running = true;
         }
-        if (!isThreadRunning())
+        if (start)
+        {
+            // A run that found no job left may still be returning: a job added meanwhile would
+            // wait for no thread, and its key would stay reserved.
+            waitForThreadToExit (-1);
             startThread();
+        }
     }
 
     bool isIdle()
@@ -99,7 +107,10 @@ private:
             {
                 const std::lock_guard<std::mutex> guard (m_lock);
                 if (m_jobs.empty())
+                {
+                    m_running = false;
                     return;
+                }
                 job = std::move (m_jobs.front());
                 m_jobs.pop_front();
                 m_working = true;
@@ -126,6 +137,7 @@ private:
     std::mutex m_lock;
     std::deque<Job> m_jobs;
     bool m_working = false;
+    bool m_running = false; // a run takes the jobs; the next add starts one when false
 };
 } // namespace
 
