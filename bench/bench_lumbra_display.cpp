@@ -25,10 +25,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <linux/perf_event.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 // JUCE's own message dispatch on Linux: with false it sleeps in poll() until the next event, as
 // a host's event loop does (runDispatchLoopUntil instead polls every millisecond, which costs
@@ -265,3 +271,205 @@ void LumbraDisplayRepaintFloor (benchmark::State& state)
 } // namespace
 
 BENCHMARK (LumbraDisplayRepaintFloor)->Args ({0, 60})->Args ({1, 60})->Args ({1, 0})->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+namespace
+{
+double median (std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort (values.begin(), values.end());
+    const auto n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+int roundsFromEnvironment (const char* name, int fallback)
+{
+    const char* text = std::getenv (name);
+    return juce::jlimit (1, 50, text != nullptr ? std::atoi (text) : fallback);
+}
+
+// The user-space instructions the calling thread retires, from the processor's own counter
+// (Linux perf events): unlike processor time, they do not grow when other processes load the
+// machine. Unavailable (the counter reads -1) where perf events are not allowed.
+class ThreadInstructions
+{
+public:
+    ThreadInstructions()
+    {
+        perf_event_attr attr{};
+        attr.type = PERF_TYPE_HARDWARE;
+        attr.size = sizeof (attr);
+        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attr.exclude_kernel = 1;
+        attr.exclude_hv = 1;
+        m_fd = (int)syscall (SYS_perf_event_open, &attr, 0, -1, -1, 0);
+    }
+    ~ThreadInstructions()
+    {
+        if (m_fd >= 0)
+            close (m_fd);
+    }
+    double read() const
+    {
+        long long count = 0;
+        if (m_fd < 0 || ::read (m_fd, &count, sizeof (count)) != (ssize_t)sizeof (count))
+            return -1.0;
+        return (double)count;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+struct MessageThreadCost
+{
+    double percent = 0.0;                 // processor time per wall time, per cent of one core
+    double instructionsPerSecond = -1.0; // user-space instructions per wall second
+};
+
+// Runs the message loop for ms as a host's does and returns what the message thread cost.
+MessageThreadCost messageThreadCost (int ms)
+{
+    static const ThreadInstructions counter;
+    const auto wall0 = juce::Time::getMillisecondCounterHiRes();
+    const auto cpu0 = threadCpuMs();
+    const auto instructions0 = counter.read();
+    while (juce::Time::getMillisecondCounterHiRes() < wall0 + ms)
+        juce::dispatchNextMessageOnSystemQueue (false);
+    const auto instructions1 = counter.read();
+    const auto wall = juce::Time::getMillisecondCounterHiRes() - wall0;
+    MessageThreadCost cost;
+    cost.percent = 100.0 * (threadCpuMs() - cpu0) / wall;
+    if (instructions0 >= 0.0 && instructions1 >= 0.0)
+        cost.instructionsPerSecond = (instructions1 - instructions0) * 1000.0 / wall;
+    return cost;
+}
+
+// The open editor's message-thread cost against its floor (LumbraDisplayRepaintFloor/1/60, a
+// bare window of the panel's size repainting the plot's rectangle 60 times a second with one
+// fill), in alternating rounds in the same process: each round measures the floor window, then
+// the editor while audio plays, then the editor once the data has stopped (5 s after the last
+// block, when the plot's repaints have ended). Counters: the medians over the rounds (5 by
+// default, LUMBRA_DISPLAY_ROUNDS) and their ratios to the floor's median, of the processor time
+// (floor_%, audio_%, idle_%; the goals' measure) and of the user-space instructions per second
+// (*_minstr_per_s, millions; steady on a loaded machine, but blind to the kernel's share of
+// the wake-ups).
+void LumbraDisplayVsFloor (benchmark::State& state)
+{
+    if (!OnDisplay::available (state))
+        return;
+    constexpr int MEASURED_MS = 4000;
+    const int rounds = roundsFromEnvironment ("LUMBRA_DISPLAY_ROUNDS", 5);
+    OnDisplay d;
+    std::vector<MessageThreadCost> floor, withAudio, idle;
+    for (auto _ : state)
+    {
+        for (int round = 0; round < rounds; ++round)
+        {
+            {
+                FloorWindow w;
+                w.mode = 1;
+                w.setOpaque (true);
+                w.setBounds (20, 20, 639, 584);
+                w.addToDesktop (0);
+                w.setVisible (true);
+                w.startTimerHz (60);
+                OnDisplay::pump (1000);
+                floor.push_back (messageThreadCost (MEASURED_MS));
+            }
+            auto editor = d.open();
+            {
+                AudioPlayer audio (d.rig);
+                OnDisplay::pump (1500); // curves arriving, window shown
+                withAudio.push_back (messageThreadCost (MEASURED_MS));
+            }
+            OnDisplay::pump (5000); // the plot's repaints stop 4.2 s after the last curves
+            idle.push_back (messageThreadCost (MEASURED_MS));
+            editor.reset();
+            OnDisplay::pump (200);
+        }
+        state.SetIterationTime (1.0);
+    }
+    const auto medianOf = [] (const std::vector<MessageThreadCost>& costs, double MessageThreadCost::*field)
+    {
+        std::vector<double> values;
+        for (const auto& c : costs)
+            values.push_back (c.*field);
+        return median (values);
+    };
+    const auto percent = &MessageThreadCost::percent;
+    const auto instructions = &MessageThreadCost::instructionsPerSecond;
+    state.counters["floor_%"] = medianOf (floor, percent);
+    state.counters["audio_%"] = medianOf (withAudio, percent);
+    state.counters["idle_%"] = medianOf (idle, percent);
+    state.counters["audio_ratio"] = medianOf (withAudio, percent) / medianOf (floor, percent);
+    state.counters["idle_ratio"] = medianOf (idle, percent) / medianOf (floor, percent);
+    if (medianOf (floor, instructions) > 0.0)
+    {
+        state.counters["floor_minstr_per_s"] = medianOf (floor, instructions) * 1.0e-6;
+        state.counters["audio_minstr_per_s"] = medianOf (withAudio, instructions) * 1.0e-6;
+        state.counters["idle_minstr_per_s"] = medianOf (idle, instructions) * 1.0e-6;
+        state.counters["audio_instr_ratio"] = medianOf (withAudio, instructions) / medianOf (floor, instructions);
+        state.counters["idle_instr_ratio"] = medianOf (idle, instructions) / medianOf (floor, instructions);
+    }
+}
+
+// Opening the editor in this process against opening a bare window of its size (639 x 612,
+// one opaque fill), each to the end of its first paint (the whole window painted, as its first
+// expose would), in alternating rounds; the process's first editor is timed apart
+// (first_open_ms: its asset and font caches start empty). Counters: medians over the rounds
+// (9 by default, LUMBRA_OPEN_ROUNDS) and the ratio of the editor's later opens to the floor's.
+void LumbraEditorOpenVsFloor (benchmark::State& state)
+{
+    if (!OnDisplay::available (state))
+        return;
+    const int rounds = roundsFromEnvironment ("LUMBRA_OPEN_ROUNDS", 9);
+    OnDisplay d;
+    const auto timeOpen = [&d] (bool editor)
+    {
+        const auto t0 = juce::Time::getMillisecondCounterHiRes();
+        std::unique_ptr<juce::Component> window;
+        if (editor)
+        {
+            window = d.open();
+        }
+        else
+        {
+            auto bare = std::make_unique<FloorWindow>();
+            bare->setOpaque (true);
+            bare->setBounds (20, 20, 639, 612);
+            bare->addToDesktop (0);
+            bare->setVisible (true);
+            window = std::move (bare);
+        }
+        if (auto* peer = window->getPeer())
+            peer->performAnyPendingRepaintsNow();
+        const auto ms = juce::Time::getMillisecondCounterHiRes() - t0;
+        window.reset();
+        OnDisplay::pump (100);
+        return ms;
+    };
+    double first = 0.0;
+    std::vector<double> later, floor;
+    for (auto _ : state)
+    {
+        timeOpen (false); // JUCE's own first window
+        first = timeOpen (true);
+        for (int round = 0; round < rounds; ++round)
+        {
+            floor.push_back (timeOpen (false));
+            later.push_back (timeOpen (true));
+        }
+        state.SetIterationTime (1.0);
+    }
+    state.counters["first_open_ms"] = first;
+    state.counters["later_open_ms"] = median (later);
+    state.counters["floor_ms"] = median (floor);
+    state.counters["first_ratio"] = first / median (floor);
+    state.counters["later_ratio"] = median (later) / median (floor);
+}
+} // namespace
+
+BENCHMARK (LumbraDisplayVsFloor)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (LumbraEditorOpenVsFloor)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);

@@ -1,6 +1,6 @@
-// The panel artwork: parsing the embedded SVG (once per panel) and rasterising it at the
-// panel's size at 100 % and 200 % (once per size and pixel density), against blitting the
-// cached raster (every paint).
+// The panel artwork: parsing the embedded SVG (once per process) and rasterising it at the
+// panel's size at 100 % and 200 % (once per process, size and pixel density), against blitting
+// the raster (every paint).
 
 #include "PanelBackground.h"
 
@@ -23,30 +23,24 @@ void PanelBackgroundRaster (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     const float scale = (float)state.range (0);
     const auto drawable = panel_background::createDrawable();
-    const auto bounds = PANEL * scale;
-    juce::Image target (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
     for (auto _ : state)
-    {
-        juce::Image cache;
-        juce::Graphics g (target);
-        panel_background::paint (g, *drawable, cache, bounds);
-    }
+        benchmark::DoNotOptimize (panel_background::rasterise (*drawable, PANEL, scale));
 }
 
 void PanelBackgroundCachedPaint (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto drawable = panel_background::createDrawable();
+    const auto document = panel_background::document();
     juce::Image target (juce::Image::ARGB, PANEL.getWidth(), PANEL.getHeight(), true);
     juce::Image cache;
     {
         juce::Graphics g (target);
-        panel_background::paint (g, *drawable, cache, PANEL);
+        panel_background::paint (g, *document, cache, PANEL);
     }
     for (auto _ : state)
     {
         juce::Graphics g (target);
-        panel_background::paint (g, *drawable, cache, PANEL);
+        panel_background::paint (g, *document, cache, PANEL);
     }
 }
 } // namespace

@@ -89,10 +89,15 @@ std::size_t KV_InterpolationMap::findIntervalBinary (double value) const
 double KV_InterpolationMap::process (double value, bool extrapolate) const
 {
     const std::size_t i = findInterval (value);
-    const double x0 = x (i);
-    const double x1 = x (i + 1);
-    const double y0 = y (i);
-    const double y1 = y (i + 1);
+    // findInterval keeps i + 1 below x's length; y is checked here.
+    if (i + 1 >= y.n_elem)
+        throw_out_of_bounds();
+    const double* xs = x.memptr();
+    const double* ys = y.memptr();
+    const double x0 = xs[i];
+    const double x1 = xs[i + 1];
+    const double y0 = ys[i];
+    const double y1 = ys[i + 1];
 
     if (! extrapolate)
     {

@@ -1,10 +1,12 @@
 #include "FontAwesomeIcons.h"
 
+#include "EmbeddedTypeface.h"
+
 namespace FontAwesomeIcons
 {
 juce::ReferenceCountedObjectPtr<juce::Typeface> getTypeface()
 {
-    static const juce::ReferenceCountedObjectPtr<juce::Typeface> typeface = juce::Typeface::createSystemTypefaceFor (
+    static const juce::ReferenceCountedObjectPtr<juce::Typeface> typeface = EmbeddedTypeface::create (
         FontAwesomeData::FontAwesome_otf, (size_t)FontAwesomeData::FontAwesome_otfSize);
     return typeface;
 }

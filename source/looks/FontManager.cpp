@@ -1,5 +1,6 @@
 #include "FontManager.h"
 
+#include "EmbeddedTypeface.h"
 #include "FontAwesomeIcons.h"
 
 #include <BinaryData.h>
@@ -10,7 +11,7 @@ namespace
 {
 FontManager::TypefacePtr makeTypeface (const char* data, int size)
 {
-    return juce::Typeface::createSystemTypefaceFor (data, (size_t)size);
+    return EmbeddedTypeface::create (data, (size_t)size);
 }
 
 juce::Font makeFont (const FontManager::TypefacePtr& typeface, float height)

@@ -194,23 +194,24 @@ TEST (KitAsset, ThemeAndScaleChangesShowOnTheNextPaintOnly)
     EXPECT_EQ (kit_test::workOf (*knob).parses, afterFirst.parses);
     EXPECT_EQ (kit_test::workOf (*knob).renders, afterFirst.renders);
 
-    // A theme change: every layer is rebuilt once, the listeners hear once.
+    // A theme change: every layer takes its text again, the listeners hear once; only the
+    // ring, whose colour changed, needs a new picture (the others show the same documents).
     theme.ring = KV::CO::COPPER;
     knob->updateTheme();
     EXPECT_EQ (listener.calls, 1);
     EXPECT_EQ (kit_test::workOf (*knob).parses, 12);
     const auto top = ringTop (1.0f);
     EXPECT_TRUE (kit_test::near (paintAsset (*knob).getPixelAt (top.x, top.y), KV::CO::COPPER));
-    EXPECT_EQ (kit_test::workOf (*knob).renders, 6);
+    EXPECT_EQ (kit_test::workOf (*knob).renders, 4);
 
-    // A scale change.
+    // A scale change: every shown layer needs a picture of the new size.
     knob->setScale (2.0f);
     const auto big = paintAsset (*knob);
     EXPECT_EQ (big.getWidth(), 200);
     const auto bigTop = ringTop (2.0f);
     EXPECT_TRUE (kit_test::near (big.getPixelAt (bigTop.x, bigTop.y), KV::CO::COPPER));
-    EXPECT_EQ (kit_test::workOf (*knob).renders, 9);
+    EXPECT_EQ (kit_test::workOf (*knob).renders, 7);
     paintAsset (*knob);
-    EXPECT_EQ (kit_test::workOf (*knob).renders, 9);
+    EXPECT_EQ (kit_test::workOf (*knob).renders, 7);
     knob->removeListener (&listener);
 }

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace
 {
@@ -302,4 +304,82 @@ TEST (KitPlotData, FramesAllocateNothing)
     for (int i = 0; i < 20; ++i)
         frame (i % 2 == 0 ? a : b);
     EXPECT_EQ (allocations.count(), 0);
+}
+
+// The mapper works out once, per pair of frequency lists, which grid points each display point
+// lies between; its values must be Armadillo's linear interpolation bit for bit, and a list
+// changed in place (the fields are public) must be noticed.
+TEST (KitFrequencyToPx, InterpolatesExactlyAsArmadilloAndFollowsChangedLists)
+{
+    std::mt19937 random (17);
+    std::uniform_real_distribution<double> unit (0.0, 1.0);
+    const auto reference = [] (const KV_FrequencyToPx& m, const arma::Col<double>& values)
+    {
+        arma::Col<double> out;
+        arma::interp1 (m.gridFrequencies, values, m.pointFrequencies, out, "*linear", notANumber);
+        const auto range = m.maxValue - m.minValue;
+        for (auto& v : out)
+            if (!std::isnan (v))
+                v = std::clamp ((v - m.minValue) / range, 0.0, 1.0);
+        return out;
+    };
+    const auto same = [] (const arma::Col<double>& a, const arma::Col<double>& b)
+    {
+        if (a.n_elem != b.n_elem)
+            return false;
+        for (arma::uword i = 0; i < a.n_elem; ++i)
+            if (!(a[i] == b[i] || (std::isnan (a[i]) && std::isnan (b[i]))))
+                return false;
+        return true;
+    };
+
+    struct Case
+    {
+        const char* what;
+        int gridSize, points;
+        double minF, maxF;
+    };
+    const Case cases[] = {
+        {"the engine's grid, 639 rows", 500, 639, 20.0, 20000.0},
+        {"the engine's grid, 1024 rows", 500, 1024, 20.0, 20000.0},
+        {"rows beyond the grid", 500, 300, 5.0, 30000.0},
+        {"a coarse grid", 7, 200, 20.0, 20000.0},
+        {"two grid points", 2, 50, 9.0, 23000.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KV_FrequencyToPx m;
+        m.init (c.points, c.minF, c.maxF, -90.0, 90.0, false, grid (c.gridSize));
+        arma::Col<double> out;
+        for (int round = 0; round < 20; ++round)
+        {
+            arma::Col<double> values ((arma::uword)c.gridSize);
+            for (auto& v : values)
+                v = 200.0 * unit (random) - 100.0;
+            if (round == 3)
+                values[values.n_elem / 2] = notANumber;
+            if (round == 5)
+                values[0] = std::numeric_limits<double>::infinity();
+            ASSERT_TRUE (m.map (values, out));
+            EXPECT_TRUE (same (out, reference (m, values))) << "round " << round;
+        }
+    }
+
+    // Lists changed in place: the grid moved, then the display points.
+    KV_FrequencyToPx m;
+    m.init (639, 20.0, 20000.0, -90.0, 90.0, false, grid());
+    arma::Col<double> values (500), out;
+    for (auto& v : values)
+        v = 10.0 * unit (random);
+    ASSERT_TRUE (m.map (values, out));
+    m.gridFrequencies *= 1.5;
+    ASSERT_TRUE (m.map (values, out));
+    EXPECT_TRUE (same (out, reference (m, values)));
+    KV_FrequencyToPx::makePointFrequencies (639, 40.0, 10000.0, m.pointFrequencies);
+    ASSERT_TRUE (m.map (values, out));
+    EXPECT_TRUE (same (out, reference (m, values)));
+    m.gridFrequencies[10] = m.gridFrequencies[9]; // no longer usable
+    EXPECT_FALSE (m.map (values, out));
+    EXPECT_TRUE (std::isnan (out[100]));
 }

@@ -58,16 +58,32 @@ protected:
 TEST_F (PointerWatchOnDisplay, AsksTheDesktopUntilAnEventPlacesThePointerOverTheEditor)
 {
     watch.watch (&editor);
+
+    // An answer outside the editor stands until an event comes or RECHECK_MS have passed: the
+    // pointer comes back over the window only with an event.
+    EXPECT_EQ (watch.screenPosition(), desktop);
+    desktop = {7, 7};
+    EXPECT_EQ (watch.screenPosition(), juce::Point<int> (5, 5));
+    EXPECT_EQ (asked, 1);
+    now += KV_PointerWatch::RECHECK_MS;
+    EXPECT_EQ (watch.screenPosition(), desktop);
+    EXPECT_EQ (asked, 2);
+
+    // An answer over the editor before any event stands for nothing: every read outside a tick
+    // asks, a tick asks once.
+    desktop = screen (30, 40);
+    EXPECT_EQ (watch.screenPosition(), juce::Point<int> (7, 7)) << "the answer outside still stands";
+    now += KV_PointerWatch::RECHECK_MS;
     EXPECT_EQ (watch.screenPosition(), desktop);
     EXPECT_EQ (watch.screenPosition(), desktop);
-    EXPECT_EQ (asked, 2) << "outside a tick every read asks";
+    EXPECT_EQ (asked, 4) << "outside a tick every read asks";
     {
         const KV_PointerWatch::Tick tick (watch);
         EXPECT_EQ (watch.screenPosition(), desktop);
-        desktop = {7, 7};
-        EXPECT_EQ (watch.screenPosition(), juce::Point<int> (5, 5)) << "one answer per tick";
+        desktop = screen (31, 40);
+        EXPECT_EQ (watch.screenPosition(), screen (30, 40)) << "one answer per tick";
     }
-    EXPECT_EQ (asked, 3);
+    EXPECT_EQ (asked, 5);
 
     struct Case
     {
@@ -83,10 +99,19 @@ TEST_F (PointerWatchOnDisplay, AsksTheDesktopUntilAnEventPlacesThePointerOverThe
         EXPECT_EQ (asked, 0) << c.where;
     }
 
-    send ({-20.0f, 40.0f}); // the pointer leaves the window
+    // The pointer leaves the window: the exit places it outside, which stands until the next
+    // check.
+    send ({-20.0f, 40.0f});
     asked = 0;
     desktop = {3, 4};
+    EXPECT_EQ (watch.screenPosition(), screen (-20, 40));
+    EXPECT_EQ (asked, 0);
+    now += KV_PointerWatch::RECHECK_MS;
     EXPECT_EQ (watch.screenPosition(), desktop);
+    EXPECT_EQ (asked, 1);
+    // An event over the editor takes over at once.
+    send ({60.0f, 70.0f});
+    EXPECT_EQ (watch.screenPosition(), screen (60, 70));
     EXPECT_EQ (asked, 1);
 }
 
@@ -99,7 +124,10 @@ TEST_F (PointerWatchOnDisplay, ADragFromTheEditorIsFollowedOutsideIt)
     asked = 0;
     EXPECT_EQ (watch.screenPosition(), screen (400, -30));
     EXPECT_EQ (asked, 0);
-    send ({400.0f, -30.0f}); // released outside: the editor hears of the exit
+    send ({400.0f, -30.0f}); // released outside: the editor hears of the exit there
+    EXPECT_EQ (watch.screenPosition(), screen (400, -30));
+    EXPECT_EQ (asked, 0);
+    now += KV_PointerWatch::RECHECK_MS;
     EXPECT_EQ (watch.screenPosition(), desktop);
     EXPECT_EQ (asked, 1);
 }
@@ -119,15 +147,16 @@ TEST_F (PointerWatchOnDisplay, AnOldEventPositionIsConfirmedByTheDesktop)
     EXPECT_EQ (asked, 1);
 
     // Moved without an event reaching the editor (another client grabbed the pointer): the
-    // desktop answers from then on, until the next event.
+    // desktop answers from then on, until the next event (an answer outside the editor stands
+    // for RECHECK_MS).
     now += KV_PointerWatch::RECHECK_MS;
     desktop = {9, 9};
     EXPECT_EQ (watch.screenPosition(), desktop);
     EXPECT_EQ (watch.screenPosition(), desktop);
-    EXPECT_EQ (asked, 3);
+    EXPECT_EQ (asked, 2);
     send ({51.0f, 60.0f});
     EXPECT_EQ (watch.screenPosition(), screen (51, 60));
-    EXPECT_EQ (asked, 3);
+    EXPECT_EQ (asked, 2);
 }
 
 TEST_F (PointerWatchOnDisplay, AModalComponentOrAHiddenEditorHandsOverToTheDesktop)

@@ -205,14 +205,18 @@ TEST (DifferenceDisplay, HoldsTheCurvesDecaysThemToRestAndStopsRepaintingAfter42
         EXPECT_DOUBLE_EQ (rig.display.getPlotData().getDecay(), 1.0);
         rig.tick (1000.0);
         EXPECT_NEAR (rig.display.getPlotData().getDecay(), 0.5, 1e-9);
+        EXPECT_EQ (rig.repaints.size(), 1u) << "the decaying curves move";
         rig.tick (1000.0);
         EXPECT_NEAR (rig.display.getPlotData().getDecay(), 0.0, 1e-9);
         EXPECT_NEAR (rig.position (0), 0.5, 1e-6) << "0 dB, the rest value in L/R";
 
-        // The plot is repainted until 4200 ms after the last data, then no more.
+        // The plot is repainted while its curves move; resting, it is not, and from 4200 ms
+        // after the last data on never.
+        rig.tick (20.0);
+        EXPECT_TRUE (rig.repaints.empty());
         rig.now = rig.now - (rig.display.getPlotData().getMsSinceData()) + 4190.0;
         rig.tick (0.0);
-        EXPECT_EQ (rig.repaints.size(), 1u);
+        EXPECT_TRUE (rig.repaints.empty());
         rig.tick (20.0);
         EXPECT_TRUE (rig.repaints.empty());
     }
@@ -236,7 +240,8 @@ TEST (DifferenceDisplay, MeterHoldsGlidesToFullCorrelationAndPlacesItsMarkers)
     // Unchanged values (99 ms so far): held until 200 ms after the last change ...
     rig.tick (101.0);
     EXPECT_NEAR (rig.display.getMeterValues()[0], -1.0f, 1e-5f);
-    // ... then halfway to +1 one second into the glide, at +1 after 2 s, and no meter repaint.
+    // ... then halfway to +1 one second into the glide, at +1 after 2 s (that tick moved the
+    // markers there and is repainted), and no meter repaint after it.
     rig.tick (1000.0);
     EXPECT_NEAR (rig.display.getMeterValues()[0], 0.0f, 1e-5f);
     EXPECT_FALSE (rig.repaints.empty());
@@ -244,6 +249,8 @@ TEST (DifferenceDisplay, MeterHoldsGlidesToFullCorrelationAndPlacesItsMarkers)
     EXPECT_FLOAT_EQ (rig.display.getMeterValues()[0], 1.0f);
     EXPECT_FLOAT_EQ (rig.display.getMeterValues()[1], 1.0f);
     EXPECT_NEAR (rig.display.getMarkerRect (0).getCentreX(), meter.getRight(), 1e-3);
+    EXPECT_FALSE (rig.repaints.empty());
+    rig.tick (1.0);
     EXPECT_TRUE (rig.repaints.empty());
 
     // Values outside -1..1 are held at the ends; a value that is no number cannot poison them.
@@ -277,35 +284,193 @@ TEST (DifferenceDisplay, DrawsATrailBehindAMovingMarkerOnlyWhenLongerThanAPixel)
     EXPECT_TRUE (rig.display.getTrailRect (0).isEmpty());
 }
 
-TEST (DifferenceDisplay, AsksForThePlotAndInMSTheMeterRectangleEachTickUntilTheDataStops)
+// Markers at the ends of the meter reach half their width beyond it, and trails their length:
+// a tick's repaint must cover whatever the meter paints now and whatever it painted at the last
+// repaint, else a marker that moves leaves a piece of itself behind. The frame that ends the
+// glide to +1 still moves the markers and is repainted too.
+TEST (DifferenceDisplay, MeterRepaintsCoverWhatItPaintsNowAndWhatItPaintedBefore)
+{
+    for (const float scale : {1.0f, 1.5f, 2.0f})
+    {
+        SCOPED_TRACE (scale);
+        Rig rig (1278, 1167, scale, 1);
+        const auto painted = [&]
+        {
+            juce::Image image (juce::Image::ARGB, 1278, 1167, true);
+            juce::Graphics g (image);
+            rig.display.paintCorrelationMeter (g);
+            std::vector<juce::Point<int>> pixels;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    if (image.getPixelAt (x, y).getAlpha() != 0)
+                        pixels.push_back ({x, y});
+            return pixels;
+        };
+        const auto covered = [] (const std::vector<juce::Point<int>>& pixels, const std::vector<juce::Rectangle<int>>& areas)
+        {
+            for (const auto& p : pixels)
+            {
+                bool inside = false;
+                for (const auto& a : areas)
+                    inside = inside || a.contains (p);
+                if (!inside)
+                    return false;
+            }
+            return true;
+        };
+
+        // Jumps from end to end (long trails), values beyond the ends, then the glide to +1.
+        const std::pair<float, float> values[] = {{-1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {-3.0f, 3.0f},
+                                                  {0.0f, 0.0f},  {1.0f, -1.0f}, {-1.0f, 1.0f}};
+        auto before = painted();
+        for (const auto& [in, out] : values)
+            for (int i = 0; i < 4; ++i)
+            {
+                rig.bridge.storeCorrelations (in, out);
+                rig.tick();
+                const auto now = painted();
+                EXPECT_TRUE (covered (now, rig.repaints)) << in << " " << out;
+                EXPECT_TRUE (covered (before, rig.repaints)) << in << " " << out;
+                before = now;
+            }
+        for (int i = 0; i < 200; ++i)
+        {
+            rig.tick();
+            const auto now = painted();
+            if (now != before)
+            {
+                EXPECT_TRUE (covered (now, rig.repaints)) << "glide, tick " << i;
+                EXPECT_TRUE (covered (before, rig.repaints)) << "glide, tick " << i;
+            }
+            if (!rig.repaints.empty())
+                before = now;
+        }
+        EXPECT_NEAR (rig.display.getMeterValues()[0], 1.0f, 1e-6f);
+        EXPECT_TRUE (rig.repaints.empty());
+    }
+}
+
+// A tick repaints only the part of the plot its picture covers now or covered before: the
+// repaint must hold every pixel the plot paints now and every pixel it painted at the last
+// repaint or since (a full paint after a scale change included), else a curve that moves
+// leaves a trace behind.
+TEST (DifferenceDisplay, PlotRepaintsCoverWhatItPaintsNowAndWhatItPaintedBefore)
+{
+    const auto painted = [] (LumbraDifferenceDisplay& display, int width, int height)
+    {
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        juce::Graphics g (image);
+        display.paintPlot (g);
+        std::vector<juce::Point<int>> pixels;
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (data.getPixelColour (x, y).getAlpha() != 0)
+                    pixels.push_back ({x, y});
+        return pixels;
+    };
+    const auto covered = [] (const std::vector<juce::Point<int>>& pixels, const std::vector<juce::Rectangle<int>>& areas)
+    {
+        for (const auto& p : pixels)
+        {
+            bool inside = false;
+            for (const auto& a : areas)
+                inside = inside || a.contains (p);
+            if (!inside)
+                return false;
+        }
+        return true;
+    };
+
+    for (const int mode : {0, 1})
+    {
+        SCOPED_TRACE (mode);
+        Rig rig (1278, 1167, 1.0f, mode);
+        // Curves that jump from side to side, to the edges and back to the reference line.
+        const std::pair<double, double> values[] = {{20.0, -20.0}, {-90.0, 90.0}, {0.0, 0.0}, {90.0, -3.0}, {3.0, 6.0}};
+        auto before = painted (rig.display, 1278, 1167);
+        for (const auto& [a, b] : values)
+            for (int i = 0; i < 5; ++i)
+            {
+                rig.push (a, b);
+                rig.tick();
+                const auto now = painted (rig.display, 1278, 1167);
+                if (now != before)
+                {
+                    EXPECT_TRUE (covered (now, rig.repaints)) << a << " " << b;
+                    EXPECT_TRUE (covered (before, rig.repaints)) << a << " " << b;
+                }
+                before = now;
+            }
+
+        // A scale change paints the whole panel; what that paint left is covered by the next
+        // repaint of the plot, also when the curves then move towards the reference line.
+        rig.settle (20.0, -20.0);
+        rig.display.setScale (2.0f);
+        before = painted (rig.display, 1278, 1167);
+        for (int i = 0; i < 4; ++i)
+        {
+            rig.push (0.0, 0.0);
+            rig.tick();
+            const auto now = painted (rig.display, 1278, 1167);
+            if (now != before)
+            {
+                EXPECT_TRUE (covered (now, rig.repaints)) << "after the scale change, tick " << i;
+                EXPECT_TRUE (covered (before, rig.repaints)) << "after the scale change, tick " << i;
+            }
+            before = now;
+        }
+    }
+}
+
+TEST (DifferenceDisplay, AsksForTheChangedPlotAndInMSTheMeterEachTickUntilTheDataStops)
 {
     struct Case
     {
         int mode;
         float scale;
-        std::vector<juce::Rectangle<int>> flowing;
+        juce::Rectangle<int> meter;
     };
     const Case cases[] = {
-        {0, 1.0f, {{66, 79, 377, 447}}},
-        {1, 1.0f, {{66, 79, 377, 447}, {65, 525, 379, 8}}},
-        {1, 2.0f, {{133, 159, 752, 892}, {131, 1051, 756, 14}}},
-        {1, 1.5f, {{99, 119, 565, 669}, {98, 788, 568, 11}}},
-        {1, -1.0f, {{66, 79, 377, 447}, {65, 525, 379, 8}}},
+        {0, 1.0f, {}},
+        {1, 1.0f, {65, 525, 379, 8}},
+        {1, 2.0f, {131, 1051, 756, 14}},
+        {1, 1.5f, {98, 788, 568, 11}},
+        {1, -1.0f, {65, 525, 379, 8}},
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (juce::String ("mode ") + juce::String (c.mode) + " scale " + juce::String (c.scale));
         Rig rig (639, 584, c.scale, c.mode);
         float correlation = 0.5f;
         for (int i = 0; i < 10; ++i)
         {
-            rig.push (3.0, 1.0);
+            rig.push (3.0 + 0.5 * (i % 2), 1.0); // curves that move on every tick
             rig.bridge.storeCorrelations (correlation, -correlation);
             correlation = -correlation;
             rig.tick();
         }
-        EXPECT_EQ (rig.repaints, c.flowing) << "mode " << c.mode << " scale " << c.scale;
+        // The plot's repaint covers what it paints, inside the plot (and the lines' reach); in
+        // L/R the curves near the centre line repaint a band of the plot only.
+        ASSERT_EQ (rig.repaints.size(), c.mode == 1 ? 2u : 1u);
+        const auto plot = rig.display.getPlotRepaintArea();
+        EXPECT_TRUE (plot.expanded (3).contains (rig.repaints[0]));
+        EXPECT_TRUE (rig.repaints[0].contains (rig.display.getPlotInk()));
+        if (c.mode == 0)
+            EXPECT_LT (rig.repaints[0].getWidth(), plot.getWidth() / 2);
+        else
+            EXPECT_EQ (rig.repaints[1], c.meter);
 
-        // The data stops: the meter's glide ends after 2.2 s, the plot's repaints after 4.2 s.
+        // Steady data: the settled picture is not repainted.
+        for (int i = 0; i < 200; ++i)
+        {
+            rig.push (3.0, 1.0);
+            rig.bridge.storeCorrelations (0.5f, -0.5f);
+            rig.tick();
+        }
+        EXPECT_TRUE (rig.repaints.empty() || rig.repaints == std::vector<juce::Rectangle<int>> {c.meter});
+
+        // The data stops: nothing is repainted once the meter's glide has ended.
         for (int i = 0; i < 300; ++i)
             rig.tick();
         EXPECT_TRUE (rig.repaints.empty()) << c.mode;

@@ -98,6 +98,46 @@ TEST (LumbraEditor, LaysOutTheEditorThePanelAndTheToolbarButtonsAtEveryScale)
     }
 }
 
+// The panel's 60 Hz tick rides on the editor's refresh tick while the editor ticks at that
+// rate (one wake-up of the message thread for both); at another rate the panel keeps its own
+// 60 Hz timer. After the panel's cleanup no tick reaches it from either.
+TEST (LumbraEditor, ThePanelTicksInTheEditorsTickAtItsRateAndOnItsOwnTimerOtherwise)
+{
+    Opened o;
+    auto& panel = o.e().getMainComponent();
+    int panelTicks = 0;
+    panel.pointerPosition = [&panelTicks]
+    {
+        ++panelTicks;
+        return juce::Point<int> (-100, -100);
+    };
+
+    struct Step
+    {
+        int fps;
+        bool followed;
+    };
+    for (const auto& step : {Step{60, true}, Step{30, false}, Step{100, false}, Step{60, true}})
+    {
+        SCOPED_TRACE (step.fps);
+        o.e().resetTimer ((unsigned int)step.fps);
+        EXPECT_EQ (panel.followsEditorTicks(), step.followed);
+        EXPECT_EQ (panel.isTimerRunning(), !step.followed);
+        EXPECT_EQ (panel.getTimerInterval(), step.followed ? 0 : 1000 / 60);
+        const auto before = panelTicks;
+        o.e().timerCallback();
+        EXPECT_EQ (panelTicks, before + (step.followed ? 1 : 0));
+    }
+
+    panel.cleanup();
+    EXPECT_FALSE (panel.isTimerRunning());
+    const auto before = panelTicks;
+    o.e().timerCallback();
+    o.e().resetTimer (30);
+    EXPECT_FALSE (panel.isTimerRunning());
+    EXPECT_EQ (panelTicks, before);
+}
+
 TEST (LumbraEditor, OpensWithItsButtonsTheRefreshRateAndTheTheme)
 {
     LumbraProcessor p;

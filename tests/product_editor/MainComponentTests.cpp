@@ -173,7 +173,9 @@ TEST (LumbraPanel, InitBindsTheControlsInTheirOrder)
     EXPECT_EQ (p.m_depth_editor.m_watched_params.size(), 37u);
     EXPECT_EQ (o.editor->getAssets().text_curve_top->getParentComponent(), &p);
     EXPECT_EQ (o.editor->getAssets().text_curve_bottom->getParentComponent(), &p);
-    EXPECT_TRUE (p.isTimerRunning());
+    // The panel ticks 60 times a second: in the editor's refresh tick, which runs at that rate.
+    EXPECT_TRUE (p.followsEditorTicks());
+    EXPECT_FALSE (p.isTimerRunning());
 }
 
 TEST (LumbraPanel, HelpTextsAndKeys)
@@ -672,8 +674,8 @@ TEST (LumbraPanel, BackgroundIsOpaqueAndAClippedPaintMatchesTheFullPaint)
     Opened o;
     EXPECT_TRUE (o.panel().isOpaque());
 
-    auto drawable = panel_background::createDrawable();
-    ASSERT_NE (drawable, nullptr);
+    auto document = panel_background::document();
+    ASSERT_NE (document, nullptr);
     const juce::Rectangle<int> bounds (0, 0, 213, 195);
     const juce::Rectangle<int> clip (37, 21, 61, 45);
     for (const float f : {1.0f, 1.5f, 2.0f})
@@ -688,7 +690,7 @@ TEST (LumbraPanel, BackgroundIsOpaqueAndAClippedPaintMatchesTheFullPaint)
             g.addTransform (juce::AffineTransform::scale (f));
             if (clipped)
                 g.reduceClipRegion (clip);
-            panel_background::paint (g, *drawable, cache, bounds);
+            panel_background::paint (g, *document, cache, bounds);
             return image;
         };
         const auto full = draw (false);

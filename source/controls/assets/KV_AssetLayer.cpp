@@ -6,6 +6,9 @@
 
 namespace
 {
+/** Marks the cache keys of layers turned by setAngle (whose drawing is rotated). */
+constexpr int TURNED = 1 << 20;
+
 /** A byte of a token: an ASCII letter or digit, or any byte of a non-ASCII character. */
 bool isTokenByte (char c)
 {
@@ -122,7 +125,7 @@ void KV_AssetLayer::setName (const juce::String& newName)
 void KV_AssetLayer::reset()
 {
     imageDrawable.setImage (juce::Image());
-    svgDrawable.reset();
+    svgDocument.reset();
     path.clear();
     type = NONE;
     placement = juce::RectanglePlacement::centred;
@@ -155,21 +158,22 @@ void KV_AssetLayer::setSvg (const char* text, bool shouldRotate, float newBypass
     if (text == nullptr)
         return;
 
+    loadSvg (text);
+}
+
+void KV_AssetLayer::loadSvg (const std::string& text)
+{
     ++parseCount;
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (text));
-    if (xml == nullptr)
+    auto document = KV_SvgDocuments::get (text);
+    if (document == nullptr)
         return;
 
-    naturalWidth = xml->getStringAttribute ("width").getFloatValue();
-    naturalHeight = xml->getStringAttribute ("height").getFloatValue();
+    naturalWidth = document->naturalWidth;
+    naturalHeight = document->naturalHeight;
     type = SVG;
-    svgDrawable = juce::Drawable::createFromSVG (*xml);
-    svgCanvas = {};
-    if (auto* composite = dynamic_cast<juce::DrawableComposite*> (svgDrawable.get()))
-        svgCanvas = composite->getContentArea();
+    svgDocument = std::move (document);
     angle = 0.0f;
-    ++revision;
-    cacheValid = false;
+    turned = false;
 }
 
 void KV_AssetLayer::setSvgWithThemeColors (const void* data, int size, const std::vector<juce::Colour>& placeholders,
@@ -196,8 +200,7 @@ void KV_AssetLayer::updateTheme()
         if (themeColors[i] != nullptr)
             pairs.emplace_back (placeholderColors[i], *themeColors[i]);
 
-    const auto text = replaceColours (svgData, (size_t)svgSize, pairs);
-    setSvg (text.c_str(), rotates, bypassAlpha);
+    loadSvg (replaceColours (svgData, (size_t)svgSize, pairs));
 }
 
 void KV_AssetLayer::setSvgWithColorReplacement (const char* text, juce::Colour from, juce::Colour to,
@@ -240,12 +243,11 @@ juce::Image KV_AssetLayer::getImage (int) const { return imageDrawable.getImage(
 //==============================================================================
 void KV_AssetLayer::setAngle (float degrees)
 {
-    if (!rotates || type != SVG || svgDrawable == nullptr)
+    if (!rotates || type != SVG || !hasDrawable())
         return;
 
     angle = degrees;
-    svgDrawable->setTransform (juce::AffineTransform::rotation (degrees * juce::MathConstants<float>::pi / 180.0f,
-                                                                0.5f * naturalWidth, 0.5f * naturalHeight));
+    turned = true;
 }
 
 void KV_AssetLayer::paint (juce::Graphics& g, float opacity)
@@ -276,23 +278,28 @@ void KV_AssetLayer::paint (juce::Graphics& g, float opacity)
 
 void KV_AssetLayer::paintSvg (juce::Graphics& g, float opacity)
 {
-    if (svgDrawable == nullptr || svgCanvas.isEmpty() || opacity <= 0.0f || bounds.isEmpty())
+    if (!hasDrawable() || svgDocument->canvas.isEmpty() || opacity <= 0.0f || bounds.isEmpty())
         return;
 
     // Rendered at the device's pixel density, so that the composited image stays sharp.
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    CacheKey key;
-    key.width = (int)std::ceil (bounds.getWidth() * pixelScale);
-    key.height = (int)std::ceil (bounds.getHeight() * pixelScale);
+    KV_RasterCache::Key key;
+    key.source = svgDocument->id;
+    key.width = bounds.getWidth();
+    key.height = bounds.getHeight();
     key.pixelScale = pixelScale;
     key.angle = angle;
-    key.revision = revision;
-    key.placement = placement.getFlags();
-    if (key.width <= 0 || key.height <= 0)
+    key.variant = placement.getFlags() | (turned ? TURNED : 0);
+    if ((int)std::ceil (key.width * pixelScale) <= 0 || (int)std::ceil (key.height * pixelScale) <= 0)
         return;
 
     if (!cacheValid || !(key == cacheKey))
-        renderIntoCache (key, pixelScale);
+    {
+        cacheImage = KV_RasterCache::findOrRender (key, [this, &key] { return render (key); });
+        cacheKey = key;
+        cacheValid = cacheImage.isValid();
+        ++renderCount;
+    }
 
     const juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (opacity);
@@ -300,21 +307,24 @@ void KV_AssetLayer::paintSvg (juce::Graphics& g, float opacity)
                             juce::AffineTransform::scale (1.0f / pixelScale).translated (bounds.getX(), bounds.getY()));
 }
 
-void KV_AssetLayer::renderIntoCache (const CacheKey& key, float pixelScale)
+juce::Image KV_AssetLayer::render (const KV_RasterCache::Key& key) const
 {
-    if (cacheImage.getWidth() == key.width && cacheImage.getHeight() == key.height)
-        cacheImage.clear (cacheImage.getBounds());
-    else
-        cacheImage = juce::Image (juce::Image::ARGB, key.width, key.height, true, juce::SoftwareImageType());
+    const auto width = (int)std::ceil (key.width * key.pixelScale);
+    const auto height = (int)std::ceil (key.height * key.pixelScale);
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
 
-    {
-        juce::Graphics ig (cacheImage);
-        const juce::Rectangle<float> area (bounds.getWidth() * pixelScale, bounds.getHeight() * pixelScale);
-        svgDrawable->draw (ig, 1.0f, placement.getTransformToFit (svgCanvas, area));
-    }
-    cacheKey = key;
-    cacheValid = true;
-    ++renderCount;
+    // The document is shared: for this drawing its drawable takes the rotation of a turned
+    // layer (about the artwork's centre, clockwise on screen; it replaces the drawable's own
+    // transform) or else its own transform.
+    auto& drawable = *svgDocument->drawable;
+    drawable.setTransform ((key.variant & TURNED) != 0
+                               ? juce::AffineTransform::rotation (key.angle * juce::MathConstants<float>::pi / 180.0f,
+                                                                  0.5f * naturalWidth, 0.5f * naturalHeight)
+                               : svgDocument->transform);
+    juce::Graphics ig (image);
+    const juce::Rectangle<float> area (key.width * key.pixelScale, key.height * key.pixelScale);
+    drawable.draw (ig, 1.0f, placement.getTransformToFit (svgDocument->canvas, area));
+    return image;
 }
 
 //==============================================================================

@@ -2,10 +2,13 @@
 
 #include "KV_Geometry.h"
 #include "KV_LinearFade.h"
+#include "assets/KV_RasterCache.h"
+#include "assets/KV_SvgDocuments.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,16 +21,20 @@
     and parses the result (setSvgWithThemeColors, updateTheme). The layer keeps pointers to the
     SVG text and to the theme colours, not copies: both must outlive the layer.
 
-    Costs: parsing and building the drawable happen only in setSvg and updateTheme. An SVG layer
-    renders its drawable into a cached image, keyed by pixel size, physical pixel scale, angle,
-    placement and content revision; a paint with an unchanged key only composites that image (a
-    layer shown at w x h pixels keeps w x h x 4 bytes). Recolouring, rotating and rescaling
-    re-render on the next paint. Rotating layers cache their last angle as well: while a knob
-    turns, each paint costs one composite more than drawing straight into the window, and a
-    knob repainted at rest (hover, fades, neighbours) composites instead of rasterising, which
-    for artwork with gradients and strokes is many times cheaper (bench_kit_assets.cpp). Path layers stroke a transformed copy of their path on every
-    paint. The alpha fade ticks at 60 Hz on the message thread and tells the listeners on every
-    step. Message thread only. */
+    Costs: the SVG text (after the theme's colours went in) is parsed once per process: every
+    layer showing the same text shares one document (KV_SvgDocuments), so a theme applied again,
+    a second editor or many handles of one curve parse nothing more. An SVG layer shows its
+    drawing from an image rendered at its pixel size, physical pixel scale, angle and placement;
+    renderings are shared by every layer of the process with the same document and key
+    (KV_RasterCache), so identical handles, or an editor opened again, render nothing. A paint
+    with an unchanged key only composites that image. Recolouring, rotating and rescaling fetch
+    or render another image on the next paint. Rotating layers keep the image of their last
+    angle: while a knob turns, each paint costs one composite more than drawing straight into
+    the window, and a knob repainted at rest (hover, fades, neighbours) composites instead of
+    rasterising, which for artwork with gradients and strokes is many times cheaper
+    (bench_kit_assets.cpp). Path layers stroke a transformed copy of their path on every paint.
+    The alpha fade ticks at 60 Hz on the message thread and tells the listeners on every step.
+    Message thread only. */
 class KV_AssetLayer : public juce::Component, public KV_Rescale
 {
 public:
@@ -53,9 +60,10 @@ public:
     //==============================================================================
     // Content.
 
-    /** Parses `text` as an SVG document. Text that is no XML keeps the previous drawing; XML
-        that is no SVG leaves an SVG layer without a drawable (it draws nothing). The natural
-        size is the leading number of the root's width and height ("200px" gives 200). */
+    /** Takes the SVG document of `text` (parsed on the process's first request for that text,
+        see KV_SvgDocuments). Text that is no XML keeps the previous drawing; XML that is no SVG
+        leaves an SVG layer without a drawable (it draws nothing). The natural size is the
+        leading number of the root's width and height ("200px" gives 200). */
     void setSvg (const char* text, bool rotates, float bypassAlpha);
 
     /** Keeps `data` (size bytes of UTF-8 SVG text, not copied) and the colour lists, and builds
@@ -148,7 +156,9 @@ public:
     float getAngle() const { return angle; }
     float getAlpha() const { return alpha; }
     float getBypassAlpha() const { return bypassAlpha; }
-    bool hasDrawable() const { return svgDrawable != nullptr; }
+    bool hasDrawable() const { return svgDocument != nullptr && svgDocument->drawable != nullptr; }
+    /** The shared document of an SVG layer (null for other layers). */
+    const KV_SvgDocument* getSvgDocument() const { return svgDocument.get(); }
     const juce::Path& getPath() const { return path; }
     KV_LinearFade_Timer& getFade() { return fade; }
 
@@ -159,29 +169,19 @@ public:
     const std::vector<juce::Colour>& getPlaceholderColors() const { return placeholderColors; }
     const std::vector<const juce::Colour*>& getThemeColors() const { return themeColors; }
 
-    /** Diagnostics: SVG parses since construction, and renders of the drawable into the cache. */
+    /** Diagnostics: SVG texts loaded since construction (setSvg calls with text; the parsing
+        itself happens once per process and text, KV_SvgDocuments::getParseCount), and pictures
+        taken for a new key (rendered or found rendered, KV_RasterCache::getRenderCount). */
     int getParseCount() const { return parseCount; }
     int getRenderCount() const { return renderCount; }
 
 private:
-    struct CacheKey
-    {
-        int width = 0;
-        int height = 0;
-        float pixelScale = 0.0f;
-        float angle = 0.0f;
-        juce::uint32 revision = 0;
-        int placement = 0;
-
-        bool operator== (const CacheKey& o) const
-        {
-            return width == o.width && height == o.height && pixelScale == o.pixelScale && angle == o.angle &&
-                   revision == o.revision && placement == o.placement;
-        }
-    };
-
+    /** setSvg's loading, once the flags are stored. */
+    void loadSvg (const std::string& text);
     void paintSvg (juce::Graphics& g, float opacity);
-    void renderIntoCache (const CacheKey& key, float pixelScale);
+    /** The drawing rendered for `key` (its size and pixel scale, at the layer's angle and
+        placement). */
+    juce::Image render (const KV_RasterCache::Key& key) const;
 
     LayerType type = NONE;
     juce::RectanglePlacement placement{juce::RectanglePlacement::centred};
@@ -190,16 +190,18 @@ private:
     float naturalHeight = 0.0f;
     bool rotates = true;
     float angle = 0.0f;
+    // Whether setAngle turned the drawing since it was loaded (the rotation then replaces the
+    // drawable's own transform).
+    bool turned = false;
     float alpha = 1.0f;
     float bypassAlpha = 1.0f;
     KV_LinearFade_Timer fade;
 
     juce::DrawableImage imageDrawable;
-    std::unique_ptr<juce::Drawable> svgDrawable;
-    // The SVG's canvas (its viewBox, or width and height): what is fitted into the bounds, so
-    // that the layers of an asset line up as they do in their files (JUCE's drawWithin would
-    // fit each layer's ink instead).
-    juce::Rectangle<float> svgCanvas;
+    // Shared with every layer of the process that shows the same text. Its canvas (the viewBox,
+    // or width and height) is what is fitted into the bounds, so that the layers of an asset
+    // line up as they do in their files (JUCE's drawWithin would fit each layer's ink instead).
+    std::shared_ptr<KV_SvgDocument> svgDocument;
     juce::Path path;
     juce::Colour pathColor{juce::Colours::white};
     float pathLineWidth = 4.0f;
@@ -211,10 +213,9 @@ private:
 
     juce::ListenerList<Listener> listeners;
 
-    // The rendering cache of an SVG layer; `revision` counts the drawables built.
-    juce::uint32 revision = 0;
+    // The picture an SVG layer composites, shared through KV_RasterCache, and its key.
     juce::Image cacheImage;
-    CacheKey cacheKey;
+    KV_RasterCache::Key cacheKey;
     bool cacheValid = false;
 
     int parseCount = 0;

@@ -2,13 +2,18 @@
 
 #include <armadillo>
 
+#include <vector>
+
 /** Resamples one display curve from the engine's frequency grid onto the display's logarithmic
     frequency axis and normalises its values to 0..1 (NaN where a display point lies outside the
     grid). The owner fills the fields once (init does it in one call) before the first map.
 
-    Costs: map interpolates linearly and allocates nothing when `out` already has the number of
-    display points. It never throws: a curve that does not fit the grid maps to NaN. Plain
-    data, one thread. */
+    Costs: which two grid points each display point lies between, and its weight, depend on the
+    two frequency lists only: map works them out when either list changed since its last call
+    (it compares them) and then interpolates each point with two multiplications, exactly as
+    Armadillo's monotonic linear interp1 would. It allocates nothing when `out` already has the
+    number of display points and the lists are unchanged. It never throws: a curve that does not
+    fit the grid maps to NaN. Plain data, one thread. */
 class KV_FrequencyToPx
 {
 public:
@@ -39,4 +44,23 @@ public:
     bool invert = false;
     arma::Col<double> gridFrequencies;
     arma::Col<double> pointFrequencies;
+
+private:
+    /** A display point between grid points `left` and `right`, at `weight` from the left one;
+        `outside` the grid's range. */
+    struct Tap
+    {
+        arma::uword left = 0;
+        arma::uword right = 0;
+        double weight = 0.0;
+        bool outside = true;
+    };
+    /** The taps of the current lists; false when the grid is not usable. */
+    bool updateTaps() const;
+
+    mutable std::vector<Tap> taps;
+    mutable arma::Col<double> tapsGrid;
+    mutable arma::Col<double> tapsPoints;
+    mutable bool tapsUsable = false;
+    mutable bool tapsMade = false;
 };

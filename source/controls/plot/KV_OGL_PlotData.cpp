@@ -155,17 +155,20 @@ void KV_OGL_PlotData::getPlotMatrix (KV_FrequencyToPx& mapper, int, arma::Mat<do
     if (out.n_rows != (arma::uword)curves || out.n_cols != points)
         out.set_size ((arma::uword)curves, points);
 
+    // Column-major: row r of column j is out[r + j * curves].
+    auto* o = out.memptr();
     for (int r = 0; r < curves; ++r)
     {
         mapper.map (displayBuffer[(size_t)r + 1], mapped);
+        const auto* m = mapped.memptr();
         for (arma::uword j = 0; j < points; ++j)
         {
-            auto v = mapped[j];
+            auto v = m[j];
             if (map != nullptr && !std::isnan (v))
                 v = map->process (juce::jlimit (minValue, maxValue, minValue + (maxValue - minValue) * v), false);
             if (hideFloor && v < 0.001)
                 v = -0.01;
-            out ((arma::uword)r, j) = v;
+            o[(arma::uword)r + j * (arma::uword)curves] = v;
         }
     }
 }

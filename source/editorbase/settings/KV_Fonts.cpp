@@ -1,5 +1,7 @@
 #include "settings/KV_Fonts.h"
 
+#include "EmbeddedTypeface.h"
+
 #include <BinaryData.h>
 
 namespace
@@ -17,21 +19,21 @@ juce::Font fontOn (const TypefacePtr& typeface, float height)
 // guards their initialisation), and released when the module is unloaded.
 const TypefacePtr& regularTypeface()
 {
-    static const TypefacePtr typeface = juce::Typeface::createSystemTypefaceFor (
+    static const TypefacePtr typeface = EmbeddedTypeface::create (
         BinaryData::opensansregularwebfont_ttf, (size_t)BinaryData::opensansregularwebfont_ttfSize);
     return typeface;
 }
 
 const TypefacePtr& semiboldTypeface()
 {
-    static const TypefacePtr typeface = juce::Typeface::createSystemTypefaceFor (
+    static const TypefacePtr typeface = EmbeddedTypeface::create (
         BinaryData::opensanssemiboldwebfont_ttf, (size_t)BinaryData::opensanssemiboldwebfont_ttfSize);
     return typeface;
 }
 
 const TypefacePtr& italicTypeface()
 {
-    static const TypefacePtr typeface = juce::Typeface::createSystemTypefaceFor (
+    static const TypefacePtr typeface = EmbeddedTypeface::create (
         BinaryData::opensansitalicwebfont_ttf, (size_t)BinaryData::opensansitalicwebfont_ttfSize);
     return typeface;
 }

@@ -9,14 +9,17 @@
 
     While JUCE's mouse events place the pointer over the watched component (the editor) or one
     of its children, or a drag that began there is running, the position of the last event is
-    the answer: every move over the window reaches the editor as an event. Every other read
-    asks the desktop: the pointer is elsewhere (after the editor's last `mouseExit`, or an
+    the answer: every move over the window reaches the editor as an event. Otherwise the
+    desktop is asked: the pointer is elsewhere (after the editor's last `mouseExit`, or an
     event outside the editor without a button held, such as JUCE's fake moves), no event
     has come yet, a modal component is up (it holds back the editor's mouse events), the
     editor is hidden or off the desktop, or the last event is older than `RECHECK_MS` (another
     client may have grabbed the pointer and taken it away without an exit event; a question
     whose answer differs from the event position hands over to the desktop until the next
-    event). Within one tick (`Tick`) the desktop is asked at most once.
+    event). An answer (the desktop's or an event's) that places the pointer outside the shown
+    editor stands for `RECHECK_MS`, until an event comes: the pointer comes back over the window
+    only with an event (an enter, a move), so a pointer resting elsewhere costs two questions a
+    second, not one per tick. Within one tick (`Tick`) the desktop is asked at most once.
 
     The desktop is read through `Query` (by default `juce::Desktop::getMousePosition`), which
     tests replace. Costs: one mouse listener on the watched component; a read compares a few
@@ -27,7 +30,8 @@ public:
     using Query = std::function<juce::Point<int>()>;
     using Clock = std::function<juce::uint32()>;
 
-    /** An event position older than this is confirmed by the desktop. */
+    /** An event position older than this, or an answer outside the editor, is confirmed by the
+        desktop. */
     static constexpr juce::uint32 RECHECK_MS = 500;
 
     /** An empty query reads `juce::Desktop::getMousePosition`, an empty clock
@@ -65,10 +69,15 @@ private:
     void mouseDown (const juce::MouseEvent& e) override { follow (e); }
     void mouseDrag (const juce::MouseEvent& e) override { follow (e); }
     void mouseUp (const juce::MouseEvent& e) override { follow (e); }
-    void mouseExit (const juce::MouseEvent&) override { m_known = false; }
+    void mouseExit (const juce::MouseEvent& e) override;
 
     void follow (const juce::MouseEvent& e);
     bool eventsTell();
+    /** The watched component is shown and no modal component holds back its events. */
+    bool eventsReachTheWatched() const;
+    bool isOverTheWatched (juce::Point<int> screen) const;
+    /** An answer outside the shown editor stands for RECHECK_MS (until an event comes). */
+    void noteAnswer (juce::Point<int> screen);
     juce::Point<int> askDesktop();
 
     Query m_query;
@@ -78,6 +87,9 @@ private:
     bool m_known = false;
     juce::Point<int> m_event_position;
     juce::uint32 m_event_ms = 0;
+    bool m_outside_known = false;
+    juce::Point<int> m_outside_position;
+    juce::uint32 m_outside_ms = 0;
     bool m_in_tick = false;
     bool m_tick_answer_valid = false;
     juce::Point<int> m_tick_answer;

@@ -324,6 +324,8 @@ void coverSegment (Coverage& c, const Area& a, juce::Point<float> p0, juce::Poin
     }
 }
 
+inline bool isFinite (juce::Point<float> p) { return p.x - p.x == 0.0f && p.y - p.y == 0.0f; }
+
 // The path's straight segments in target pixels; false when it has curves.
 bool flatten (const juce::Path& path, juce::Point<int> offset, Coverage& c)
 {
@@ -360,27 +362,18 @@ bool flatten (const juce::Path& path, juce::Point<int> offset, Coverage& c)
     }
     return true;
 }
-} // namespace
 
-void strokePath (juce::Graphics& g, const juce::Path& path, float width, juce::Colour colour)
+// Covers the flattened segments of `c` and blends the colour through the coverage.
+void strokeFlattened (const State& state, const juce::RectangleList<int>& clip, Coverage& c, float width,
+                      juce::Colour colour)
 {
-    const juce::RectangleList<int>* clip = nullptr;
-    auto* state = directState (g, clip);
-    auto& c = scratch();
-    // Wide lines keep JUCE's mitred outline; the distance rule is for thin ones.
-    if (state == nullptr || !(width > 0.0f) || width > 8.0f || !flatten (path, state->transform.offset, c))
-    {
-        g.setColour (colour);
-        g.strokePath (path, juce::PathStrokeType (width));
-        return;
-    }
-    if (colour.getAlpha() == 0 || c.points.size() < 2 || clip->isEmpty())
+    if (colour.getAlpha() == 0 || c.points.size() < 2 || clip.isEmpty())
         return;
 
     // The area the line can reach, inside the clip.
     auto x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (const auto& p : c.points)
-        if (p.isFinite())
+        if (isFinite (p))
         {
             x0 = juce::jmin (x0, p.x), x1 = juce::jmax (x1, p.x);
             y0 = juce::jmin (y0, p.y), y1 = juce::jmax (y1, p.y);
@@ -390,7 +383,7 @@ void strokePath (juce::Graphics& g, const juce::Path& path, float width, juce::C
     const auto reach = 2.0f * width + 1.0f;
     const auto bounds = juce::Rectangle<int>::leftTopRightBottom (pixelOf (x0 - reach), pixelOf (y0 - reach), pixelOf (x1 + reach) + 1,
                                                                   pixelOf (y1 + reach) + 1)
-                            .getIntersection (clip->getBounds());
+                            .getIntersection (clip.getBounds());
     if (bounds.isEmpty())
         return;
     const Area a{bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight()};
@@ -410,12 +403,15 @@ void strokePath (juce::Graphics& g, const juce::Path& path, float width, juce::C
         const auto begin = (size_t)c.subpathStarts[s];
         const auto end = s + 1 < c.subpathStarts.size() ? (size_t)c.subpathStarts[s + 1] : c.points.size();
         for (auto i = begin; i + 1 < end; ++i)
-            if (c.points[i].isFinite() && c.points[i + 1].isFinite())
+            if (isFinite (c.points[i]) && isFinite (c.points[i + 1]))
                 coverSegment (c, a, c.points[i], c.points[i + 1], width);
     }
 
-    const juce::Image::BitmapData dest (state->image, juce::Image::BitmapData::readWrite);
+    // Each touched cell is blended and cleared for the next call in the same pass; cells of
+    // rows outside the clip are only cleared.
+    const juce::Image::BitmapData dest (state.image, juce::Image::BitmapData::readWrite);
     const auto source = colour.getPixelARGB();
+    const auto single = clip.getNumRectangles() == 1;
     for (int row = 0; row < a.height; ++row)
     {
         const auto lo = c.rowMin[(size_t)row], hi = c.rowMax[(size_t)row];
@@ -423,7 +419,7 @@ void strokePath (juce::Graphics& g, const juce::Path& path, float width, juce::C
             continue;
         const auto y = a.top + row;
         auto* levels = c.levels.data() + (size_t)row * (size_t)a.width;
-        for (const auto& r : *clip)
+        for (const auto& r : clip)
         {
             if (y < r.getY() || y >= r.getBottom())
                 continue;
@@ -432,11 +428,81 @@ void strokePath (juce::Graphics& g, const juce::Path& path, float width, juce::C
             if (from > to)
                 continue;
             auto* d = pixelAt (dest, from, y);
-            for (int x = from; x <= to; ++x, ++d)
-                blendLevel (*d, source, levels[x - a.left]);
+            auto* cell = levels + (from - a.left);
+            for (int x = from; x <= to; ++x, ++d, ++cell)
+                if (const auto level = *cell)
+                {
+                    blendLevel (*d, source, level);
+                    if (single)
+                        *cell = 0;
+                }
         }
-        std::memset (levels + (lo - a.left), 0, (size_t)(hi - lo + 1));
+        if (!single)
+        {
+            std::memset (levels + (lo - a.left), 0, (size_t)(hi - lo + 1));
+            continue;
+        }
+        // Cells outside the clip's one rectangle were not visited.
+        const auto& r = clip.getRectangle (0);
+        if (y < r.getY() || y >= r.getBottom())
+        {
+            std::memset (levels + (lo - a.left), 0, (size_t)(hi - lo + 1));
+            continue;
+        }
+        if (lo < r.getX())
+            std::memset (levels + (lo - a.left), 0, (size_t)(juce::jmin (hi + 1, r.getX()) - lo));
+        if (hi >= r.getRight())
+        {
+            const auto from = juce::jmax (lo, r.getRight());
+            std::memset (levels + (from - a.left), 0, (size_t)(hi + 1 - from));
+        }
     }
+}
+} // namespace
+
+void strokePath (juce::Graphics& g, const juce::Path& path, float width, juce::Colour colour)
+{
+    const juce::RectangleList<int>* clip = nullptr;
+    auto* state = directState (g, clip);
+    auto& c = scratch();
+    // Wide lines keep JUCE's mitred outline; the distance rule is for thin ones.
+    if (state == nullptr || !(width > 0.0f) || width > 8.0f || !flatten (path, state->transform.offset, c))
+    {
+        g.setColour (colour);
+        g.strokePath (path, juce::PathStrokeType (width));
+        return;
+    }
+    strokeFlattened (*state, *clip, c, width, colour);
+}
+
+void strokePolyline (juce::Graphics& g, const juce::Point<float>* points, std::size_t count, float width,
+                     juce::Colour colour)
+{
+    const juce::RectangleList<int>* clip = nullptr;
+    auto* state = directState (g, clip);
+    if (state == nullptr || !(width > 0.0f) || width > 8.0f)
+    {
+        juce::Path path;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if (i == 0)
+                path.startNewSubPath (points[i]);
+            else
+                path.lineTo (points[i]);
+        }
+        g.setColour (colour);
+        g.strokePath (path, juce::PathStrokeType (width));
+        return;
+    }
+    auto& c = scratch();
+    c.points.clear();
+    c.subpathStarts.clear();
+    if (count > 0)
+        c.subpathStarts.push_back (0);
+    const auto o = state->transform.offset.toFloat();
+    for (std::size_t i = 0; i < count; ++i)
+        c.points.push_back (points[i] + o);
+    strokeFlattened (*state, *clip, c, width, colour);
 }
 
 //==============================================================================

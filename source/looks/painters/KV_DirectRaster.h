@@ -53,6 +53,12 @@ void drawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y, boo
     path with curves and a line wider than 8 pixels are handed to JUCE. */
 void strokePath (juce::Graphics& g, const juce::Path& path, float width, juce::Colour colour);
 
+/** strokePath of one open polyline through `count` points (in the context's coordinates): the
+    same pixels, without a juce::Path to build and walk. Where the context is not drawn on
+    directly, JUCE strokes the polyline as a path. */
+void strokePolyline (juce::Graphics& g, const juce::Point<float>* points, std::size_t count, float width,
+                     juce::Colour colour);
+
 /** Fills the runs with the colour (its alpha included), as filling the union of their
     rectangles would. */
 void fillSpans (juce::Graphics& g, juce::Colour colour, const Span* spans, std::size_t count);

@@ -13,9 +13,6 @@ constexpr int KEY_ACTIVE = 'E';
 constexpr float VALUE_BOX_WIDTH = 96.0f;
 constexpr float VALUE_BOX_HEIGHT = 28.0f;
 
-// The panel's timer rate.
-constexpr int TIMER_HZ = 60;
-
 // The Width Pre button's clickable area: cut from each side, as fractions of its size.
 constexpr float PRE_PADDING_X = 0.135f;
 constexpr float PRE_PADDING_Y = 0.243f;
@@ -61,7 +58,7 @@ void KV_Lumbra_Main_Component::setDisplayListening (bool listening)
 
 void KV_Lumbra_Main_Component::cleanup()
 {
-    stopTimer();
+    stopTicking();
     m_display.setSource (nullptr, {});
     m_param_manager = nullptr;
     setDisplayListening (false);
@@ -198,7 +195,7 @@ void KV_Lumbra_Main_Component::init()
     }
 
     registerKeys();
-    startTimerHz (TIMER_HZ);
+    startTicking();
 }
 
 void KV_Lumbra_Main_Component::registerKeys()
@@ -252,8 +249,8 @@ void KV_Lumbra_Main_Component::renderSvgBackground()
 {
     if (getWidth() < 1 || getHeight() < 1)
         return;
-    if (m_background_drawable == nullptr)
-        m_background_drawable = panel_background::createDrawable();
+    if (m_background_document == nullptr)
+        m_background_document = panel_background::document();
     m_background_image = {};
     repaint();
 }
@@ -266,10 +263,10 @@ void KV_Lumbra_Main_Component::resized()
 
 void KV_Lumbra_Main_Component::paint (juce::Graphics& g)
 {
-    if (m_background_drawable == nullptr)
+    if (m_background_document == nullptr)
         g.fillAll (juce::Colours::black);
     else
-        panel_background::paint (g, *m_background_drawable, m_background_image, getLocalBounds());
+        panel_background::paint (g, *m_background_document, m_background_image, getLocalBounds());
     m_display.paint (g);
 }
 

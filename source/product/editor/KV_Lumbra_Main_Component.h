@@ -30,8 +30,8 @@
     callbacks; `cleanup`; destructor.
 
     Costs: `init` builds 97 sliders' bindings; a report is a short fixed sequence without
-    allocation. The background
-    is parsed on the first non-empty layout and rasterised once per size. Message thread only. */
+    allocation. The background document is taken from the process on the first non-empty layout
+    and its raster from the process's renderings (see PanelBackground.h). Message thread only. */
 class KV_Lumbra_Main_Component : public KV_MainComponentBase<KV_Lumbra_Main_Component>
 {
 public:
@@ -54,9 +54,9 @@ public:
     /** Takes the editor's references: the panel listens to the watcher, the display bridge
         starts publishing. */
     void setEditorRefs (UberParamManager* paramManager, LumbraProcessor* processor, KV_UI_State* uiState);
-    /** Binds and adds every control, registers the keys, starts the 60 Hz timer. */
+    /** Binds and adds every control, registers the keys, starts the 60 Hz ticks. */
     void init();
-    /** Stops the timer, lets go of the parameter manager and the processor; the display bridge
+    /** Stops the ticks, lets go of the parameter manager and the processor; the display bridge
         stops publishing. */
     void cleanup();
 
@@ -74,7 +74,8 @@ public:
     void assetNeedsRepaint (KV_Asset* asset) override;
     /** The display follows the channel mode: rest value, difference map and meter. */
     void updatePxMapping() { m_display.setChannelMode (m_channel_mode); }
-    /** Parses the background (once) and invalidates its raster; repaints. */
+    /** Takes the background document (once) and lets go of the raster, which the next paint
+        takes for the new size; repaints. */
     void renderSvgBackground();
     /** The display's difference plot and correlation meter, painted over the background. */
     void paintPlot (juce::Graphics& g) { m_display.paintPlot (g); }

@@ -22,9 +22,12 @@
     (`setParameterNotifyingHost` of P's `m_processor`) and every drag into one host gesture
     around an undo gesture; a left or middle press takes the keyboard focus; a right press posts
     the editor's right-click menu ("Shortcuts..." and a separator before the editor's items),
-    holding the editor weakly. Its 60 Hz timer runs the focus tracking, then P's
-    `timerCallbackDerived`. The keyboard shortcuts (the key handler, its switches and focus
-    flags, the focus frame drawn over the children) are its `KV_ShortcutPanel` side.
+    holding the editor weakly. Its tick, 60 a second from `startTicking` to `stopTicking`, runs
+    the focus tracking, then P's `timerCallbackDerived`: from the panel's own timer, or, while
+    the editor follows (`followEditorTicks`, when its refresh tick runs at the same rate), from
+    the editor's tick (`editorTick`), so that one wake-up of the message thread serves both.
+    The keyboard shortcuts (the key handler, its switches and focus flags, the focus frame drawn
+    over the children) are its `KV_ShortcutPanel` side.
 
     P supplies `buttonClicked`, `uiStateChanged`, `timerCallbackDerived` and `m_processor`.
 
@@ -54,7 +57,7 @@ public:
         stopTimer();
         setLookAndFeel (nullptr);
         m_background_image = {};
-        m_background_drawable.reset();
+        m_background_document.reset();
         m_sliders.clear();
         m_buttons.clear();
         m_all_sliders.clear();
@@ -100,6 +103,43 @@ public:
             m_param_manager->releaseParameterFromUI (p);
         processor()->endParameterChangeGesture (p);
         m_slider_dragging = false;
+    }
+
+    /** The panel's tick rate. */
+    static constexpr int TICK_HZ = 60;
+
+    /** The ticks start: from the panel's own timer unless the editor's tick drives them. */
+    void startTicking()
+    {
+        m_ticking = true;
+        if (!m_follows_editor)
+            startTimerHz (TICK_HZ);
+    }
+
+    /** No tick reaches the panel any more, from its timer or the editor's. */
+    void stopTicking()
+    {
+        m_ticking = false;
+        stopTimer();
+    }
+
+    /** Whether the editor's refresh tick drives the panel's ticks (`editorTick`) in place of
+        the panel's own timer; the editor follows when it ticks at TICK_HZ. */
+    void followEditorTicks (bool follow)
+    {
+        m_follows_editor = follow;
+        if (follow)
+            stopTimer();
+        else if (m_ticking && !isTimerRunning())
+            startTimerHz (TICK_HZ);
+    }
+    bool followsEditorTicks() const { return m_follows_editor; }
+
+    /** The editor's refresh tick: the panel's tick while it follows the editor and ticks. */
+    void editorTick()
+    {
+        if (m_follows_editor && m_ticking)
+            timerCallback();
     }
 
     /** A panel asset changed its look: the whole panel repaints. */
@@ -160,11 +200,16 @@ public:
     juce::Array<juce::Slider*> m_all_sliders;
     UberParamManager* m_param_manager = nullptr;
     KV_UI_State* m_ui_state = nullptr;
-    /** The vector background, made on first use, and its raster. */
-    std::unique_ptr<juce::Drawable> m_background_drawable;
+    /** The vector background (the process's document, taken on first use) and the raster of
+        it the panel shows (the process's, of the panel's pixel size). */
+    std::shared_ptr<KV_SvgDocument> m_background_document;
     juce::Image m_background_image;
     /** 0 in L/R mode, 1 in M/S mode. */
     int m_channel_mode = 0;
+    /** From startTicking to stopTicking. */
+    bool m_ticking = false;
+    /** The editor's tick drives the panel's (followEditorTicks). */
+    bool m_follows_editor = false;
 
 protected:
     /** The parameter index of a listed slider; -1 for a slider that is not listed. */

@@ -52,6 +52,7 @@ LumbraEditor::LumbraEditor (LumbraProcessor* processor)
     m_main_component.setEditorRefs (m_uber, processor, &m_ui_state);
     m_ui_state.addListener (this);
     m_main_component.init();
+    m_main_component.followEditorTicks (getFps() == KV_Lumbra_Main_Component::TICK_HZ);
     for (auto* slider : m_main_component.m_all_sliders)
         if (auto* bound = dynamic_cast<BetterSlider*> (slider))
             m_sliders.add (bound);
@@ -206,8 +207,17 @@ void LumbraEditor::timerCallback()
 {
     const juce::Component::SafePointer<LumbraEditor> self (this);
     KV_EditorBase<LumbraEditor>::timerCallback();
+    if (self == nullptr)
+        return;
+    m_ui_state.checkForUpdates();
     if (self != nullptr)
-        m_ui_state.checkForUpdates();
+        m_main_component.editorTick();
+}
+
+void LumbraEditor::resetTimer (unsigned int fps)
+{
+    KV_EditorBase<LumbraEditor>::resetTimer (fps);
+    m_main_component.followEditorTicks (getFps() == KV_Lumbra_Main_Component::TICK_HZ);
 }
 
 void LumbraEditor::buttonClicked (juce::Button* button)

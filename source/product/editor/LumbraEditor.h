@@ -16,7 +16,8 @@
     buttons' look, the panel and its share of the selected theme. Every parameter of the product
     is watched by the editor base's UI-state watcher: each refresh tick (60 a second) ends with
     a poll, whose reports reach the panel first and then the editor base (the Delta button
-    follows the delta parameter there). Clicking Delta switches the parameter as a user edit
+    follows the delta parameter there), then the panel's own tick (focus tracking and the live
+    display), in the same wake-up of the message thread. Clicking Delta switches the parameter as a user edit
     that the host is told of; clicking Theme lights it while the theme menu is open.
 
     Costs: building parses the asset set's artwork (about 9 ms) and makes the first poll; an
@@ -30,8 +31,12 @@ public:
 
     /** The framework's toolbar, the panel and the four vector toolbar buttons. */
     void resized() override;
-    /** The editor base's tick (the framework's), then the watcher's poll. */
+    /** The editor base's tick (the framework's), then the watcher's poll, then the panel's tick
+        while the panel follows this tick (see resetTimer). */
     void timerCallback() override;
+    /** The framework's rate change; the panel's ticks follow this editor's while it ticks at
+        their rate (60 a second, the editor base's), else the panel runs its own timer. */
+    void resetTimer (unsigned int fps) override;
     /** The editor base's buttons, then Theme (opens the theme menu) or a product button bound
         to a parameter (Delta: the parameter switches as a host-notified user edit). */
     void buttonClicked (juce::Button* button) override;

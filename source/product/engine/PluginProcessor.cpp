@@ -36,6 +36,7 @@ LumbraProcessor::LumbraProcessor()
     addStackEntries (m_plugin.m_masterStack);
     applySnapSettings();
     m_plugin.init (m_instanceId);
+    prepareEditor();
 }
 
 LumbraProcessor::~LumbraProcessor() = default;

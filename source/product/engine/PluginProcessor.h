@@ -46,6 +46,9 @@ public:
 
     // A new LumbraEditor on this processor (product editor layer).
     juce::AudioProcessorEditor* createEditor() override;
+    // Starts, for the first processor since the module was loaded, the preparation of what a
+    // first editor needs and no editor holds (product editor layer, EditorPreparation.h).
+    void prepareEditor();
     bool hasEditor() const override { return true; }
     // Main input and output both mono, or both stereo.
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;

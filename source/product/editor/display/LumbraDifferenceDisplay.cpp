@@ -123,8 +123,14 @@ void LumbraDifferenceDisplay::updatePlotFromBridge()
         m_paths_dirty = true;
     }
 
-    if (hasCurves && m_plot_data.getMsSinceData() < PLOT_REPAINT_MS)
-        m_repainter (getPlotRepaintArea());
+    // Only a picture that changed is repainted, and only where the plot paints now or painted at
+    // its last repaint.
+    if (hasCurves && m_plot_data.getMsSinceData() < PLOT_REPAINT_MS && m_paths_dirty)
+    {
+        const auto ink = getPlotInk();
+        m_repainter (ink.getUnion (m_plot_painted));
+        m_plot_painted = ink;
+    }
 
     updateMeter();
 }
@@ -177,8 +183,14 @@ void LumbraDifferenceDisplay::updateMeter()
         m_meter_previous[i] = s;
     }
 
-    if (m_channel_mode == 1 && a > 0.0)
+    // The tick that ends the glide still moves the markers (to +1): it is repainted too.
+    const auto moved = a > 0.0 || m_meter_gliding;
+    m_meter_gliding = a > 0.0;
+    if (m_channel_mode == 1 && moved)
+    {
         m_repainter (getMeterRepaintArea());
+        m_meter_painted = getMeterInk();
+    }
 }
 
 //==============================================================================
@@ -194,9 +206,25 @@ juce::Rectangle<int> LumbraDifferenceDisplay::toPixelsOutwards (juce::Rectangle<
 
 juce::Rectangle<int> LumbraDifferenceDisplay::getPlotRepaintArea() const { return toPixelsOutwards (Bounds::fft); }
 
+juce::Rectangle<int> LumbraDifferenceDisplay::getPlotInk()
+{
+    buildRows();
+    return m_ink;
+}
+
+juce::Rectangle<int> LumbraDifferenceDisplay::getMeterInk() const
+{
+    juce::Rectangle<float> ink;
+    for (int i = 0; i < 2; ++i)
+        ink = ink.getUnion (getMarkerRect (i)).getUnion (getTrailRect (i));
+    return ink.getSmallestIntegerContainer();
+}
+
 juce::Rectangle<int> LumbraDifferenceDisplay::getMeterRepaintArea() const
 {
-    return toPixelsOutwards (Bounds::correlation_meter);
+    // Markers at the ends reach half their width beyond the meter, trails their length: what
+    // was painted at the last repaint is covered too, so that nothing of it stays behind.
+    return toPixelsOutwards (Bounds::correlation_meter).getUnion (getMeterInk()).getUnion (m_meter_painted);
 }
 
 //==============================================================================
@@ -220,6 +248,10 @@ void LumbraDifferenceDisplay::buildRows()
     m_rows.clear();
     for (auto& p : m_stroke_paths)
         p.clear();
+    m_stroke_paths_made = false;
+    m_ink = {};
+    for (auto& points : m_line_points)
+        points.clear();
     for (auto& spans : m_fill_spans)
         spans.clear();
     if (!canDraw())
@@ -267,24 +299,32 @@ void LumbraDifferenceDisplay::buildRows()
         m_fill_spans[1].push_back ({y, row.x[1], xr});
     }
 
-    // The lines: one vertex per column, stroked as paths (antialiased in both directions).
-    for (int c = 0; c < 2; ++c)
+    // The lines: one vertex per column (antialiased in both directions when stroked).
+    auto x0 = xr, x1 = xr;
+    for (int c = 0; c < curves && c < 2; ++c)
     {
-        auto& path = m_stroke_paths[(size_t)c];
-        path.clear();
-        if (c >= curves)
-            continue;
-        path.preallocateSpace (3 * n);
+        auto& points = m_line_points[(size_t)c];
+        points.resize ((size_t)n);
         for (int j = 0; j < n; ++j)
         {
             const auto x = column (c, j);
-            const auto y = plot.getY() + (1.0f - (float)j / last) * plot.getHeight();
-            if (j == 0)
-                path.startNewSubPath (x, y);
-            else
-                path.lineTo (x, y);
+            points[(size_t)j] = {x, plot.getY() + (1.0f - (float)j / last) * plot.getHeight()};
+            x0 = juce::jmin (x0, x);
+            x1 = juce::jmax (x1, x);
         }
     }
+
+    // What the plot paints: the fills reach from the curves to the reference line, the lines,
+    // antialiased, a pixel beyond their half width on either side of their vertices.
+    for (const auto& row : m_rows)
+        for (const auto x : row.x)
+        {
+            x0 = juce::jmin (x0, x);
+            x1 = juce::jmax (x1, x);
+        }
+    const auto reach = 0.5f * STROKE_WIDTH * getDrawFactor() + 1.0f;
+    m_ink = juce::Rectangle<float>::leftTopRightBottom (x0 - reach, plot.getY() - reach, x1 + reach, plot.getBottom() + reach)
+                .getSmallestIntegerContainer();
 }
 
 const std::vector<LumbraDifferenceDisplay::Row>& LumbraDifferenceDisplay::getRows()
@@ -296,6 +336,24 @@ const std::vector<LumbraDifferenceDisplay::Row>& LumbraDifferenceDisplay::getRow
 const juce::Path& LumbraDifferenceDisplay::getStrokePath (int c)
 {
     buildRows();
+    if (!m_stroke_paths_made)
+    {
+        m_stroke_paths_made = true;
+        for (size_t k = 0; k < 2; ++k)
+        {
+            auto& path = m_stroke_paths[k];
+            path.clear();
+            const auto& points = m_line_points[k];
+            path.preallocateSpace (3 * (int)points.size());
+            for (size_t j = 0; j < points.size(); ++j)
+            {
+                if (j == 0)
+                    path.startNewSubPath (points[j]);
+                else
+                    path.lineTo (points[j]);
+            }
+        }
+    }
     return m_stroke_paths[(size_t)juce::jlimit (0, 1, c)];
 }
 
@@ -312,6 +370,8 @@ void LumbraDifferenceDisplay::paintPlot (juce::Graphics& g)
     if (!canDraw())
         return;
     buildRows();
+    // What this paint leaves on the screen is erased by the next repaint of the plot.
+    m_plot_painted = m_plot_painted.getUnion (getPlotInk());
 
     // The fills: the white tint where exactly one of the two fills lies (between the curves),
     // then the corrected curve's fill up to the reference line in red.
@@ -320,7 +380,9 @@ void LumbraDifferenceDisplay::paintPlot (juce::Graphics& g)
         kv_raster::fillSpans (g, colours[c], m_fill_spans[c].data(), m_fill_spans[c].size());
 
     for (size_t c = 0; c < 2; ++c)
-        kv_raster::strokePath (g, m_stroke_paths[c], STROKE_WIDTH * getDrawFactor(), m_curve_colours[c]);
+        if (!m_line_points[c].empty())
+            kv_raster::strokePolyline (g, m_line_points[c].data(), m_line_points[c].size(), STROKE_WIDTH * getDrawFactor(),
+                                       m_curve_colours[c]);
 }
 
 juce::Rectangle<float> LumbraDifferenceDisplay::getMarkerRect (int i) const

@@ -34,8 +34,12 @@
     with partly covered end pixels), collected per colour when the rows change and blended row
     by row straight into the window's pixels, and the two lines are antialiased there from each
     pixel's distance to them (kv_raster; JUCE draws both where that is not possible).
-    A tick repaints only the plot rectangle (while data came within 4200 ms) and, in M/S, the
-    meter rectangle (until its glide to +1 ends). Message thread only. */
+    A tick repaints the plot only when its picture changed (the curves moved, or the size, scale
+    or mode changed) while data came within 4200 ms, and only where the plot paints now or
+    painted at its last repaint (the fills reach from the curves to the reference line, so
+    curves near it repaint a narrow band); in M/S the meter rectangle with what its markers
+    cover now and covered at its last repaint (until its glide to +1 ends). Message thread
+    only. */
 class LumbraDifferenceDisplay
 {
 public:
@@ -75,7 +79,12 @@ public:
     float getDrawFactor() const { return kv::designToPixels (m_scale); }
     /** A design rectangle in panel pixels, rounded outwards. */
     juce::Rectangle<int> toPixelsOutwards (juce::Rectangle<float> design) const;
+    /** The plot's rectangle, rounded outwards. */
     juce::Rectangle<int> getPlotRepaintArea() const;
+    /** The pixels the plot paints now (its fills and lines), rounded outwards. */
+    juce::Rectangle<int> getPlotInk();
+    /** The meter's rectangle, with what its markers and trails cover now and covered at its
+        last repaint (the markers at the ends reach beyond it). */
     juce::Rectangle<int> getMeterRepaintArea() const;
 
     //==============================================================================
@@ -114,6 +123,8 @@ private:
     void buildPixelRows();
     void buildRows();
     void updateMeter();
+    /** The pixels the markers and trails cover now, rounded outwards. */
+    juce::Rectangle<int> getMeterInk() const;
 
     Repainter m_repainter;
     Clock m_clock;
@@ -132,6 +143,11 @@ private:
     std::array<float, 2> m_meter_previous{1.0f, 1.0f};
     std::array<float, 2> m_meter_last_raw{1.0f, 1.0f};
     double m_meter_idle_ms = 0.0;
+    bool m_meter_gliding = false;
+    // What the plot covered at its last repaint, and what paints since have covered.
+    juce::Rectangle<int> m_plot_painted;
+    // What the markers and trails covered at the last meter repaint.
+    juce::Rectangle<int> m_meter_painted;
 
     int m_channel_mode = 0;
     float m_scale = -1.0f;
@@ -141,7 +157,12 @@ private:
     // The pixel rows of the last matrix, scale and mode.
     bool m_paths_dirty = true;
     std::vector<Row> m_rows;
+    std::array<std::vector<juce::Point<float>>, 2> m_line_points;
+    // The lines as paths, made on request (getStrokePath).
     std::array<juce::Path, 2> m_stroke_paths;
+    bool m_stroke_paths_made = false;
+    // What the plot of the last rows paints (getPlotInk).
+    juce::Rectangle<int> m_ink;
     std::array<std::vector<kv_raster::Span>, 2> m_fill_spans;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumbraDifferenceDisplay)
