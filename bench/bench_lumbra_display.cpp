@@ -20,6 +20,7 @@
 #include "BareXServer.h"
 #include "LumbraEditor.h"
 #include "LumbraProcessorRig.h"
+#include "Median.h"
 #include "TemporaryHome.h"
 #include "display/LumbraDifferenceDisplay.h"
 
@@ -27,13 +28,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <linux/perf_event.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <linux/perf_event.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 // JUCE's own message dispatch on Linux: with false it sleeps in poll() until the next event, as
@@ -270,19 +271,16 @@ void LumbraDisplayRepaintFloor (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (LumbraDisplayRepaintFloor)->Args ({0, 60})->Args ({1, 60})->Args ({1, 0})->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (LumbraDisplayRepaintFloor)
+    ->Args ({0, 60})
+    ->Args ({1, 60})
+    ->Args ({1, 0})
+    ->Iterations (1)
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond);
 
 namespace
 {
-double median (std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort (values.begin(), values.end());
-    const auto n = values.size();
-    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
 int roundsFromEnvironment (const char* name, int fallback)
 {
     const char* text = std::getenv (name);
@@ -324,7 +322,7 @@ private:
 
 struct MessageThreadCost
 {
-    double percent = 0.0;                 // processor time per wall time, per cent of one core
+    double percent = 0.0;                // processor time per wall time, per cent of one core
     double instructionsPerSecond = -1.0; // user-space instructions per wall second
 };
 

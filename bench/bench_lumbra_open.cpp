@@ -17,8 +17,9 @@
 // The plug-in processes find a configuration written by a warm-up process before the rounds,
 // as a host's does after the first session, and make no FFTW wisdom in the background.
 
-#include <benchmark/benchmark.h>
+#include "Median.h"
 
+#include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -32,20 +33,11 @@ struct Opens
     std::vector<double> firstPaint, picture;
 };
 
-double median (std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort (values.begin(), values.end());
-    const auto n = values.size();
-    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
 // Runs the open timer in a process of its own; false (with `error`) when it fails.
 bool runTimer (const juce::StringArray& arguments, Opens& opens, juce::String& error)
 {
-    juce::StringArray command{"/usr/bin/env", "LUMBRA_NO_WISDOM_JOB=1",
-                              "LUMBRA_VERSION_SERVICE_URL=http://127.0.0.1:9", LUMBRA_OPEN_TIMER};
+    juce::StringArray command{"/usr/bin/env", "LUMBRA_NO_WISDOM_JOB=1", "LUMBRA_VERSION_SERVICE_URL=http://127.0.0.1:9",
+                              LUMBRA_OPEN_TIMER};
     command.addArray (arguments);
     juce::ChildProcess child;
     if (!child.start (command))

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -31,7 +32,8 @@ struct Rig
     double hold = 0.0;
     std::vector<juce::Rectangle<int>> repaints;
     KV_Algorithm_GUI_Bridge bridge;
-    LumbraDifferenceDisplay display{[this] (juce::Rectangle<int> r) { repaints.push_back (r); }, [this] { return now; }};
+    LumbraDifferenceDisplay display{[this] (juce::Rectangle<int> r) { repaints.push_back (r); },
+                                    [this] { return now; }};
 
     explicit Rig (int width = 639, int height = 584, float scale = 1.0f, int mode = 0)
     {
@@ -67,6 +69,32 @@ juce::Image render (Rig& rig)
     rig.display.paint (g);
     return image;
 }
+// The pixels a painter covers (alpha above zero) in an image of the given size.
+template <typename Paint>
+std::vector<juce::Point<int>> paintedPixels (int width, int height, Paint&& paint)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics g (image);
+        paint (g);
+    }
+    std::vector<juce::Point<int>> pixels;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (data.getPixelColour (x, y).getAlpha() != 0)
+                pixels.push_back ({x, y});
+    return pixels;
+}
+
+// Whether every pixel lies in one of the areas.
+bool covered (const std::vector<juce::Point<int>>& pixels, const std::vector<juce::Rectangle<int>>& areas)
+{
+    for (const auto& p : pixels)
+        if (std::none_of (areas.begin(), areas.end(), [&] (const auto& a) { return a.contains (p); }))
+            return false;
+    return true;
+}
 } // namespace
 
 TEST (DifferenceDisplay, MapsDifferencesToPositionsAlongTheKnotsOfEachMode)
@@ -77,10 +105,9 @@ TEST (DifferenceDisplay, MapsDifferencesToPositionsAlongTheKnotsOfEachMode)
         double db, position;
     };
     const Case cases[] = {
-        {0, 3.0, 0.375},   {0, -3.0, 0.625},  {0, 0.0, 0.5},    {0, 6.0, 0.25},    {0, -9.0, 0.875},
-        {0, 20.0, 0.0625}, {0, 4.5, 0.3125},  {0, 90.0, 0.0},   {0, -90.0, 1.0},   {0, 140.0, 0.0},
-        {0, -500.0, 1.0},  {1, 2.2, 0.375},   {1, -2.2, 0.625}, {1, 4.8, 0.25},    {1, -8.5, 0.875},
-        {1, 1.1, 0.4375},  {1, -90.0, 1.0},   {1, 95.0, 0.0},
+        {0, 3.0, 0.375},  {0, -3.0, 0.625}, {0, 0.0, 0.5},    {0, 6.0, 0.25},   {0, -9.0, 0.875}, {0, 20.0, 0.0625},
+        {0, 4.5, 0.3125}, {0, 90.0, 0.0},   {0, -90.0, 1.0},  {0, 140.0, 0.0},  {0, -500.0, 1.0}, {1, 2.2, 0.375},
+        {1, -2.2, 0.625}, {1, 4.8, 0.25},   {1, -8.5, 0.875}, {1, 1.1, 0.4375}, {1, -90.0, 1.0},  {1, 95.0, 0.0},
     };
     for (const auto& c : cases)
     {
@@ -99,8 +126,8 @@ TEST (DifferenceDisplay, UsesOnePixelRowPerPanelPixelUpTo1024AndDrawsNothingForO
         int width, rows;
         bool draws;
     };
-    for (const auto& c : {Case{2000, 1024, true}, Case{1024, 1024, true}, Case{639, 639, true}, Case{2, 2, true},
-                          Case{1, 1, false}})
+    for (const auto& c :
+         {Case{2000, 1024, true}, Case{1024, 1024, true}, Case{639, 639, true}, Case{2, 2, true}, Case{1, 1, false}})
     {
         Rig rig (c.width);
         rig.settle (3.0, 1.0, 4);
@@ -159,7 +186,6 @@ TEST (DifferenceDisplay, FillsReachTheReferenceLineOfTheModeAndARestingCurveHasN
         EXPECT_NEAR (line.getBottom(), plot.getBottom(), 1e-3);
         EXPECT_NEAR (rig.display.getStrokePath (1).getBounds().getX(), c.reference, 1e-3);
     }
-
 }
 
 TEST (DifferenceDisplay, IdenticalCurvesLeaveOnlyTheRedFillAndDifferentOnesAWhiteTint)
@@ -273,8 +299,7 @@ TEST (DifferenceDisplay, DrawsATrailBehindAMovingMarkerOnlyWhenLongerThanAPixel)
     ASSERT_FALSE (trail.isEmpty());
     EXPECT_FLOAT_EQ (trail.getX(), marker.getX());
     EXPECT_GT (trail.getRight(), marker.getRight());
-    EXPECT_NEAR (trail.getWidth() - marker.getWidth(),
-                 std::abs (rig.display.getMeterMotion()[0]) * 40.0f * 0.5f, 1e-4);
+    EXPECT_NEAR (trail.getWidth() - marker.getWidth(), std::abs (rig.display.getMeterMotion()[0]) * 40.0f * 0.5f, 1e-4);
     EXPECT_TRUE (rig.display.getTrailRect (1).isEmpty()) << "the output did not move";
 
     // A motion below one pixel leaves no trail.
@@ -295,29 +320,7 @@ TEST (DifferenceDisplay, MeterRepaintsCoverWhatItPaintsNowAndWhatItPaintedBefore
         SCOPED_TRACE (scale);
         Rig rig (1278, 1167, scale, 1);
         const auto painted = [&]
-        {
-            juce::Image image (juce::Image::ARGB, 1278, 1167, true);
-            juce::Graphics g (image);
-            rig.display.paintCorrelationMeter (g);
-            std::vector<juce::Point<int>> pixels;
-            for (int y = 0; y < image.getHeight(); ++y)
-                for (int x = 0; x < image.getWidth(); ++x)
-                    if (image.getPixelAt (x, y).getAlpha() != 0)
-                        pixels.push_back ({x, y});
-            return pixels;
-        };
-        const auto covered = [] (const std::vector<juce::Point<int>>& pixels, const std::vector<juce::Rectangle<int>>& areas)
-        {
-            for (const auto& p : pixels)
-            {
-                bool inside = false;
-                for (const auto& a : areas)
-                    inside = inside || a.contains (p);
-                if (!inside)
-                    return false;
-            }
-            return true;
-        };
+        { return paintedPixels (1278, 1167, [&] (juce::Graphics& g) { rig.display.paintCorrelationMeter (g); }); };
 
         // Jumps from end to end (long trails), values beyond the ends, then the glide to +1.
         const std::pair<float, float> values[] = {{-1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {-3.0f, 3.0f},
@@ -357,30 +360,7 @@ TEST (DifferenceDisplay, MeterRepaintsCoverWhatItPaintsNowAndWhatItPaintedBefore
 TEST (DifferenceDisplay, PlotRepaintsCoverWhatItPaintsNowAndWhatItPaintedBefore)
 {
     const auto painted = [] (LumbraDifferenceDisplay& display, int width, int height)
-    {
-        juce::Image image (juce::Image::ARGB, width, height, true);
-        juce::Graphics g (image);
-        display.paintPlot (g);
-        std::vector<juce::Point<int>> pixels;
-        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (data.getPixelColour (x, y).getAlpha() != 0)
-                    pixels.push_back ({x, y});
-        return pixels;
-    };
-    const auto covered = [] (const std::vector<juce::Point<int>>& pixels, const std::vector<juce::Rectangle<int>>& areas)
-    {
-        for (const auto& p : pixels)
-        {
-            bool inside = false;
-            for (const auto& a : areas)
-                inside = inside || a.contains (p);
-            if (!inside)
-                return false;
-        }
-        return true;
-    };
+    { return paintedPixels (width, height, [&] (juce::Graphics& g) { display.paintPlot (g); }); };
 
     for (const int mode : {0, 1})
     {
@@ -468,7 +448,7 @@ TEST (DifferenceDisplay, AsksForTheChangedPlotAndInMSTheMeterEachTickUntilTheDat
             rig.bridge.storeCorrelations (0.5f, -0.5f);
             rig.tick();
         }
-        EXPECT_TRUE (rig.repaints.empty() || rig.repaints == std::vector<juce::Rectangle<int>> {c.meter});
+        EXPECT_TRUE (rig.repaints.empty() || rig.repaints == std::vector<juce::Rectangle<int>>{c.meter});
 
         // The data stops: nothing is repainted once the meter's glide has ended.
         for (int i = 0; i < 300; ++i)

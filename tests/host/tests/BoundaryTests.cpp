@@ -2,6 +2,7 @@
 // the latency a prepare finds, and the names of the programs the host lists.
 
 #include "AllocationCounter.h"
+#include "LumbraUnderTest.h"
 #include "PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,8 @@ namespace
 using lumbra_host::identical;
 using lumbra_host::programme;
 
-juce::File bundle() { return lumbra_host::bundleToTest (LUMBRA_BUILT_VST3); }
-
-std::unique_ptr<juce::AudioPluginInstance> loadLumbra (double rate = 48000.0, int blockSize = 512)
-{
-    juce::String error;
-    auto plugin = lumbra_host::load (bundle(), rate, blockSize, error);
-    EXPECT_NE (plugin, nullptr) << error;
-    return plugin;
-}
+using lumbra_host_tests::bundle;
+using lumbra_host_tests::loadLumbra;
 
 void setText (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& text)
 {

@@ -1,5 +1,6 @@
 // Lumbra through its VST3 module, loaded with JUCE's VST3 hosting as a DAW loads it.
 
+#include "LumbraUnderTest.h"
 #include "PluginHost.h"
 #include "TargetScaleChecks.h"
 
@@ -12,15 +13,8 @@ namespace
 using lumbra_host::identical;
 using lumbra_host::programme;
 
-juce::File bundle() { return lumbra_host::bundleToTest (LUMBRA_BUILT_VST3); }
-
-std::unique_ptr<juce::AudioPluginInstance> loadLumbra (double rate = 48000.0, int blockSize = 512)
-{
-    juce::String error;
-    auto plugin = lumbra_host::load (bundle(), rate, blockSize, error);
-    EXPECT_NE (plugin, nullptr) << error;
-    return plugin;
-}
+using lumbra_host_tests::bundle;
+using lumbra_host_tests::loadLumbra;
 
 // Loaded and prepared, with the latency report received.
 std::unique_ptr<juce::AudioPluginInstance> preparedLumbra (double rate, int blockSize, int channels = 2)
@@ -213,7 +207,7 @@ TEST (Host, PassesTheSignalThroughAtRatesItCannotCorrect)
         double rate;
         int latency; // 0: passed through
     };
-    const Case cases[] = {{0.5, 0}, {1.0, 0}, {5.0, 0},   {10.0, 0},     {11.0, 0},
+    const Case cases[] = {{0.5, 0},  {1.0, 0},   {5.0, 0},    {10.0, 0}, {11.0, 0},
                           {16.0, 0}, {243.0, 0}, {244.0, 47}, {2.0e7, 0}};
     const auto input = programme (2, 4096, 0.2f, 31);
     const auto audible = programme (2, 48000, 0.2f, 33);
