@@ -68,3 +68,16 @@ lumbra_add_juce_library(lumbra_juce_host
     DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=1
     MODULES ${LUMBRA_JUCE_MODULES} juce::juce_audio_formats juce::juce_audio_utils juce::juce_audio_devices
     LIBRARIES Threads::Threads PkgConfig::LUMBRA_CURL PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_CODECS)
+
+# One precompiled header of the modules per target that uses them (LUMBRA_PRECOMPILE_JUCE):
+# most of the time a file of ours takes to compile goes into JUCE's headers. Clang's are small
+# and quick to load; built without a time stamp, so that ccache can keep what uses them.
+if(LUMBRA_PRECOMPILE_JUCE)
+    target_precompile_headers(lumbra_juce INTERFACE
+        "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_CURRENT_LIST_DIR}/LumbraJucePch.h>")
+    target_precompile_headers(lumbra_juce_host INTERFACE
+        "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_CURRENT_LIST_DIR}/LumbraJuceHostPch.h>")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+    endif()
+endif()
