@@ -97,9 +97,17 @@ Parameter::Parameter (const juce::String& internal, const juce::String& displayN
 //==============================================================================
 // Normalised and logical values
 
+Parameter::ScaleView Parameter::activeScale() const
+{
+    if (scales.empty())
+        return {interpolationMap, snapValues};
+    const auto& s = scales[(size_t)juce::jlimit (0, (int)scales.size() - 1, selectedScale.load())];
+    return {s.map, s.snaps};
+}
+
 double Parameter::normalizedToPosition (float value) const
 {
-    const double t = (double)interpolationMap.linear_to_interpolation (value);
+    const double t = (double)activeScale().map.linear_to_interpolation (value);
     return (flags & PARAM_INVERTED) != 0 ? 1.0 - t : t;
 }
 
@@ -107,7 +115,7 @@ float Parameter::positionToNormalized (double t) const
 {
     if ((flags & PARAM_INVERTED) != 0)
         t = 1.0 - t;
-    return interpolationMap.interpolation_to_linear ((float)t);
+    return activeScale().map.interpolation_to_linear ((float)t);
 }
 
 double Parameter::normalizedToLogical (float value) const
@@ -480,15 +488,20 @@ void Parameter::setSnapValues (const juce::String& text)
 {
     if (m_readOnly)
         return;
-
-    snapValues.clearQuick();
-    if (text.startsWithChar (':'))
-        setRangeSnapValues (text.substring (1));
-    else
-        setListSnapValues (text);
+    snapValues = readSnapValues (text);
 }
 
-void Parameter::setRangeSnapValues (const juce::String& rangeText)
+juce::Array<double> Parameter::readSnapValues (const juce::String& text) const
+{
+    juce::Array<double> list;
+    if (text.startsWithChar (':'))
+        addRangeSnapValues (list, text.substring (1));
+    else
+        addListSnapValues (list, text);
+    return list;
+}
+
+void Parameter::addRangeSnapValues (juce::Array<double>& list, const juce::String& rangeText) const
 {
     juce::StringArray items;
     items.addTokens (rangeText, ":", "\"");
@@ -507,11 +520,11 @@ void Parameter::setRangeSnapValues (const juce::String& rangeText)
     // Steps on the normalised scale, in single precision. A step that does not move the
     // position forward ends the list, and so does the size limit: the text may come from a
     // configuration file.
-    auto addNormalizedSteps = [this] (float from, float to, float step)
+    auto addNormalizedSteps = [this, &list] (float from, float to, float step)
     {
-        for (float x = from; to >= x && snapValues.size() < MAX_SNAP_VALUES;)
+        for (float x = from; to >= x && list.size() < MAX_SNAP_VALUES;)
         {
-            snapValues.add (normalizedToLogical (x));
+            list.add (normalizedToLogical (x));
             const float next = x + step;
             if (!(next > x))
                 break;
@@ -536,9 +549,9 @@ void Parameter::setRangeSnapValues (const juce::String& rangeText)
 
     if (isLinear() || stepItem.endsWithChar ('L'))
     {
-        for (double x = start; end >= x && snapValues.size() < MAX_SNAP_VALUES;)
+        for (double x = start; end >= x && list.size() < MAX_SNAP_VALUES;)
         {
-            snapValues.add (x);
+            list.add (x);
             const double next = x + step;
             if (!(next > x))
                 break;
@@ -553,7 +566,7 @@ void Parameter::setRangeSnapValues (const juce::String& rangeText)
     addNormalizedSteps (na, nb, logicalToNormalized (start + step) - na);
 }
 
-void Parameter::setListSnapValues (const juce::String& listText)
+void Parameter::addListSnapValues (juce::Array<double>& list, const juce::String& listText) const
 {
     juce::StringArray items;
     items.addTokens (listText, ",", "\"");
@@ -564,19 +577,19 @@ void Parameter::setListSnapValues (const juce::String& listText)
         if (!textToLogical (items[i], v))
             continue;
         if (i == 0 && v != getMinValue())
-            snapValues.add (getMinValue());
-        snapValues.add (v);
+            list.add (getMinValue());
+        list.add (v);
     }
 
-    const double last = snapValues.isEmpty() ? 0.0 : snapValues.getLast();
+    const double last = list.isEmpty() ? 0.0 : list.getLast();
     if (last != getMaxValue())
-        snapValues.add (getMaxValue());
+        list.add (getMaxValue());
 }
 
 juce::String Parameter::getSnapValues() const
 {
     juce::StringArray texts;
-    for (double s : snapValues)
+    for (double s : getSnapValueList())
         texts.add (logicalToText (s));
     return texts.joinIntoString (",");
 }
@@ -586,7 +599,7 @@ float Parameter::snapNormalizedValue (float value) const
     // The implicit 0 counts with the distance `value` itself, so a negative value gives 0.
     float best = 0.0f;
     float bestDistance = value;
-    for (double s : snapValues)
+    for (double s : getSnapValueList())
     {
         const float candidate = logicalToNormalized (s);
         const float distance = std::abs (candidate - value);
@@ -608,14 +621,15 @@ double Parameter::snapLogicalValue (double value) const
 
 int Parameter::snapNormalizedValueToIndex (float value) const
 {
-    const int count = snapValues.size();
+    const auto& snaps = getSnapValueList();
+    const int count = snaps.size();
     const int endIndex = value < 0.5f ? 0 : count - 1;
     if (count == 0)
         return endIndex;
 
     const float winner = snapNormalizedValue (value);
     for (int i = 0; i < count; ++i)
-        if (logicalToNormalized (snapValues.getUnchecked (i)) == winner)
+        if (logicalToNormalized (snaps.getUnchecked (i)) == winner)
             return i;
     return endIndex;
 }
@@ -665,4 +679,58 @@ void Parameter::setInterpolationMap (const juce::String& values)
         positions.add (ParamText::formatFixed ((double)position, 6));
     }
     setInterpolationMap (values, positions.joinIntoString (","));
+}
+
+//==============================================================================
+// Scales
+
+void Parameter::addScale (const juce::String& mapValues, const juce::String& mapPositions, const juce::String& snapList)
+{
+    if (m_readOnly)
+        return;
+
+    // The new scale is read while selected: its map values under the plain mapping (its map
+    // is still empty), then its snap list on its map.
+    const int kept = scales.empty() ? 0 : selectedScale.load();
+    scales.emplace_back();
+    const int index = (int)scales.size() - 1;
+    selectedScale.store (index);
+
+    juce::StringArray values, positions;
+    values.addTokens (mapValues, ",", "\"");
+    positions.addTokens (mapPositions, ",", "\"");
+    InterpolationMap map;
+    for (int j = 0; j < positions.size(); ++j)
+    {
+        float value = 0.0f;
+        textToNormalized (values[j], value);
+        map.add ((float)ParamText::leadingDouble (positions[j]), value);
+    }
+    scales.back().map = map;
+    scales.back().snaps = readSnapValues (snapList);
+
+    selectedScale.store (kept);
+    normalizedValue.store (logicalToNormalized (logicalValue.load()));
+}
+
+void Parameter::setScaleSnapValues (int scale, const juce::String& snapList)
+{
+    if (m_readOnly || !juce::isPositiveAndBelow (scale, (int)scales.size()))
+        return;
+    const int kept = selectedScale.load();
+    selectedScale.store (scale);
+    auto list = readSnapValues (snapList);
+    selectedScale.store (kept);
+    scales[(size_t)scale].snaps = std::move (list);
+}
+
+bool Parameter::selectScale (int scale)
+{
+    if (m_readOnly || !juce::isPositiveAndBelow (scale, (int)scales.size()) || scale == selectedScale.load())
+        return false;
+    const float before = normalizedValue.load();
+    selectedScale.store (scale);
+    const float after = logicalToNormalized (logicalValue.load());
+    normalizedValue.store (after);
+    return after != before;
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 // Bits of a parameter's flags word. Parameter itself acts on PARAM_NO_ROUNDING and
 // PARAM_INVERTED; the others are carried for the lists, the preset bank, the live manager
@@ -164,10 +165,32 @@ public:
     void setInterpolationMap (const juce::String& values, const juce::String& positions);
     // Slider map from values spread evenly over the knob.
     void setInterpolationMap (const juce::String& values);
-    const InterpolationMap& getInterpolationMap() const { return interpolationMap; }
+    // The map in use: the selected scale's while the parameter has scales.
+    const InterpolationMap& getInterpolationMap() const { return activeScale().map; }
 
-    const juce::Array<double>& getSnapValueList() const { return snapValues; }
-    int getNumSnapValues() const { return snapValues.size(); }
+    // The snap list in use: the selected scale's while the parameter has scales.
+    const juce::Array<double>& getSnapValueList() const { return activeScale().snaps; }
+    int getNumSnapValues() const { return getSnapValueList().size(); }
+
+    // Scales. A parameter whose knob scale depends on another setting (a channel mode) holds
+    // one scale per choice, each a slider map and a snap list, and selectScale switches
+    // between them: the logical value stays and its normalised position moves with the new
+    // map. Scales are built before the parameter is shared (addScale and setScaleSnapValues
+    // are not safe against concurrent readers) and never change afterwards, so a switch from
+    // any thread only stores the choice and the new normalised value. While a parameter has
+    // scales, the map and snap list of setInterpolationMap and setSnapValues are not used.
+    //
+    // Adds a scale: the map from value texts at knob positions (read under the plain
+    // mapping, as setInterpolationMap reads them) and the snap list (read on that map, as
+    // setSnapValues reads it). The first scale added is selected.
+    void addScale (const juce::String& mapValues, const juce::String& mapPositions, const juce::String& snapList);
+    // Replaces the snap list of one scale; an index without a scale does nothing.
+    void setScaleSnapValues (int scale, const juce::String& snapList);
+    int getNumScales() const { return (int)scales.size(); }
+    int getSelectedScale() const { return selectedScale.load(); }
+    // Selects a scale, keeping the logical value; true when the normalised value moved. An
+    // index without a scale, or the selected one, changes nothing. Sets no change bit.
+    bool selectScale (int scale);
 
     int getPrecision() const { return precision; }
     double getMidValue() const { return midValue; }
@@ -245,8 +268,23 @@ private:
 
     friend class ParamList;
 
-    void setRangeSnapValues (const juce::String& rangeText);
-    void setListSnapValues (const juce::String& listText);
+    struct Scale
+    {
+        InterpolationMap map;
+        juce::Array<double> snaps;
+    };
+    // A view of the parameter's own map and snap list, for a parameter without scales.
+    struct ScaleView
+    {
+        const InterpolationMap& map;
+        const juce::Array<double>& snaps;
+    };
+    ScaleView activeScale() const;
+
+    // A snap list read from text (see setSnapValues) on the map in use.
+    juce::Array<double> readSnapValues (const juce::String& text) const;
+    void addRangeSnapValues (juce::Array<double>& list, const juce::String& rangeText) const;
+    void addListSnapValues (juce::Array<double>& list, const juce::String& listText) const;
 
     // A normalised value's position 0..1 along the range (the interpolation map, then the
     // inversion), and the normalised value of a position.
@@ -255,4 +293,7 @@ private:
 
     // Set only on the list's placeholder: every write is ignored.
     bool m_readOnly = false;
+
+    std::vector<Scale> scales;
+    RelaxedAtomic<int> selectedScale{0};
 };

@@ -436,6 +436,9 @@ public:
     // its internal name wins over list (read through the parameter's bounded reader). For band
     // 0 of a band parameter, the template and every other band get list.
     void setSnapValues (int index, const juce::String& list, bool useOverride);
+    // The snap list of one scale of the parameter (Parameter::setScaleSnapValues), with the
+    // same override. Scales are built before the parameter is shared.
+    void setScaleSnapValues (int index, int scale, const juce::String& list, bool useOverride);
     // The slider map from values spread evenly over the knob, or placed at positions; with
     // alsoSnap the values are first made the snap list (override on). For band 0 of a band
     // parameter the template gets the same map.
@@ -514,6 +517,8 @@ private:
 
     // Shared configuration: (re-)loads config_root from the file; config_root_guard held.
     void loadConfigRoot() const;
+    // The "snap" section's entry for the parameter's internal name, else list.
+    juce::String snapListWithOverride (int index, const juce::String& list) const;
 
     std::map<juce::String, int> nameToIndex;
     std::map<int, Gesture> gestures;

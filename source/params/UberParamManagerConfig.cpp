@@ -184,21 +184,23 @@ void UberParamManager::dumpSnapValues (bool overwrite)
     }
 }
 
+juce::String UberParamManager::snapListWithOverride (int index, const juce::String& list) const
+{
+    const juce::ScopedLock cl (config_root_guard);
+    const juce::ScopedLock fl (file_guard);
+
+    if (config_root == nullptr)
+        syncConfigValues();
+
+    juce::String entry;
+    if (ConfigFile::getConfigValue_xml (config_root.get(), SNAP_SECTION, param (index)->getInternalName(), entry))
+        return entry;
+    return list;
+}
+
 void UberParamManager::setSnapValues (int index, const juce::String& list, bool useOverride)
 {
-    juce::String effective = list;
-    if (useOverride)
-    {
-        const juce::ScopedLock cl (config_root_guard);
-        const juce::ScopedLock fl (file_guard);
-
-        if (config_root == nullptr)
-            syncConfigValues();
-
-        juce::String entry;
-        if (ConfigFile::getConfigValue_xml (config_root.get(), SNAP_SECTION, param (index)->getInternalName(), entry))
-            effective = entry;
-    }
+    const juce::String effective = useOverride ? snapListWithOverride (index, list) : list;
 
     // The parameter's reader bounds what an override from the file can make of it.
     param (index)->setSnapValues (effective);
@@ -219,6 +221,11 @@ void UberParamManager::setSnapValues (int index, const juce::String& list, bool 
         for (int i = 0; i < bp->getNumDynamicBands(); ++i)
             if (auto* dynamic = bp->getDynamicParam (i))
                 dynamic->setSnapValues (list);
+}
+
+void UberParamManager::setScaleSnapValues (int index, int scale, const juce::String& list, bool useOverride)
+{
+    param (index)->setScaleSnapValues (scale, useOverride ? snapListWithOverride (index, list) : list);
 }
 
 void UberParamManager::setInterpolationMap (int index, const juce::String& values, bool alsoSnap)

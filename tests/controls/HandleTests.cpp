@@ -150,6 +150,17 @@ TEST (KitHandle, ShiftAndAltFreezeAnAxis)
     dragBy (*rig.handle, at, {80.0f, 50.0f});
     dragBy (*rig.handle, at, {90.0f, 55.0f});
     EXPECT_EQ (rig.handle->getPosition(), juce::Point<int> (224, 224));
+
+    // Held at the press, a key freezes its axis where the handle was pressed, exactly.
+    for (const auto mods : {juce::ModifierKeys::shiftModifier, juce::ModifierKeys::altModifier})
+    {
+        Rig held;
+        held.modifiers = mods;
+        held.drag ({{7.0f, 9.0f}, {20.0f, 30.0f}});
+        const bool shift = mods == juce::ModifierKeys::shiftModifier;
+        EXPECT_EQ (held.handle->getPosition(), shift ? juce::Point<int> (144, 199) : juce::Point<int> (164, 169));
+        EXPECT_EQ (shift ? held.handle->getParam().x : held.handle->getParam().y, 0.5f);
+    }
 }
 
 TEST (KitHandle, RightPressGoesToTheParent)

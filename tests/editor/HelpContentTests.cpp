@@ -81,6 +81,12 @@ TEST (HelpContent, EmbeddedDocumentsHoldTheToolbarAndPanelEntries)
         EXPECT_FALSE (entry.description.startsWith ("Error"));
     }
 
+    // The display's handles: frequency runs vertically, so Shift (which freezes the sideways
+    // movement) keeps the value and Alt the frequency.
+    const auto display = content.lookUp ("spectrum_area").description;
+    EXPECT_TRUE (display.contains ("SHIFT locks its value (it moves up and down only), "
+                                   "ALT its frequency (it moves sideways only)"));
+
     // The panel entries come from "help_json" alone, the toolbar's from the XML document.
     ASSERT_TRUE (content.helpJson.getDynamicObject() != nullptr);
     EXPECT_EQ (content.helpJson["help"].getDynamicObject()->getProperties().size(), 19);

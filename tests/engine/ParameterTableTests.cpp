@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <typeinfo>
@@ -25,7 +26,8 @@ const char* kindOf (const Parameter& p)
 {
     if (typeid (p) == typeid (BooleanParameter))
         return "Boolean";
-    if (typeid (p) == typeid (DiscreteParameter))
+    // The channel mode is a discrete parameter that also drives the Target scales.
+    if (dynamic_cast<const DiscreteParameter*> (&p) != nullptr)
         return "Discrete";
     if (typeid (p) == typeid (FrequencyParameter))
         return "Frequency";
@@ -585,4 +587,72 @@ TEST (SnapSettings, KnobsGetTheirSnapListsAndMaps)
         SCOPED_TRACE ((*table)[m.id]->getInternalName() + " at " + juce::String (m.position));
         EXPECT_NEAR ((*table)[m.id]->normalizedToLogical (m.position), m.value, 1e-3 * m.value + 1e-4);
     }
+}
+
+//==============================================================================
+// Whatever sets the channel mode, the Target values (the knob and the eight bands) take the
+// mode's scale at once: their dB stay, their knob positions move, and only the values that
+// moved are marked changed for every consumer.
+TEST (ChannelMode, GivesTheTargetValuesItsScaleWhateverSetsIt)
+{
+    auto table = makeTable();
+    table->commit();
+    auto& mode = *(*table)[KVP.ch_mode];
+    const auto& ids = LumbraParameters::getModeScaledIds();
+    ASSERT_EQ (ids.size(), 9u);
+    ASSERT_EQ (ids.front(), KVP.target);
+
+    // Values off and on the maps' points; the maps agree at 0 dB and from 20 dB up.
+    const double dB[] = {4.8, 2.0, 8.5, 0.0, 90.0, 6.0, 30.0, 1.5, 9.0};
+    for (size_t i = 0; i < ids.size(); ++i)
+        (*table)[ids[i]]->setLogicalValue (dB[i], true);
+
+    const struct
+    {
+        const char* how;
+        std::function<void()> set;
+        int mode;
+    } cases[] = {
+        {"logical M/S", [&] { mode.setLogicalValue (1.0, true); }, 1},
+        {"normalised L/R", [&] { mode.setNormalizedValue (0.0f, false, CHANGE_FROM_HOST); }, 0},
+        {"text M/S", [&] { mode.setValueText ("M/S"); }, 1},
+        {"M/S again", [&] { mode.setNormalizedValue (1.0f, true, CHANGE_ALL); }, 1},
+        {"copy of L/R",
+         [&]
+         {
+             std::unique_ptr<Parameter> lr (mode.duplicate());
+             lr->setLogicalValue (0.0, true);
+             mode.copyStateFrom (*lr);
+         },
+         0},
+    };
+    int before = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        for (const int id : ids)
+            (*table)[id]->isChangedReset (0xffffffff);
+        c.set();
+        ASSERT_EQ (mode.getValueInt(), c.mode);
+        const auto& scale = LumbraParameters::getTargetScale (c.mode);
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            const auto& p = *(*table)[ids[i]];
+            SCOPED_TRACE (p.getInternalName());
+            EXPECT_EQ (p.getSelectedScale(), c.mode);
+            EXPECT_EQ (p.normalizedToText (0.75f), c.mode == 1 ? "8.5" : "9.0");
+            EXPECT_EQ (p.getNumSnapValues(), c.mode == 1 ? 18 : 11);
+            EXPECT_DOUBLE_EQ (p.getLogicalValue(), dB[i]) << "the dB stay";
+            EXPECT_EQ (p.getNormalizedValue(), p.logicalToNormalized (dB[i]));
+            const bool moved = c.mode != before && dB[i] > 0.0 && dB[i] < 20.0;
+            EXPECT_EQ (p.getChangeMask(), moved ? (unsigned int)CHANGE_ALL : 0u);
+        }
+        EXPECT_STREQ (scale.positions, "0.0, 0.25, 0.5, 0.75, 0.875, 1.0");
+        before = c.mode;
+    }
+
+    // A copy of the mode drives nothing.
+    std::unique_ptr<Parameter> copy (mode.duplicate());
+    copy->setLogicalValue (1.0, true);
+    EXPECT_EQ ((*table)[KVP.target]->getSelectedScale(), 0);
 }

@@ -186,6 +186,19 @@ TEST_F (SharedConfig, SnapOverridesReplaceTheGivenListThroughTheBoundedReader)
     upm.setInterpolationMap (DEPTH, "0,5,20", true);
     EXPECT_EQ (snaps (DEPTH), "0,2,4,6,20");
     EXPECT_EQ (p (DEPTH).getInterpolationMap().size(), 3);
+
+    // A scale's list takes the same override, without an entry the given list.
+    for (const int index : {DEPTH, GAIN_R})
+    {
+        p (index).addScale ("0,10,12", "0,0.5,1", "1,2");
+        p (index).addScale ("0,5,12", "0,0.5,1", "1,2");
+        upm.setScaleSnapValues (index, 1, "7", true);
+        p (index).selectScale (1);
+    }
+    EXPECT_EQ (snaps (DEPTH), "0,2,4,6,20");
+    EXPECT_EQ (snaps (GAIN_R), "-12,7,12");
+    p (DEPTH).selectScale (0);
+    EXPECT_EQ (snaps (DEPTH), "0,1,2,20");
 }
 
 TEST_F (SharedConfig, SnapListsAreDumpedOnlyWhereMissingOrDifferent)

@@ -283,4 +283,65 @@ TEST (InterpolationMapOnParameter, EvenAndExplicitPositions)
     EXPECT_NEAR (f->normalizedToLogical (0.5f), 200.0, 0.01);
     EXPECT_NEAR (f->normalizedToLogical (0.25f), std::sqrt (20.0 * 200.0), 0.01);
 }
+
+// A parameter with one scale per choice of another setting: the selected scale's map and snap
+// list are the ones in use; switching keeps the value and moves its normalised position.
+TEST (Scales, SwitchKeepsTheValueAndMovesItsPosition)
+{
+    auto p = linear (0, 90, 1, 4.8);
+    p->setSnapValues ("10,20");
+    p->addScale ("0, 3, 6, 9, 20, 90", "0.0, 0.25, 0.5, 0.75, 0.875, 1.0", "0,3,6,9,20,90");
+    p->addScale ("0, 2.2, 4.8, 8.5, 20, 90", "0.0, 0.25, 0.5, 0.75, 0.875, 1.0", ":0:90:4S");
+    ASSERT_EQ (p->getNumScales(), 2);
+    EXPECT_EQ (p->getSelectedScale(), 0) << "the first scale added is in use";
+    EXPECT_DOUBLE_EQ (p->getLogicalValue(), 4.8);
+    p->isChangedReset (0xffffffff);
+
+    struct Case
+    {
+        int scale;
+        bool moves;
+        double atThreeQuarters;
+        float position;
+        std::vector<double> snaps;
+    };
+    const Case cases[] = {
+        {0, false, 9.0, 0.4f, {0, 3, 6, 9, 20, 90}},
+        {1, true, 8.5, 0.5f, {0, 2.2, 4.8, 8.5, 90}}, // the range form steps on the scale's own map
+        {1, false, 8.5, 0.5f, {0, 2.2, 4.8, 8.5, 90}},
+        {0, true, 9.0, 0.4f, {0, 3, 6, 9, 20, 90}},
+        {2, false, 9.0, 0.4f, {0, 3, 6, 9, 20, 90}}, // no such scale
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.scale);
+        EXPECT_EQ (p->selectScale (c.scale), c.moves);
+        EXPECT_NEAR (p->normalizedToLogical (0.75f), c.atThreeQuarters, 1e-4);
+        EXPECT_DOUBLE_EQ (p->getLogicalValue(), 4.8);
+        EXPECT_NEAR (p->getNormalizedValue(), c.position, 1e-6);
+        expectNear (snaps (*p), c.snaps, 1e-4);
+        EXPECT_EQ (p->getChangeMask(), 0u) << "the owner decides who is told";
+    }
+
+    // The parameter's own map and list wait unused; a scale's list can be replaced.
+    p->setInterpolationMap ("0,10,50,100");
+    p->setSnapValues ("1,2");
+    EXPECT_NEAR (p->normalizedToLogical (0.75f), 9.0, 1e-4);
+    p->setScaleSnapValues (0, "45");
+    p->setScaleSnapValues (5, "1");
+    expectNear (snaps (*p), {0, 45, 90}, 1e-9);
+    EXPECT_EQ (p->snapNormalizedValueToIndex (p->logicalToNormalized (40.0)), 1);
+
+    // Copies keep the scales and the choice.
+    std::unique_ptr<Parameter> copy (p->duplicate());
+    EXPECT_EQ (copy->getSelectedScale(), 0);
+    copy->selectScale (1);
+    EXPECT_NEAR (copy->normalizedToLogical (0.75f), 8.5, 1e-4);
+    EXPECT_NEAR (p->normalizedToLogical (0.75f), 9.0, 1e-4);
+
+    // On a logarithmic kind a scale's values are placed on its own scale.
+    auto f = frequency();
+    f->addScale ("20,200,20000", "0,0.5,1", "");
+    EXPECT_NEAR (f->normalizedToLogical (0.5f), 200.0, 0.01);
+}
 } // namespace

@@ -471,6 +471,7 @@ TEST_F (Editing, DragsWriteOrArePutBackByTheEditState)
 
 TEST_F (Editing, GroupDragsWriteEveryBandAndASingleSelectionFeedsTheFields)
 {
+    fromHost (KVP.curve_selection, 0.5f); // Timing: its editor has the fields
     activeBands ({0.2f, 0.4f, 0.6f});
     auto& freqField = panel().m_handle_freq_field;
     auto& valueField = panel().m_handle_value_field;
@@ -520,19 +521,21 @@ TEST_F (Editing, AddsAndDeletesPointsWithinTheLimits)
     EXPECT_NEAR (normalised (KVP.bandTimingFreq[1]), 0.75f, 0.01f);
     EXPECT_NEAR (normalised (KVP.bandTimingValue[1]), 0.65f, 0.01f);
     EXPECT_EQ (e.m_stored_values[1], 0.65f);
-    EXPECT_EQ (normalised (KVP.timing), masterBefore) << "adding leaves the master";
-    poll();
-    pump();
+    EXPECT_NE (masterBefore, (0.5f + 0.65f) / 2.0f);
+    EXPECT_NEAR (normalised (KVP.timing), (0.5f + 0.65f) / 2.0f, 1.0e-6f) << "the master follows the handles";
+    settle();
 
-    // A double click on a handle arrives twice (stack and handle): one deletion, Active only.
-    host.values.clear();
+    // A double click on a handle arrives twice (stack and handle): one deletion, of the Active
+    // parameter only; the master follows the handle left.
     e.dcStackRequestDelete (e.m_stack.get(), &handle (1));
     e.dcRequestDelete (&handle (1));
     pump();
     EXPECT_FALSE (handle (1).isActive());
     EXPECT_EQ (normalised (KVP.bandTimingActive[1]), 0.0f);
-    ASSERT_EQ (host.values.size(), 1u);
-    EXPECT_EQ (host.values[0].second, 0.0f);
+    ASSERT_EQ (host.values.size(), 2u);
+    EXPECT_EQ (host.values[0], (std::pair<int, float> (KVP.bandTimingActive[1], 0.0f)));
+    EXPECT_EQ (host.values[1].first, KVP.timing);
+    EXPECT_NEAR (host.values[1].second, 0.5f, 1.0e-6f);
 }
 
 // Changes from the host and resets: the handles follow, the stored values and the master by
@@ -562,13 +565,36 @@ TEST_F (Editing, ParameterChangesMoveHandlesStoredValuesAndMaster)
     EXPECT_EQ (e.m_stored_values[1], stored);
     settle();
 
-    // A state load during a master gesture: idle at once, the knob shows the reset's mean.
+    // A state load during a master gesture: idle at once; the state gave the master its own
+    // value, which the knob keeps showing, and nothing is written.
+    const float knob = (float)panel().m_timing_knob.getValue();
     e.m_change_source = KV_CurveEditState::MASTER_FROM_USER;
     e.startTimer (100);
     e.parameterChanged (KVP.bandTimingValue[0], 0.1f, LOAD_STATE | FROM_HOST);
     EXPECT_EQ (e.m_change_source, 0);
     EXPECT_FALSE (e.isTimerRunning());
-    EXPECT_NEAR (panel().m_timing_knob.getValue(), (0.1f + handle (1).getParam().x) / 2.0f, 0.02f);
+    EXPECT_EQ (panel().m_timing_knob.getValue(), knob);
+    pump();
+    EXPECT_TRUE (host.values.empty());
+
+    // An undo or redo brings no master value: the master follows the handles as a handle edit,
+    // whose echo drives nothing.
+    settle();
+    const float first = normalised (KVP.bandTimingValue[0]);
+    processor->setParameterNotifyingHost (KVP.bandTimingValue[0], 0.3f);
+    settle();
+    for (bool (UberParamManager::*step)() : {&UberParamManager::undo, &UberParamManager::redo})
+    {
+        ASSERT_TRUE ((processor->m_paramManager.*step)());
+        poll();
+        EXPECT_EQ (e.m_change_source, KV_CurveEditState::HANDLES_FROM_USER);
+        pump();
+        const float x = step == &UberParamManager::undo ? first : 0.3f;
+        EXPECT_NEAR (handle (0).getParam().x, x, 1.0e-6f);
+        EXPECT_NEAR (normalised (KVP.timing), (x + handle (1).getParam().x) / 2.0f, 1.0e-6f);
+        settle();
+        EXPECT_NEAR (handle (1).getParam().x, 0.9f, 1.0e-6f);
+    }
 }
 
 // The master knob from the user: a plain gesture offsets from the stored curve and turning

@@ -33,7 +33,8 @@ void press (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods =
         c.mouseUp (mouse (c, at, mods.withoutMouseButtons()));
 }
 
-// The panel's part: it owns the editor and the two handle fields and hears right clicks.
+// The panel's part: it owns the editor and the two handle fields (given to the editor, as to
+// the selected curve's) and hears right clicks.
 template <class Editor>
 struct Panel : juce::Component
 {
@@ -47,6 +48,7 @@ struct Panel : juce::Component
         editor.setCoreBounds (Bounds::selection);
         editor.m_freq_field = &freqField;
         editor.m_value_field = &valueField;
+        editor.setFieldsOwner (true);
         addAndMakeVisible (editor);
         setSize (639, 584);
         editor.setScale (1.0f);
@@ -189,6 +191,17 @@ TEST_F (CurveEditor, BindsBothFieldsToTheOneSelectedHandleAndUnbindsThemOtherwis
     panel.editor.deselectAllHandles();
     EXPECT_EQ (panel.handle (1).getState(), VE_RovadoraRirorivud::Normal);
     EXPECT_EQ (panel.valueField.getParamIndex(), -1);
+
+    // The fields go with the selected curve: an editor without them leaves them alone, and the
+    // editor that gets them binds them to its selection at once.
+    panel.pressHandle (3);
+    panel.editor.setFieldsOwner (false);
+    panel.pressHandle (5);
+    panel.editor.deselectAllHandles();
+    EXPECT_EQ (panel.freqField.getParamIndex(), KVP.bandDepthFreq[3]);
+    panel.pressHandle (6);
+    panel.editor.setFieldsOwner (true);
+    EXPECT_EQ (panel.freqField.getParamIndex(), KVP.bandDepthFreq[6]);
 }
 
 TEST_F (CurveEditor, PlotModesPlaceTheTargetHandlesAndTheCurve)

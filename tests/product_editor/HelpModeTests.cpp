@@ -149,6 +149,10 @@ TEST (HelpMode, EntriesFollowTheLayoutAtEveryScaleTheDisplayAreaIncluded)
         EXPECT_EQ (h.area ("Spectrum Display")->area, c.display);
         EXPECT_EQ (h.area ("Spectrum Display")->side, -1);
         EXPECT_TRUE (h.area ("Spectrum Display")->text.contains ("\n- Double-click to add or remove points"));
+        // Frequency runs vertically: Shift keeps the value, Alt the frequency.
+        const auto& display = h.area ("Spectrum Display")->text;
+        EXPECT_TRUE (display.contains ("SHIFT while dragging to lock the value (vertical"));
+        EXPECT_TRUE (display.contains ("ALT while dragging to lock the frequency (horizontal"));
 
         // Panel entries below the toolbar; the toolbar's where their controls are now, tips to
         // their left.

@@ -269,6 +269,14 @@ TEST (LumbraPanel, TheTargetCurveIsMirroredOnlyByAClickOnAModeButton)
             v.push_back (o.normalised (band));
         return v;
     };
+    // The dB the bands stand for: a mode change that mirrors nothing keeps them.
+    auto decibels = [&]
+    {
+        std::vector<double> v;
+        for (const int band : bands)
+            v.push_back (o.param (band).getLogicalValue());
+        return v;
+    };
     auto expectNear = [] (const std::vector<double>& a, const std::vector<double>& b, bool mirrored)
     {
         for (size_t i = 0; i < a.size(); ++i)
@@ -276,9 +284,9 @@ TEST (LumbraPanel, TheTargetCurveIsMirroredOnlyByAClickOnAModeButton)
     };
     const float lr = 0.0f, ms = o.param (KVP.ch_mode).logicalToNormalized (1.0);
 
-    // In each mode (entered by a click, which gives the values the mode's scale), a click on
-    // the active mode's button mirrors every band (v -> 1 - v); the next restores them. A mode
-    // change from the host leaves the bands as they are.
+    // In each mode, a click on the active mode's button mirrors every band (v -> 1 - v); the
+    // next restores them. A mode change from the host keeps every band's dB (on the other
+    // mode's scale their knob positions differ), and changing back restores the positions.
     auto click = [&] (KV_Button& button)
     {
         button.triggerClick();
@@ -295,17 +303,19 @@ TEST (LumbraPanel, TheTargetCurveIsMirroredOnlyByAClickOnAModeButton)
             EXPECT_EQ (o.normalised (KVP.ch_mode), mode);
             expectNear (snapshot(), original, mirrored);
         }
+        const auto dB = decibels();
         o.fromHost (KVP.ch_mode, other);
-        expectNear (snapshot(), original, false);
+        EXPECT_EQ (decibels(), dB);
         o.fromHost (KVP.ch_mode, mode);
+        EXPECT_EQ (decibels(), dB);
         expectNear (snapshot(), original, false);
     }
 
-    // Reports without FROM_UI mirror nothing, whatever else they carry, and tell the host
-    // nothing.
+    // Reports without FROM_UI mirror nothing, whatever else they carry, and the editor tells
+    // the host nothing.
     HostLog host;
     o.processor->addListener (&host);
-    const auto original = snapshot();
+    const auto original = decibels();
     for (const unsigned int reasons :
          {(unsigned int)FROM_HOST, (unsigned int)(FROM_HOST | LOAD_STATE), (unsigned int)LOAD_STATE, 0u})
     {
@@ -314,7 +324,7 @@ TEST (LumbraPanel, TheTargetCurveIsMirroredOnlyByAClickOnAModeButton)
         {
             o.manager().setParameterFromHost (KVP.ch_mode, mode);
             p.uiStateChanged (KVP.ch_mode, o.param (KVP.ch_mode).getValue(), reasons);
-            expectNear (snapshot(), original, false);
+            EXPECT_EQ (decibels(), original);
         }
     }
     EXPECT_TRUE (host.values.empty());
@@ -327,16 +337,16 @@ TEST (LumbraPanel, TheChannelModeSetsTheTargetMapsButtonsAndLabels)
     auto& p = o.panel();
     auto& assets = o.editor->getAssets();
     const float ms = o.param (KVP.ch_mode).logicalToNormalized (1.0);
-    // Buttons, label and plot mode follow every mode change; the Target values take the mode's
-    // scale (knob position 0.75 and the snap points) only from a click on a mode button.
+    // Buttons, label, plot mode and the Target values' scale (knob position 0.75 and the snap
+    // points) follow every mode change, a click's or the host's.
     const struct
     {
         KV_Button* click; // null: the host changes the mode
         float mode;
         double atThreeQuarters;
         int snaps, channel;
-    } cases[] = {{&p.m_ms_button, ms, 8.5, 18, 1},   {nullptr, 0.0f, 8.5, 18, 0},
-                 {&p.m_lr_button, 0.0f, 9.0, 11, 0}, {nullptr, ms, 9.0, 11, 1},
+    } cases[] = {{&p.m_ms_button, ms, 8.5, 18, 1},   {nullptr, 0.0f, 9.0, 11, 0},
+                 {&p.m_lr_button, 0.0f, 9.0, 11, 0}, {nullptr, ms, 8.5, 18, 1},
                  {&p.m_ms_button, ms, 8.5, 18, 1},   {&p.m_lr_button, 0.0f, 9.0, 11, 0}};
     for (const auto& c : cases)
     {
@@ -499,12 +509,15 @@ TEST (LumbraPanel, DragsAreHostGesturesAndMasterKnobsSelectTheirCurve)
     }
 
     // A drag on the Timing knob's value box selects the Timing curve and, before the first
-    // value change, deselects every Timing handle and unbinds both handle fields.
+    // value change, deselects every Timing handle and unbinds both handle fields (bound to the
+    // Depth curve's selection before).
     o.fromHost (KVP.curve_selection, 0.0f);
+    p.m_depth_editor.getHandle (2)->setState (VE_RovadoraRirorivud::Selected);
+    p.m_depth_editor.dcStackSelectionChanged (p.m_depth_editor.m_stack.get());
     p.m_timing_editor.getHandle (2)->setState (VE_RovadoraRirorivud::Selected);
     p.m_timing_editor.dcStackSelectionChanged (p.m_timing_editor.m_stack.get());
-    EXPECT_EQ (p.m_handle_freq_field.getParamIndex(), KVP.bandTimingFreq[2]);
-    EXPECT_EQ (p.m_handle_value_field.getParamIndex(), KVP.bandTimingValue[2]);
+    EXPECT_EQ (p.m_handle_freq_field.getParamIndex(), KVP.bandDepthFreq[2]);
+    EXPECT_EQ (p.m_handle_value_field.getParamIndex(), KVP.bandDepthValue[2]);
     auto* box = p.m_timing_knob.sliders[1].slider.get();
     p.sliderDragStarted (box);
     EXPECT_EQ (o.param (KVP.curve_selection).getValue(), 1.0);

@@ -162,11 +162,20 @@ void VE_RovadoraRirorivud::updateAssetMouse (juce::Point<int> delta, bool follow
             repaintParent (area);
     }
 
+    // An axis along which the handle stands where it stood at the press keeps its value (a
+    // range without extent pins it at 0, as always).
     if (moves)
-        param = {normalised (x, xMin, xMax), normalised (y, yMin, yMax)};
+        param = {x == boundsAtMouseDown.getX() && xMax > xMin ? paramAtMouseDown.x : normalised (x, xMin, xMax),
+                 y == boundsAtMouseDown.getY() && yMax > yMin ? paramAtMouseDown.y : normalised (y, yMin, yMax)};
 
     listeners.callChecked (juce::Component::BailOutChecker (this),
                            [this, follower] (Listener& l) { l.dcValueChanged (this, follower, true); });
+}
+
+void VE_RovadoraRirorivud::rememberPressPosition()
+{
+    boundsAtMouseDown = getBounds();
+    paramAtMouseDown = param;
 }
 
 //==============================================================================
@@ -244,7 +253,7 @@ void VE_RovadoraRirorivud::mouseDown (const juce::MouseEvent& e)
     if (checker.shouldBailOut())
         return;
 
-    boundsAtMouseDown = getBounds();
+    rememberPressPosition();
     if (!e.mods.isLeftButtonDown())
         return;
 
@@ -257,7 +266,11 @@ void VE_RovadoraRirorivud::mouseDown (const juce::MouseEvent& e)
         return;
 
     dragging = true;
-    shiftWasDown = altWasDown = false;
+    // Shift or Alt held at the press freezes its axis where the handle was pressed.
+    const auto mods = modifierSource ? modifierSource() : e.mods;
+    shiftWasDown = mods.isShiftDown();
+    altWasDown = mods.isAltDown();
+    lockedOffset = {};
     setMouseCursor (juce::MouseCursor::NoCursor);
 
     // A listener hid or removed the handle: no mouseUp will come.
@@ -297,8 +310,12 @@ void VE_RovadoraRirorivud::mouseDrag (const juce::MouseEvent& e)
 
 void VE_RovadoraRirorivud::mouseUp (const juce::MouseEvent&) { endDrag(); }
 
-void VE_RovadoraRirorivud::mouseDoubleClick (const juce::MouseEvent&)
+void VE_RovadoraRirorivud::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    // JUCE reports every further click of a burst at one place as a double click, also when
+    // the earlier clicks landed on another component (the point this handle was added as).
+    if (e.getNumberOfClicks() != 2)
+        return;
     listeners.callChecked (juce::Component::BailOutChecker (this), [this] (Listener& l) { l.dcRequestDelete (this); });
 }
 

@@ -10,8 +10,14 @@
 /** One draggable handle of a curve editor: a small component drawn by a shared KV_Asset whose
     stacks give its looks (0 normal, 1 selected, 2 hover). Its position is a normalised value,
     `param`, inside a movement rectangle of its parent (`pBounds`, design coordinates); a left
-    drag moves it (freely, along one axis or not at all; Shift freezes x, Alt freezes y), updates
-    `param` and tells the listeners. The handle reports and never changes anything itself.
+    drag moves it (freely, along one axis or not at all; Shift freezes x, Alt freezes y, where
+    the handle was pressed when the key is held at the press, else where it is when the key
+    goes down), updates
+    `param` and tells the listeners. Along an axis on which a drag leaves the handle at its
+    pixel position of the press, `param` keeps its value of the press exactly (pixel rounding
+    never rewrites it). A double click is reported once per burst of clicks: the third and
+    later clicks that the window system counts with it are ignored. The handle reports and
+    never changes anything itself.
 
     Listeners are called in the order they were added; a listener may delete the handle, after
     which the remaining listeners of that notification are skipped. A press always ends with one
@@ -101,6 +107,9 @@ public:
 
     /** One drag step by `delta` pixels from the bounds at the press. */
     void updateAssetMouse (juce::Point<int> delta, bool follower);
+    /** Takes the bounds and `param` as they are now as the press position from which drag
+        steps move (the handle's own press, or the press of another handle of its group). */
+    void rememberPressPosition();
     /** Moves the top-left corner to (floor x, floor y) without touching param. */
     void setFloatPosition (float x, float y);
 
@@ -135,6 +144,7 @@ public:
     const int id;
     bool ctrlAtMouseDown = false;
     juce::Rectangle<int> boundsAtMouseDown;
+    juce::Point<float> paramAtMouseDown;
     juce::Point<int> dragDelta;
 
 private:

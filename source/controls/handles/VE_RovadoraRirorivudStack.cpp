@@ -70,6 +70,9 @@ void VE_RovadoraRirorivudStack::setPointActive (int index, bool active)
         return;
 
     const auto wasSelected = handle.getState() == VE_RovadoraRirorivud::Selected;
+    // Fades skip retired handles: one coming back takes the opacity the others were given.
+    if (active && handle.getAsset() != nullptr)
+        handle.getAsset()->setAlphaDirect (handlesAlpha);
     handle.setActive (active);
     listeners.call ([this] (Listener& l) { l.dcStackNumPointsChanged (this); });
     if (!active && wasSelected)
@@ -91,6 +94,7 @@ void VE_RovadoraRirorivudStack::setDCBounds (juce::Rectangle<float> r)
 
 void VE_RovadoraRirorivudStack::fadeDragHandles (float alpha)
 {
+    handlesAlpha = alpha;
     for (auto& handle : handles)
         if (handle->isActive() && handle->getAsset() != nullptr)
             handle->getAsset()->fadeToAlpha (alpha, 200.0f);
@@ -98,6 +102,7 @@ void VE_RovadoraRirorivudStack::fadeDragHandles (float alpha)
 
 void VE_RovadoraRirorivudStack::setDragHandlesAlphaDirect (float alpha)
 {
+    handlesAlpha = alpha;
     for (auto& handle : handles)
         if (handle->getAsset() != nullptr)
             handle->getAsset()->setAlphaDirect (alpha);
@@ -149,7 +154,7 @@ void VE_RovadoraRirorivudStack::dcComponentClicked (VE_RovadoraRirorivud* handle
 
     // A drag moves every handle from where it stands now.
     for (auto& h : handles)
-        h->boundsAtMouseDown = h->getBounds();
+        h->rememberPressPosition();
 }
 
 void VE_RovadoraRirorivudStack::dcValueChanged (VE_RovadoraRirorivud* handle, bool follower, bool byMouse)
@@ -233,7 +238,8 @@ void VE_RovadoraRirorivudStack::mouseUp (const juce::MouseEvent&)
 
 void VE_RovadoraRirorivudStack::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (getComponentAt (e.getPosition()) != this)
+    // Once per burst: the third and later clicks that JUCE counts with it do nothing.
+    if (e.getNumberOfClicks() != 2 || getComponentAt (e.getPosition()) != this)
         return;
 
     const auto design = addPointArea.getWidth() > 0.0f && addPointArea.getHeight() > 0.0f ? addPointArea : dcBounds;

@@ -25,8 +25,11 @@ public:
     editing requests: a click on a handle selects it (Ctrl toggles it), dragging a selected
     handle moves every selected, active handle by the same offset, a rubber band drawn on the
     empty area selects the active handles whose centres it covers, a double click on a handle
-    asks to delete that point and a double click on the empty area asks to add one there. The
-    stack never adds, deletes or activates a point itself: its listener decides.
+    asks to delete that point and a double click on the empty area asks to add one there (once
+    per burst of clicks, like the handles). The stack never adds, deletes or activates a point
+    itself: its listener decides. A handle activated through setPointActive takes the opacity
+    last asked of the handles (fadeDragHandles, setDragHandlesAlphaDirect), so it shows like the
+    others whatever it missed while it was retired.
 
     The owner fills `handles` (or calls addHandle): each handle a visible child of the stack,
     with the stack as its first listener, so the selection is updated before other listeners
@@ -71,8 +74,8 @@ public:
     int getMaxPoints() const { return maxPoints; }
 
     /** Activates or retires handle `index` and reports it; nothing for an index out of range
-        or when the flag does not change. Retiring a selected handle also reports a selection
-        change. */
+        or when the flag does not change. An activated handle takes the handles' opacity;
+        retiring a selected handle also reports a selection change. */
     void setPointActive (int index, bool active);
 
     void setSelectionRectangleColor (const juce::Colour& c);
@@ -120,6 +123,8 @@ private:
     juce::Rectangle<float> dcBounds;
     int minPoints = 2;
     int maxPoints = 6;
+    /** The opacity last asked of the handles. */
+    float handlesAlpha = 1.0f;
     KV_ListenerList<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VE_RovadoraRirorivudStack)

@@ -11,6 +11,37 @@ namespace
 constexpr juce::juce_wchar INFINITY_SIGN = 0x221e;
 // The infinity sign's size against the label's other characters.
 constexpr float INFINITY_SCALE = 1.7f;
+
+/** A slider's value box. A double click in its text editor selects the whole text: the first
+    click of the double click opens the editor with the value selected, and the second would
+    otherwise leave only the word under the pointer selected, so that typing merged with the old
+    value instead of replacing it. */
+class ValueBox : public juce::Label
+{
+public:
+    ~ValueBox() override
+    {
+        if (auto* editor = getCurrentTextEditor())
+            editor->removeMouseListener (&wholeText);
+    }
+
+    void editorShown (juce::TextEditor* editor) override
+    {
+        editor->addMouseListener (&wholeText, false);
+        juce::Label::editorShown (editor);
+    }
+
+private:
+    // Called after the editor's own handling of the double click.
+    struct WholeText : juce::MouseListener
+    {
+        void mouseDoubleClick (const juce::MouseEvent& e) override
+        {
+            if (auto* editor = dynamic_cast<juce::TextEditor*> (e.eventComponent))
+                editor->selectAll();
+        }
+    } wholeText;
+};
 } // namespace
 
 const std::array<LookColour, 98> KV_LookAndFeel::standardColours = looks::kitControlColours;
@@ -168,7 +199,7 @@ void KV_LookAndFeel::drawLinearSlider (juce::Graphics& g, int, int, int width, i
 
 juce::Label* KV_LookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
-    auto* label = new juce::Label();
+    auto* label = new ValueBox();
     label->setFont (FontManager::getSemiBoldFont (fontSize * s(), false));
     label->setJustificationType (juce::Justification::centred);
     label->setColour (juce::Label::textColourId, slider.findColour (juce::Label::textColourId));

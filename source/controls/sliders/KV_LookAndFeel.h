@@ -111,6 +111,7 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     int getSliderThumbRadius (juce::Slider&) override { return 8; }
+    /** The value box; a double click in its editor selects the whole value. */
     juce::Label* createSliderTextBox (juce::Slider&) override;
 
     std::unique_ptr<juce::DropShadower> createDropShadowerForComponent (juce::Component&) override { return {}; }

@@ -13,12 +13,14 @@
 
     Every control is bound to its parameter with its help texts; the keys are registered with
     the key handler. Parameter values reach the panel only through the UI-state watcher
-    (`uiStateChanged`): buttons, bypassed looks, the channel mode's Target maps and snap lists,
-    the curve selection and the curve labels follow them, and sliders are set without
-    notification so that nothing echoes back. Edits leave only through the processor
-    (`setParameterNotifyingHost`), as undoable user edits the host is told of. A click on the
-    L/R or M/S button (also on the mode already active) mirrors the Target curve; a mode change
-    the host makes does not, so what the plug-in plays follows the host's data alone.
+    (`uiStateChanged`): buttons, bypassed looks, the curve selection (which also gives the two
+    handle fields to that curve's editor) and the curve labels follow them, and sliders are set
+    without notification so that nothing echoes back. Edits leave only through the processor
+    (`setParameterNotifyingHost`), as undoable user edits the host is told of. The Target values
+    take each channel mode's scale from the parameters themselves, whatever changes the mode. A
+    click on the L/R or M/S button (also on the mode already active) mirrors the Target curve
+    and its knob before it sets the mode; a mode change the host makes does not, so what the
+    plug-in plays follows the host's data alone.
 
     Painting: the background raster (see PanelBackground.h), then the display's plot and, in M/S
     mode, its correlation meter (`paintPlot`, `paintCorrelationMeter`), with the curve editors
@@ -28,7 +30,7 @@
     callbacks; `cleanup`; destructor.
 
     Costs: `init` builds 97 sliders' bindings; a report is a short fixed sequence without
-    allocation but for a channel-mode change (new Target maps and snap lists). The background
+    allocation. The background
     is parsed on the first non-empty layout and rasterised once per size. Message thread only. */
 class KV_Lumbra_Main_Component : public KV_MainComponentBase<KV_Lumbra_Main_Component>
 {
@@ -129,9 +131,12 @@ private:
     /** Writes a parameter as a host-notified user edit, from its logical value. */
     void setLogical (int index, double value);
 
-    void channelModeChanged (float value, unsigned int reasons);
+    void channelModeChanged (float value);
     void curveSelectionChanged (float value);
-    void applyTargetMaps (bool msMode);
+    /** A click on L/R (0) or M/S (1): the Target curve mirrored, then the mode set. */
+    void modeClicked (int mode);
+    /** The two handle fields to the editor of that curve (0 Depth, 1 Timing, 2 Target). */
+    void giveFieldsTo (int curve);
     void updateVovozadLook();
     void selectCurveLines (int selected);
 

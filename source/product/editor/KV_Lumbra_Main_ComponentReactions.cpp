@@ -12,24 +12,6 @@ constexpr float TITLE_FADE_MS = 300.0f;
 // Stacks of the curve title: Depth, Timing, Target in L/R, Target in M/S.
 constexpr int TITLE_TARGET_LR = 2;
 constexpr int TITLE_TARGET_MS = 3;
-
-// The Target value parameters' maps and snap lists per channel mode (dB at knob positions).
-const juce::String& targetPositions()
-{
-    static const juce::String text ("0.0, 0.25, 0.5, 0.75, 0.875, 1.0");
-    return text;
-}
-const juce::String& targetValues (bool msMode)
-{
-    static const juce::String lr ("0, 3, 6, 9, 20, 90"), ms ("0, 2.2, 4.8, 8.5, 20, 90");
-    return msMode ? ms : lr;
-}
-const juce::String& targetSnaps (bool msMode)
-{
-    static const juce::String lr ("0,1,2,3,4.5,6,9,20,40,60,90"),
-        ms ("0,0.5,1,1.5,2,2.2,3,4,4.8,6,8.5,12,16,20,30,40,60,90");
-    return msMode ? ms : lr;
-}
 } // namespace
 
 //==============================================================================
@@ -56,7 +38,7 @@ void KV_Lumbra_Main_Component::uiStateChanged (int index, double, unsigned int r
     }
     else if (index == KVP.ch_mode)
     {
-        channelModeChanged (v, reasons);
+        channelModeChanged (v);
     }
     else if (index == KVP.curve_selection)
     {
@@ -101,20 +83,12 @@ void KV_Lumbra_Main_Component::updateVovozadLook()
     m_vovozad_knob.setBypass (manager->getValue (KVP.vovozad_active) == 0.0, BYPASS_MS);
 }
 
-void KV_Lumbra_Main_Component::channelModeChanged (float v, unsigned int reasons)
+void KV_Lumbra_Main_Component::channelModeChanged (float v)
 {
+    // The Target values took the mode's scale with the mode itself (the parameters do that,
+    // whatever changed the mode, editor open or closed); their reports move the handles.
     m_channel_mode = (int)v;
     updatePxMapping();
-
-    // A click on L/R or M/S (also on the mode already active) mirrors the Target curve and gives
-    // the Target values the new mode's scale. A mode change from the host, a state or a preset
-    // leaves the Target parameters as they are: the host's data alone decides what plays (its
-    // automation and its project), with the editor open or closed.
-    const bool byUser = (reasons & FROM_UI) != 0 && m_processor != nullptr;
-    if (byUser)
-        for (const int band : KVP.bandTargetValue)
-            m_processor->setParameterNotifyingHost (
-                band, 1.0f - (*m_param_manager->paramManager)[band]->getNormalizedValue());
 
     const bool msMode = v != 0.0f;
     m_lr_button.setValue (msMode ? 0.0f : 1.0f);
@@ -126,20 +100,6 @@ void KV_Lumbra_Main_Component::channelModeChanged (float v, unsigned int reasons
     if (m_param_manager->getValue (KVP.curve_selection) == 2.0)
         if (auto& top = m_assets->text_curve_top)
             top->crossFadeToStack (msMode ? TITLE_TARGET_MS : TITLE_TARGET_LR, TITLE_FADE_MS);
-    if (byUser)
-        applyTargetMaps (msMode);
-}
-
-void KV_Lumbra_Main_Component::applyTargetMaps (bool msMode)
-{
-    auto apply = [this, msMode] (int index)
-    {
-        m_param_manager->setInterpolationMap (index, targetValues (msMode), targetPositions(), false);
-        m_param_manager->setSnapValues (index, targetSnaps (msMode), true);
-    };
-    apply (KVP.target);
-    for (const int band : KVP.bandTargetValue)
-        apply (band);
 }
 
 void KV_Lumbra_Main_Component::curveSelectionChanged (float v)
@@ -152,12 +112,27 @@ void KV_Lumbra_Main_Component::curveSelectionChanged (float v)
 
     juce::Component* editors[] = {&m_depth_editor, &m_timing_editor, &m_target_editor};
     editors[selected]->toFront (true);
+    giveFieldsTo (selected);
     selectCurveLines (selected);
     int title = selected;
     if (selected == 2)
         title = m_param_manager->getValue (KVP.ch_mode) == 0.0 ? TITLE_TARGET_LR : TITLE_TARGET_MS;
     if (auto& top = m_assets->text_curve_top)
         top->crossFadeToStack (title, TITLE_FADE_MS);
+}
+
+void KV_Lumbra_Main_Component::giveFieldsTo (int curve)
+{
+    // Taken from the others first, so that the new owner's binding is the one that stands.
+    m_depth_editor.setFieldsOwner (false);
+    m_timing_editor.setFieldsOwner (false);
+    m_target_editor.setFieldsOwner (false);
+    if (curve == 0)
+        m_depth_editor.setFieldsOwner (true);
+    else if (curve == 1)
+        m_timing_editor.setFieldsOwner (true);
+    else if (curve == 2)
+        m_target_editor.setFieldsOwner (true);
 }
 
 void KV_Lumbra_Main_Component::selectCurveLines (int selected)
@@ -178,12 +153,44 @@ void KV_Lumbra_Main_Component::setLogical (int index, double value)
         m_processor->setParameterNotifyingHost (index, parameter->logicalToNormalized (value));
 }
 
+void KV_Lumbra_Main_Component::modeClicked (int mode)
+{
+    if (m_processor == nullptr || m_param_manager == nullptr)
+        return;
+    auto& params = *m_param_manager->paramManager;
+
+    // The Target curve is mirrored (v to 1 - v) on the scale its values have now; then the mode
+    // changes, and the values keep their dB on the new mode's scale. In this order an undo
+    // step that holds both restores them exactly: it sets the mode first.
+    for (const int band : KVP.bandTargetValue)
+        m_processor->setParameterNotifyingHost (band, 1.0f - params[band]->getNormalizedValue());
+    setLogical (KVP.ch_mode, mode);
+    // The host hears of the Target values' new knob positions.
+    m_processor->sendMovedTargetValues();
+
+    // The knob stands for the mirrored curve: the mean of its active bands, set as the
+    // editor's own handle edits set it (the master records no undo step), unless the knob or
+    // the host drives the curve at this moment.
+    if (!m_target_editor.acceptHandleEdit())
+        return;
+    float sum = 0.0f;
+    int count = 0;
+    for (size_t k = 0; k < KVP.bandTargetValue.size(); ++k)
+        if (params[KVP.bandTargetActive[k]]->getValue() > 0.5)
+        {
+            sum += params[KVP.bandTargetValue[k]]->getNormalizedValue();
+            ++count;
+        }
+    if (count > 0)
+        m_processor->setParameterNotifyingHost (KVP.target, sum / (float)count);
+}
+
 void KV_Lumbra_Main_Component::buttonClicked (juce::Button* button)
 {
     if (button == &m_lr_button)
-        setLogical (KVP.ch_mode, 0.0);
+        modeClicked (0);
     else if (button == &m_ms_button)
-        setLogical (KVP.ch_mode, 1.0);
+        modeClicked (1);
     else if (button == &m_depth_curve_button || button == &m_timing_curve_button || button == &m_target_curve_button)
     {
         const int selected = button == &m_depth_curve_button ? 0 : button == &m_timing_curve_button ? 1 : 2;
@@ -207,8 +214,10 @@ void KV_Lumbra_Main_Component::sliderDragStarted (juce::Slider* slider)
     if (depth || timing || target)
     {
         m_master_knob_dragging = true;
-        setLogical (KVP.curve_selection, depth ? 0 : timing ? 1 : 2);
-        // The knob moves the whole curve: no handle stays selected, the fields hide.
+        const int curve = depth ? 0 : timing ? 1 : 2;
+        setLogical (KVP.curve_selection, curve);
+        // The knob moves the whole curve: no handle stays selected, the fields hide at once.
+        giveFieldsTo (curve);
         if (depth && m_depth_editor.hasHandles())
             m_depth_editor.deselectAllHandles();
         else if (timing && m_timing_editor.hasHandles())

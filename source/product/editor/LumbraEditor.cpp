@@ -21,8 +21,9 @@ constexpr const char* DISPLAY_TEXT =
     "while the red curve shows the result after processing. When depth, timing, or target curves are enabled, you "
     "can drag the handles to shape how the processing is applied across different frequencies.\n\nEach curve is "
     "bidirectionally linked with its corresponding main slider (Depth/Timing/Target).\n\nMouse controls:\n- Drag "
-    "handles to adjust frequency and value\n- Hold SHIFT while dragging to lock frequency (vertical movement "
-    "only)\n- Hold ALT while dragging to lock value (horizontal movement only)\n- Hold CTRL and click to "
+    "handles to adjust frequency and value\n- Hold SHIFT while dragging to lock the value (vertical movement "
+    "only: the frequency changes)\n- Hold ALT while dragging to lock the frequency (horizontal movement only: the "
+    "value changes)\n- Hold CTRL and click to "
     "select/deselect multiple handles\n- Click and drag to draw a selection rectangle\n- Double-click to add or "
     "remove points on the active curve";
 

@@ -24,9 +24,12 @@ constexpr double BAND_FREQUENCIES[] = {100, 200, 300, 500, 1000, 2000, 7000, 100
 constexpr const char* FREQUENCY_SNAP = "20,30,50,70,100,200,300,500,700,1000,2000,3000,5000,7000,10000,20000";
 constexpr const char* TIMING_VALUE_SNAP = "50,100,150,250,375,500,625,750,875,1000";
 constexpr const char* TIMING_VALUE_MAP = "50,250,500,750,1000";
-constexpr const char* TARGET_SNAP = "0,1,2,3,4.5,6,9,20,40,60,90";
-constexpr const char* TARGET_MAP_VALUES = "0, 3, 6, 9, 20, 90";
+// The Target scales per channel mode (L/R, M/S): dB values at the knob positions, snap lists.
 constexpr const char* TARGET_MAP_POSITIONS = "0.0, 0.25, 0.5, 0.75, 0.875, 1.0";
+constexpr LumbraParameters::ModeScale TARGET_SCALES[LumbraParameters::NUM_CHANNEL_MODES] = {
+    {"0, 3, 6, 9, 20, 90", TARGET_MAP_POSITIONS, "0,1,2,3,4.5,6,9,20,40,60,90"},
+    {"0, 2.2, 4.8, 8.5, 20, 90", TARGET_MAP_POSITIONS, "0,0.5,1,1.5,2,2.2,3,4,4.8,6,8.5,12,16,20,30,40,60,90"},
+};
 constexpr const char* TIMING_MAP = "50,100,200,300,400,500,600,700,800,900,1000";
 constexpr const char* BANDS_MAP = "2,3,6,9,12,18,24";
 constexpr const char* DEPTH_SNAP = "0,1,2,3,4,5,6,7,8,9,10";
@@ -38,6 +41,50 @@ juce::String numbered (const juce::String& prefix, int band) { return prefix + j
 
 // Bands 1 and 2 of each curve start switched on.
 bool bandStartsActive (int band) { return band <= 2; }
+
+// The channel mode: whatever sets its value, the Target value parameters take the mode's
+// scale at once (see LumbraParameters::ModeScale), so that no value is ever read or written on
+// the other mode's scale, not even between the parts of one operation (an undo step that
+// restores a mode and Target values together applies the mode first). Copies made with
+// duplicate are plain discrete parameters that drive nothing.
+class ChannelModeParameter : public DiscreteParameter
+{
+public:
+    ChannelModeParameter()
+        : DiscreteParameter ("ch_mode", "Ch Mode", "", 0, 1, 0, LumbraParameters::MODE_TEXTS, NOT_AUTOMATABLE)
+    {
+    }
+
+    void drive (Parameter* follower) { followers.push_back (follower); }
+
+    void setNormalizedValue (float value, bool force, unsigned int mask) override
+    {
+        DiscreteParameter::setNormalizedValue (value, force, mask);
+        selectScales();
+    }
+    void setLogicalValue (double value, bool force) override
+    {
+        DiscreteParameter::setLogicalValue (value, force);
+        selectScales();
+    }
+    void copyStateFrom (const Parameter& other) override
+    {
+        DiscreteParameter::copyStateFrom (other);
+        selectScales();
+    }
+    Parameter* duplicate() const override { return DiscreteParameter::duplicate(); }
+
+    void selectScales()
+    {
+        const int mode = getValueInt();
+        for (auto* follower : followers)
+            if (follower->selectScale (mode))
+                follower->forceChanged (CHANGE_ALL);
+    }
+
+private:
+    std::vector<Parameter*> followers;
+};
 
 // A list too short for the id keeps nothing; the parameter is not leaked then.
 void add (ParamList& list, int id, Parameter* p)
@@ -101,7 +148,8 @@ void LumbraParameters::addParameters (ParamList& list)
     add (list, KVP.bands, new Parameter ("bands", "Bands/Octave", "", 2.0, 24.0, 6.0, 1, "", 0));
     add (list, KVP.target, new Parameter ("target", "Target Band", "dB", 0.0, 90.0, 0.0, 1, infinity, NO_UNDO));
     add (list, KVP.timing, new Parameter ("timing", "Timing", "ms", 50.0, 1000.0, 200.0, 0, "", NO_UNDO));
-    add (list, KVP.ch_mode, new DiscreteParameter ("ch_mode", "Ch Mode", "", 0, 1, 0, MODE_TEXTS, NOT_AUTOMATABLE));
+    auto* channelMode = new ChannelModeParameter();
+    add (list, KVP.ch_mode, channelMode);
     add (list, KVP.vovozad, new Parameter ("vovozad", "VoVozad", "%", 0.0, 100.0, 50.0, 0, "", 0));
     add (list, KVP.vovozad_active,
          new BooleanParameter ("vovozad_active", "VoVozad Active", "", true, SWITCH_TEXTS, 0));
@@ -120,6 +168,36 @@ void LumbraParameters::addParameters (ParamList& list)
 
     add (list, KVP.curve_selection,
          new DiscreteParameter ("curve_selection", "Curve Selection", "", 0, 2, 0, CURVE_TEXTS, NOT_AUTOMATABLE_KEPT));
+
+    // The Target scales, driven by the channel mode (a list too short holds neither).
+    if (list[KVP.ch_mode] != channelMode)
+        return;
+    for (const int id : getModeScaledIds())
+    {
+        Parameter* p = list[id];
+        if (p == &ParamList::getPlaceholder())
+            continue;
+        for (const auto& scale : TARGET_SCALES)
+            p->addScale (scale.values, scale.positions, scale.snaps);
+        channelMode->drive (p);
+    }
+    channelMode->selectScales();
+}
+
+const LumbraParameters::ModeScale& LumbraParameters::getTargetScale (int channelMode)
+{
+    return TARGET_SCALES[juce::jlimit (0, NUM_CHANNEL_MODES - 1, channelMode)];
+}
+
+const std::vector<int>& LumbraParameters::getModeScaledIds()
+{
+    static const std::vector<int> ids = []
+    {
+        std::vector<int> v{KVP.target};
+        v.insert (v.end(), KVP.bandTargetValue.begin(), KVP.bandTargetValue.end());
+        return v;
+    }();
+    return ids;
 }
 
 std::unique_ptr<juce::XmlElement> LumbraParameters::loadFactoryPresets()
@@ -151,19 +229,12 @@ const std::vector<LumbraParameters::SnapSetting>& LumbraParameters::getSnapSetti
         }
 
         for (int k = 0; k < KVPStruct::NUM_TARGET_BANDS; ++k)
-        {
             s.push_back ({KVP.bandTargetFreq[size_t (k)], SnapSetting::SNAP_LIST, FREQUENCY_SNAP, ""});
-            s.push_back ({KVP.bandTargetValue[size_t (k)], SnapSetting::MAP_WITH_POSITIONS, TARGET_MAP_VALUES,
-                          TARGET_MAP_POSITIONS});
-            s.push_back ({KVP.bandTargetValue[size_t (k)], SnapSetting::SNAP_LIST, TARGET_SNAP, ""});
-        }
 
         s.push_back ({KVP.timing, SnapSetting::MAP_AND_SNAP, TIMING_MAP, ""});
         s.push_back ({KVP.bands, SnapSetting::MAP_AND_SNAP, BANDS_MAP, ""});
-        s.push_back ({KVP.target, SnapSetting::MAP_WITH_POSITIONS, TARGET_MAP_VALUES, TARGET_MAP_POSITIONS});
         s.push_back ({KVP.depth, SnapSetting::SNAP_LIST, DEPTH_SNAP, ""});
         s.push_back ({KVP.width, SnapSetting::SNAP_LIST, WIDTH_SNAP, ""});
-        s.push_back ({KVP.target, SnapSetting::SNAP_LIST, TARGET_SNAP, ""});
         return s;
     }();
     return settings;

@@ -15,7 +15,8 @@
 // NUM_PRESETS preset slots, the last NUM_USER_PRESETS of them user slots), addParameters,
 // commit, then the factory presets from loadFactoryPresets; once the manager lives inside
 // the processor, the snap settings are applied in the order of getSnapSettings (each snap
-// list with the configuration override of the "snap" section).
+// list with the configuration override of the "snap" section), and the override also
+// replaces the snap lists of the Target scales.
 struct LumbraParameters
 {
     static constexpr int NUM_PRESETS = 24;
@@ -59,11 +60,28 @@ struct LumbraParameters
         const char* positions; // MAP_WITH_POSITIONS only, else empty
     };
 
-    // Every snap list and slider map, in the order the processor sets them up: per band the
-    // frequency snap list (Timing and Target bands also their value map and value snap list),
-    // then the timing map, the bands map, the target map and the depth, width and target
-    // snap lists.
+    // Every snap list and slider map but the Target scales, in the order the processor sets
+    // them up: per band the frequency snap list (Timing bands also their value map and value
+    // snap list), then the timing map, the bands map and the depth and width snap lists.
     static const std::vector<SnapSetting>& getSnapSettings();
+
+    // The Target value parameters (`target` and the eight Target band values) change their
+    // knob scale with the channel mode: per mode (0 L/R, 1 M/S, the values of `ch_mode`) the
+    // dB values at the knob positions and the snap list. addParameters gives them these
+    // scales and makes `ch_mode` select them whenever its value changes, from any source
+    // (host, program, state, paste, undo, editor) and on any thread: their dB values stay, and
+    // their normalised positions move with the map (the parameters are marked changed for
+    // every consumer, so the editor and the host hear of the new positions).
+    struct ModeScale
+    {
+        const char* values;
+        const char* positions;
+        const char* snaps;
+    };
+    static constexpr int NUM_CHANNEL_MODES = 2;
+    static const ModeScale& getTargetScale (int channelMode);
+    // The ids of the Target value parameters, `target` first.
+    static const std::vector<int>& getModeScaledIds();
 
     // Applies the settings straight to the parameters (no configuration override): for a
     // parameter list that no live manager wraps. Call after commit, whose automatic snap

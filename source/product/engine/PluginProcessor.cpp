@@ -117,6 +117,11 @@ void LumbraProcessor::applySnapSettings()
                 break;
         }
     }
+
+    // The Target scales' snap lists, each with the same override.
+    for (const int id : LumbraParameters::getModeScaledIds())
+        for (int mode = 0; mode < LumbraParameters::NUM_CHANNEL_MODES; ++mode)
+            m_paramManager.setScaleSnapValues (id, mode, LumbraParameters::getTargetScale (mode).snaps, true);
 }
 
 //==============================================================================
@@ -154,6 +159,19 @@ void LumbraProcessor::processParameterChange (int id)
     }
 
     m_plugin.setParam (id, float (pm[id]->getValue()));
+}
+
+void LumbraProcessor::sendMovedTargetValues()
+{
+    auto& pm = getParamManager();
+    for (const int id : LumbraParameters::getModeScaledIds())
+    {
+        auto* p = pm[id];
+        int hostIndex = -1;
+        if (p->isChangedReset (CHANGE_HOST) && pm.isParamVisibleToHost (id, hostIndex))
+            sendParamUpdateToHost (hostIndex,
+                                   m_paramManager.translateNormalizedValueToDAW (hostIndex, p->getNormalizedValue()));
+    }
 }
 
 //==============================================================================

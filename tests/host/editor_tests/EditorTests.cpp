@@ -3,6 +3,7 @@
 
 #include "EditorWindow.h"
 #include "StoredScale.h"
+#include "TargetScaleChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -287,4 +288,19 @@ TEST (HostEditor, FollowsTheStoredScaleWhileOpenAndReopensAtTheLimitedScale)
     EXPECT_EQ (window->getEditor().getHeight(), 918);
     expectTheEditorsPixels (captureAtScale (*window, 1.5f, error), 1.5f);
     window.reset();
+}
+
+TEST (HostEditor, TargetValuesReadOnTheScaleOfTheModeWhateverSetItWithTheEditorOpen)
+{
+    // As the host tests check it with no editor: a program, a host write or a state load sets
+    // the channel mode while the editor is open, and the Target values read on that mode's
+    // scale with the dB their source gives them (the editor writes nothing of its own).
+    auto openEditor = [] (juce::AudioPluginInstance& plugin) -> std::shared_ptr<void>
+    {
+        juce::String error;
+        std::shared_ptr<lumbra_host::EditorWindow> window = lumbra_host::EditorWindow::open (plugin, error);
+        EXPECT_NE (window, nullptr) << error;
+        return window;
+    };
+    lumbra_host::expectTargetValuesOnTheScaleOfTheMode (bundle(), openEditor);
 }

@@ -1,6 +1,7 @@
 // Lumbra through its VST3 module, loaded with JUCE's VST3 hosting as a DAW loads it.
 
 #include "PluginHost.h"
+#include "TargetScaleChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,15 @@ TEST (Host, SwitchingTheModeMovesTheReportedLatency)
         EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&, latency = latency] { return plugin->getLatencySamples() == latency; }))
             << mode << ": " << plugin->getLatencySamples();
     }
+}
+
+// Whatever set the channel mode (a program, a host write, a state), with no editor open, the
+// Target values read on that mode's scale: a knob position of 0.75 is 8.5 dB in M/S and 9.0 dB
+// in L/R. A mode the host writes keeps the dB of the Target values, also after the next block.
+// (The editor tests run the same with the editor open.)
+TEST (Host, TargetValuesReadOnTheScaleOfTheModeWhateverSetIt)
+{
+    lumbra_host::expectTargetValuesOnTheScaleOfTheMode (bundle(), nullptr);
 }
 
 TEST (Host, AStateRestoredInAnotherInstanceGivesTheSameValuesAndOutput)

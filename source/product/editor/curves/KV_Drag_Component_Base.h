@@ -12,6 +12,7 @@
 #include "widgets/BetterSlider.h"
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -23,18 +24,28 @@
     panel lists the band sliders with its own and forwards their notifications).
 
     A handle's x is the band's normalised Value, its y 1 minus the normalised Frequency (the top
-    is 20 kHz); a band is on the curve while its Active parameter is on. Exactly one selected
-    handle binds the panel's two handle fields to its band; any other selection unbinds them.
+    is 20 kHz); a band is on the curve while its Active parameter is on. The panel's two handle
+    fields belong to the editor of the selected curve (`setFieldsOwner`): there, exactly one
+    selected handle binds them to its band and any other selection unbinds them; the other
+    editors leave them alone and ignore their changes.
 
     Editing: the editor never sets a parameter itself. A drag, an added or deleted point, a
     field change or a master move sets the band sliders (normalised, snapped) with asynchronous
-    notification, and the panel turns each into a host-notified user edit. Parameter changes come
-    back through `parameterChanged` and move the handles. The edit state (KV_CurveEditState,
-    a base of this class) keeps an edit's echo from driving the other side: a drag that arrives
-    while the master knob or the host drives writes nothing and puts the handle back at its
-    band's current values. The master knob shows the mean of the active handles and moves them by
-    a common offset, or with Shift by a common factor (KV_MasterCoupling.h), from the remembered
-    values `m_stored_values`.
+    notification, and the panel turns each into a host-notified user edit. A drag writes only
+    the axes along which the handle moved. Parameter changes come back through
+    `parameterChanged` and move the handles. The edit state (KV_CurveEditState, a base of this
+    class) keeps an edit's echo from driving the other side: a drag that arrives while the
+    master knob or the host drives writes nothing and puts the handle back at its band's current
+    values. The master knob moves the active handles by a common offset, or with Shift by a
+    common factor (KV_MasterCoupling.h), from the remembered values `m_stored_values`.
+
+    The master knob and its parameter: the user's handle edits (drags, added and deleted
+    points, the fields) set the master to the mean of the active handles, as a user edit (the
+    master parameters record no undo step of their own). An undo or redo that changes the bands'
+    values does the same, since the history holds no master values. Other resets (presets, A/B, paste,
+    state loading, a mode change) leave the master parameter and the knob at the value they
+    gave it, and host automation of the bands shows the mean on the knob without writing: the
+    editor never writes parameters of its own accord.
 
     The Target editor has plot modes: 0 the full plot; 1 handles and curve in the right half
     (M/S); 2 handles in the right half and the curve mirrored into the left half (L/R).
@@ -76,6 +87,7 @@ public:
             for (int j = 0; j < 3; ++j)
                 band.push_back (std::make_unique<BetterSlider> (juce::String()));
         m_stored_values.fill (0.0f);
+        m_band_meanings.fill (std::numeric_limits<double>::quiet_NaN());
         setInterceptsMouseClicks (true, true);
     }
 
@@ -184,7 +196,8 @@ public:
             m_line.fadeLine (1.0f, 0.3f, 200.0f);
     }
 
-    /** No handle stays selected; the two handle fields are unbound (hidden). No notification. */
+    /** No handle stays selected; the two handle fields, when this editor has them, are unbound
+        (hidden). No notification. */
     void deselectAllHandles()
     {
         if (m_stack != nullptr)
@@ -207,6 +220,13 @@ public:
         const auto kind = classify (reasons);
         if (kind == ChangeClass::Reset)
             externalReset();
+        // The history holds no master values: after an undo or redo the master follows. (A
+        // reason stays with a parameter until it is reported: an undo's on the parameters it
+        // left alone, so a later paste, preset or state may still carry it.)
+        constexpr unsigned int otherResets = PASTE_STATE | SELECT_PRESET | LOAD_STATE | FACTORY_DEFAULTS |
+                                             RESET_PRESET_FROM_UI | SET_AB_FROM_UI | INTERNAL_COPY | PLUGIN_LOAD;
+        const bool undoing = kind == ChangeClass::Reset && (reasons & (UNDO_FROM_UI | REDO_FROM_UI)) != 0 &&
+                             (reasons & otherResets) == 0;
 
         for (auto* field : {m_freq_field, m_value_field})
             if (field != nullptr && field->getParamIndex() == index)
@@ -256,6 +276,8 @@ public:
                 m_stack->setPointActive (k, normalised > 0.5f);
                 if (kind == ChangeClass::Host && acceptBandFromHost() && m_param_manager != nullptr)
                     setMasterToMean (juce::dontSendNotification);
+                else if (undoing)
+                    masterFollowsHandles();
             }
             else if (j == 1)
             {
@@ -266,18 +288,23 @@ public:
                 placeHandle (handle, {normalised, p.y});
                 if (storesBandValues())
                     m_stored_values[(size_t)k] = normalised;
+                // A value that only moved on the knob's scale (a mode change) keeps its meaning.
+                const auto* parameter = m_band_sliders[(size_t)k][2]->getParameter();
+                const double meaning = parameter != nullptr ? parameter->getLogicalValue() : (double)normalised;
+                const bool newMeaning = meaning != m_band_meanings[(size_t)k];
+                m_band_meanings[(size_t)k] = meaning;
                 if (kind == ChangeClass::Host)
                 {
                     // The knob shows the new mean; the master parameter is not written.
                     if (acceptBandFromHost() && m_param_manager != nullptr)
                         setMasterToMean (juce::dontSendNotification);
                 }
-                else if (kind == ChangeClass::Reset && m_param_manager != nullptr)
+                else if (undoing && newMeaning)
                 {
-                    // The knob shows the reset's mean; the master parameter keeps what the
-                    // reset gave it (opening the editor, a preset or a state writes nothing).
-                    setMasterToMean (juce::dontSendNotification);
+                    masterFollowsHandles();
                 }
+                // Any other reset gave the master its own value, which the knob shows: opening
+                // the editor, a preset, A/B, a paste, a state or a mode change writes nothing.
             }
             return;
         }
@@ -286,6 +313,15 @@ public:
     /** The master knob to the mean of the active handles (their current x), with asynchronous
         notification; nothing without an active handle. */
     void updateMasterFromHandles() { setMasterToMean (juce::sendNotificationAsync); }
+
+    /** After an edit of the handles that did not come from a drag (an added or deleted point,
+        an undo): the master takes their mean, as a handle edit whose echo the edit state keeps
+        from driving the handles. Nothing while the knob or the host drives. */
+    void masterFollowsHandles()
+    {
+        if (m_param_manager != nullptr && m_stack != nullptr && acceptHandleEdit())
+            updateMasterFromHandles();
+    }
 
     /** The master knob to the mean of the active handles, with the given notification. */
     void setMasterToMean (juce::NotificationType notification)
@@ -398,24 +434,32 @@ public:
         if (juce::isPositiveAndBelow (k, NUM_BANDS) && byUser)
         {
             auto& band = m_band_sliders[(size_t)k];
+            // Where the band's parameters put the handle (as placeHandle placed it).
+            const juce::Point<float> placed ((float)band[2]->getValue(), 1.0f - (float)band[1]->getValue());
             if (!acceptHandleEdit())
             {
-                handle->setParam ((float)band[2]->getValue(), 1.0f - (float)band[1]->getValue(), false);
+                handle->setParam (placed.x, placed.y, false);
                 return;
             }
             storeActiveHandleValues();
+            // Only an axis the handle moved along is written: a drag along one axis leaves the
+            // other parameter exactly as it was.
             const auto p = handle->getParam();
-            band[1]->setValue (1.0f - p.y, juce::sendNotificationAsync);
-            band[2]->setValue (p.x, juce::sendNotificationAsync);
-            if (m_param_manager != nullptr)
-                updateMasterFromHandles();
-            if (handle->getState() == VE_RovadoraRirorivud::Selected)
+            const bool selected = handle->getState() == VE_RovadoraRirorivud::Selected;
+            if (p.y != placed.y)
             {
-                if (m_freq_field != nullptr)
+                band[1]->setValue (1.0f - p.y, juce::sendNotificationAsync);
+                if (selected && m_freq_field != nullptr)
                     m_freq_field->setValue (1.0f - p.y, juce::sendNotificationAsync);
-                if (m_value_field != nullptr)
+            }
+            if (p.x != placed.x)
+            {
+                band[2]->setValue (p.x, juce::sendNotificationAsync);
+                if (selected && m_value_field != nullptr)
                     m_value_field->setValue (p.x, juce::sendNotificationAsync);
             }
+            if (m_param_manager != nullptr)
+                updateMasterFromHandles();
         }
         dcStackNumPointsChanged (m_stack.get());
     }
@@ -461,8 +505,9 @@ public:
     }
 
     /** A double click on a handle: the band goes off the curve (only its Active parameter is
-        written, 0), unless it is the last active point. The second delivery of the same double
-        click finds the handle inactive and does nothing. */
+        written, 0), unless it is the last active point; the master follows the mean of the
+        handles left. The second delivery of the same double click finds the handle inactive and
+        does nothing. */
     void dcStackRequestDelete (VE_RovadoraRirorivudStack* stack, VE_RovadoraRirorivud* handle) override
     {
         if (stack == nullptr || stack != m_stack.get() || handle == nullptr || !handle->isActive())
@@ -478,11 +523,13 @@ public:
         dcStackNumPointsChanged (m_stack.get());
         if (wasSelected)
             bindFieldsToSelection();
+        masterFollowsHandles();
     }
 
     /** A double click on the free area (p normalised to the add-point area): the lowest
-        inactive band comes onto the curve there (Active 1, Frequency 1 - y, Value x), unless
-        every band is active already. */
+        inactive band comes onto the curve there (Active 1, Frequency 1 - y, Value x), shown
+        like the other handles, unless every band is active already; the master follows the
+        mean of the handles. */
     void dcStackRequestAddPoint (VE_RovadoraRirorivudStack* stack, juce::Point<float> p) override
     {
         if (stack == nullptr || stack != m_stack.get())
@@ -497,30 +544,43 @@ public:
             const int k = handle->id;
             if (!juce::isPositiveAndBelow (k, NUM_BANDS))
                 return;
-            handle->setActive (true);
             handle->setParam (p.x, p.y, false);
+            m_stack->setPointActive (k, true); // its report refreshes the curve
             m_stored_values[(size_t)k] = p.x;
-            dcStackNumPointsChanged (m_stack.get());
             auto& band = m_band_sliders[(size_t)k];
             band[0]->setValue (1.0, juce::sendNotificationAsync);
             band[1]->setValue (1.0f - p.y, juce::sendNotificationAsync);
             band[2]->setValue (p.x, juce::sendNotificationAsync);
+            masterFollowsHandles();
             return;
         }
     }
 
-    /** Exactly one selected handle binds the two fields to its band; otherwise they unbind. */
+    /** Exactly one selected handle binds the two fields to its band; otherwise they unbind
+        (only while this editor has the fields). */
     void dcStackSelectionChanged (VE_RovadoraRirorivudStack*) override { bindFieldsToSelection(); }
+
+    /** Gives this editor the two handle fields (they follow its selection at once) or takes
+        them away (they are left as they are, for the editor that gets them). */
+    void setFieldsOwner (bool owns)
+    {
+        m_fields_owner = owns;
+        if (!owns)
+            m_field_dragging = false;
+        else
+            bindFieldsToSelection();
+    }
+    bool hasFields() const { return m_fields_owner; }
 
     //==============================================================================
     // The two handle fields (their first sliders) and the editor's timer.
 
     /** A field changed the selected band: accepted while idle or editing handles, it refreshes
         the remembered values and the master knob; the handle moves when the parameter change
-        comes back. */
+        comes back. Only the editor that has the fields hears them. */
     void sliderValueChanged (juce::Slider* slider) override
     {
-        if (!isFieldSlider (slider) || !acceptHandleEdit())
+        if (!m_fields_owner || !isFieldSlider (slider) || !acceptHandleEdit())
             return;
         storeActiveHandleValues();
         if (m_param_manager != nullptr && m_stack != nullptr)
@@ -528,7 +588,7 @@ public:
     }
     void sliderDragStarted (juce::Slider* slider) override
     {
-        if (isFieldSlider (slider))
+        if (m_fields_owner && isFieldSlider (slider))
             m_field_dragging = true;
     }
     void sliderDragEnded (juce::Slider* slider) override
@@ -561,6 +621,8 @@ public:
 
     //==============================================================================
     std::unique_ptr<VE_RovadoraRirorivudStack> m_stack;
+    /** This editor's curve is the selected one: the two handle fields are its. */
+    bool m_fields_owner = false;
     VE_RovadoraRirorivudLine m_line;
     /** Every band slider, band by band (Active, Frequency, Value); not owning. */
     juce::Array<BetterSlider*> m_band_slider_list;
@@ -572,6 +634,8 @@ public:
     KV_Slider* m_value_field = nullptr;
     /** Per band the remembered x from which the master knob drives the handles. */
     std::array<float, (size_t)NUM_BANDS> m_stored_values;
+    /** Per band the logical value of its Value parameter at its last report (NaN before). */
+    std::array<double, (size_t)NUM_BANDS> m_band_meanings;
     /** A handle field is being dragged with the mouse. */
     bool m_field_dragging = false;
     Assets* m_assets = nullptr;
@@ -689,6 +753,8 @@ private:
 
     void bindFieldsToSelection()
     {
+        if (!m_fields_owner)
+            return;
         int selected = -1, count = 0;
         if (m_stack != nullptr)
             for (auto& handle : m_stack->handles)

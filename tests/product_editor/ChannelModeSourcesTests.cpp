@@ -1,0 +1,232 @@
+// Whatever changes the channel mode (a host write, a program, a state, a paste, an undo, a click
+// on a mode button) and whether the editor is open or closed, the Target values (the knob and
+// the eight bands) read on the new mode's scale and keep the dB their source gives them; only
+// the click mirrors the curve. The same change leaves the same values with the editor open and
+// with it closed.
+
+#include "KVP.h"
+#include "LumbraEditor.h"
+#include "LumbraParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
+
+// "Default" is an M/S program, "Default L-R" an L/R one.
+int programWithMode (LumbraProcessor& p, int mode)
+{
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+        if (p.getProgramName (i) == (mode == 1 ? "Default" : "Default L-R"))
+            return i;
+    ADD_FAILURE() << "no program for mode " << mode;
+    return 0;
+}
+
+// The dB of the knob and the bands that a state holds apart from the program's.
+const double OWN_DB[] = {2.0, 5.0, 1.5, 8.5, 12.0, 3.0, 0.0, 30.0, 7.0};
+
+void setOwnValues (LumbraProcessor& p, double offset)
+{
+    const auto& ids = LumbraParameters::getModeScaledIds();
+    for (size_t i = 0; i < ids.size(); ++i)
+        p.getParamManager()[ids[i]]->setLogicalValue (OWN_DB[i] + offset, true);
+}
+
+struct Values
+{
+    std::vector<float> normalised;
+    std::vector<double> logical;
+    bool operator== (const Values& o) const { return normalised == o.normalised && logical == o.logical; }
+};
+
+Values valuesOf (LumbraProcessor& p)
+{
+    Values v;
+    for (int i = 0; i < KVP.numParameters; ++i)
+    {
+        v.normalised.push_back (p.getParamManager()[i]->getNormalizedValue());
+        v.logical.push_back (p.getParamManager()[i]->getLogicalValue());
+    }
+    return v;
+}
+
+std::vector<double> decibels (LumbraProcessor& p)
+{
+    std::vector<double> v;
+    for (const int id : LumbraParameters::getModeScaledIds())
+        v.push_back (p.getParamManager()[id]->getLogicalValue());
+    return v;
+}
+
+enum class Source
+{
+    hostWrite,
+    program,
+    state,
+    paste,
+    undo,
+    click
+};
+
+const char* nameOf (Source s)
+{
+    switch (s)
+    {
+        case Source::hostWrite:
+            return "host write";
+        case Source::program:
+            return "program";
+        case Source::state:
+            return "state";
+        case Source::paste:
+            return "paste";
+        case Source::undo:
+            return "undo";
+        case Source::click:
+            return "click";
+    }
+    return "";
+}
+} // namespace
+
+TEST (ChannelModeSources, TheTargetValuesReadOnTheNewModesScaleFromEverySourceEditorOpenOrClosed)
+{
+    for (const int start : {0, 1})
+    {
+        const int mode = 1 - start;
+        const float modeNormalised = (float)mode;
+        for (const auto source :
+             {Source::hostWrite, Source::program, Source::state, Source::paste, Source::undo, Source::click})
+        {
+            SCOPED_TRACE (juce::String (nameOf (source)) + " to " + (mode == 1 ? "M/S" : "L/R"));
+            std::vector<Values> results;
+            for (const bool open : {false, true})
+            {
+                if (source == Source::click && !open)
+                    continue; // a click needs the editor
+                SCOPED_TRACE (open ? "editor open" : "editor closed");
+
+                LumbraProcessor p;
+                juce::uint32 now = 1000; // the undo clock: edits a second apart are steps of their own
+                p.m_paramManager.setClock ([&now] { return now; });
+                p.setCurrentProgram (programWithMode (p, start));
+                setOwnValues (p, 0.0);
+                ASSERT_EQ (p.getParamManager()[KVP.ch_mode]->getValueInt(), start);
+
+                // What a state, a paste or a program brings: the other mode, values of its own.
+                LumbraProcessor donor;
+                donor.setCurrentProgram (programWithMode (donor, mode));
+                setOwnValues (donor, 0.5);
+                juce::MemoryBlock state;
+                donor.getStateInformation (state);
+                const auto pasted = donor.m_paramManager.getCopyText ("Lumbra");
+
+                std::unique_ptr<LumbraEditor> editor;
+                auto settle = [&]
+                {
+                    for (int i = 0; i < 4 && editor != nullptr; ++i)
+                    {
+                        editor->getUiState().checkForUpdates();
+                        pump();
+                    }
+                };
+                if (open)
+                    editor.reset (dynamic_cast<LumbraEditor*> (p.createEditor()));
+                settle();
+
+                const auto before = decibels (p);
+                Values beforeEdit;
+                switch (source)
+                {
+                    case Source::hostWrite:
+                        p.getParameters()[KVP.ch_mode]->setValue (modeNormalised);
+                        break;
+                    case Source::program:
+                        p.setCurrentProgram (programWithMode (p, mode));
+                        break;
+                    case Source::state:
+                        p.setStateInformation (state.getData(), (int)state.getSize());
+                        break;
+                    case Source::paste:
+                        ASSERT_TRUE (p.m_paramManager.setStateFromPasteText (pasted, "Lumbra", true));
+                        break;
+                    case Source::undo:
+                        // An edit to the new mode, one back, and the undo of the latter.
+                        p.setParameterNotifyingHost (KVP.ch_mode, modeNormalised);
+                        settle();
+                        beforeEdit = valuesOf (p);
+                        now += 2000;
+                        p.setParameterNotifyingHost (KVP.ch_mode, (float)start);
+                        settle();
+                        ASSERT_TRUE (p.m_paramManager.undo());
+                        break;
+                    case Source::click:
+                        (mode == 1 ? editor->getMainComponent().m_ms_button : editor->getMainComponent().m_lr_button)
+                            .triggerClick();
+                        pump();
+                        break;
+                }
+                settle();
+
+                // The new mode's scale on all nine, their values on it.
+                ASSERT_EQ (p.getParamManager()[KVP.ch_mode]->getValueInt(), mode);
+                for (const int id : LumbraParameters::getModeScaledIds())
+                {
+                    const auto& q = *p.getParamManager()[id];
+                    EXPECT_EQ (q.normalizedToText (0.75f), mode == 1 ? "8.5" : "9.0") << id;
+                    EXPECT_EQ (q.getNumSnapValues(), mode == 1 ? 18 : 11) << id;
+                    EXPECT_EQ (q.getNormalizedValue(), q.logicalToNormalized (q.getLogicalValue())) << id;
+                }
+
+                // The dB their source gives them.
+                const auto after = decibels (p);
+                switch (source)
+                {
+                    case Source::hostWrite:
+                        EXPECT_EQ (after, before);
+                        break;
+                    case Source::program:
+                    case Source::state:
+                    case Source::paste:
+                    {
+                        LumbraProcessor expected;
+                        expected.setCurrentProgram (programWithMode (expected, mode));
+                        if (source != Source::program)
+                            setOwnValues (expected, 0.5);
+                        for (size_t i = 0; i < after.size(); ++i)
+                            EXPECT_NEAR (after[i], decibels (expected)[i], 1.0e-9) << i;
+                        break;
+                    }
+                    case Source::undo:
+                        EXPECT_TRUE (valuesOf (p) == beforeEdit) << "exactly as before the edit undone";
+                        break;
+                    case Source::click:
+                    {
+                        // Mirrored on the old mode's scale, then the dB kept.
+                        Parameter onOld ("v", "V", "dB", 0.0, 90.0, 0.0, 1, "", 0);
+                        const auto& scale = LumbraParameters::getTargetScale (start);
+                        onOld.setInterpolationMap (scale.values, scale.positions);
+                        for (size_t k = 0; k < KVP.bandTargetValue.size(); ++k)
+                            EXPECT_NEAR (after[k + 1],
+                                         onOld.normalizedToLogical (1.0f - onOld.logicalToNormalized (before[k + 1])),
+                                         1.0e-4)
+                                << k;
+                        break;
+                    }
+                }
+                results.push_back (valuesOf (p));
+                editor.reset();
+            }
+            if (results.size() == 2)
+            {
+                EXPECT_TRUE (results[0] == results[1]) << "the same values with the editor open and closed";
+            }
+        }
+    }
+}
