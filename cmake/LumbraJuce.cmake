@@ -136,3 +136,16 @@ lumbra_take_sources_from_copy(juce_events juce_events)
 function(lumbra_use_patched_wrapper target)
     target_include_directories(${target} BEFORE PRIVATE "${LUMBRA_PATCHED_JUCE}")
 endfunction()
+
+# One precompiled header of the modules per target that uses them (LUMBRA_PRECOMPILE_JUCE):
+# most of the time a file of ours takes to compile goes into JUCE's headers. Clang's are small
+# and quick to load; built without a time stamp, so that ccache can keep what uses them.
+if(LUMBRA_PRECOMPILE_JUCE)
+    target_precompile_headers(lumbra_juce INTERFACE
+        "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_CURRENT_LIST_DIR}/LumbraJucePch.h>")
+    target_precompile_headers(lumbra_juce_host INTERFACE
+        "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_CURRENT_LIST_DIR}/LumbraJuceHostPch.h>")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+    endif()
+endif()

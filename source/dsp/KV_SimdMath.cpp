@@ -160,8 +160,14 @@ inline void add_scaled_group (const float* o, double scale, const double* addend
 } // namespace sse2
 
 //==============================================================================
-#pragma GCC push_options
-#pragma GCC target("avx2")
+// Clang (the sanitizer build) has no target pragma of GCC's; it applies the same target to
+// every function up to the pop below.
+#if defined(__clang__)
+    #pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+    #pragma GCC push_options
+    #pragma GCC target("avx2")
+#endif
 namespace avx2
 {
 using F = __m256;
@@ -317,7 +323,11 @@ void add_scaled_cross_fade_entry (const float* o, double scale, const double* ad
     add_scaled_cross_fade (o, scale, addend, fa, b, fb, out, n);
 }
 } // namespace avx2
-#pragma GCC pop_options
+#if defined(__clang__)
+    #pragma clang attribute pop
+#else
+    #pragma GCC pop_options
+#endif
 
 //==============================================================================
 namespace

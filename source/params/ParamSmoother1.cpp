@@ -1,6 +1,7 @@
 #include "ParamSmoother1.h"
 
 #include <cmath>
+#include <new>
 
 void SmoothParam1::setSmoothing (double seconds)
 {
@@ -78,8 +79,20 @@ void SmoothParam1::reset()
 }
 
 //==============================================================================
+namespace
+{
+/** A negative count is refused the same way by every compiler (some hand it on to the
+    allocator as an impossible size instead). */
+int checkedCount (int numRamps)
+{
+    if (numRamps < 0)
+        throw std::bad_array_new_length();
+    return numRamps;
+}
+} // namespace
+
 ParamSmoother1::ParamSmoother1 (int numRamps, double seconds)
-    : m_params (new SmoothParam1[numRamps]), count (numRamps)
+    : m_params (new SmoothParam1[(size_t)checkedCount (numRamps)]), count (numRamps)
 {
     for (int i = 0; i < count; ++i)
         m_params[i].setSmoothing (seconds);

@@ -275,6 +275,8 @@ TEST (KitHandle, ListenersHearInTheOrderOfAdding)
     press (*rig.handle, {6.0f, 6.0f});
     EXPECT_EQ (rig.log, (std::vector<std::string>{"r:ended", "b:ended", "c:ended", "r:clicked", "b:clicked", "c:clicked",
                                                   "r:started", "c:started"}));
+    // The drag is still on: the recorders, gone before the handle, must not hear its end.
+    rig.handle->removeListener (&third);
 }
 
 TEST (KitHandle, ListenerDeletingTheHandleStopsTheNotification)

@@ -7,9 +7,16 @@
 #include "PromptTestSupport.h"
 #include "localdata/LocalDataCommands.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace editor_test;
 using Outcome = LocalData::Outcome;
@@ -46,6 +53,16 @@ struct LocalDataTest : ::testing::Test
 
     juce::File package (const juce::String& name = "package.zip") const { return desktop.getChildFile (name); }
 
+    /** The backups beside the data folder. */
+    juce::StringArray backups() const
+    {
+        juce::StringArray found;
+        for (const auto& name : namesIn (folder.getParentDirectory()))
+            if (name.startsWith (folder.getFileName() + LocalData::BACKUP_SUFFIX))
+                found.add (name);
+        return found;
+    }
+
     /** Temporary folders of ours left beside the data folder. */
     juce::StringArray leftovers() const
     {
@@ -60,12 +77,14 @@ struct LocalDataTest : ::testing::Test
     juce::File folder, outside, desktop;
 };
 
-/** Rename and remove steps that fail at a chosen call (counted from 1; 0: never). */
+/** Rename and remove steps that fail at a chosen call (counted from 1; 0: never), and a
+    write step that runs out of disk space after a number of bytes (-1: never). */
 struct FailingSteps
 {
     int failRename = 0, failRemoveOf = 0;
     juce::String removeMatching; // the removal of an entry with this name fails
     int renames = 0;
+    long long spaceLeft = -1;
 
     LocalData::FileSteps steps()
     {
@@ -77,6 +96,17 @@ struct FailingSteps
                     if (removeMatching.isNotEmpty() && entry.getFileName() == removeMatching)
                         return false;
                     return system.remove (entry, isFolder);
+                },
+                [this, system] (int fd, const void* data, size_t size)
+                {
+                    if (spaceLeft >= 0 && (long long)size > spaceLeft)
+                    {
+                        errno = ENOSPC;
+                        return false;
+                    }
+                    if (spaceLeft >= 0)
+                        spaceLeft -= (long long)size;
+                    return system.write (fd, data, size);
                 }};
     }
 };
@@ -167,12 +197,14 @@ TEST_F (LocalDataTest, AFailedExportLeavesTheEarlierFileAndNoPartialFile)
         const char* name;
         std::function<void (LocalData&)> arrange;
         std::function<void()> restore;
+        const char* detail;
     };
     rlimit saved{};
     getrlimit (RLIMIT_FSIZE, &saved);
-    FailingSteps failing;
+    FailingSteps failing, full;
+    full.spaceLeft = 100 * 1024;
     const std::vector<Case> cases = {
-        {"the disk is full (file-size limit)",
+        {"a file-size limit",
          [&] (LocalData&)
          {
              std::signal (SIGXFSZ, SIG_IGN);
@@ -180,14 +212,16 @@ TEST_F (LocalDataTest, AFailedExportLeavesTheEarlierFileAndNoPartialFile)
              small.rlim_cur = 64 * 1024;
              setrlimit (RLIMIT_FSIZE, &small);
          },
-         [&] { setrlimit (RLIMIT_FSIZE, &saved); }},
+         [&] { setrlimit (RLIMIT_FSIZE, &saved); }, "the file is larger than the system allows"},
+        {"the disk is full", [&] (LocalData& d) { d.setFileSteps (full.steps()); }, [] {},
+         "there is not enough free space on the disk"},
         {"the rename fails",
          [&] (LocalData& d)
          {
              failing.failRename = 1;
              d.setFileSteps (failing.steps());
          },
-         [] {}},
+         [] {}, "cannot replace"},
     };
     for (const auto& c : cases)
     {
@@ -197,6 +231,7 @@ TEST_F (LocalDataTest, AFailedExportLeavesTheEarlierFileAndNoPartialFile)
         const auto result = d.exportTo (package());
         c.restore();
         EXPECT_EQ (result.outcome, Outcome::exportFailed);
+        EXPECT_TRUE (result.detail.contains (c.detail)) << result.detail;
         EXPECT_EQ (package().loadFileAsString(), "earlier");
         EXPECT_EQ (namesIn (desktop), juce::StringArray ({"package.zip"}));
     }
@@ -214,6 +249,246 @@ TEST_F (LocalDataTest, AFailedExportLeavesTheEarlierFileAndNoPartialFile)
     EXPECT_TRUE (c.prompter->messages[0].text.contains ("could not be written")) << c.prompter->messages[0].text;
     EXPECT_EQ (namesIn (desktop), juce::StringArray ({"notes", "package.zip"}));
     EXPECT_EQ (desktop.getChildFile ("notes").loadFileAsString(), "a file");
+}
+
+namespace
+{
+/** What stands at a path, looked at without opening it (a pipe would block a reader). */
+std::string kindOf (const juce::File& f)
+{
+    struct stat st;
+    const auto path = f.getFullPathName().toStdString();
+    if (::lstat (path.c_str(), &st) != 0)
+        return "nothing";
+    if (S_ISLNK (st.st_mode))
+        return "link to " + f.getLinkedTarget().getFullPathName().toStdString();
+    if (S_ISFIFO (st.st_mode))
+        return "pipe";
+    if (S_ISSOCK (st.st_mode))
+        return "socket";
+    if (S_ISDIR (st.st_mode))
+        return "folder";
+    if (S_ISCHR (st.st_mode))
+        return "device";
+    return "file " + std::to_string (st.st_mode & 07777) + ": " + f.loadFileAsString().toStdString();
+}
+
+/** A socket bound at the path (left there when the descriptor closes). */
+bool bindSocket (const juce::File& f)
+{
+    const int fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const auto path = f.getFullPathName().toStdString();
+    std::strncpy (address.sun_path, path.c_str(), sizeof (address.sun_path) - 1);
+    const bool bound = ::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
+    ::close (fd);
+    return bound;
+}
+
+/** Writes a file whose path may hold any bytes. */
+bool writeRaw (const std::string& path, const std::string& content)
+{
+    const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write (fd, content.data(), content.size()) == (ssize_t)content.size();
+    return ::close (fd) == 0 && ok;
+}
+} // namespace
+
+TEST_F (LocalDataTest, ExportRefusesWhatIsNoFileOfTheUsersAndWritesThroughALink)
+{
+    fill();
+    const auto dataBefore = snapshot (folder);
+    ASSERT_TRUE (outside.getChildFile ("real.zip").replaceWithText ("earlier"));
+    ASSERT_EQ (::chmod (outside.getChildFile ("real.zip").getFullPathName().toRawUTF8(), 0600), 0);
+
+    struct Case
+    {
+        const char* name;
+        std::function<juce::File()> arrange; // the file the user chooses
+        const char* detail;
+    };
+    const std::vector<Case> cases = {
+        {"a pipe",
+         [&]
+         {
+             const auto f = desktop.getChildFile ("pipe.zip");
+             EXPECT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0644), 0);
+             return f;
+         },
+         "a device, pipe or socket"},
+        {"a socket",
+         [&]
+         {
+             const auto f = desktop.getChildFile ("socket.zip");
+             EXPECT_TRUE (bindSocket (f));
+             return f;
+         },
+         "a device, pipe or socket"},
+        {"a link to a device",
+         [&]
+         {
+             const auto f = desktop.getChildFile ("null.zip");
+             EXPECT_TRUE (juce::File ("/dev/null").createSymbolicLink (f, true));
+             return f;
+         },
+         "a device, pipe or socket"},
+        {"a folder",
+         [&]
+         {
+             const auto f = desktop.getChildFile ("folder.zip");
+             EXPECT_TRUE (f.createDirectory());
+             return f;
+         },
+         "a folder"},
+        {"a link to nothing",
+         [&]
+         {
+             const auto f = desktop.getChildFile ("gone.zip");
+             EXPECT_TRUE (desktop.getChildFile ("nothing").createSymbolicLink (f, true));
+             return f;
+         },
+         "a link to nothing"},
+        {"a write-protected file",
+         [&]
+         {
+             const auto f = desktop.getChildFile ("locked.zip");
+             EXPECT_TRUE (f.replaceWithText ("locked"));
+             EXPECT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0444), 0);
+             return f;
+         },
+         "write-protected"},
+        {"the data's own global.conf", [&] { return folder.getChildFile ("global.conf"); },
+         "inside the local data folder"},
+        {"a new file in the data folder", [&] { return folder.getChildFile ("presets/package.zip"); },
+         "inside the local data folder"},
+        {"a link to a file of the data",
+         [&]
+         {
+             const auto f = desktop.getChildFile ("conf.zip");
+             EXPECT_TRUE (folder.getChildFile ("Lumbra.conf").createSymbolicLink (f, true));
+             return f;
+         },
+         "inside the local data folder"},
+        {"a file in a folder that is a link to the data",
+         [&]
+         {
+             EXPECT_TRUE (folder.createSymbolicLink (desktop.getChildFile ("data"), true));
+             return desktop.getChildFile ("data/package.zip");
+         },
+         "inside the local data folder"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto chosen = c.arrange();
+        const auto before = kindOf (chosen);
+        const auto desktopBefore = namesIn (desktop);
+        const auto result = data.exportTo (chosen);
+        EXPECT_EQ (result.outcome, Outcome::exportFailed);
+        EXPECT_TRUE (result.detail.contains (c.detail)) << result.detail;
+        EXPECT_EQ (kindOf (chosen), before);
+        EXPECT_EQ (kindOf (juce::File ("/dev/null")), "device");
+        EXPECT_EQ (namesIn (desktop), desktopBefore);
+        EXPECT_EQ (snapshot (folder), dataBefore);
+    }
+
+    // The message says why.
+    Commands c (data);
+    c.commands.exportData (nullptr);
+    ASSERT_TRUE (waitForLocalData());
+    c.prompter->pick (folder.getChildFile ("global.conf"));
+    ASSERT_TRUE (waitForLocalData());
+    ASSERT_EQ (c.prompter->messages.size(), 1u);
+    EXPECT_EQ (c.prompter->messages[0].title, "Local data export failed");
+    EXPECT_TRUE (c.prompter->messages[0].text.endsWith ("\n(the chosen file is inside the local data folder)"))
+        << c.prompter->messages[0].text;
+
+    // A link to a file is written through: the link stays, the file gets the package and
+    // keeps its permissions.
+    const auto link = desktop.getChildFile ("link.zip");
+    ASSERT_TRUE (outside.getChildFile ("real.zip").createSymbolicLink (link, true));
+    ASSERT_TRUE (data.exportTo (link).ok());
+    EXPECT_EQ (kindOf (link), "link to " + outside.getChildFile ("real.zip").getFullPathName().toStdString());
+    EXPECT_EQ (zipEntryNames (outside.getChildFile ("real.zip")).size(), 3);
+    struct stat st;
+    ASSERT_EQ (::stat (outside.getChildFile ("real.zip").getFullPathName().toRawUTF8(), &st), 0);
+    EXPECT_EQ (st.st_mode & 07777, 0600u);
+    EXPECT_EQ (snapshot (folder), dataBefore);
+
+    // Emptying the home folder before the next test leaves sockets where they are.
+    for (const auto* name : {"pipe.zip", "socket.zip"})
+        ::unlink (desktop.getChildFile (name).getFullPathName().toRawUTF8());
+}
+
+TEST_F (LocalDataTest, EveryExportImportsAgainAndNamesWhatItLeftOut)
+{
+    // Beside ordinary files, names and sizes that a package cannot carry back.
+    ASSERT_TRUE (folder.getChildFile ("presets").createDirectory());
+    const auto root = folder.getFullPathName().toStdString() + "/";
+    ASSERT_TRUE (writeRaw (root + "global.conf", "<global/>"));
+    ASSERT_TRUE (writeRaw (root + "presets/mine.txt", "mine"));
+    ASSERT_TRUE (writeRaw (root + ".hidden", "hidden"));
+    ASSERT_TRUE (writeRaw (root + "\xc3\xbc" "ber \xe2\x82\xac.txt", "utf-8"));
+    ASSERT_TRUE (writeRaw (root + "new\nline.txt", "newline"));
+    ASSERT_TRUE (writeRaw (root + "bad\xff.txt", "no utf-8"));
+    ASSERT_TRUE (writeRaw (root + "a\\b", "backslash"));
+    ASSERT_TRUE (writeRaw (root + "big.bin", std::string (2000, 'b')));
+    std::string deep = "d";
+    for (int i = 1; i < 33; ++i)
+        deep += "/d";
+    ASSERT_TRUE (folder.getChildFile (deep).createDirectory());
+    ASSERT_TRUE (writeRaw (root + deep + "/deep.txt", "33 folders down"));
+    std::string longPath;
+    for (int i = 0; i < 6; ++i)
+        longPath += (i == 0 ? "" : "/") + std::string (200, (char)('k' + i));
+    ASSERT_TRUE (folder.getChildFile (longPath).createDirectory());
+    ASSERT_TRUE (writeRaw (root + longPath + "/long.txt", "over 1024 bytes of path"));
+
+    LocalData::Limits limits;
+    limits.maxEntryBytes = 1000;
+    auto d = data;
+    d.setLimits (limits);
+    const auto result = d.exportTo (package());
+    ASSERT_TRUE (result.ok()) << result.detail;
+    juce::StringArray leftOut = result.names;
+    leftOut.sort (false);
+    juce::StringArray expected;
+    for (const juce::String name : {"a\\b", "bad\\xFF.txt", "big.bin", "new\\x0Aline.txt"})
+        expected.add (name);
+    expected.add (juce::String (deep.substr (0, 63)) + "/");
+    expected.add (juce::String (longPath) + "/"); // a folder whose files' paths are too long
+    expected.sort (false);
+    EXPECT_EQ (leftOut, expected) << leftOut.joinIntoString ("|");
+
+    // What was exported comes back exactly.
+    auto scratch = LocalData (home().getChildFile ("scratch/Quorvane Labs"));
+    scratch.setLimits (limits);
+    const auto imported = scratch.importFrom (package());
+    ASSERT_TRUE (imported.ok()) << imported.detail;
+    const Tree back = {{".hidden", "hidden"},
+                       {"global.conf", "<global/>"},
+                       {"presets", "<dir>"},
+                       {"presets/mine.txt", "mine"},
+                       {"\xc3\xbc" "ber \xe2\x82\xac.txt", "utf-8"}};
+    EXPECT_EQ (snapshot (scratch.getFolder()), back);
+
+    // The message names what was left out.
+    Commands c (d);
+    c.commands.exportData (nullptr);
+    ASSERT_TRUE (waitForLocalData());
+    c.prompter->pick (package ("again.zip"));
+    ASSERT_TRUE (waitForLocalData());
+    ASSERT_EQ (c.prompter->messages.size(), 1u);
+    const auto& text = c.prompter->messages[0].text;
+    EXPECT_EQ (c.prompter->messages[0].title, "Local data export complete");
+    EXPECT_TRUE (text.startsWith ("The local data package has been exported.\n\nThese files were left out, because "
+                                  "a local data package cannot hold their names or sizes: "))
+        << text;
+    for (const auto& name : {"\"a\\b\"", "\"bad\\xFF.txt\"", "\"big.bin\"", "\"new\\x0Aline.txt\""})
+        EXPECT_TRUE (text.contains (name)) << name << " in " << text;
 }
 
 //==============================================================================
@@ -242,6 +517,10 @@ TEST_F (LocalDataTest, AValidImportReplacesTheFolderAndKeepsTheOldOne)
 
     ASSERT_EQ (c.prompter->messages.size(), 1u);
     EXPECT_EQ (c.prompter->messages[0].title, "Local data import complete");
+    // It says where the previous data is, and offers no button that is not there.
+    EXPECT_EQ (c.prompter->messages[0].text, "The local data package has been imported. Reload the plugin to apply."
+                                             "\n\nThe previous local data is kept in the folder \"" +
+                                                 data.getBackupFolder().getFullPathName() + "\".");
     auto expected = exported;
     expected.erase ("link.txt");
     expected.erase ("linked folder");
@@ -302,6 +581,14 @@ TEST_F (LocalDataTest, HostilePackagesAreRefusedAndChangeNothing)
          Outcome::unpackFailed, unzipFailed, "damaged entry: short"},
         {"the same name twice", {{"global.conf", conf}, {"global.conf", "<other/>"}}, {}, Outcome::unpackFailed,
          unzipFailed, "cannot create global.conf"},
+        {"a stored entry whose CRC-32 is wrong", {{"global.conf", conf, false, -1, 0, 0x1234}}, {},
+         Outcome::unpackFailed, unzipFailed, "damaged entry: global.conf"},
+        {"a deflated entry whose CRC-32 is wrong", {{"global.conf", conf}, {"z", zeros, true, -1, 0, 1}}, {},
+         Outcome::unpackFailed, unzipFailed, "damaged entry: z"},
+        {"a name that is no UTF-8", {{"global.conf", conf}, {"bad\xff", "x"}}, {}, Outcome::unpackFailed,
+         unzipFailed, "not allowed: bad\\xFF"},
+        {"a file where a folder is needed", {{"global.conf", conf}, {"a", "x"}, {"a/b", "y"}}, {},
+         Outcome::unpackFailed, unzipFailed, "cannot create the folder a/b"},
         {"not a zip", {}, "just some text, no package", Outcome::unpackFailed, unzipFailed, "not a zip"},
         {"an empty file", {}, "", Outcome::unpackFailed, unzipFailed, ""},
         {"no global.conf", {{"Lumbra.conf", "<Lumbra/>"}}, {}, Outcome::invalidPackage, invalid, ""},
@@ -425,10 +712,10 @@ TEST_F (LocalDataTest, AFailureAtEachSwapStepPutsTheOldDataBackAndIsReported)
 
     // The swap fails and so does putting the data back: the message says where the data is.
     FailingSteps both;
-    both.failRename = 2;
     auto d = data;
     d.setFileSteps ({[&both] (const juce::File& from, const juce::File& to)
                      { return ++both.renames == 1 ? LocalData::systemFileSteps().rename (from, to) : false; },
+                     {},
                      {}});
     Commands commands (d);
     commands.commands.importData (nullptr);
@@ -436,22 +723,19 @@ TEST_F (LocalDataTest, AFailureAtEachSwapStepPutsTheOldDataBackAndIsReported)
     ASSERT_TRUE (waitForLocalData());
     ASSERT_EQ (commands.prompter->messages.size(), 1u);
     EXPECT_EQ (commands.prompter->messages[0].title, "Local data import failed");
-    // The data waits in the fresh backup that the message names; the previous backup is kept.
-    juce::File aside;
-    for (const auto& name : namesIn (folder.getParentDirectory()))
-        if (name.startsWith (data.getBackupFolder().getFileName() + "."))
-            aside = folder.getParentDirectory().getChildFile (name);
-    ASSERT_NE (aside, juce::File());
-    EXPECT_TRUE (commands.prompter->messages[0].text.contains (aside.getFullPathName()));
-    EXPECT_EQ (snapshot (aside), before);
-    EXPECT_TRUE (data.getBackupFolder().getChildFile ("stale.txt").existsAsFile());
+    // The data waits in the backup folder, which the message names; there is no other.
+    EXPECT_TRUE (commands.prompter->messages[0].text.contains (data.getBackupFolder().getFullPathName()))
+        << commands.prompter->messages[0].text;
+    EXPECT_EQ (snapshot (data.getBackupFolder()), before);
+    EXPECT_FALSE (folder.exists());
+    EXPECT_EQ (backups(), juce::StringArray ({"Quorvane Labs.old"}));
     EXPECT_TRUE (leftovers().isEmpty());
 }
 
-TEST_F (LocalDataTest, APreviousBackupThatCannotGoLeavesTheNewDataInPlace)
+TEST_F (LocalDataTest, APreviousBackupThatCannotGoStopsTheImportBeforeAnythingIsReplaced)
 {
-    // The data moves aside before anything of the old backup is removed: a backup that cannot
-    // be replaced costs neither the new nor the previous data.
+    // Only one backup is kept: when the previous one cannot be removed, the import stops
+    // before the data is touched and says which folder is in the way.
     fill();
     ASSERT_TRUE (data.exportTo (package()).ok());
     ASSERT_TRUE (folder.getChildFile ("new.txt").replaceWithText ("new"));
@@ -463,17 +747,182 @@ TEST_F (LocalDataTest, APreviousBackupThatCannotGoLeavesTheNewDataInPlace)
     failing.removeMatching = "stale.txt";
     auto d = data;
     d.setFileSteps (failing.steps());
-    ASSERT_TRUE (d.importFrom (package()).ok());
-    EXPECT_FALSE (folder.getChildFile ("new.txt").exists());
-    EXPECT_EQ (folder.getChildFile ("presets/mine.txt").loadFileAsString(), "mine");
-
-    juce::File aside;
-    for (const auto& name : namesIn (folder.getParentDirectory()))
-        if (name.startsWith (data.getBackupFolder().getFileName() + "."))
-            aside = folder.getParentDirectory().getChildFile (name);
-    ASSERT_NE (aside, juce::File());
-    EXPECT_EQ (snapshot (aside), before);
+    Commands commands (d);
+    commands.commands.importData (nullptr);
+    commands.prompter->pick (package());
+    ASSERT_TRUE (waitForLocalData());
+    ASSERT_EQ (commands.prompter->messages.size(), 1u);
+    const auto& message = commands.prompter->messages[0];
+    EXPECT_EQ (message.title, "Local data import failed");
+    EXPECT_TRUE (message.text.contains ("Your previous local data is unchanged")) << message.text;
+    EXPECT_TRUE (message.text.contains (data.getBackupFolder().getFullPathName() + " could not be removed"))
+        << message.text;
+    EXPECT_EQ (snapshot (folder), before);
+    EXPECT_EQ (backups(), juce::StringArray ({"Quorvane Labs.old"}));
     EXPECT_TRUE (leftovers().isEmpty());
+
+    // Once it can go, every import leaves the one backup of the data it replaced.
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE (folder.getChildFile ("round.txt").replaceWithText (juce::String (round)));
+        const auto replaced = snapshot (folder);
+        const auto result = data.importFrom (package());
+        ASSERT_TRUE (result.ok()) << result.detail;
+        EXPECT_EQ (result.place, data.getBackupFolder());
+        EXPECT_EQ (snapshot (data.getBackupFolder()), replaced);
+        EXPECT_EQ (backups(), juce::StringArray ({"Quorvane Labs.old"}));
+    }
+}
+
+TEST_F (LocalDataTest, ADamagedPackageIsRefusedAndReplacesNothing)
+{
+    // One byte of the stored Lumbra.conf changed, sizes as they were.
+    fill();
+    ASSERT_TRUE (data.exportTo (package()).ok());
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (package().loadFileAsData (bytes));
+    const std::string text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    const auto at = text.find ("<Lumbra/>");
+    ASSERT_NE (at, std::string::npos);
+    static_cast<char*> (bytes.getData())[at + 6] = 'b';
+    ASSERT_TRUE (package().replaceWithData (bytes.getData(), bytes.getSize()));
+    ASSERT_TRUE (folder.getChildFile ("new.txt").replaceWithText ("new"));
+    const auto before = snapshot (folder);
+
+    const auto result = data.importFrom (package());
+    EXPECT_EQ (result.outcome, Outcome::unpackFailed);
+    EXPECT_EQ (result.detail, "damaged entry: Lumbra.conf");
+    Commands c (data);
+    c.commands.importData (nullptr);
+    c.prompter->pick (package());
+    ASSERT_TRUE (waitForLocalData());
+    ASSERT_EQ (c.prompter->messages.size(), 1u);
+    EXPECT_EQ (c.prompter->messages[0].title, "Opening file failed");
+    EXPECT_EQ (snapshot (folder), before);
+    EXPECT_TRUE (backups().isEmpty());
+    EXPECT_TRUE (leftovers().isEmpty());
+}
+
+TEST_F (LocalDataTest, AFullDiskDuringAnImportIsToldAsSuchAndReplacesNothing)
+{
+    fill();
+    ASSERT_TRUE (folder.getChildFile ("presets/big.bin").replaceWithData (std::string (300000, 'x').data(), 300000));
+    ASSERT_TRUE (data.exportTo (package()).ok());
+    ASSERT_TRUE (folder.getChildFile ("new.txt").replaceWithText ("new"));
+    const auto before = snapshot (folder);
+
+    FailingSteps full;
+    full.spaceLeft = 100000;
+    auto d = data;
+    d.setFileSteps (full.steps());
+    Commands c (d);
+    c.commands.importData (nullptr);
+    c.prompter->pick (package());
+    ASSERT_TRUE (waitForLocalData());
+    ASSERT_EQ (c.prompter->messages.size(), 1u);
+    EXPECT_EQ (c.prompter->messages[0].title, "Local data import failed");
+    EXPECT_EQ (c.prompter->messages[0].text,
+               "The local data could not be replaced. Your previous local data is unchanged.\n"
+               "(cannot write presets/big.bin: there is not enough free space on the disk)");
+    EXPECT_EQ (snapshot (folder), before);
+    EXPECT_TRUE (backups().isEmpty());
+    EXPECT_TRUE (leftovers().isEmpty());
+}
+
+TEST_F (LocalDataTest, AnImportIntoADataFolderThatIsALinkGoesWhereItLeadsAndKeepsTheLink)
+{
+    const auto synced = outside.getChildFile ("synced");
+    ASSERT_TRUE (synced.createDirectory());
+    const auto real = synced.getChildFile ("QL data");
+    ASSERT_TRUE (folder.getParentDirectory().createDirectory());
+
+    // The package to import.
+    auto source = LocalData (home().getChildFile ("source/Quorvane Labs"));
+    ASSERT_TRUE (source.getFolder().createDirectory());
+    ASSERT_TRUE (source.getFolder().getChildFile ("global.conf").replaceWithText ("<global imported=\"1\"/>"));
+    ASSERT_TRUE (source.exportTo (package()).ok());
+    const auto importedTree = snapshot (source.getFolder());
+
+    struct Case
+    {
+        const char* name;
+        std::string link; // what the link holds
+        bool hasData;
+    };
+    const std::vector<Case> cases = {
+        {"an absolute link", real.getFullPathName().toStdString(), true},
+        {"a relative link", "../outside/synced/QL data", true},
+        {"a link to a folder not made yet", real.getFullPathName().toStdString(), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (synced.deleteRecursively() && synced.createDirectory());
+        ASSERT_EQ (::symlink (c.link.c_str(), folder.getFullPathName().toRawUTF8()), 0);
+        ASSERT_EQ (data.getDataPlace(), real);
+        Tree previous;
+        if (c.hasData)
+        {
+            ASSERT_TRUE (real.createDirectory());
+            ASSERT_TRUE (real.getChildFile ("global.conf").replaceWithText ("<global previous=\"1\"/>"));
+            previous = snapshot (real);
+        }
+
+        Commands commands (data);
+        commands.commands.importData (nullptr);
+        commands.prompter->pick (package());
+        ASSERT_TRUE (waitForLocalData());
+        ASSERT_EQ (commands.prompter->messages.size(), 1u);
+        EXPECT_EQ (commands.prompter->messages[0].title, "Local data import complete");
+
+        char held[4096] = {};
+        ASSERT_GT (::readlink (folder.getFullPathName().toRawUTF8(), held, sizeof (held) - 1), 0);
+        EXPECT_EQ (std::string (held), c.link);
+        EXPECT_EQ (snapshot (real), importedTree);
+        const auto backup = synced.getChildFile ("QL data.old");
+        EXPECT_EQ (data.getBackupFolder(), backup);
+        if (c.hasData)
+        {
+            EXPECT_EQ (snapshot (backup), previous);
+            EXPECT_TRUE (commands.prompter->messages[0].text.contains (backup.getFullPathName()));
+        }
+        EXPECT_EQ (namesIn (synced), c.hasData ? juce::StringArray ({"QL data", "QL data.old"})
+                                                : juce::StringArray ({"QL data"}));
+        EXPECT_EQ (namesIn (folder.getParentDirectory()), juce::StringArray ({"Quorvane Labs"}));
+        ASSERT_TRUE (folder.deleteFile());
+    }
+}
+
+TEST_F (LocalDataTest, APendingPromptKeepsNoCommandAlive)
+{
+    fill();
+    ASSERT_TRUE (data.exportTo (package()).ok());
+    std::weak_ptr<RecordingPrompter> watched;
+    {
+        auto prompter = std::make_shared<RecordingPrompter>();
+        watched = prompter;
+        LocalDataCommands commands (prompter, std::make_shared<RecordingLauncher>(),
+                                    LocalDataCommands::frameworkTexts ("Lumbra"), data);
+        commands.importData (nullptr);
+        commands.exportData (nullptr);
+        commands.deleteData (nullptr);
+        ASSERT_TRUE (waitForLocalData());
+        ASSERT_EQ (prompter->files.size(), 2u);
+        ASSERT_EQ (prompter->questions.size(), 1u);
+    }
+    // Neither the commands nor the prompter with its unanswered prompts are left.
+    EXPECT_TRUE (watched.expired());
+
+    // A prompter that lives on still ends the command of a page that has gone, and says so.
+    auto prompter = std::make_shared<RecordingPrompter>();
+    {
+        LocalDataCommands commands (prompter, std::make_shared<RecordingLauncher>(),
+                                    LocalDataCommands::frameworkTexts ("Lumbra"), data);
+        commands.importData (nullptr);
+    }
+    prompter->pick (package());
+    ASSERT_TRUE (waitForLocalData());
+    EXPECT_EQ (prompter->messageTitles(), juce::StringArray ({"Local data import complete"}));
 }
 
 TEST_F (LocalDataTest, ACancelledChooserDoesNothing)
@@ -489,7 +938,7 @@ TEST_F (LocalDataTest, ACancelledChooserDoesNothing)
     ASSERT_TRUE (waitForLocalData());
     EXPECT_TRUE (c.prompter->messages.empty());
     EXPECT_EQ (snapshot (folder), before);
-    EXPECT_TRUE (namesIn (desktop).isEmpty());
+    EXPECT_TRUE (namesIn (desktop).isEmpty()) << namesIn (desktop).joinIntoString ("|");
     EXPECT_TRUE (leftovers().isEmpty());
 }
 
@@ -516,16 +965,21 @@ TEST (LocalDataNames, EntryNamesAreSplitOrRefused)
         {"a//b", false, "", false},
         {"..", false, "", false},
         {"a\tb", false, "", false},
+        {"\xc3\xbc" "ber/\xe2\x82\xac.txt", true, "\xc3\xbc" "ber|\xe2\x82\xac.txt", false}, // UTF-8
+        {"bad\xff", false, "", false},                                                 // no UTF-8
+        {"a\xc0\xaf" "b", false, "", false},                                               // an overlong "/"
+        {"\xed\xa0\x80", false, "", false},                                             // a surrogate
+        {"a\x7f", false, "", false},                                                    // DEL
     };
     const LocalData data;
     for (const auto& c : cases)
     {
         juce::StringArray parts;
         bool folder = false;
-        EXPECT_EQ (data.splitEntryName (c.name, parts, folder), c.ok) << c.name;
+        EXPECT_EQ (data.splitEntryName (c.name, std::strlen (c.name), parts, folder), c.ok) << c.name;
         if (c.ok)
         {
-            EXPECT_EQ (parts.joinIntoString ("|"), c.parts) << c.name;
+            EXPECT_EQ (parts.joinIntoString ("|"), juce::String::fromUTF8 (c.parts)) << c.name;
             EXPECT_EQ (folder, c.folder) << c.name;
         }
     }
@@ -620,24 +1074,73 @@ TEST_F (LocalDataTest, AFailedDeletionIsReportedAsSuch)
 //==============================================================================
 // Write access and the file browser
 
-TEST_F (LocalDataTest, AReadOnlyFolderIsMadeWritable)
+TEST_F (LocalDataTest, WriteProtectedDataIsReportedAndNoModeIsChanged)
 {
-    fill();
-    ASSERT_EQ (::chmod (folder.getChildFile ("presets").getFullPathName().toRawUTF8(), 0555), 0);
-    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+    const auto modes = [this]
+    {
+        std::map<std::string, unsigned> found;
+        struct stat st;
+        for (const auto& f : {folder, folder.getChildFile ("presets"), folder.getChildFile ("presets/mine.txt"),
+                              folder.getChildFile ("Lumbra.conf"), folder.getChildFile ("global.conf")})
+            if (::lstat (f.getFullPathName().toRawUTF8(), &st) == 0)
+                found[f.getFileName().toStdString()] = st.st_mode & 07777;
+        return found;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<juce::String, unsigned>> protect; // relative path (empty: the folder), mode
+        Outcome outcome;
+        juce::String text; // the warning's text after the folder's path
+        bool reveals;
+    };
+    const std::vector<Case> cases = {
+        {"a write-protected settings file", {{"Lumbra.conf", 0444}}, Outcome::readOnlyData,
+         " is write-protected, so changes to it are not saved. Remove the protection if they are to be saved.\n"
+         "(Lumbra.conf)",
+         false},
+        {"a write-protected folder and file in it", {{"presets/mine.txt", 0444}, {"presets", 0555}},
+         Outcome::readOnlyData,
+         " is write-protected, so changes to it are not saved. Remove the protection if they are to be saved.\n"
+         "(presets/, presets/mine.txt)",
+         false},
+        {"the data folder write-protected", {{"", 0555}}, Outcome::noWriteAccess,
+         "\nPlease verify the access rights for your computer user.", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        folder.deleteRecursively();
+        fill();
+        for (const auto& [path, mode] : c.protect)
+            ASSERT_EQ (::chmod ((path.isEmpty() ? folder : folder.getChildFile (path)).getFullPathName().toRawUTF8(),
+                                mode),
+                       0);
+        const auto before = modes();
 
-    Commands c (data);
-    c.commands.checkWriteAccess();
+        EXPECT_EQ (data.checkWriteAccess().outcome, c.outcome);
+        Commands commands (data);
+        commands.commands.checkWriteAccess();
+        ASSERT_TRUE (waitForLocalData());
+        ASSERT_EQ (commands.prompter->messages.size(), 1u);
+        const auto& warning = commands.prompter->messages[0];
+        EXPECT_EQ (warning.icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ (warning.title, "Lumbra");
+        EXPECT_TRUE (warning.text.endsWith (folder.getFullPathName() + c.text)) << warning.text;
+        EXPECT_EQ (warning.button, "OK");
+        EXPECT_EQ (commands.launcher->started.size(), c.reveals ? 1 : 0);
+
+        EXPECT_EQ (modes(), before);
+        EXPECT_FALSE (folder.getChildFile (".tmp").exists());
+        ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
+        ASSERT_EQ (::chmod (folder.getChildFile ("presets").getFullPathName().toRawUTF8(), 0755), 0);
+    }
+
+    // Writable data says nothing, and a missing folder is created.
+    Commands commands (data);
+    commands.commands.checkWriteAccess();
     ASSERT_TRUE (waitForLocalData());
-    EXPECT_TRUE (c.prompter->messages.empty());
-    EXPECT_TRUE (c.launcher->started.isEmpty());
-    struct stat st;
-    ASSERT_EQ (::stat (folder.getFullPathName().toRawUTF8(), &st), 0);
-    EXPECT_NE (st.st_mode & S_IWUSR, 0u);
-    ASSERT_EQ (::stat (folder.getChildFile ("presets").getFullPathName().toRawUTF8(), &st), 0);
-    EXPECT_NE (st.st_mode & S_IWUSR, 0u);
-    EXPECT_FALSE (folder.getChildFile (".tmp").exists());
-    // A missing folder is created.
+    EXPECT_TRUE (commands.prompter->messages.empty());
     folder.deleteRecursively();
     EXPECT_TRUE (data.checkWriteAccess().ok());
     EXPECT_TRUE (folder.isDirectory());

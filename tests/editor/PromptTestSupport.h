@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace editor_test
 {
@@ -124,6 +125,8 @@ struct ZipEntrySpec
     long long declaredSize = -1;
     /** Unix file type in the top four bits of the external attributes (0: none, 0xA: link). */
     unsigned unixType = 0;
+    /** The declared CRC-32; -1: that of the data. */
+    long long crc = -1;
 };
 
 /** Writes a zip file the way a packer would, including ones no honest packer writes. */
@@ -144,7 +147,9 @@ inline void writeZip (const juce::File& file, const std::vector<ZipEntrySpec>& e
         {
             body.append (e.data.data(), e.data.size());
         }
-        const auto crc = 0u; // not checked by readers of ours
+        const auto crc = e.crc >= 0 ? (juce::uint32)e.crc
+                                    : (juce::uint32)::crc32 (0, reinterpret_cast<const Bytef*> (e.data.data()),
+                                                             (uInt)e.data.size());
         const auto size = (juce::uint32) (e.declaredSize >= 0 ? e.declaredSize : (long long)e.data.size());
         const auto offset = (juce::uint32)out.getPosition();
         const auto method = (juce::uint16) (e.deflate ? 8 : 0);

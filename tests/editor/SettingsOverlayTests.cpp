@@ -10,6 +10,7 @@
 #include "dialogs/SettingsOverlay.h"
 
 #include <memory>
+#include <sys/stat.h>
 
 using lumbra_test::LoopbackHttpServer;
 using namespace editor_test;
@@ -333,6 +334,41 @@ TEST (SettingsOverlay, LinksGoThroughTheLauncher)
           LocalData().getFolder().getFullPathName()})
         expected.add (address);
     EXPECT_EQ (rig.launcher->started, expected);
+}
+
+TEST (SettingsOverlay, OpeningItReportsWriteProtectedDataAndChangesNoPermission)
+{
+    // The user protected the product's settings file and a folder of presets.
+    const auto folder = LocalData().getFolder();
+    ASSERT_TRUE (folder.getChildFile ("presets").createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("global.conf").replaceWithText ("<QuorvaneLabs/>"));
+    ASSERT_TRUE (folder.getChildFile ("Lumbra.conf").replaceWithText ("<QuorvaneLabs/>"));
+    const auto path = [&] (const char* name) { return folder.getChildFile (name).getFullPathName(); };
+    ASSERT_EQ (::chmod (path ("Lumbra.conf").toRawUTF8(), 0444), 0);
+    ASSERT_EQ (::chmod (path ("presets").toRawUTF8(), 0555), 0);
+    const auto mode = [&] (const char* name)
+    {
+        struct stat st{};
+        ::lstat (path (name).toRawUTF8(), &st);
+        return st.st_mode & 07777;
+    };
+    const auto globalMode = mode ("global.conf");
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        Rig rig;
+        ASSERT_EQ (rig.prompter->messages.size(), 1u);
+        const auto& warning = rig.prompter->messages[0];
+        EXPECT_EQ (warning.title, "Lumbra");
+        EXPECT_TRUE (warning.text.startsWith ("Some of the local data in " + folder.getFullPathName() +
+                                              " is write-protected"))
+            << warning.text;
+        EXPECT_TRUE (warning.text.endsWith ("(Lumbra.conf, presets/)")) << warning.text;
+        EXPECT_EQ (mode ("Lumbra.conf"), 0444u);
+        EXPECT_EQ (mode ("presets"), 0555u);
+        EXPECT_EQ (mode ("global.conf"), globalMode);
+    }
+    ASSERT_EQ (::chmod (path ("presets").toRawUTF8(), 0755), 0);
 }
 
 TEST (SettingsOverlay, TheAaxFlagsAreStoredAndTold)

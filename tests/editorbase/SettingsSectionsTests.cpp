@@ -336,7 +336,7 @@ TEST (SettingsSections, LocalDataFailuresAreReportedAsFailures)
     const auto target = rig.desktop.getChildFile ("old.zip");
     ASSERT_TRUE (target.replaceWithText ("an older package"));
     auto failingRename = rig.data;
-    failingRename.setFileSteps ({[] (const juce::File&, const juce::File&) { return false; }, {}});
+    failingRename.setFileSteps ({[] (const juce::File&, const juce::File&) { return false; }, {}, {}});
     auto body = rig.makeBody (failingRename);
     rig.run (body->m_export, target);
     EXPECT_EQ (rig.lastTitle(), "Local data export failed");
@@ -362,7 +362,8 @@ TEST (SettingsSections, LocalDataFailuresAreReportedAsFailures)
                                      if (entry.getFileName() == "mine.txt")
                                          return false;
                                      return LocalData::systemFileSteps().remove (entry, isFolder);
-                                 }});
+                                 },
+                                 {}});
     auto failing = rig.makeBody (failingRemove);
     failing->m_delete.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return rig.prompter->questions.size() == 2; }, 5000));

@@ -108,8 +108,8 @@ TEST (DirectRaster, BlitsMatchJuceBitForBitUnderEveryClip)
         for (const auto& [image, isOpaque] : {std::pair{argb, false}, {rgb, false}, {opaque, true}})
             for (const auto& at : {juce::Point<int> (7, 9), juce::Point<int> (-10, 35), juce::Point<int> (40, -5)})
             {
-                const auto juce = scene.render ([&] (juce::Graphics& g) { g.drawImageAt (image, at.x, at.y); });
-                const auto direct = scene.render ([&] (juce::Graphics& g) { kv_raster::drawImageAt (g, image, at.x, at.y, isOpaque); });
+                const auto juce = scene.render ([&, &image = image] (juce::Graphics& g) { g.drawImageAt (image, at.x, at.y); });
+                const auto direct = scene.render ([&, &image = image, isOpaque = isOpaque] (juce::Graphics& g) { kv_raster::drawImageAt (g, image, at.x, at.y, isOpaque); });
                 EXPECT_EQ (compare (juce, direct).largest, 0) << image.getFormat() << " at " << at.toString();
             }
 }

@@ -208,7 +208,7 @@ TEST (DisplayBackground, GlentGradientsMoveWithTheBoxTheOthersStayAtTheOrigin)
     for (const auto& [paint, follows] : painters)
     {
         SCOPED_TRACE (follows ? "Glent" : "plain");
-        const auto fills = record ([&] (juce::Graphics& g) { paint (g, {20, 50, 200, 100}, 1.0f); }).of (Kind::fill);
+        const auto fills = record ([&, paint = paint] (juce::Graphics& g) { paint (g, {20, 50, 200, 100}, 1.0f); }).of (Kind::fill);
         ASSERT_EQ (fills.size(), 4u);
         for (const auto index : {1, 3})
         {
@@ -219,7 +219,7 @@ TEST (DisplayBackground, GlentGradientsMoveWithTheBoxTheOthersStayAtTheOrigin)
         }
 
         // In pixels: the same box 50 pixels lower looks the same only where gradients follow.
-        const auto at = [&] (int top)
+        const auto at = [&, paint = paint] (int top)
         {
             return render (240, 100, juce::Colours::black,
                            [&] (juce::Graphics& g) {
@@ -272,15 +272,15 @@ TEST (DisplayBackground, BoxesWithoutAreaOrScalesThatGiveNoSizeDrawNothing)
                                   std::tuple{100, -5, 1.0f}, std::tuple{100, 100, nan}, std::tuple{100, 100, 0.0f}})
     {
         SCOPED_TRACE (juce::String (w) + " x " + juce::String (h) + " at " + juce::String (s));
-        EXPECT_TRUE (nothing ([&] (juce::Graphics& g)
+        EXPECT_TRUE (nothing ([&, w = w, h = h, s = s] (juce::Graphics& g)
                               { LookAndFeelQVL::drawLargeDisplayBackground (g, 0, 0, w, h, true, s, true); }));
         if (h <= 0 || !(s > 0))
         {
             EXPECT_TRUE (
-                nothing ([&] (juce::Graphics& g)
+                nothing ([&, w = w, h = h, s = s] (juce::Graphics& g)
                          { LookAndFeelQVL::drawDisplayBackground (g, juce::Rectangle<int> (0, 0, w, h), s); }));
             EXPECT_TRUE (
-                nothing ([&] (juce::Graphics& g)
+                nothing ([&, w = w, h = h, s = s] (juce::Graphics& g)
                          { LookAndFeelQVL::drawGlentDisplayBackground (g, juce::Rectangle<int> (0, 0, w, h), s); }));
         }
     }

@@ -228,14 +228,14 @@ TEST (PopupMenuLook, BackgroundsAndScrollArrows)
          {std::pair<juce::LookAndFeel*, juce::uint32>{&overlay, 0xfff4f4f4}, {&menu, 0xffffffff}})
     {
         const auto filled =
-            render (50, 50, juce::Colours::red, [&] (juce::Graphics& g) { look->drawPopupMenuBackground (g, 50, 50); });
+            render (50, 50, juce::Colours::red, [&, look = look] (juce::Graphics& g) { look->drawPopupMenuBackground (g, 50, 50); });
         EXPECT_EQ (filled.getPixelAt (25, 25), juce::Colour (background));
 
         // Arrows centred, half-width 0.3 h: up with its base at 0.6 h, down with its base at 0.3 h.
         for (const bool up : {true, false})
         {
             const auto image = render (100, 20, juce::Colour (background),
-                                       [&] (juce::Graphics& g) { look->drawPopupMenuUpDownArrow (g, 100, 20, up); });
+                                       [&, look = look] (juce::Graphics& g) { look->drawPopupMenuUpDownArrow (g, 100, 20, up); });
             const auto arrow = inkBounds (image, darkerThan (0xd8));
             EXPECT_NEAR (arrow.getCentreX(), 50, 1);
             EXPECT_NEAR (arrow.getWidth(), 12, 2);

@@ -80,6 +80,7 @@ TEST (BandIds, MapBandAndParameterToOneIndexSpaceAboveTheStaticIndices)
 
 TEST (BandParams, RegistrationFixesTheStaticBandsAndOwnsTheTemplates)
 {
+    int deaths = 0; // outlives the list, whose destruction counts here too
     BandsParamList list;
     EXPECT_EQ (list.getNumBands(), 0);
     int staticIndex = 42;
@@ -89,7 +90,6 @@ TEST (BandParams, RegistrationFixesTheStaticBandsAndOwnsTheTemplates)
     EXPECT_FALSE (list.addDynamicBand());
     EXPECT_FALSE (list.removeLastBand());
 
-    int deaths = 0;
     EXPECT_TRUE (list.registerBandsParameter (3, new BandsParamList::Param (new Tracked (&deaths), 0, {5, 6})));
     EXPECT_EQ (list.getNumStaticBands(), 2);
     EXPECT_EQ (list.getNumBands(), 2);

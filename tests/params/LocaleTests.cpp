@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -25,13 +26,28 @@ protected:
             const juce::String command =
                 "localedef -c -i de_DE -f UTF-8 '" + dir.getFullPathName() + "/de_DE.UTF-8' >/dev/null 2>&1";
             std::system (command.toRawUTF8());
+            if (const char* before = std::getenv ("LOCPATH"))
+                previousLocalePath = before;
+            setLocalePath = true;
             setenv ("LOCPATH", dir.getFullPathName().toRawUTF8(), 1);
             if (!tryLocale())
                 GTEST_SKIP() << "no comma-decimal locale available (de_DE.UTF-8 neither installed nor buildable)";
         }
     }
 
-    void TearDown() override { std::setlocale (LC_NUMERIC, "C"); }
+    // The locale path goes with the test: processes started later would inherit it (and glibc
+    // keeps memory for it in every one of them).
+    void TearDown() override
+    {
+        std::setlocale (LC_NUMERIC, "C");
+        if (setLocalePath && previousLocalePath.empty())
+            unsetenv ("LOCPATH");
+        else if (setLocalePath)
+            setenv ("LOCPATH", previousLocalePath.c_str(), 1);
+    }
+
+    bool setLocalePath = false;
+    std::string previousLocalePath;
 
     static bool tryLocale()
     {

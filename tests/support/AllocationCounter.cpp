@@ -3,15 +3,14 @@
 #include <cerrno>
 #include <cstddef>
 
-// The test programs interpose the C allocator: each entry counts, then forwards to glibc.
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void* __libc_memalign (std::size_t, std::size_t);
-void __libc_free (void*);
-}
+#if defined(__has_feature)
+    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+        #define LUMBRA_SANITIZED_ALLOCATOR 1
+    #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    #define LUMBRA_SANITIZED_ALLOCATOR 1
+#endif
 
 namespace
 {
@@ -24,6 +23,31 @@ inline void note()
         ++allocations;
 }
 } // namespace
+
+#if LUMBRA_SANITIZED_ALLOCATOR
+// Under a sanitizer the allocator is the sanitizer's own, which must stay in place: its hooks
+// report every allocation (malloc, calloc, realloc, the aligned forms and operator new). The
+// runtimes of GCC and clang both have them; GCC installs no header that declares them.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onAllocation) (const volatile void*, std::size_t),
+                                                          void (*onRelease) (const volatile void*));
+
+namespace
+{
+void onAllocation (const volatile void*, std::size_t) { note(); }
+void onRelease (const volatile void*) {}
+
+[[maybe_unused]] const int installed = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease);
+} // namespace
+#else
+// The test programs interpose the C allocator: each entry counts, then forwards to glibc.
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void* __libc_memalign (std::size_t, std::size_t);
+void __libc_free (void*);
+}
 
 extern "C"
 {
@@ -69,6 +93,7 @@ int posix_memalign (void** result, std::size_t alignment, std::size_t n)
     return *result != nullptr || n == 0 ? 0 : ENOMEM;
 }
 }
+#endif
 
 namespace lumbra_test
 {

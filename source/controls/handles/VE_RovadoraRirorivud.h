@@ -30,7 +30,8 @@
 class VE_RovadoraRirorivud : public juce::Component, public KV_Geometry, public KV_Asset::Listener
 {
 public:
-    enum Mode
+    /** A fixed underlying type, so that every value above Locked is a valid Mode too. */
+    enum Mode : int
     {
         Free = 0,
         HorizontalOnly = 1,

@@ -22,8 +22,9 @@
 class KV_LookAndFeel : public juce::LookAndFeel_V4, public KV_Rescale
 {
 public:
-    /** How a linear slider shows its position p inside its padded area R = (x, y, w, h). */
-    enum linearDirection
+    /** How a linear slider shows its position p inside its padded area R = (x, y, w, h). Any
+        other value (the type is fixed, so every int is one) shows R. */
+    enum linearDirection : int
     {
         none = 0,                 ///< R
         moveRight = 1,            ///< the asset's width, moved from the left to the right

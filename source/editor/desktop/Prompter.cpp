@@ -13,7 +13,8 @@ void DesktopPrompter::chooseFile (const FileRequest& request, FileChosen chosen)
         flags |= juce::FileBrowserComponent::warnAboutOverwriting;
 
     (*holder)->launchAsync (flags,
-                            [holder, chosen = std::move (chosen)] (const juce::FileChooser& chooser)
+                            [holder, self = weak_from_this().lock(), chosen = std::move (chosen)] (
+                                const juce::FileChooser& chooser)
                             {
                                 const auto result = chooser.getResult();
                                 juce::MessageManager::callAsync ([holder] { holder->reset(); });
@@ -43,7 +44,7 @@ void DesktopPrompter::ask (const Question& question, Answered answered)
                                       .withButton (question.confirm)
                                       .withButton (question.cancel)
                                       .withAssociatedComponent (question.associated),
-                                  [answered = std::move (answered)] (int result)
+                                  [self = weak_from_this().lock(), answered = std::move (answered)] (int result)
                                   {
                                       if (answered)
                                           answered (result == 1);

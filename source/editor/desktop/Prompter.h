@@ -58,8 +58,10 @@ public:
 };
 
 /** The desktop's prompts: JUCE's native file chooser (`FileChooser::launchAsync`, kept alive
-    until its callback has run) and asynchronous alert windows (`AlertWindow::showAsync`). */
-class DesktopPrompter : public Prompter
+    until its callback has run) and asynchronous alert windows (`AlertWindow::showAsync`). A
+    prompter made with std::make_shared keeps itself alive until each of its prompts has been
+    answered, so that the answer can still be followed by a message after its owner let go. */
+class DesktopPrompter : public Prompter, public std::enable_shared_from_this<DesktopPrompter>
 {
 public:
     void chooseFile (const FileRequest& request, FileChosen chosen) override;

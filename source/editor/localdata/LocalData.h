@@ -12,29 +12,41 @@
     LocalDataCommands), which gets an `Outcome` and a short English detail.
 
     Every operation is synchronous, does file work only and is meant for a worker thread
-    (LocalDataWorker); none touches a component. Nothing follows a symbolic link: export
-    stores only regular files and descends only into real folders; deletion removes links
-    themselves, never what they point to.
+    (LocalDataWorker); none touches a component. Nothing inside the data folder is followed
+    when it is a symbolic link: export stores only regular files and descends only into real
+    folders; deletion removes links themselves, never what they point to. The data folder
+    itself may be a link (to a synchronised drive, say): export and import work in the folder
+    it leads to, and an import leaves the link as it is.
+
+    Names: export and import apply one rule (`splitEntryName`): a stored name is valid UTF-8
+    without control characters, has no empty, "." or ".." part, at most `maxDepth` parts and
+    `maxNameBytes` bytes, and "\\" separates parts as "/" does. A file whose path the rule
+    would refuse or read back differently, or that is larger than `maxEntryBytes`, is left out
+    of an export and named in its result (`Result::names`), so that every package exported
+    imports again.
 
     Export: the package is built in memory (at most `Limits::maxEntries` files and
     `Limits::maxTotalBytes` of data), written to a temporary file beside the target, checked
     (the builder's result and the stream's status after a flush to disk) and only then
     renamed over the target; on any failure the temporary file is removed and an earlier file
-    at the target is left as it was.
+    at the target is left as it was. The target must be a regular file or nothing; a link is
+    written through to the file it leads to (the link stays), as the settings files are; a
+    device, pipe, socket or folder there, a link to nothing, a file without write permission
+    and any place inside the data folder are refused.
 
-    Import: the package is outside input. It is unpacked by our own code into a fresh,
-    uniquely named temporary folder beside the data folder ("Quorvane Labs.temp.XXXXXX");
-    entries that are links or special files, names that are absolute, hold ".." or empty
-    parts, control characters or leave the folder, more than `maxEntries` entries, an entry of
-    more than `maxEntryBytes`, more than `maxTotalBytes` in all, and an entry whose data runs
-    past its declared size are refused (sizes are counted while unpacking, never trusted).
-    "global.conf" must then be a regular file at the top level. Only then is the data swapped,
-    by checked renames and without copying: the data folder moves to a fresh, uniquely named
-    backup beside it ("Quorvane Labs.old.XXXXXX"), the temporary folder moves into its place,
-    and only then does the fresh backup replace the previous "Quorvane Labs.old". When one of
-    the first two steps fails the old folder is put back; a previous backup that cannot be
-    replaced leaves the fresh one under its own name (the import still counts). The temporary
-    folder is removed in every case. */
+    Import: the package is outside input. It is read by our own code (LocalDataPackage) and
+    unpacked into a fresh, uniquely named temporary folder beside the data folder
+    ("Quorvane Labs.temp.XXXXXX"); entries that are links or special files, names the rule
+    refuses or that leave the folder, more than `maxEntries` entries, an entry of more than
+    `maxEntryBytes`, more than `maxTotalBytes` in all, and an entry whose data differs from its
+    declared size or CRC-32 are refused (sizes are counted and checksums computed while
+    unpacking, never trusted). "global.conf" must then be a regular file at the top level.
+    Only then is the data swapped, by checked renames and without copying: the previous backup
+    "Quorvane Labs.old" is removed (when it cannot be, the import stops there), the data folder
+    becomes the backup and the temporary folder moves into its place; when that last step
+    fails the old folder is put back. So there is never more than the one backup. The
+    temporary folder is removed in every case. A failure of our own (a full disk, say) is
+    never reported as a fault of the package. */
 class LocalData
 {
 public:
@@ -66,19 +78,22 @@ public:
         std::function<bool (const juce::File& from, const juce::File& to)> rename;
         /** Removes one file, link or empty folder, never following a link. */
         std::function<bool (const juce::File& entry, bool isFolder)> remove;
+        /** Writes all of the bytes to an open file; on failure errno says why. */
+        std::function<bool (int fd, const void* data, size_t size)> write;
     };
 
     enum class Outcome
     {
         done,
         noLocalData,       // export: no regular "global.conf" in the data folder
-        unpackFailed,      // import: not a zip package, or one that our unpacking refuses
+        unpackFailed,      // import: not a zip package, a damaged one, or one that our unpacking refuses
         invalidPackage,    // import: no regular "global.conf" at the package's top level
-        importFailed,      // import: the data could not be replaced; the old data is in place
+        importFailed,      // import: the data could not be replaced (our failure); the old data is in place
         importDataInBackup,// import: the swap failed and could not be undone; data in the backup
         exportFailed,      // export: the package could not be built or written
         deleteFailed,      // deletion: something could not be removed
-        noWriteAccess      // the data folder cannot be written to
+        noWriteAccess,     // the data folder cannot be written to
+        readOnlyData       // the data folder can be written to, but some of its files or folders are protected
     };
 
     struct Result
@@ -89,8 +104,12 @@ public:
         Outcome outcome = Outcome::done;
         /** What went wrong, in a few English words (empty on success). */
         juce::String detail;
-        /** importDataInBackup: the folder that holds the previous data. */
+        /** importDataInBackup and a done import: the folder that holds the previous data
+            (none when there was none). */
         juce::File place;
+        /** A done export: the files left out (see the class comment); readOnlyData: what is
+            protected. Paths relative to the data folder, bytes that are no UTF-8 as \xNN. */
+        juce::StringArray names;
 
         bool ok() const { return outcome == Outcome::done; }
     };
@@ -102,15 +121,18 @@ public:
     static juce::File getDefaultFolder();
 
     const juce::File& getFolder() const { return folder; }
-    /** "Quorvane Labs.old" beside the data folder. */
+    /** Where the data is: the data folder, or where it leads when it is a symbolic link (a
+        link to a link is followed on). */
+    juce::File getDataPlace() const;
+    /** The backup beside the data place: "Quorvane Labs.old" when the folder is no link. */
     juce::File getBackupFolder() const;
-    /** The temporary folders' name start, beside the data folder ("Quorvane Labs.temp."). */
+    /** The temporary folders' name start, beside the data place ("Quorvane Labs.temp."). */
     juce::String getTemporaryPrefix() const;
 
     void setLimits (const Limits& newLimits) { limits = newLimits; }
     const Limits& getLimits() const { return limits; }
     void setFileSteps (const FileSteps& steps);
-    /** The real steps: rename(2), and unlink(2) or rmdir(2). */
+    /** The real steps: rename(2), unlink(2) or rmdir(2), and write(2) until all is written. */
     static FileSteps systemFileSteps();
 
     /** "global.conf" is a regular file (not a link) directly in the data folder. */
@@ -122,19 +144,20 @@ public:
     Result importFrom (const juce::File& package) const;
     /** Removes the data folder and everything in it, following no link. */
     Result remove() const;
-    /** Makes sure that a file can be created in the data folder: creates a missing folder;
-        a folder without write access (or without the owner's write bit) is made writable,
-        with everything in it, links left alone; then ".tmp" is created and removed again.
-        One more try after making it writable again; `noWriteAccess` when that fails too. */
+    /** Checks that the data can be written, changing no permission: creates a missing folder;
+        `noWriteAccess` when the folder has no write permission bit or ".tmp" cannot be
+        created (and removed again) in it; `readOnlyData` when files or folders in it (links
+        not followed) have no write permission bit or cannot be written, with their names. */
     Result checkWriteAccess() const;
 
     //==============================================================================
     // Building blocks, public for the tests
 
-    /** Splits a package entry's name into its parts ("\\" counts as "/"); false for a name
-        that is empty, longer than `maxNameBytes`, absolute, holds control characters, an
-        empty, "." or ".." part, or more than `maxDepth` parts. A name ending in "/" names a
-        folder. */
+    /** Splits a package entry's name, as stored, into its parts ("\\" counts as "/"); false
+        for a name that is empty, longer than `maxNameBytes`, no valid UTF-8, absolute, holds
+        control characters, an empty, "." or ".." part, or more than `maxDepth` parts. A name
+        ending in "/" names a folder. */
+    bool splitEntryName (const char* bytes, size_t size, juce::StringArray& parts, bool& isFolder) const;
     bool splitEntryName (const juce::String& name, juce::StringArray& parts, bool& isFolder) const;
 
     /** Removes a file, link or folder tree without following links; true when nothing of it
@@ -144,8 +167,10 @@ public:
 private:
     /** Unpacks the package into the empty folder `into`. */
     Result unpack (const juce::File& package, const juce::File& into) const;
-    /** Puts the unpacked folder in the data folder's place, keeping the old as the backup. */
-    Result swapIn (const juce::File& unpacked) const;
+    /** Puts the unpacked folder in the data place, keeping the old data as the backup. */
+    Result swapIn (const juce::File& unpacked, const juce::File& place) const;
+    /** Where the data is, or why that cannot be told (a loop of links). */
+    bool findDataPlace (juce::File& place) const;
 
     juce::File folder;
     Limits limits;

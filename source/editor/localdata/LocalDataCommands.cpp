@@ -37,6 +37,7 @@ LocalDataCommands::Texts LocalDataCommands::frameworkTexts (const juce::String& 
     t.importChooserTitle = "Select local data package to be imported";
     t.noLocalData = {Icon::NoIcon, "Can't find local data", "Error: Invalid local data structure."};
     t.exportComplete = {Icon::NoIcon, "Local data export complete", "The local data package has been exported."};
+    t.exportLeftOut = "These files were left out, because a local data package cannot hold their names or sizes: %s";
     t.exportFailed = {Icon::NoIcon, "Local data export failed",
                       "The local data package could not be written. A file that was already there is unchanged."};
     t.unpackFailed = {Icon::NoIcon, "Opening file failed", "Failed to unzip the provided file."};
@@ -44,8 +45,8 @@ LocalDataCommands::Texts LocalDataCommands::frameworkTexts (const juce::String& 
                         "The file doesn't appear to be a valid local data package. Only packages created via the "
                         "export function can be imported."};
     t.importComplete = {Icon::NoIcon, "Local data import complete",
-                        "The local data package has been imported. Note that the previous local data can be "
-                        "recovered by clicking the \"revert\" button."};
+                        "The local data package has been imported. Reload the plugin to apply."};
+    t.importBackup = "The previous local data is kept in the folder \"%s\".";
     t.importFailed = {Icon::NoIcon, "Local data import failed",
                       "The local data could not be replaced. Your previous local data is unchanged."};
     t.importDataInBackup = {Icon::WarningIcon, "Local data import failed",
@@ -65,18 +66,22 @@ LocalDataCommands::Texts LocalDataCommands::frameworkTexts (const juce::String& 
                        "Can't get write access to config directory: %s\n"
                        "Please verify the access rights for your computer user."};
     t.noWriteAccessButton = "OK";
+    t.readOnlyData = {Icon::WarningIcon, productName,
+                      "Some of the local data in %s is write-protected, so changes to it are not saved. Remove the "
+                      "protection if they are to be saved."};
     return t;
 }
 
-LocalDataCommands::LocalDataCommands (std::shared_ptr<Prompter> prompter, std::shared_ptr<Launcher> launcher,
+LocalDataCommands::LocalDataCommands (std::shared_ptr<Prompter> prompterToUse, std::shared_ptr<Launcher> launcher,
                                       Texts texts, const LocalData& data)
-    : context (std::make_shared<Context> (Context{std::move (prompter), std::move (launcher), std::move (texts), data})),
+    : prompter (std::move (prompterToUse)),
+      context (std::make_shared<Context> (Context{std::move (launcher), std::move (texts), data})),
       startingFolder (juce::File::getSpecialLocation (juce::File::userDesktopDirectory))
 {
 }
 
-void LocalDataCommands::tell (const Context& c, const LocalData::Result& result, const Notice& success,
-                              juce::Component* associated)
+void LocalDataCommands::tell (Prompter& prompter, const Context& c, const LocalData::Result& result,
+                              const Notice& success, juce::Component* associated)
 {
     const Notice* notice = &success;
     switch (result.outcome)
@@ -90,6 +95,7 @@ void LocalDataCommands::tell (const Context& c, const LocalData::Result& result,
         case Outcome::exportFailed: notice = &c.texts.exportFailed; break;
         case Outcome::deleteFailed: notice = &c.texts.deleteFailed; break;
         case Outcome::noWriteAccess: notice = &c.texts.noWriteAccess; break;
+        case Outcome::readOnlyData: notice = &c.texts.readOnlyData; break;
     }
     if (notice->title.isEmpty())
         return;
@@ -97,36 +103,57 @@ void LocalDataCommands::tell (const Context& c, const LocalData::Result& result,
     // "%s" names the folder the user has to look at.
     const auto folder = result.outcome == Outcome::importDataInBackup
                             ? (result.place != juce::File() ? result.place : c.data.getBackupFolder())
-                            : c.data.getFolder();
+                            : c.data.getDataPlace();
     auto text = notice->text.replace ("%s", folder.getFullPathName());
+
+    // What a finished export left out, and where an import kept the previous data.
+    if (result.ok() && !result.names.isEmpty() && c.texts.exportLeftOut.isNotEmpty())
+    {
+        juce::StringArray shown;
+        for (int i = 0; i < juce::jmin (10, result.names.size()); ++i)
+            shown.add ("\"" + result.names[i] + "\"");
+        auto names = shown.joinIntoString (", ");
+        if (result.names.size() > shown.size())
+            names << " and " << (result.names.size() - shown.size()) << " more";
+        text << "\n\n" << c.texts.exportLeftOut.replace ("%s", names);
+    }
+    if (result.ok() && result.place != juce::File() && c.texts.importBackup.isNotEmpty())
+        text << "\n\n" << c.texts.importBackup.replace ("%s", result.place.getFullPathName());
 
     // The refusals of outside input keep their fixed words; our own failures say what failed.
     const bool ownFailure = result.outcome == Outcome::importFailed || result.outcome == Outcome::importDataInBackup ||
-                            result.outcome == Outcome::exportFailed || result.outcome == Outcome::deleteFailed;
+                            result.outcome == Outcome::exportFailed || result.outcome == Outcome::deleteFailed ||
+                            result.outcome == Outcome::readOnlyData;
     if (ownFailure && c.texts.appendDetail && result.detail.isNotEmpty())
         text << "\n(" << result.detail << ")";
-    const auto button = result.outcome == Outcome::noWriteAccess ? c.texts.noWriteAccessButton : juce::String ("Ok");
-    c.prompter->showMessage ({notice->icon, notice->title, text, associated, button});
+    const auto button = result.outcome == Outcome::noWriteAccess || result.outcome == Outcome::readOnlyData
+                            ? c.texts.noWriteAccessButton
+                            : juce::String ("Ok");
+    prompter.showMessage ({notice->icon, notice->title, text, associated, button});
 }
 
-void LocalDataCommands::onChosenFile (std::shared_ptr<const Context> c, const Prompter::FileRequest& request,
+void LocalDataCommands::onChosenFile (const std::shared_ptr<Prompter>& prompter, Shared c,
+                                      const Prompter::FileRequest& request,
                                       juce::Component::SafePointer<juce::Component> where,
                                       std::function<LocalData::Result (const LocalData&, const juce::File&)> work,
                                       Outcome failure, const Notice& success, Finished finished)
 {
-    c->prompter->chooseFile (
+    prompter->chooseFile (
         request,
-        [c, where, work = std::move (work), failure, success, finished] (const juce::File& file)
+        [weak = WeakPrompter (prompter), c, where, work = std::move (work), failure, success,
+         finished] (const juce::File& file)
         {
             if (file == juce::File())
             {
                 end (finished);
                 return;
             }
+            // The work is done even when no prompter is left to tell how it ended.
             LocalDataWorker::post (guarded ([c, work, file] { return work (c->data, file); }, failure),
-                                   [c, where, success, finished] (const LocalData::Result& result)
+                                   [p = weak.lock(), c, where, success, finished] (const LocalData::Result& result)
                                    {
-                                       tell (*c, result, success, where.getComponent());
+                                       if (p != nullptr)
+                                           tell (*p, *c, result, success, where.getComponent());
                                        end (finished);
                                    });
         });
@@ -140,24 +167,25 @@ void LocalDataCommands::exportData (juce::Component* associated, Finished finish
     LocalDataWorker::post (
         guarded ([c] { return LocalData::Result{c->data.hasLocalData() ? Outcome::done : Outcome::noLocalData, {}}; },
                  Outcome::noLocalData),
-        [c, request, where, finished] (const LocalData::Result& found)
+        [p = prompter, c, request, where, finished] (const LocalData::Result& found)
         {
             if (!found.ok())
             {
-                tell (*c, found, {}, where.getComponent());
+                tell (*p, *c, found, {}, where.getComponent());
                 end (finished);
             }
             else
-                onChosenFile (c, request, where, [] (const LocalData& d, const juce::File& f) { return d.exportTo (f); },
+                onChosenFile (p, c, request, where,
+                              [] (const LocalData& d, const juce::File& f) { return d.exportTo (f); },
                               Outcome::exportFailed, c->texts.exportComplete, finished);
         });
 }
 
 void LocalDataCommands::importData (juce::Component* associated, Finished finished)
 {
-    onChosenFile (context, {context->texts.importChooserTitle, startingFolder, "*.zip", false, false}, associated,
-                  [] (const LocalData& d, const juce::File& f) { return d.importFrom (f); }, Outcome::importFailed,
-                  context->texts.importComplete, std::move (finished));
+    onChosenFile (prompter, context, {context->texts.importChooserTitle, startingFolder, "*.zip", false, false},
+                  associated, [] (const LocalData& d, const juce::File& f) { return d.importFrom (f); },
+                  Outcome::importFailed, context->texts.importComplete, std::move (finished));
 }
 
 void LocalDataCommands::deleteData (juce::Component* associated, Finished finished)
@@ -167,45 +195,51 @@ void LocalDataCommands::deleteData (juce::Component* associated, Finished finish
     first.associated = associated;
     juce::Component::SafePointer<juce::Component> where (associated);
 
-    auto remove = [c, finished]
+    // Held by the prompter's pending answers, so it takes the prompter as an argument.
+    auto remove = [c, finished] (std::shared_ptr<Prompter> p)
     {
         LocalDataWorker::post (guarded ([c] { return c->data.remove(); }, Outcome::deleteFailed),
-                               [c, finished] (const LocalData::Result& result)
+                               [p, c, finished] (const LocalData::Result& result)
                                {
-                                   tell (*c, result, c->texts.deleted, nullptr);
+                                   if (p != nullptr)
+                                       tell (*p, *c, result, c->texts.deleted, nullptr);
                                    end (finished);
                                });
     };
-    c->prompter->ask (first,
-                      [c, where, remove, finished] (bool yes)
-                      {
-                          if (!yes)
-                              return end (finished);
-                          if (c->texts.secondQuestion.title.isEmpty())
-                              return remove();
-                          auto second = c->texts.secondQuestion;
-                          second.associated = where.getComponent();
-                          c->prompter->ask (second,
-                                            [remove, finished] (bool sure)
-                                            {
-                                                if (!sure)
-                                                    return end (finished);
-                                                remove();
-                                            });
-                      });
+    prompter->ask (first,
+                   [weak = WeakPrompter (prompter), c, where, remove, finished] (bool yes)
+                   {
+                       if (!yes)
+                           return end (finished);
+                       auto p = weak.lock();
+                       if (c->texts.secondQuestion.title.isEmpty())
+                           return remove (p);
+                       // Without the second question's answer nothing is deleted.
+                       if (p == nullptr)
+                           return end (finished);
+                       auto second = c->texts.secondQuestion;
+                       second.associated = where.getComponent();
+                       p->ask (second,
+                               [weak, remove, finished] (bool sure)
+                               {
+                                   if (!sure)
+                                       return end (finished);
+                                   remove (weak.lock());
+                               });
+                   });
 }
 
 bool LocalDataCommands::reveal() { return context->launcher->reveal (context->data.getFolder()); }
 
 void LocalDataCommands::checkWriteAccess()
 {
-    auto c = context;
-    LocalDataWorker::post (guarded ([c] { return c->data.checkWriteAccess(); }, Outcome::noWriteAccess),
-                           [c] (const LocalData::Result& result)
+    LocalDataWorker::post (guarded ([c = context] { return c->data.checkWriteAccess(); }, Outcome::noWriteAccess),
+                           [p = prompter, c = context] (const LocalData::Result& result)
                            {
                                if (result.ok())
                                    return;
-                               tell (*c, result, {}, nullptr);
-                               c->launcher->reveal (c->data.getFolder());
+                               tell (*p, *c, result, {}, nullptr);
+                               if (result.outcome == Outcome::noWriteAccess)
+                                   c->launcher->reveal (c->data.getFolder());
                            });
 }

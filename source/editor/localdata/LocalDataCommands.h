@@ -16,7 +16,10 @@
     Each command returns at once. Its later steps hold only shared copies of what they need
     (the prompter, the launcher, the texts, the folder) and a SafePointer to the component the
     messages belong to, so a command the user started still ends, and says so, when the page
-    has been closed meanwhile. Message thread only. */
+    has been closed meanwhile. What a prompter keeps for its answer holds the prompter itself
+    weakly, so a question or chooser never answered keeps nothing alive in a cycle; the
+    prompter's owner (or a prompter that keeps itself while it asks, as DesktopPrompter does)
+    holds it. Message thread only. */
 class LocalDataCommands
 {
 public:
@@ -31,13 +34,21 @@ public:
     {
         juce::String exportChooserTitle, importChooserTitle;
         Notice noLocalData, exportComplete, exportFailed;
+        /** Added to exportComplete's text when files were left out; "%s" stands for them. */
+        juce::String exportLeftOut;
         /** importDataInBackup: "%s" stands for the backup folder's path. */
         Notice unpackFailed, invalidPackage, importComplete, importFailed, importDataInBackup;
+        /** Added to importComplete's text when the previous data was kept; "%s" stands for the
+            backup folder's path. */
+        juce::String importBackup;
         /** The two questions before a deletion (the first names the user). */
         Prompter::Question firstQuestion, secondQuestion;
         Notice deleted, deleteFailed;
         /** The write-access warning; "%s" in its text stands for the folder's path. */
         Notice noWriteAccess;
+        /** The warning about write-protected files in a writable folder ("%s" as above); the
+            detail names them. */
+        Notice readOnlyData;
         juce::String noWriteAccessButton = "OK";
         /** Our own failures (not the refusals of a package) end with a line that says what
             failed when set. */
@@ -69,30 +80,35 @@ public:
     void deleteData (juce::Component* associated, Finished finished = {});
     /** Opens the data folder in the desktop's file browser through the launcher. */
     bool reveal();
-    /** Checks write access off the message thread; when it is missing, the warning (not tied
-        to a component) and the folder shown in the file browser. */
+    /** Checks write access off the message thread, changing no permission; when it is
+        missing, the warning (not tied to a component) and the folder shown in the file
+        browser; when files in the folder are write-protected, the warning that names them. */
     void checkWriteAccess();
 
     const LocalData& getData() const { return context->data; }
 
 private:
+    /** What every step needs besides the prompter. */
     struct Context
     {
-        std::shared_ptr<Prompter> prompter;
         std::shared_ptr<Launcher> launcher;
         Texts texts;
         LocalData data;
     };
+    using Shared = std::shared_ptr<const Context>;
+    using WeakPrompter = std::weak_ptr<Prompter>;
 
     /** A chooser; for a chosen file, `work` on the worker and then the message. */
-    static void onChosenFile (std::shared_ptr<const Context> context, const Prompter::FileRequest& request,
+    static void onChosenFile (const std::shared_ptr<Prompter>& prompter, Shared context,
+                              const Prompter::FileRequest& request,
                               juce::Component::SafePointer<juce::Component> where,
                               std::function<LocalData::Result (const LocalData&, const juce::File&)> work,
                               LocalData::Outcome failure, const Notice& success, Finished finished);
     /** Shows the message for a result (no message for a failure kind the texts leave empty). */
-    static void tell (const Context& context, const LocalData::Result& result, const Notice& success,
-                      juce::Component* associated);
+    static void tell (Prompter& prompter, const Context& context, const LocalData::Result& result,
+                      const Notice& success, juce::Component* associated);
 
-    std::shared_ptr<const Context> context;
+    std::shared_ptr<Prompter> prompter;
+    Shared context;
     juce::File startingFolder;
 };

@@ -245,7 +245,7 @@ TEST (Host, SwitchingTheModeMovesTheReportedLatency)
     {
         setText (*plugin, "Ch Mode", mode);
         lumbra_host::process (*plugin, noise, 512); // the change applies at the next block
-        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return plugin->getLatencySamples() == latency; }))
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&, latency = latency] { return plugin->getLatencySamples() == latency; }))
             << mode << ": " << plugin->getLatencySamples();
     }
 }

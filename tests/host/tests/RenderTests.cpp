@@ -95,7 +95,7 @@ struct RenderFolder : ::testing::Test
         out.writeShort (1);
         out.writeShort (short (juce::uint16 (channels)));
         out.writeInt (44100);
-        out.writeInt (44100 * blockAlign);
+        out.writeInt ((int)(juce::uint32) (44100u * (juce::uint32)blockAlign)); // as a 32-bit field holds it
         out.writeShort (short (juce::uint16 (blockAlign)));
         out.writeShort (16);
         out.write ("data", 4);
