@@ -594,6 +594,12 @@ void KV_FFT::flush()
         impl->flush();
 }
 
+void KV_FFT::refresh_plans()
+{
+    if (impl != nullptr)
+        impl->refresh_plans();
+}
+
 int KV_FFT::get_fft_size() const
 {
     return impl != nullptr ? impl->get_fft_size() : 0;

@@ -25,6 +25,7 @@ public:
     virtual void rfft_raw (const double* input, std::complex<double>* output, std::size_t count) const = 0;
     virtual void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const = 0;
     virtual void flush() = 0;
+    virtual void refresh_plans() = 0;
     virtual int get_fft_size() const = 0;
     virtual void irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output,
                                          std::size_t rotate, const double* window, std::size_t count) const = 0;
@@ -69,6 +70,7 @@ public:
     void rfft_raw (const double* input, std::complex<double>* output, std::size_t count) const override;
     void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const override;
     void flush() override;
+    void refresh_plans() override { pffft.refresh_plans(); }
     int get_fft_size() const override { return fft_size; }
     void irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output, std::size_t rotate,
                                  const double* window, std::size_t count) const override;
@@ -218,6 +220,9 @@ public:
                              std::size_t fadeStart, std::size_t fadeCount, std::complex<float>* output) const;
 
     void flush();
+    // Takes the process's current plans again: after a prepare at which the process may have
+    // adopted measured plans (KV_FftPlanner). Not on the audio thread.
+    void refresh_plans();
 
     int get_fft_size() const;
     int get_rfft_output_size() const { return fft_size / 2 + 1; }

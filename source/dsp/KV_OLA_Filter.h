@@ -67,6 +67,12 @@ public:
     void eq_block (arma::Col<double>& out);
 
     void flush();
+    // The transforms take the process's current plans again (after a prepare).
+    void refresh_plans()
+    {
+        fft_conv.refresh_plans();
+        fft_filter.refresh_plans();
+    }
 
     void print_info() const;
     void print_realtime_info() const;

@@ -134,6 +134,13 @@ public:
         m_crossfade.resetTo (1.0f);
     }
 
+    // Every instance's transforms take the process's current FFT plans (at a prepare).
+    void refreshFftPlans()
+    {
+        for (auto& instance : m_instances)
+            instance.refreshFftPlans();
+    }
+
     // The product's way of writing a parameter value: the master entry takes it at once; the
     // running instances ramp to it unless the entry re-initialises. Unknown indices and values
     // that are not finite numbers are ignored.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KV_FftPlanner.h"
 #include "KV_LinearFade.h"
 #include "KV_SampleBuffer.h"
 #include "QuorvaneLabsProcessor.h"
@@ -71,6 +72,8 @@ public:
         m_adaptiveLoadFade.setName ("AdaptiveLoad");
     }
 
+    ~KV_ProcessorBase() override { stopPlayingOnSharedPlans(); }
+
     //==============================================================================
     // juce::AudioProcessor
 
@@ -92,7 +95,12 @@ public:
         const int numMainChannels = layout.inputBuses.isEmpty() ? 2 : layout.inputBuses.getReference (0).size();
         m_hasSidechainBus = getBusCount (true) == 2;
 
+        // The process may move to measured FFT plans here (only while no other instance
+        // plays); the transforms, new or kept, then take the plans in force.
+        KV_FftPlanner::shared().prepareInstance (this);
+        m_playsOnSharedPlans = true;
         product().initAlgoSpecific (numMainChannels);
+        product().m_plugin.refreshFftPlans();
 
         // The gate waits for twice the latency now in force (the one just set up for this rate
         // and layout, not the one of the previous preparation), so the algorithm's tail is out
@@ -110,6 +118,12 @@ public:
 
         publishTail();
         watchLatencyFromAudioThread();
+    }
+
+    void releaseResources() override
+    {
+        QuorvaneLabsAudioProcessor::releaseResources();
+        stopPlayingOnSharedPlans();
     }
 
     // The latency of the audible algorithm instance, in seconds, as the audio thread last
@@ -318,6 +332,16 @@ public:
     std::uint64_t m_samplesProcessed = 0;
 
 private:
+    // Between a prepare and the release (or the end): the planner counts this instance as one
+    // that plays, so the process's FFT plans do not change under it.
+    bool m_playsOnSharedPlans = false;
+    void stopPlayingOnSharedPlans()
+    {
+        if (m_playsOnSharedPlans)
+            KV_FftPlanner::shared().instanceStopped (this);
+        m_playsOnSharedPlans = false;
+    }
+
     // The audible instance's latency entry into m_tailSamples (0 without the entry).
     void publishTail() noexcept
     {

@@ -167,6 +167,12 @@ int KV_Lumbra_Algorithm::getLatencySamples() const
 
 void KV_Lumbra_Algorithm::linkGuiBridge (KV_Algorithm_GUI_Bridge* bridge) { m_guiBridge = bridge; }
 
+void KV_Lumbra_Algorithm::refreshFftPlans()
+{
+    for (auto& filter : m_filters)
+        filter.refresh_plans();
+}
+
 //==============================================================================
 void KV_Lumbra_Algorithm::configureFollowers (std::vector<KV_RMS>& followers, float blockRate)
 {

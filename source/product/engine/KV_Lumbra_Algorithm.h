@@ -116,6 +116,7 @@ public:
     bool isMidSide() const noexcept;
 
     void linkGuiBridge (KV_Algorithm_GUI_Bridge* bridge) override;
+    void refreshFftPlans() override;
 
     //==============================================================================
     // Processing: one processing-rate frame in, one out; the output lags by the latency.
