@@ -157,6 +157,24 @@ inline void add_scaled_group (const float* o, double scale, const double* addend
 }
 
 #include "KV_SimdKernels.inc"
+
+// Doubles, WD at a time, for the double-precision kernels (KV_SimdDoubleKernels.inc).
+using DV = __m128d;
+constexpr int WD = 2;
+inline DV dload (const double* p) { return _mm_loadu_pd (p); }
+inline void dstore (double* p, DV v) { _mm_storeu_pd (p, v); }
+inline DV dset (double x) { return _mm_set1_pd (x); }
+inline DV dzero() { return _mm_setzero_pd(); }
+inline DV dadd (DV a, DV b) { return _mm_add_pd (a, b); }
+inline DV dsub (DV a, DV b) { return _mm_sub_pd (a, b); }
+inline DV dmul (DV a, DV b) { return _mm_mul_pd (a, b); }
+inline DV dand (DV a, DV b) { return _mm_and_pd (a, b); }
+inline DV dcmpord (DV a, DV b) { return _mm_cmpord_pd (a, b); }
+inline DV dload_floats (const float* p) { return _mm_cvtps_pd (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p)))); }
+inline void dstore_floats (float* p, DV v) { _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd (_mm_cvtpd_ps (v))); }
+inline void dstore_lanes (double* p, DV v) { _mm_storeu_pd (p, v); }
+
+#include "KV_SimdDoubleKernels.inc"
 } // namespace sse2
 
 //==============================================================================
@@ -297,6 +315,24 @@ inline void add_scaled_group (const float* o, double scale, const double* addend
 
 #include "KV_SimdKernels.inc"
 
+// Doubles, WD at a time, for the double-precision kernels (KV_SimdDoubleKernels.inc).
+using DV = __m256d;
+constexpr int WD = 4;
+inline DV dload (const double* p) { return _mm256_loadu_pd (p); }
+inline void dstore (double* p, DV v) { _mm256_storeu_pd (p, v); }
+inline DV dset (double x) { return _mm256_set1_pd (x); }
+inline DV dzero() { return _mm256_setzero_pd(); }
+inline DV dadd (DV a, DV b) { return _mm256_add_pd (a, b); }
+inline DV dsub (DV a, DV b) { return _mm256_sub_pd (a, b); }
+inline DV dmul (DV a, DV b) { return _mm256_mul_pd (a, b); }
+inline DV dand (DV a, DV b) { return _mm256_and_pd (a, b); }
+inline DV dcmpord (DV a, DV b) { return _mm256_cmp_pd (a, b, _CMP_ORD_Q); }
+inline DV dload_floats (const float* p) { return _mm256_cvtps_pd (_mm_loadu_ps (p)); }
+inline void dstore_floats (float* p, DV v) { _mm_storeu_ps (p, _mm256_cvtpd_ps (v)); }
+inline void dstore_lanes (double* p, DV v) { _mm256_storeu_pd (p, v); }
+
+#include "KV_SimdDoubleKernels.inc"
+
 // Entry points with the AVX2 target of their own (the kernels above are inlined into them).
 void log_magnitudes_entry (float* bins, std::size_t count) { log_magnitudes (bins, count); }
 void complex_exponentials_entry (float* bins, std::size_t count) { complex_exponentials (bins, count); }
@@ -315,6 +351,21 @@ void add_scaled_cross_fade_entry (const float* o, double scale, const double* ad
                                   const double* fb, double* out, std::size_t n)
 {
     add_scaled_cross_fade (o, scale, addend, fa, b, fb, out, n);
+}
+void widen_finite_entry (const float* x, double* y, std::size_t n) { widen_finite (x, y, n); }
+void finite_or_zero_entry (const double* x, double* y, std::size_t n) { finite_or_zero_run (x, y, n); }
+void mix_dry_wet_float_entry (const double* dry, double* wet, const double* K, const double* D, float* y, std::size_t n)
+{
+    mix_dry_wet (dry, wet, K, D, y, n);
+}
+void mix_dry_wet_double_entry (const double* dry, double* wet, const double* K, const double* D, double* y, std::size_t n)
+{
+    mix_dry_wet (dry, wet, K, D, y, n);
+}
+void weighted_products_entry (const double* a, const double* b, const double* c, const double* d, const double* weights,
+                              std::size_t n, double* sums)
+{
+    weighted_products (a, b, c, d, weights, n, sums);
 }
 } // namespace avx2
 #pragma GCC pop_options
@@ -412,15 +463,28 @@ void add_scaled_cross_fade (const float* o, double scale, const double* addend, 
 }
 void finite_or_zero (const double* x, double* y, std::size_t n)
 {
-    std::size_t j = 0;
-    for (; j + 2 <= n; j += 2)
-    {
-        const __m128d v = _mm_loadu_pd (x + j);
-        const __m128d d = _mm_sub_pd (v, v);
-        _mm_storeu_pd (y + j, _mm_and_pd (v, _mm_cmpord_pd (d, d)));
-    }
-    for (; j < n; ++j)
-        y[j] = std::isfinite (x[j]) ? x[j] : 0.0;
+    dispatch (avx2::finite_or_zero_entry, sse2::finite_or_zero_run, x, y, n);
+}
+
+void finite_or_zero (const float* x, double* y, std::size_t n)
+{
+    dispatch (avx2::widen_finite_entry, sse2::widen_finite, x, y, n);
+}
+
+void mix_dry_wet (const double* dry, double* wet, const double* K, const double* D, float* y, std::size_t n)
+{
+    dispatch (avx2::mix_dry_wet_float_entry, sse2::mix_dry_wet<float>, dry, wet, K, D, y, n);
+}
+
+void mix_dry_wet (const double* dry, double* wet, const double* K, const double* D, double* y, std::size_t n)
+{
+    dispatch (avx2::mix_dry_wet_double_entry, sse2::mix_dry_wet<double>, dry, wet, K, D, y, n);
+}
+
+void weighted_products (const double* a, const double* b, const double* c, const double* d, const double* weights,
+                        std::size_t n, double* sums)
+{
+    dispatch (avx2::weighted_products_entry, sse2::weighted_products, a, b, c, d, weights, n, sums);
 }
 
 bool all_finite (const double* x, std::size_t n)

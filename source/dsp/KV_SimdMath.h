@@ -63,9 +63,22 @@ void add_scaled_cross_fade (const float* o, double scale, const double* addend, 
 inline double finite_or_zero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
 
 // y[j] = x[j] when it is a finite number, else 0 (y may be x); and whether every x[j] is a
-// finite number. Two doubles at a time (x - x is 0 for numbers, NaN for the rest).
+// finite number (x - x is 0 for numbers, NaN for the rest). The float form widens as it goes.
 void finite_or_zero (const double* x, double* y, std::size_t n);
+void finite_or_zero (const float* x, double* y, std::size_t n);
 bool all_finite (const double* x, std::size_t n);
+
+// The mix of a wet and a dry signal: out = K[j] x wet[j] + (1 - K[j]) x dry[j] - D[j] x dry[j],
+// with the scalar expression's operations in its order; written to y[j] (rounded to y's type)
+// and back into wet[j].
+void mix_dry_wet (const double* dry, double* wet, const double* K, const double* D, float* y, std::size_t n);
+void mix_dry_wet (const double* dry, double* wet, const double* K, const double* D, double* y, std::size_t n);
+
+// The six sums over j < n of weights[j] x (a b, a a, b b, c d, c c, d d)[j], into sums[0..5].
+// Each sum is taken as four partial sums (j mod 4), added ((s0 + s1) + (s2 + s3)) at the end,
+// in both instruction sets.
+void weighted_products (const double* a, const double* b, const double* c, const double* d, const double* weights,
+                        std::size_t n, double* sums);
 
 // Whether the AVX2 forms run (when the processor has AVX2). For tests: both must agree.
 bool wide_enabled();

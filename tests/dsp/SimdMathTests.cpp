@@ -208,6 +208,67 @@ TEST (KvSimd, ElementWisePassesGiveExactlyTheScalarResults)
         kv_simd::finite_or_zero (odd.data(), finite.data(), n);
         for (std::size_t j = 0; j < n; ++j)
             EXPECT_EQ (finite[j], j == 4 || j == n - 1 ? 0.0 : a[j]) << j;
+
+        // Floats widened, and zeroed where they are not numbers.
+        std::vector<float> oddFloats = f;
+        oddFloats[1] = std::numeric_limits<float>::infinity();
+        oddFloats[n - 2] = std::numeric_limits<float>::quiet_NaN();
+        kv_simd::finite_or_zero (oddFloats.data(), finite.data(), n);
+        for (std::size_t j = 0; j < n; ++j)
+            EXPECT_EQ (finite[j], j == 1 || j == n - 2 ? 0.0 : double (f[j])) << j;
+
+        // The wet and dry mix, into floats and doubles.
+        std::vector<double> wet = b, wet64 = b, mixed64 (n);
+        std::vector<float> mixed (n);
+        kv_simd::mix_dry_wet (a.data(), wet.data(), fa.data(), fb.data(), mixed.data(), n);
+        kv_simd::mix_dry_wet (a.data(), wet64.data(), fa.data(), fb.data(), mixed64.data(), n);
+        for (std::size_t j = 0; j < n; ++j)
+        {
+            const double expected = (fa[j] * b[j] + (1.0 - fa[j]) * a[j]) - fb[j] * a[j];
+            EXPECT_EQ (wet[j], expected) << j;
+            EXPECT_EQ (wet64[j], expected) << j;
+            EXPECT_EQ (mixed[j], float (expected)) << j;
+            EXPECT_EQ (mixed64[j], expected) << j;
+        }
+    }
+    kv_simd::set_wide_enabled (true);
+}
+
+TEST (KvSimd, WeightedProductsAreTheSameSumsInBothForms)
+{
+    // Four partial sums (j mod 4) in either instruction set: the same bits, and the sums the
+    // definition gives up to rounding; every length, partial groups included.
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<double> dist (-1.0, 1.0);
+    const std::size_t longest = 37;
+    std::vector<double> a (longest), b (longest), c (longest), d (longest), w (longest);
+    for (std::size_t j = 0; j < longest; ++j)
+    {
+        a[j] = dist (rng);
+        b[j] = dist (rng);
+        c[j] = dist (rng);
+        d[j] = dist (rng);
+        w[j] = std::pow (0.999, double (longest - 1 - j));
+    }
+    for (std::size_t n = 0; n <= longest; ++n)
+    {
+        double sums[2][6];
+        for (const bool wide : { false, true })
+        {
+            kv_simd::set_wide_enabled (wide);
+            kv_simd::weighted_products (a.data(), b.data(), c.data(), d.data(), w.data(), n, sums[wide ? 1 : 0]);
+        }
+        for (int i = 0; i < 6; ++i)
+        {
+            EXPECT_EQ (sums[0][i], sums[1][i]) << n << " " << i;
+            double expected = 0.0;
+            for (std::size_t j = 0; j < n; ++j)
+            {
+                const double products[6] = { a[j] * b[j], a[j] * a[j], b[j] * b[j], c[j] * d[j], c[j] * c[j], d[j] * d[j] };
+                expected += w[j] * products[i];
+            }
+            EXPECT_NEAR (sums[0][i], expected, 1e-13) << n << " " << i;
+        }
     }
     kv_simd::set_wide_enabled (true);
 }

@@ -8,6 +8,7 @@
 // estimated plans; elsewhere (other plans) the test prints the hashes it finds and is skipped.
 
 #include "KV_FftPlanner.h"
+#include "KV_SimdMath.h"
 #include "LumbraProcessorRig.h"
 
 #include <fftw3.h>
@@ -206,16 +207,26 @@ TEST (LongRenders, EveryOutputSampleStaysAsItWas)
          0x52061b5ae784bb8bull},
     };
 
-    std::vector<std::uint64_t> found;
+    // Every case with the vector kernels as this processor runs them, then with the narrower
+    // ones (the same bits by design).
+    std::vector<std::uint64_t> found, narrow;
     for (const auto& c : cases)
         found.push_back (c.doublePrecision ? render<double> (c) : render<float> (c));
+    const bool hadWide = kv_simd::wide_enabled();
+    kv_simd::set_wide_enabled (false);
+    for (const auto& c : cases)
+        narrow.push_back (c.doublePrecision ? render<double> (c) : render<float> (c));
+    kv_simd::set_wide_enabled (hadWide);
+
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ (narrow[i], found[i]) << cases[i].name << ": the narrower kernels differ";
 
     const auto plans = planHash();
     if (plans != PLANS)
     {
-        std::printf ("Plans 0x%016llxull; hashes:\n", (unsigned long long)plans);
+        std::printf ("Plans 0x%016llxull; hashes:\n", (unsigned long long) plans);
         for (size_t i = 0; i < cases.size(); ++i)
-            std::printf ("  %-32s 0x%016llxull\n", cases[i].name, (unsigned long long)found[i]);
+            std::printf ("  %-32s 0x%016llxull\n", cases[i].name, (unsigned long long) found[i]);
         GTEST_SKIP() << "the table was rendered on other FFT plans";
     }
     for (size_t i = 0; i < cases.size(); ++i)

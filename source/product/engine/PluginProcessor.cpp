@@ -183,6 +183,11 @@ void LumbraProcessor::initAlgoSpecific (int numChannels)
 
     m_correlationCoeff = std::exp (-1.0 / (CORRELATION_TIME_CONSTANT_S * double (m_sampleRateHz)));
     m_correlationAverages.fill (0.0);
+    m_correlationPowers[0] = 1.0;
+    for (size_t m = 1; m < m_correlationPowers.size(); ++m)
+        m_correlationPowers[m] = m_correlationPowers[m - 1] * m_correlationCoeff;
+    for (size_t i = 0; i < m_correlationWeights.size(); ++i)
+        m_correlationWeights[i] = m_correlationPowers[m_correlationWeights.size() - 1 - i];
 }
 
 void LumbraProcessor::flushExtra() { m_correlationAverages.fill (0.0); }

@@ -100,6 +100,9 @@ public:
         }
         std::copy (e, e + 6, m_correlationAverages.begin());
     }
+    // The block routine takes a run of frames at once: the averages after the run are k^n times
+    // those before plus (1 - k) times each product weighted by k^(n-1-j) (the same values up
+    // to rounding, taken without the frame-to-frame recurrence).
     void publishCorrelation();
 
     // Fills a master stack as the constructor does: one entry per KVP id but curve_selection,
@@ -115,6 +118,11 @@ public:
 private:
     // Frames per pass of the block routine.
     static constexpr int BLOCK_RUN = 256;
+
+    // k^m of the correlation coefficient k for m = 0..BLOCK_RUN, and the weights of a run of n
+    // frames, k^(n-1-j), from index BLOCK_RUN - n on (ascending: k^(BLOCK_RUN-1-i) at i).
+    std::array<double, BLOCK_RUN + 1> m_correlationPowers{};
+    std::array<double, BLOCK_RUN> m_correlationWeights{};
 
     void applySnapSettings();
     // The current value of an entry in the audible instance's stack; null when missing.
