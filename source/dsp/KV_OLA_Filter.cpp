@@ -198,7 +198,8 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
         const int run = std::min (block_size - j, history_size - history_write_pos);
         double* to = history.memptr() + history_write_pos;
         const int copied = std::clamp (available - j, 0, run);
-        std::copy (input.memptr() + j, input.memptr() + j + copied, to);
+        if (input.memptr() + j != to) // a block written into next_block_slot() is there already
+            std::copy (input.memptr() + j, input.memptr() + j + copied, to);
         std::fill (to + copied, to + run, 0.0);
         j += run;
         history_write_pos += run;
@@ -218,6 +219,13 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
         analyse_magnitudes (input, hop_scratch, analysis_mags);
         *magnitudes = analysis_mags;
     }
+}
+
+double* KV_OLA_Filter::next_block_slot()
+{
+    if (block_size <= 0 || history_write_pos + block_size > history_size)
+        return nullptr;
+    return history.memptr() + history_write_pos;
 }
 
 void KV_OLA_Filter::get_mags (const arma::Col<double>& frame, arma::Col<double>& magnitudes) const

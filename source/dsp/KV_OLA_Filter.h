@@ -50,6 +50,10 @@ public:
     const std::string& get_phase_mode() const { return phase_mode; }
 
     void process_block_get_mags (const arma::Col<double>& input, arma::Col<double>* magnitudes);
+    // Where the history takes the next block: N samples in one piece, or null when the block
+    // would wrap around the ring there. A caller may write its block there and pass a column
+    // on that memory to process_block_get_mags, which then finds it in place (no copy).
+    double* next_block_slot();
     void get_mags (const arma::Col<double>& frame, arma::Col<double>& magnitudes) const;
     void get_complex_spectrum (const arma::Col<double>& frame, arma::Col<std::complex<double>>& spectrum) const;
     void get_freqs (arma::Col<double>& out) const { out = freqs; }

@@ -44,6 +44,12 @@ arma::Col<double> columnOf (const arma::Mat<double>& block, int c)
 {
     return arma::Col<double> (const_cast<double*> (block.colptr (arma::uword (c))), block.n_rows, false, true);
 }
+
+// The same for `rows` samples at `samples`.
+arma::Col<double> columnAt (const double* samples, arma::uword rows)
+{
+    return arma::Col<double> (const_cast<double*> (samples), rows, false, true);
+}
 } // namespace
 
 //==============================================================================
@@ -818,27 +824,46 @@ void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidecha
         return;
 
     // Samples that are not numbers become 0, then the Width stage before the correction and the
-    // mid/side encoding (stereo); the gate then looks at the peak of the result.
+    // mid/side encoding (stereo); the gate then looks at the peak of the result. The result goes
+    // straight into the filters' histories, where the equalisers take their blocks, when each
+    // channel's filter has the room in one piece (else it stays in the work block).
     const bool midSide = C == 2 && isMidSide();
+    const auto rows = m_workIn.n_rows;
+    const double* columns[2] = {};
+    double* prepared[2] = {};
+    bool inHistories = m_workIn.n_cols == arma::uword (C) && m_filters.size() == size_t (C);
+    for (int c = 0; c < C && inHistories; ++c)
+    {
+        prepared[c] = m_filters[size_t (c)].next_block_slot();
+        inHistories = prepared[c] != nullptr && m_filters[size_t (c)].get_block_size() == int (rows);
+    }
+    for (int c = 0; c < C && !inHistories; ++c)
+        prepared[c] = arma::uword (c) < m_workIn.n_cols ? m_workIn.colptr (arma::uword (c)) : nullptr;
+    for (int c = 0; c < C; ++c)
+        columns[c] = prepared[c];
+
     double peak = -1.0; // measured by the stereo pass below
     if constexpr (C == 2)
     {
-        peak = prepareStereoBlock (m_workIn, isWidthBefore(), midSide);
+        peak = prepareStereoBlock (m_workIn, prepared, isWidthBefore(), midSide);
         if (midSide && sidechain != nullptr)
             encodeMidSide (m_workSc);
     }
     else
     {
-        zeroNonFinite (m_workIn);
+        if (inHistories)
+            kv_simd::finite_or_zero (m_workIn.colptr (0), prepared[0], rows);
+        else
+            zeroNonFinite (m_workIn);
     }
 
     const bool open = sidechain != nullptr ? gateOpen (m_workSc)
                     : peak >= 0.0         ? m_numChannels == 2 && m_workIn.n_elem > 0 && peak >= GATE_THRESHOLD
                                           : gateOpen (m_workIn);
     if (open)
-        processBlockCorrection (m_outBlock, m_workIn);
+        processBlockCorrection (m_outBlock, columns, rows);
     else
-        process_block_bypass (m_outBlock, m_workIn);
+        process_block_bypass (m_outBlock, columns, rows);
 
     // Mid/side decoding and the Width stage after the correction (stereo), and the guard.
     bool finite = true;
@@ -911,13 +936,24 @@ bool KV_Lumbra_Algorithm::gateOpen (const arma::Mat<double>& block) const noexce
 void KV_Lumbra_Algorithm::process_block (arma::Mat<double>& out, const arma::Mat<double>& in,
                                          const arma::Mat<double>* sidechain)
 {
+    const double* columns[2] = {};
+    for (arma::uword c = 0; c < 2 && c < in.n_cols; ++c)
+        columns[c] = in.colptr (c);
     if (gateOpen (sidechain != nullptr ? *sidechain : in))
-        processBlockCorrection (out, in);
+        processBlockCorrection (out, columns, in.n_rows);
     else
-        process_block_bypass (out, in);
+        process_block_bypass (out, columns, in.n_rows);
 }
 
 void KV_Lumbra_Algorithm::process_block_bypass (arma::Mat<double>& out, const arma::Mat<double>& in)
+{
+    const double* columns[2] = {};
+    for (arma::uword c = 0; c < 2 && c < in.n_cols; ++c)
+        columns[c] = in.colptr (c);
+    process_block_bypass (out, columns, in.n_rows);
+}
+
+void KV_Lumbra_Algorithm::process_block_bypass (arma::Mat<double>& out, const double* const* in, arma::uword rows)
 {
     if (!m_diffFollowers.empty())
     {
@@ -932,7 +968,7 @@ void KV_Lumbra_Algorithm::process_block_bypass (arma::Mat<double>& out, const ar
     for (int c = 0; c < m_numChannels; ++c)
     {
         auto& filter = m_filters[size_t (c)];
-        filter.process_block_get_mags (columnOf (in, c), nullptr);
+        filter.process_block_get_mags (columnAt (in[c], rows), nullptr);
         m_binGains.ones();
         auto& target = filter.target_column();
         target.fill (std::complex<double> (1.0, 0.0));
@@ -944,13 +980,13 @@ void KV_Lumbra_Algorithm::process_block_bypass (arma::Mat<double>& out, const ar
         m_guiBridge->pushData (m_guiCurves);
 }
 
-void KV_Lumbra_Algorithm::processBlockCorrection (arma::Mat<double>& out, const arma::Mat<double>& in)
+void KV_Lumbra_Algorithm::processBlockCorrection (arma::Mat<double>& out, const double* const* in, arma::uword rows)
 {
     const arma::uword G = m_smoothed.n_rows;
 
     for (int c = 0; c < m_numChannels; ++c)
     {
-        m_filters[size_t (c)].process_block_get_mags (columnOf (in, c), &m_mags);
+        m_filters[size_t (c)].process_block_get_mags (columnAt (in[c], rows), &m_mags);
         toDbBlock (m_mags.memptr(), m_magsDb.memptr(), std::min (m_mags.n_elem, m_magsDb.n_elem));
         m_rebin.calc (m_magsDb, m_bandLevels);
         m_bandToGrid.calc (m_bandLevels, m_gridLevel);
@@ -1196,9 +1232,10 @@ void forEachRow (arma::uword rows, const double* ramp, double gain, Pair&& pair,
         single (j, ramp != nullptr ? ramp[j] : gain);
 }
 
-// What prepareStereoBlock does per row.
+// What prepareStereoBlock does per row: from (l, r) into (outL, outR), which may be l and r.
 template <bool Width, bool Encode>
-double prepareRows (double* l, double* r, arma::uword rows, const double* ramp, double gain) noexcept
+double prepareRows (const double* l, const double* r, double* outL, double* outR, arma::uword rows, const double* ramp,
+                    double gain) noexcept
 {
     const __m128d half = _mm_set1_pd (0.5);
     const __m128d signMask = _mm_set1_pd (-0.0);
@@ -1218,8 +1255,8 @@ double prepareRows (double* l, double* r, arma::uword rows, const double* ramp, 
                 b = _mm_mul_pd (_mm_sub_pd (a, b), half);
                 a = sum;
             }
-            _mm_storeu_pd (l + j, a);
-            _mm_storeu_pd (r + j, b);
+            _mm_storeu_pd (outL + j, a);
+            _mm_storeu_pd (outR + j, b);
             peak = _mm_max_pd (_mm_max_pd (_mm_andnot_pd (signMask, a), _mm_andnot_pd (signMask, b)), peak);
         },
         [&] (arma::uword j, double g)
@@ -1234,8 +1271,8 @@ double prepareRows (double* l, double* r, arma::uword rows, const double* ramp, 
                 b = (a - b) * 0.5;
                 a = sum;
             }
-            l[j] = a;
-            r[j] = b;
+            outL[j] = a;
+            outR[j] = b;
             lastPeak = std::max (lastPeak, std::max (std::abs (a), std::abs (b)));
         });
     double lanes[2];
@@ -1299,10 +1336,11 @@ void KV_Lumbra_Algorithm::applyWidthComputation (arma::Mat<double>& block)
     finishRows<false, true> (block.colptr (0), block.colptr (1), block.n_rows, ramp, gain);
 }
 
-double KV_Lumbra_Algorithm::prepareStereoBlock (arma::Mat<double>& block, bool width, bool encode)
+double KV_Lumbra_Algorithm::prepareStereoBlock (arma::Mat<double>& block, double* const* out, bool width, bool encode)
 {
     if (block.n_cols != 2 || block.n_rows == 0)
     {
+        // In place (the caller's columns are the block's own then).
         zeroNonFinite (block);
         if (width)
             applyWidthComputation (block);
@@ -1313,14 +1351,18 @@ double KV_Lumbra_Algorithm::prepareStereoBlock (arma::Mat<double>& block, bool w
 
     // Per row, as the separate passes would: zero what is not a number, widen, encode; and the
     // largest magnitude of the result.
-    double* l = block.colptr (0);
-    double* r = block.colptr (1);
+    const double* l = block.colptr (0);
+    const double* r = block.colptr (1);
+    double* outL = out[0];
+    double* outR = out[1];
     const arma::uword rows = block.n_rows;
     double gain = 1.0;
     const double* ramp = width ? takeWidthGains (rows, gain) : nullptr;
     if (width)
-        return encode ? prepareRows<true, true> (l, r, rows, ramp, gain) : prepareRows<true, false> (l, r, rows, ramp, gain);
-    return encode ? prepareRows<false, true> (l, r, rows, ramp, gain) : prepareRows<false, false> (l, r, rows, ramp, gain);
+        return encode ? prepareRows<true, true> (l, r, outL, outR, rows, ramp, gain)
+                      : prepareRows<true, false> (l, r, outL, outR, rows, ramp, gain);
+    return encode ? prepareRows<false, true> (l, r, outL, outR, rows, ramp, gain)
+                  : prepareRows<false, false> (l, r, outL, outR, rows, ramp, gain);
 }
 
 bool KV_Lumbra_Algorithm::finishStereoBlock (arma::Mat<double>& block, bool decode, bool width)

@@ -257,6 +257,8 @@ public:
     // The gate, then the block processing or the bypass block.
     void process_block (arma::Mat<double>& out, const arma::Mat<double>& in, const arma::Mat<double>* sidechain);
     void process_block_bypass (arma::Mat<double>& out, const arma::Mat<double>& in);
+    // The same for the block's columns `in` (one per channel, `rows` samples each).
+    void process_block_bypass (arma::Mat<double>& out, const double* const* in, arma::uword rows);
     // Correction into column 1 of m_smoothed from its column 0 and the curves.
     void calcCorrectionLR();
     void calcCorrectionMS();
@@ -280,7 +282,7 @@ private:
     bool isWidthBefore() const noexcept;
     bool isWidthAfter() const noexcept;
 
-    void processBlockCorrection (arma::Mat<double>& out, const arma::Mat<double>& in);
+    void processBlockCorrection (arma::Mat<double>& out, const double* const* in, arma::uword rows);
     void equaliseChannel (int c, arma::Mat<double>& out, bool midSide, bool vovozadOn);
     void computeVoVozad();
     void applyWidthComputation (arma::Mat<double>& block);
@@ -289,9 +291,11 @@ private:
     const double* takeWidthGains (arma::uword rows, double& gain);
     // One pass over a completed stereo block before the correction: samples that are not
     // numbers become 0, then the Width stage (width) and mid/side encoding (encode), row by
-    // row as the separate steps do. Returns the largest magnitude of the result (-1 when the
-    // block is not plain stereo and the gate must measure it itself).
-    double prepareStereoBlock (arma::Mat<double>& block, bool width, bool encode);
+    // row as the separate steps do; the result goes to out[0] and out[1] (the block's own
+    // columns or elsewhere, block.n_rows samples each). Returns the largest magnitude of the
+    // result (-1 when the block is not plain stereo: it is then prepared in place, out naming
+    // its own columns, and the gate must measure it itself).
+    double prepareStereoBlock (arma::Mat<double>& block, double* const* out, bool width, bool encode);
     // One pass after the correction: mid/side decoding (decode), then the Width stage (width).
     // Returns whether every sample is a finite number.
     bool finishStereoBlock (arma::Mat<double>& block, bool decode, bool width);
