@@ -180,18 +180,9 @@ void KV_Lumbra_Algorithm::refreshFftPlans()
 }
 
 //==============================================================================
-void KV_Lumbra_Algorithm::configureFollowers (std::vector<KV_RMS>& followers, float blockRate)
+void KV_Lumbra_Algorithm::configureFollowers (KV_RMSBank& followers, float blockRate)
 {
-    followers.resize (size_t (GRID_SIZE));
-    for (auto& f : followers)
-    {
-        f.setSampleRate (blockRate);
-        f.setWindow (INITIAL_WINDOW_MS);
-        f.setExponent (1.0f);
-        f.setNumIterations (1);
-        f.setInitValue (0.0f);
-        f.setDoAbs (false);
-    }
+    followers.configure (size_t (GRID_SIZE), blockRate, INITIAL_WINDOW_MS);
 }
 
 void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
@@ -404,14 +395,12 @@ void KV_Lumbra_Algorithm::clearSignalHistory()
     for (size_t c = 0; c < size_t (std::max (m_numChannels, 0)); ++c)
     {
         if (c < m_diffFollowers.size())
-            for (auto& f : m_diffFollowers[c])
-                f.flush();
+            m_diffFollowers[c].flush();
         if (c < m_filters.size())
             m_filters[c].flush();
     }
     for (auto* followers : {&m_vovozadFollowers, &m_level0Followers, &m_level1Followers})
-        for (auto& f : *followers)
-            f.flush();
+        followers->flush();
 }
 
 void KV_Lumbra_Algorithm::flush()
@@ -589,10 +578,10 @@ void KV_Lumbra_Algorithm::calcTimingCurve()
         const auto window = float (m_timingCurve[j]);
         for (auto& set : m_diffFollowers)
             if (j < set.size())
-                set[j].setWindow (window);
+                set.setWindow (j, window);
         for (auto* followers : {&m_vovozadFollowers, &m_level0Followers, &m_level1Followers})
             if (j < followers->size())
-                (*followers)[j].setWindow (window);
+                followers->setWindow (j, window);
     }
 
     m_timingPoints.dirty = false;
@@ -958,8 +947,7 @@ void KV_Lumbra_Algorithm::process_block_bypass (arma::Mat<double>& out, const do
     if (!m_diffFollowers.empty())
     {
         auto& followers = m_diffFollowers[0];
-        for (arma::uword g = 0; g < m_smoothed.n_rows && g < followers.size(); ++g)
-            m_smoothed.at (g, 0) = double (followers[g].calc (0.0f));
+        followers.calc (nullptr, m_smoothed.colptr (0), std::min<size_t> (m_smoothed.n_rows, followers.size()));
     }
 
     m_guiCurves[1].zeros();
@@ -1001,25 +989,18 @@ void KV_Lumbra_Algorithm::processBlockCorrection (arma::Mat<double>& out, const 
 
     if (midSide && vovozadOn)
     {
-        for (arma::uword g = 0; g < G; ++g)
-        {
-            m_smoothedLevel0[g] = double (m_level0Followers[g].calc (float (level0[g])));
-            m_smoothedLevel1[g] = double (m_level1Followers[g].calc (float (level1[g])));
-        }
+        m_level0Followers.calc (level0, m_smoothedLevel0.memptr(), G);
+        m_level1Followers.calc (level1, m_smoothedLevel1.memptr(), G);
     }
 
-    double* smoothedDiff = m_smoothed.colptr (0);
-    auto& diffFollowers = m_diffFollowers[0];
     for (arma::uword g = 0; g < G; ++g)
-    {
         m_diff[g] = level1[g] - level0[g];
-        smoothedDiff[g] = double (diffFollowers[g].calc (float (m_diff[g])));
-    }
+    m_diffFollowers[0].calc (m_diff.memptr(), m_smoothed.colptr (0), G);
 
-    m_vovozadGain.zeros();
     if (vovozadOn)
-        for (arma::uword g = 0; g < G; ++g)
-            m_vovozadGain[g] = double (m_vovozadFollowers[g].calc (float (m_vovozadIn[g])));
+        m_vovozadFollowers.calc (m_vovozadIn.memptr(), m_vovozadGain.memptr(), G);
+    else
+        m_vovozadGain.zeros();
     m_vovozadGain *= double (valueOf (m_vovozadParam)) / 100.0;
 
     if (midSide)

@@ -6,7 +6,7 @@
 #include "KV_LogRebinSpectrum.h"
 #include "KV_OLA_Filter.h"
 #include "KV_Plugin_Algorithm.h"
-#include "KV_RMS.h"
+#include "KV_RMSBank.h"
 
 #include <armadillo>
 
@@ -191,10 +191,10 @@ public:
     arma::Col<double> m_diff;
 
     // Smoothing and correction.
-    std::vector<std::vector<KV_RMS>> m_diffFollowers; // set 0 smooths m_diff
-    std::vector<KV_RMS> m_vovozadFollowers;
-    std::vector<KV_RMS> m_level0Followers;
-    std::vector<KV_RMS> m_level1Followers;
+    std::vector<KV_RMSBank> m_diffFollowers; // set 0 smooths m_diff
+    KV_RMSBank m_vovozadFollowers;
+    KV_RMSBank m_level0Followers;
+    KV_RMSBank m_level1Followers;
     arma::Mat<double> m_smoothed; // G x 2: smoothed difference, correction (dB)
     arma::Col<double> m_smoothedLevel0;
     arma::Col<double> m_smoothedLevel1;
@@ -324,5 +324,5 @@ private:
     // Sorts the handles and builds m_curve through the active ones.
     void buildCurve (BandPointSet& set, CurveKind kind);
     double normalisedLogFrequency (double hz) const noexcept;
-    static void configureFollowers (std::vector<KV_RMS>& followers, float blockRate);
+    static void configureFollowers (KV_RMSBank& followers, float blockRate);
 };
