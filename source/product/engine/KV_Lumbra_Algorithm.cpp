@@ -355,27 +355,58 @@ void KV_Lumbra_Algorithm::prepareBinInterpolation()
         m_binUpper[b] = other;
         m_binWeight[b] = lowerError > 0.0 ? lowerError / (lowerError + otherError) : 0.0;
     }
+
+    // Neighbouring bins between the same two grid points form a run.
+    m_binComplement.resize (bins);
+    m_binRuns.clear();
+    for (arma::uword b = 0; b < bins; ++b)
+    {
+        m_binComplement[b] = 1.0 - m_binWeight[b];
+        if (!m_binRuns.empty() && m_binRuns.back().lower == m_binLower[b] && m_binRuns.back().upper == m_binUpper[b])
+            ++m_binRuns.back().count;
+        else
+            m_binRuns.push_back ({b, 1, m_binLower[b], m_binUpper[b]});
+    }
 }
 
 void KV_Lumbra_Algorithm::interpolateGridToBins (arma::Col<std::complex<double>>& eqTarget)
 {
-    // One form for every bin: an end gain is (1 - 0) g + 0 g = g.
+    // One form for every bin: an end gain is (1 - 0) g + 0 g = g. A run of bins reads the same
+    // two grid gains, two bins at a time.
     const double* gains = m_gridGains.memptr();
     double* binGains = m_binGains.memptr();
     double* target = reinterpret_cast<double*> (eqTarget.memptr());
-    const arma::uword* lower = m_binLower.data();
-    const arma::uword* upper = m_binUpper.data();
     const double* weight = m_binWeight.data();
+    const double* complement = m_binComplement.data();
     const arma::uword bins = std::min<arma::uword> (std::min (m_binGains.n_elem, eqTarget.n_elem), m_binSource.size());
     if (m_gridGains.n_elem == 0)
         return;
-    for (arma::uword b = 0; b < bins; ++b)
+    const __m128d zero = _mm_setzero_pd();
+    for (const auto& run : m_binRuns)
     {
-        const double w = weight[b];
-        const double g = (1.0 - w) * gains[lower[b]] + w * gains[upper[b]];
-        binGains[b] = g;
-        target[2 * b] = g;
-        target[2 * b + 1] = 0.0;
+        if (run.first >= bins)
+            break;
+        const arma::uword end = std::min (run.first + run.count, bins);
+        const double low = gains[run.lower];
+        const double high = gains[run.upper];
+        const __m128d lowGains = _mm_set1_pd (low);
+        const __m128d highGains = _mm_set1_pd (high);
+        arma::uword b = run.first;
+        for (; b + 2 <= end; b += 2)
+        {
+            const __m128d g = _mm_add_pd (_mm_mul_pd (_mm_loadu_pd (complement + b), lowGains),
+                                          _mm_mul_pd (_mm_loadu_pd (weight + b), highGains));
+            _mm_storeu_pd (binGains + b, g);
+            _mm_storeu_pd (target + 2 * b, _mm_unpacklo_pd (g, zero));
+            _mm_storeu_pd (target + 2 * b + 2, _mm_unpackhi_pd (g, zero));
+        }
+        for (; b < end; ++b)
+        {
+            const double g = complement[b] * low + weight[b] * high;
+            binGains[b] = g;
+            target[2 * b] = g;
+            target[2 * b + 1] = 0.0;
+        }
     }
 }
 

@@ -220,6 +220,16 @@ public:
     std::vector<arma::uword> m_binLower;
     std::vector<arma::uword> m_binUpper;
     std::vector<double> m_binWeight;
+    std::vector<double> m_binComplement; // 1 - the weight
+    // Runs of neighbouring bins between the same two grid points.
+    struct BinRun
+    {
+        arma::uword first;
+        arma::uword count;
+        arma::uword lower;
+        arma::uword upper;
+    };
+    std::vector<BinRun> m_binRuns;
 
     // Curves over the grid.
     arma::Col<double> m_depthCurve;  // factor
