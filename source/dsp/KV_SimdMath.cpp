@@ -354,13 +354,15 @@ void add_scaled_cross_fade_entry (const float* o, double scale, const double* ad
 }
 void widen_finite_entry (const float* x, double* y, std::size_t n) { widen_finite (x, y, n); }
 void finite_or_zero_entry (const double* x, double* y, std::size_t n) { finite_or_zero_run (x, y, n); }
-void mix_dry_wet_float_entry (const double* dry, double* wet, const double* K, const double* D, float* y, std::size_t n)
+void mix_dry_wet_float_entry (const double* dry, double* wet, const double* K, const double* D, double k, double d,
+                              float* y, std::size_t n)
 {
-    mix_dry_wet (dry, wet, K, D, y, n);
+    mix_dry_wet (dry, wet, K, D, k, d, y, n);
 }
-void mix_dry_wet_double_entry (const double* dry, double* wet, const double* K, const double* D, double* y, std::size_t n)
+void mix_dry_wet_double_entry (const double* dry, double* wet, const double* K, const double* D, double k, double d,
+                               double* y, std::size_t n)
 {
-    mix_dry_wet (dry, wet, K, D, y, n);
+    mix_dry_wet (dry, wet, K, D, k, d, y, n);
 }
 void weighted_products_entry (const double* a, const double* b, const double* c, const double* d, const double* weights,
                               std::size_t n, double* sums)
@@ -471,14 +473,16 @@ void finite_or_zero (const float* x, double* y, std::size_t n)
     dispatch (avx2::widen_finite_entry, sse2::widen_finite, x, y, n);
 }
 
-void mix_dry_wet (const double* dry, double* wet, const double* K, const double* D, float* y, std::size_t n)
+void mix_dry_wet (const double* dry, double* wet, const double* K, const double* D, double k, double d, float* y,
+                  std::size_t n)
 {
-    dispatch (avx2::mix_dry_wet_float_entry, sse2::mix_dry_wet<float>, dry, wet, K, D, y, n);
+    dispatch (avx2::mix_dry_wet_float_entry, sse2::mix_dry_wet<float>, dry, wet, K, D, k, d, y, n);
 }
 
-void mix_dry_wet (const double* dry, double* wet, const double* K, const double* D, double* y, std::size_t n)
+void mix_dry_wet (const double* dry, double* wet, const double* K, const double* D, double k, double d, double* y,
+                  std::size_t n)
 {
-    dispatch (avx2::mix_dry_wet_double_entry, sse2::mix_dry_wet<double>, dry, wet, K, D, y, n);
+    dispatch (avx2::mix_dry_wet_double_entry, sse2::mix_dry_wet<double>, dry, wet, K, D, k, d, y, n);
 }
 
 void weighted_products (const double* a, const double* b, const double* c, const double* d, const double* weights,

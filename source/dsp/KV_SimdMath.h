@@ -70,9 +70,11 @@ bool all_finite (const double* x, std::size_t n);
 
 // The mix of a wet and a dry signal: out = K[j] x wet[j] + (1 - K[j]) x dry[j] - D[j] x dry[j],
 // with the scalar expression's operations in its order; written to y[j] (rounded to y's type)
-// and back into wet[j].
-void mix_dry_wet (const double* dry, double* wet, const double* K, const double* D, float* y, std::size_t n);
-void mix_dry_wet (const double* dry, double* wet, const double* K, const double* D, double* y, std::size_t n);
+// and back into wet[j]. K or D null: the constant k or d for every j.
+void mix_dry_wet (const double* dry, double* wet, const double* K, const double* D, double k, double d, float* y,
+                  std::size_t n);
+void mix_dry_wet (const double* dry, double* wet, const double* K, const double* D, double k, double d, double* y,
+                  std::size_t n);
 
 // The six sums over j < n of weights[j] x (a b, a a, b b, c d, c c, d d)[j], into sums[0..5].
 // Each sum is taken as four partial sums (j mod 4), added ((s0 + s1) + (s2 + s3)) at the end,

@@ -318,6 +318,19 @@ private:
         StereoSidechain
     };
 
+    // Whether the algorithm offers processRunView<1> (const double* const*, int, const double**, int&):
+    // processRun that leaves its output frames where they are (see KV_Lumbra_Algorithm).
+    template <typename A, typename = void>
+    struct HasRunView : std::false_type
+    {
+    };
+    template <typename A>
+    struct HasRunView<A, std::void_t<decltype (std::declval<A&>().template processRunView<1> (
+                             static_cast<const double* const*> (nullptr), 0, static_cast<const double**> (nullptr),
+                             std::declval<int&>()))>> : std::true_type
+    {
+    };
+
     // Whether the algorithm offers processRun<1> (const double* const*, double* const*, int).
     template <typename A, typename = void>
     struct HasRun : std::false_type
@@ -344,6 +357,33 @@ private:
             || m_instances[size_t (running)].m_params.m_isSmoothing)
             return -1;
         return running;
+    }
+
+    // mixAlone of x[0..available) followed by n - available zeros, into y.
+    static bool mixAloneFrom (const double* x, int available, double* y, int n, double v, int running) noexcept
+    {
+        const __m128d vv = _mm_set1_pd (v);
+        const __m128d rest = _mm_set1_pd (1.0 - v);
+        const __m128d zero = _mm_setzero_pd();
+        __m128d notFinite = zero;
+        int k = 0;
+        for (; k + 2 <= available; k += 2)
+        {
+            const __m128d a = _mm_loadu_pd (x + k);
+            const __m128d m = running == 0 ? _mm_add_pd (_mm_mul_pd (vv, a), _mm_mul_pd (rest, zero))
+                                           : _mm_add_pd (_mm_mul_pd (vv, zero), _mm_mul_pd (rest, a));
+            _mm_storeu_pd (y + k, m);
+            const __m128d d = _mm_sub_pd (m, m);
+            notFinite = _mm_or_pd (notFinite, _mm_cmpunord_pd (d, d));
+        }
+        bool finite = _mm_movemask_pd (notFinite) == 0;
+        for (; k < n; ++k)
+        {
+            const double a = k < available ? x[k] : 0.0;
+            y[k] = running == 0 ? v * a + (1.0 - v) * 0.0 : v * 0.0 + (1.0 - v) * a;
+            finite = finite && std::isfinite (y[k]);
+        }
+        return finite;
     }
 
     // y = v y + (1 - v) 0 (instance 0 alone) or v 0 + (1 - v) y (instance 1 alone), as the
@@ -382,6 +422,7 @@ private:
         if (running < 0)
             return 0;
 
+        // Inputs that may not be numbers go through a buffer of this many frames at a time.
         constexpr int CHUNK = 64;
         Algorithm& instance = m_instances[size_t (running)];
         const double v = double (m_crossfade.getValue());
@@ -391,7 +432,7 @@ private:
             double x[C][FiniteInputs ? 1 : CHUNK];
             const double* xs[C];
             double* ys[C];
-            const int n = std::min (CHUNK, count - done);
+            const int n = FiniteInputs ? count - done : std::min (CHUNK, count - done);
             for (int c = 0; c < C; ++c)
             {
                 if constexpr (FiniteInputs)
@@ -406,12 +447,24 @@ private:
                 ys[c] = out[c] + first + done;
             }
 
-            const int taken = instance.template processRun<C> (xs, ys, n);
             // The other instance does not run: its output counts as 0, mixed in as a frame mixes
-            // it, in place.
+            // it (from where the instance keeps its frames, or in place).
             bool finite = true;
-            for (int c = 0; c < C; ++c)
-                finite = mixAlone (ys[c], taken, v, running) && finite;
+            int taken = 0;
+            if constexpr (HasRunView<Algorithm>::value)
+            {
+                const double* delayed[C] = {};
+                int available = 0;
+                taken = instance.template processRunView<C> (xs, n, delayed, available);
+                for (int c = 0; c < C; ++c)
+                    finite = mixAloneFrom (delayed[c], available, ys[c], taken, v, running) && finite;
+            }
+            else
+            {
+                taken = instance.template processRun<C> (xs, ys, n);
+                for (int c = 0; c < C; ++c)
+                    finite = mixAlone (ys[c], taken, v, running) && finite;
+            }
             if (!finite)
             {
                 for (int c = 0; c < C; ++c)

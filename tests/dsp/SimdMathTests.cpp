@@ -218,17 +218,27 @@ TEST (KvSimd, ElementWisePassesGiveExactlyTheScalarResults)
             EXPECT_EQ (finite[j], j == 1 || j == n - 2 ? 0.0 : double (f[j])) << j;
 
         // The wet and dry mix, into floats and doubles.
-        std::vector<double> wet = b, wet64 = b, mixed64 (n);
-        std::vector<float> mixed (n);
-        kv_simd::mix_dry_wet (a.data(), wet.data(), fa.data(), fb.data(), mixed.data(), n);
-        kv_simd::mix_dry_wet (a.data(), wet64.data(), fa.data(), fb.data(), mixed64.data(), n);
-        for (std::size_t j = 0; j < n; ++j)
+        // Gains per frame or constant, in each combination.
+        for (int form = 0; form < 4; ++form)
         {
-            const double expected = (fa[j] * b[j] + (1.0 - fa[j]) * a[j]) - fb[j] * a[j];
-            EXPECT_EQ (wet[j], expected) << j;
-            EXPECT_EQ (wet64[j], expected) << j;
-            EXPECT_EQ (mixed[j], float (expected)) << j;
-            EXPECT_EQ (mixed64[j], expected) << j;
+            SCOPED_TRACE (form);
+            const bool perFrameK = (form & 1) != 0, perFrameD = (form & 2) != 0;
+            const double k = 0.3, d = 0.71;
+            const double* K = perFrameK ? fa.data() : nullptr;
+            const double* D = perFrameD ? fb.data() : nullptr;
+            std::vector<double> wet = b, wet64 = b, mixed64 (n);
+            std::vector<float> mixed (n);
+            kv_simd::mix_dry_wet (a.data(), wet.data(), K, D, k, d, mixed.data(), n);
+            kv_simd::mix_dry_wet (a.data(), wet64.data(), K, D, k, d, mixed64.data(), n);
+            for (std::size_t j = 0; j < n; ++j)
+            {
+                const double kj = perFrameK ? fa[j] : k, dj = perFrameD ? fb[j] : d;
+                const double expected = (kj * b[j] + (1.0 - kj) * a[j]) - dj * a[j];
+                EXPECT_EQ (wet[j], expected) << j;
+                EXPECT_EQ (wet64[j], expected) << j;
+                EXPECT_EQ (mixed[j], float (expected)) << j;
+                EXPECT_EQ (mixed64[j], expected) << j;
+            }
         }
     }
     kv_simd::set_wide_enabled (true);

@@ -761,8 +761,10 @@ bool KV_Lumbra_Algorithm::gatherWithinBlock (const double* in, double* out) noex
 }
 
 template <int C>
-int KV_Lumbra_Algorithm::processRun (const double* const* in, double* const* out, int count) noexcept
+int KV_Lumbra_Algorithm::processRunView (const double* const* in, int count, const double** delayed,
+                                         int& available) noexcept
 {
+    available = 0;
     const int M = m_blockSize;
     if (C != m_numChannels || M <= 0)
         return 0;
@@ -776,22 +778,34 @@ int KV_Lumbra_Algorithm::processRun (const double* const* in, double* const* out
     m_inPos += n;
 
     // The previous block's frames while they last, then zeros.
-    const int available = m_outValid ? std::max (0, M - m_outPos) : 0;
-    const int read = std::min (n, available);
+    const int left = m_outValid ? std::max (0, M - m_outPos) : 0;
+    available = std::min (n, left);
+    for (int c = 0; c < C; ++c)
+        delayed[c] = m_outDelayed.memptr() + size_t (c) * rows + size_t (std::min (m_outPos, M));
+    m_outPos += available;
+    if (available > 0 && m_outPos >= M)
+        m_outValid = false;
+    return n;
+}
+
+template <int C>
+int KV_Lumbra_Algorithm::processRun (const double* const* in, double* const* out, int count) noexcept
+{
+    const double* delayed[C] = {};
+    int available = 0;
+    const int n = processRunView<C> (in, count, delayed, available);
     for (int c = 0; c < C; ++c)
     {
-        const double* delayed = m_outDelayed.memptr() + size_t (c) * rows + size_t (m_outPos);
-        std::copy (delayed, delayed + read, out[c]);
-        std::fill (out[c] + read, out[c] + n, 0.0);
+        std::copy (delayed[c], delayed[c] + available, out[c]);
+        std::fill (out[c] + available, out[c] + n, 0.0);
     }
-    m_outPos += read;
-    if (read > 0 && m_outPos >= M)
-        m_outValid = false;
     return n;
 }
 
 template int KV_Lumbra_Algorithm::processRun<1> (const double* const*, double* const*, int) noexcept;
 template int KV_Lumbra_Algorithm::processRun<2> (const double* const*, double* const*, int) noexcept;
+template int KV_Lumbra_Algorithm::processRunView<1> (const double* const*, int, const double**, int&) noexcept;
+template int KV_Lumbra_Algorithm::processRunView<2> (const double* const*, int, const double**, int&) noexcept;
 
 template <int C>
 void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidechain, double* out)

@@ -264,6 +264,11 @@ public:
     // KV_Plugin hands runs over through it.
     template <int C>
     int processRun (const double* const* in, double* const* out, int count) noexcept;
+    // processRun that leaves the output where it is: of the n frames taken (returned), the first
+    // `available` are the previous block's frames at delayed[c] (valid until the instance
+    // processes again), the rest zeros.
+    template <int C>
+    int processRunView (const double* const* in, int count, const double** delayed, int& available) noexcept;
     // The gate, then the block processing or the bypass block.
     void process_block (arma::Mat<double>& out, const arma::Mat<double>& in, const arma::Mat<double>* sidechain);
     void process_block_bypass (arma::Mat<double>& out, const arma::Mat<double>& in);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 void LumbraProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed)
 {
@@ -21,8 +22,10 @@ void LumbraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 // while D > 0; written to the outputs at `first` and kept in wet.
 template <typename T>
 void LumbraProcessor::mixRun (T** outputs, int first, int n, int channels, int mutedSpan, const double* const* dry,
-                              double* const* wet, const double* K, const double* D)
+                              double* const* wet, const RunGains& gains)
 {
+    const double* K = gains.K;
+    const double* D = gains.D;
     for (int c = 0; c < channels; ++c)
     {
         T* y = outputs[c] + first;
@@ -30,19 +33,21 @@ void LumbraProcessor::mixRun (T** outputs, int first, int n, int channels, int m
         const double* x = dry[c];
         for (int j = 0; j < mutedSpan; ++j)
         {
-            const double mixed = K[j] * w[j] + (1.0 - K[j]) * x[j];
-            const double out = D[j] > 0.0 ? 0.0 : mixed - D[j] * x[j];
+            const double k = gains.kAt (j), d = gains.dAt (j);
+            const double mixed = k * w[j] + (1.0 - k) * x[j];
+            const double out = d > 0.0 ? 0.0 : mixed - d * x[j];
             y[j] = T (out);
             w[j] = out;
         }
-        kv_simd::mix_dry_wet (x + mutedSpan, w + mutedSpan, K + mutedSpan, D + mutedSpan, y + mutedSpan,
+        kv_simd::mix_dry_wet (x + mutedSpan, w + mutedSpan, K != nullptr ? K + mutedSpan : nullptr,
+                              D != nullptr ? D + mutedSpan : nullptr, gains.k, gains.d, y + mutedSpan,
                               size_t (n - mutedSpan));
     }
 }
 
 template <typename T>
 void LumbraProcessor::mixStereoRun (T** outputs, int first, int n, int mutedSpan, const double* const* dry,
-                                    double* const* wet, const double* K, const double* D)
+                                    double* const* wet, const RunGains& gains)
 {
     // The correlation averages of the dry and the (unmixed) wet frames: after n frames each is
     // k^n times what it was plus (1 - k) times the sum of its products weighted by k^(n-1-j).
@@ -54,7 +59,7 @@ void LumbraProcessor::mixStereoRun (T** outputs, int first, int n, int mutedSpan
     for (size_t i = 0; i < 6; ++i)
         m_correlationAverages[i] = decay * m_correlationAverages[i] + rest * sums[i];
 
-    mixRun (outputs, first, n, 2, mutedSpan, dry, wet, K, D);
+    mixRun (outputs, first, n, 2, mutedSpan, dry, wet, gains);
 }
 
 template <typename T>
@@ -181,10 +186,25 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
                 std::copy (dry[c], dry[c] + n, wet[c]);
 
         // After frames of the algorithm host: the Delta factor from the audible instance (its
-        // ramp may move from frame to frame, but not within a bulk run).
+        // ramp may move from frame to frame, but not within a bulk run). While it has one value
+        // (the same bits) for the whole run, that value stands for all; the frames are written
+        // out from the first that differs.
+        RunGains gains;
+        bool deltaConstant = true;
         auto afterFrames = [&] (int j, int count)
         {
-            std::fill (run.delta.begin() + j, run.delta.begin() + j + count, deltaFactor (entries, bypassed));
+            const double value = deltaFactor (entries, bypassed);
+            if (j == 0)
+            {
+                gains.d = value;
+                deltaConstant = true;
+            }
+            if (deltaConstant && std::memcmp (&value, &gains.d, sizeof value) == 0)
+                return;
+            if (deltaConstant)
+                std::fill (run.delta.begin(), run.delta.begin() + j, gains.d);
+            deltaConstant = false;
+            std::fill (run.delta.begin() + j, run.delta.begin() + j + count, value);
         };
 
         if (N == 1 && !sidechain)
@@ -211,7 +231,7 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
         // holds its value once it has arrived.
         if (m_processing && m_bypassFade.isFinished())
         {
-            std::fill (run.gain.begin(), run.gain.begin() + n, double (1.0f * m_bypassFade.getValue()));
+            gains.k = double (1.0f * m_bypassFade.getValue());
         }
         else
         {
@@ -221,21 +241,22 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
                 const float b = m_bypassFade.update (msPerSample);
                 run.gain[size_t (j)] = double (g * b);
             }
+            gains.K = run.gain.data();
         }
+        if (!deltaConstant)
+            gains.D = run.delta.data();
 
         // Mix and Delta; with Delta on, the first `latency` samples since the reset are silent.
         const std::uint64_t toMute = latency > m_samplesProcessed ? latency - m_samplesProcessed : 0;
         const int mutedSpan = int (std::min<std::uint64_t> (toMute, std::uint64_t (n)));
-        const double* K = run.gain.data();
-        const double* D = run.delta.data();
         if (N == 2)
         {
             // Stereo: with the correlation averages of the dry and wet frames before the mix.
-            mixStereoRun (outputs, first, n, mutedSpan, dry, wet, K, D);
+            mixStereoRun (outputs, first, n, mutedSpan, dry, wet, gains);
         }
         else
         {
-            mixRun (outputs, first, n, numOut, mutedSpan, dry, wet, K, D);
+            mixRun (outputs, first, n, numOut, mutedSpan, dry, wet, gains);
         }
 
         // The last frame of the run, as the frame-by-frame members hold it.

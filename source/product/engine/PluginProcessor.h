@@ -167,13 +167,24 @@ private:
         return a < 1.0 ? a : d;
     }
 
+    // The wet gain K and the Delta factor D of a run: per frame, or (null) one value for all.
+    struct RunGains
+    {
+        const double* K = nullptr;
+        const double* D = nullptr;
+        double k = 0.0;
+        double d = 0.0;
+        double kAt (int j) const noexcept { return K != nullptr ? K[j] : k; }
+        double dAt (int j) const noexcept { return D != nullptr ? D[j] : d; }
+    };
+
     // The mix of one run of the block routine into the outputs (see the .cpp).
     template <typename T>
     void mixRun (T** outputs, int first, int n, int channels, int mutedSpan, const double* const* dry,
-                 double* const* wet, const double* K, const double* D);
+                 double* const* wet, const RunGains& gains);
     template <typename T>
     void mixStereoRun (T** outputs, int first, int n, int mutedSpan, const double* const* dry, double* const* wet,
-                       const double* K, const double* D);
+                       const RunGains& gains);
 
     // One run of the block routine: input and dry frames per channel, the wet frames (mixed in
     // place into the output frames), the wet gain and the Delta factor per frame.
