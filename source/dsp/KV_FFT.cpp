@@ -12,6 +12,7 @@
 #include <new>
 #include <type_traits>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -408,6 +409,39 @@ void FFT_Impl_Base<T>::minimum_phase_of_design (const arma::Col<std::complex<dou
 }
 
 template <typename T>
+std::size_t FFT_Impl_Base<T>::rotated_windowed_single (const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                                                       const double* window, std::size_t count, float* y) const
+{
+    return inverse_rotated_windowed (target, rotate, window, count, y);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::rfft_of_design (const FFT_Interface& designer, const arma::Col<std::complex<double>>& target,
+                                       std::size_t rotate, const double* window, std::size_t count,
+                                       std::complex<float>* output) const
+{
+    // The designed samples rounded to float, as widening them into a column and load_input of
+    // its first `count` samples would give; then this transform of them.
+    const std::size_t n = std::size_t (fft_size);
+    std::size_t m = 0;
+    if constexpr (std::is_same_v<T, float>)
+    {
+        m = designer.rotated_windowed_single (target, rotate, window, std::min (count, n), input_buffer.block);
+    }
+    else
+    {
+        std::vector<float> samples (std::min (count, n)); // double-precision back ends: not on the audio path
+        m = designer.rotated_windowed_single (target, rotate, window, samples.size(), samples.data());
+        std::copy (samples.begin(), samples.begin() + std::ptrdiff_t (m), input_buffer.block);
+    }
+    T* in = input_buffer.block;
+    if (input_zeros_from > m)
+        std::fill (in + m, in + input_zeros_from, T (0));
+    input_zeros_from = m;
+    forward_single (output);
+}
+
+template <typename T>
 const float* FFT_Impl_Base<T>::single_result() const
 {
     if constexpr (std::is_same_v<T, float>)
@@ -692,6 +726,12 @@ bool KV_FFT::minimum_phase_of_design (const arma::Col<std::complex<double>>& tar
         return false;
     impl->minimum_phase_of_design (target, rotate, window, count);
     return true;
+}
+
+void KV_FFT::rfft_of_design (const KV_FFT& designer, const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                             const double* window, std::size_t count, std::complex<float>* output) const
+{
+    impl->rfft_of_design (*designer.impl, target, rotate, window, count, output);
 }
 
 const float* KV_FFT::single_result() const

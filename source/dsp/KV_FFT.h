@@ -51,6 +51,14 @@ public:
                                           const double* window, std::size_t count) const = 0;
     // The last inverse transform's N samples, unscaled (null for a double-precision back end).
     virtual const float* single_result() const = 0;
+    // irfft_rotated_windowed's samples (at most `count`) rounded to float into y; returns how
+    // many.
+    virtual std::size_t rotated_windowed_single (const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                                                 const double* window, std::size_t count, float* y) const = 0;
+    // rfft_raw_single of the samples `designer` gives by rotated_windowed_single.
+    virtual void rfft_of_design (const FFT_Interface& designer, const arma::Col<std::complex<double>>& target,
+                                 std::size_t rotate, const double* window, std::size_t count,
+                                 std::complex<float>* output) const = 0;
     // rfft_raw_single of the first `count` samples double (input[j]) x scale, those from
     // fadeStart on (fadeCount of them) also times fade[j - fadeStart].
     virtual void rfft_scaled_single (const float* input, double scale, std::size_t count, const double* fade,
@@ -90,6 +98,10 @@ public:
     void minimum_phase_of_design (const arma::Col<std::complex<double>>& target, std::size_t rotate, const double* window,
                                   std::size_t count) const override;
     const float* single_result() const override;
+    std::size_t rotated_windowed_single (const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                                         const double* window, std::size_t count, float* y) const override;
+    void rfft_of_design (const FFT_Interface& designer, const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                         const double* window, std::size_t count, std::complex<float>* output) const override;
     void rfft_scaled_single (const float* input, double scale, std::size_t count, const double* fade, std::size_t fadeStart,
                              std::size_t fadeCount, std::complex<float>* output) const override;
 
@@ -213,6 +225,10 @@ public:
     bool minimum_phase_of_design (const arma::Col<std::complex<double>>& target, std::size_t rotate,
                                   const double* window, std::size_t count) const;
     const float* single_result() const;
+    // rfft_raw_single of what designer.irfft_rotated_windowed (target, rotate, window, count)
+    // writes into a column (its first `count` samples): the same bins, without the column.
+    void rfft_of_design (const KV_FFT& designer, const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                         const double* window, std::size_t count, std::complex<float>* output) const;
     // rfft_raw_single of the samples double (input[j]) x scale for j < count, those from
     // fadeStart on (fadeCount of them) multiplied by fade[j - fadeStart] too: the transform of
     // a column holding those products, without the column.

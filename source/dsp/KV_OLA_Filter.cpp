@@ -297,6 +297,14 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
         return;
     }
 
+    if (phase_mode != "minimum")
+    {
+        // Linear phase: the windowed response goes from the design's transform straight into
+        // the convolution's, as the column below would carry it.
+        fft_conv.rfft_of_design (fft_filter, target, nA / 2, window.memptr(), e, bins.memptr());
+        return;
+    }
+
     double* ir = design_ir.memptr();
     fft_filter.irfft_rotated_windowed (target, ir, nA / 2, window.memptr(), e);
     std::fill (ir + e, ir + nA, 0.0);
