@@ -164,7 +164,35 @@ void KV_OLA_Filter::analyse_magnitudes (const arma::Col<double>& frame, arma::Co
                          std::min (mags.n_elem, bins.n_elem), window_sum_cached);
 }
 
+void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, double* magnitudes, arma::uword count)
+{
+    keep_block (input);
+    if (magnitudes == nullptr || count == 0)
+        return;
+    analyse_bins (input, hop_scratch);
+    kv_simd::magnitudes (reinterpret_cast<const float*> (hop_scratch.memptr()), magnitudes,
+                         std::min (count, analysis_mags.n_elem), window_sum_cached);
+}
+
 void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma::Col<double>* magnitudes)
+{
+    keep_block (input);
+
+    // The analysis serves the magnitudes alone: without a column for them it is left out.
+    if (magnitudes == nullptr)
+        return;
+    if (magnitudes->n_elem == analysis_mags.n_elem)
+    {
+        analyse_magnitudes (input, hop_scratch, *magnitudes);
+    }
+    else
+    {
+        analyse_magnitudes (input, hop_scratch, analysis_mags);
+        *magnitudes = analysis_mags;
+    }
+}
+
+void KV_OLA_Filter::keep_block (const arma::Col<double>& input)
 {
     // The block is kept where the history receives it, unless it wraps around the ring there
     // (then in input_block).
@@ -205,19 +233,6 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
         history_write_pos += run;
         if (history_write_pos == history_size)
             history_write_pos = 0;
-    }
-
-    // The analysis serves the magnitudes alone: without a column for them it is left out.
-    if (magnitudes == nullptr)
-        return;
-    if (magnitudes->n_elem == analysis_mags.n_elem)
-    {
-        analyse_magnitudes (input, hop_scratch, *magnitudes);
-    }
-    else
-    {
-        analyse_magnitudes (input, hop_scratch, analysis_mags);
-        *magnitudes = analysis_mags;
     }
 }
 

@@ -50,6 +50,9 @@ public:
     const std::string& get_phase_mode() const { return phase_mode; }
 
     void process_block_get_mags (const arma::Col<double>& input, arma::Col<double>* magnitudes);
+    // The same with the magnitudes of the first `count` bins (at most nA/2 + 1) into
+    // `magnitudes` (null, or a count of 0: no analysis).
+    void process_block_get_mags (const arma::Col<double>& input, double* magnitudes, arma::uword count);
     // Where the history takes the next block: N samples in one piece, or null when the block
     // would wrap around the ring there. A caller may write its block there and pass a column
     // on that memory to process_block_get_mags, which then finds it in place (no copy).
@@ -143,6 +146,8 @@ private:
     // analysis has kept one since the last eq_block.
     Samples take_input_block();
     void invalidate_hop_cache();
+    // The block for the next eq_block: into the history (or input_block), the hop cache told.
+    void keep_block (const arma::Col<double>& input);
 
     int sample_rate = 0;
     int block_size = 0;

@@ -1019,8 +1019,11 @@ void KV_Lumbra_Algorithm::processBlockCorrection (arma::Mat<double>& out, const 
 
     for (int c = 0; c < m_numChannels; ++c)
     {
-        m_filters[size_t (c)].process_block_get_mags (columnAt (in[c], rows), &m_mags);
-        toDbBlock (m_mags.memptr(), m_magsDb.memptr(), std::min (m_mags.n_elem, m_magsDb.n_elem));
+        // Only the bins the rebinning reads (the analysis covers more than 10 Hz to 22.05 kHz
+        // above 44.1 kHz).
+        const arma::uword bins = std::min (std::min (m_mags.n_elem, m_magsDb.n_elem), m_rebin.get_bins_read());
+        m_filters[size_t (c)].process_block_get_mags (columnAt (in[c], rows), m_mags.memptr(), bins);
+        toDbBlock (m_mags.memptr(), m_magsDb.memptr(), bins);
         m_rebin.calc (m_magsDb, m_bandLevels);
         m_bandToGrid.calc (m_bandLevels, m_gridLevel);
         m_levels.col (arma::uword (c)) = m_gridLevel;
