@@ -28,7 +28,8 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+// Processor time of this thread (see FftFloor.h).
+using Clock = lumbra_bench::ThreadClock;
 
 std::int64_t g_fftNs = 0;
 std::int64_t g_fftCalls = 0;

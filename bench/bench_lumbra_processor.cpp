@@ -144,7 +144,7 @@ void selectProgram (LumbraProcessor& p, const juce::String& name)
 
 void LumbraPluginVsFloor (benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
+    using Clock = lumbra_bench::ThreadClock;
     const double rate = double (state.range (0));
     const bool midSide = state.range (1) != 0;
 

@@ -198,7 +198,7 @@ public:
     void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const;
     // output[j] = (addend[j] + r[offset + j]) x fadeIn[j] + other[j] x fadeOut[j]: the result
     // of add_inverse_result cross-faded with `other` straight into output (which must not
-    // overlap the other arguments).
+    // overlap the other arguments, but may be `other` itself).
     void add_inverse_result_faded (const double* addend, const double* fadeIn, const double* other,
                                    const double* fadeOut, double* output, std::size_t offset, std::size_t count) const;
     // The same for spectra kept in single precision: rfft_raw with bins rounded to float

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <limits>
 #include <iostream>
@@ -19,6 +20,8 @@ void copyInto (arma::Col<double>& dst, const arma::Col<double>& src)
     // Same-sized copy without reallocation.
     std::copy (src.begin(), src.end(), dst.begin());
 }
+
+void copyInto (double* dst, const arma::Col<double>& src) { std::copy (src.begin(), src.end(), dst); }
 } // namespace
 
 arma::Col<double> KV_Window::get_hann_window (int n, bool periodic)
@@ -404,17 +407,23 @@ void KV_OLA_Filter::ola_step (const double* samples, arma::uword count, FilterSt
     overlap_add (state, output, false);
 }
 
-void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* second, int slot, double* crossFaded)
+void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* second, int slot, double* output)
 {
     const arma::uword h = arma::uword (hop_size);
     const int steps = block_size / hop_size;
     const arma::uword covered = arma::uword (steps) * h;
-    // The cross-fade goes straight into its destination as the second state writes its hops.
-    const bool fadeInPlace = second != nullptr && crossFaded != nullptr && covered == arma::uword (block_size);
+    // Where the hops cover the block (and `output` is not where the block's samples are), the
+    // first state writes its hops straight into `output` and the second state's hops are
+    // cross-faded with them there, in place.
+    const auto at = [] (const double* p) { return reinterpret_cast<std::uintptr_t> (p); };
+    const bool apart = output == nullptr || at (output + block_size) <= at (block.samples)
+                    || at (block.samples + block.length) <= at (output);
+    const bool inPlace = output != nullptr && apart && covered == arma::uword (block_size);
+    double* firstOutput = inPlace ? output : first.output_block.memptr();
 
     // Every step writes its hop of the output; only a remainder that no step reaches is zeroed.
     for (FilterState* state : { &first, second })
-        if (state != nullptr && covered < state->output_block.n_elem)
+        if (state != nullptr && ! inPlace && covered < state->output_block.n_elem)
             std::fill (state->output_block.begin() + covered, state->output_block.end(), 0.0);
 
     for (int i = 0; i < steps; ++i)
@@ -432,18 +441,28 @@ void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* s
             // The state being faded out goes idle after this block, and the next switch to it
             // clears its tail: its last step need not move the tail.
             const bool keepTail = second == nullptr || state != &first || i + 1 < steps;
-            if (fadeInPlace && state == second)
+            if (inPlace && state == second)
             {
-                const Fade fade{fade_in.memptr() + start, first.output_block.memptr() + start, fade_out.memptr() + start};
-                overlap_add (*state, crossFaded + start, false, keepTail, &fade);
+                const Fade fade{fade_in.memptr() + start, output + start, fade_out.memptr() + start};
+                overlap_add (*state, output + start, false, keepTail, &fade);
             }
             else
             {
-                overlap_add (*state, state->output_block.memptr() + start, false, keepTail);
+                overlap_add (*state, (state == &first ? firstOutput : state->output_block.memptr()) + start, false,
+                             keepTail);
             }
             state->first_block = false;
         }
     }
+    if (output == nullptr || inPlace)
+        return;
+
+    // Not in place: the output from the states' blocks.
+    if (second == nullptr)
+        copyInto (output, first.output_block);
+    else
+        kv_simd::cross_fade (second->output_block.memptr(), fade_in.memptr(), first.output_block.memptr(),
+                             fade_out.memptr(), output, arma::uword (block_size));
 }
 
 void KV_OLA_Filter::_ola_block_core (const arma::Col<double>& block, FilterState& state,
@@ -597,14 +616,7 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
 
         // The first sample is the old filter's alone, the last the new filter's alone.
         out.set_size (arma::uword (block_size));
-        const bool faded = arma::uword (block_size / hop_size) * arma::uword (hop_size) == arma::uword (block_size);
-        run_block (block, previous, &next, slot, faded ? out.memptr() : nullptr);
-        if (! faded)
-        {
-            const double* oldOut = previous.output_block.memptr();
-            const double* newOut = next.output_block.memptr();
-            kv_simd::cross_fade (newOut, fade_in.memptr(), oldOut, fade_out.memptr(), out.memptr(), out.n_elem);
-        }
+        run_block (block, previous, &next, slot, out.memptr());
         return;
     }
 
@@ -614,9 +626,8 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
         _create_filter (last_target);
     }
 
-    run_block (block, current, nullptr, slot);
     out.set_size (arma::uword (block_size));
-    copyInto (out, current.output_block);
+    run_block (block, current, nullptr, slot, out.memptr());
 }
 
 void KV_OLA_Filter::eq_block (arma::Col<double>& out)

@@ -137,10 +137,12 @@ private:
         arma::uword length;
     };
     // Runs the block through one state, or through two states sharing each hop's transform
-    // (`second` may be null). `slot`: cache slot of the block's first hop, or -1. With
-    // crossFaded (two states, hops covering the block), the second state's output goes there
-    // cross-faded with the first's (fade_in on the second) instead of into its output_block.
-    void run_block (Samples block, FilterState& first, FilterState* second, int slot, double* crossFaded = nullptr);
+    // (`second` may be null). `slot`: cache slot of the block's first hop, or -1. Null `output`:
+    // each state's output goes into its output_block. Else the block's output goes there: the
+    // first state's, or with a second state the two cross-faded (fade_in on the second); where
+    // the hops cover the block and `output` is not the block's memory, hop by hop in place, the
+    // states' output_block unused.
+    void run_block (Samples block, FilterState& first, FilterState* second, int slot, double* output = nullptr);
     void prime_from_history (FilterState& state);
     // The kept block for the next run (in the history or in input_block), or zeros when no
     // analysis has kept one since the last eq_block.

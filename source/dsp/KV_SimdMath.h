@@ -55,7 +55,8 @@ void product_to_float (const double* x, const double* w, float* y, std::size_t n
 void multiply (const double* a, const double* b, double* out, std::size_t n);
 void cross_fade (const double* a, const double* fa, const double* b, const double* fb, double* out, std::size_t n);
 // out[j] = (addend[j] + double (o[j]) x scale) x fa[j] + b[j] x fb[j] (addend null: 0.0 + ...):
-// add_scaled into a column and cross_fade of it, in one pass; out must not overlap the inputs.
+// add_scaled into a column and cross_fade of it, in one pass; out must not overlap the inputs,
+// but b may be out itself (each group is read before it is written).
 void add_scaled_cross_fade (const float* o, double scale, const double* addend, const double* fa, const double* b,
                             const double* fb, double* out, std::size_t n);
 
