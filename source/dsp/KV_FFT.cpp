@@ -155,8 +155,10 @@ void FFT_Impl_Base<T>::inverse (const std::complex<double>* input, std::size_t l
     // layout and unpacking again would give).
     T* bins = pffft.spectrum_bins();
     const double* flat = reinterpret_cast<const double*> (input);
-    for (std::size_t j = 0; j < 2 * lowBins; ++j)
-        bins[j] = T (flat[j]);
+    if constexpr (std::is_same_v<T, float>)
+        kv_simd::to_float (flat, bins, 2 * lowBins);
+    else
+        std::copy (flat, flat + 2 * lowBins, bins);
     if (lowBins == 0)
         bins[0] = T (0);
     bins[1] = T (0);
