@@ -11,18 +11,43 @@
 //==============================================================================
 // Construction
 
-ParamManager* LumbraProcessor::initParameters()
+namespace
+{
+std::unique_ptr<ParamManager> newParameterManager()
 {
     auto manager = std::make_unique<ParamManager> (KVP.numParameters, LumbraParameters::NUM_PRESETS,
                                                    LumbraParameters::NUM_USER_PRESETS);
     LumbraParameters::addParameters (*manager);
     manager->commit();
+    return manager;
+}
 
-    const auto presets = LumbraParameters::loadFactoryPresets();
+// The factory bank, read from the embedded presets once per process (by a manager of its own);
+// empty when the build lacks them.
+const std::vector<ParamManager::Preset>& factoryBank()
+{
+    static const std::vector<ParamManager::Preset> bank = []
+    {
+        const auto presets = LumbraParameters::loadFactoryPresets();
+        if (presets == nullptr)
+            return std::vector<ParamManager::Preset>();
+        auto reader = newParameterManager();
+        reader->setFactoryDefaults (*presets);
+        return reader->getFactoryBank();
+    }();
+    return bank;
+}
+} // namespace
+
+ParamManager* LumbraProcessor::initParameters()
+{
+    auto manager = newParameterManager();
+
     // The presets are built into the module: only a broken build lacks them.
-    jassert (presets != nullptr);
-    if (presets != nullptr)
-        manager->setFactoryDefaults (*presets);
+    const auto& bank = factoryBank();
+    jassert (!bank.empty());
+    if (!bank.empty())
+        manager->setFactoryBank (bank);
 
     return manager.release();
 }
