@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <cstdint>
 #include <iomanip>
 #include <limits>
@@ -82,30 +84,7 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     kv_zeros (next_target, A / 2 + 1);
     target_recorded = false;
 
-    window = KV_Window::get_hann_window (n, true);
-    window_sum_cached = window_sum();
-
-    fade_in.set_size (N);
-    fade_out.set_size (N);
-    for (arma::uword j = 0; j < N; ++j)
-    {
-        const double x = N > 1 ? double (j) / double (N - 1) : 1.0;
-        fade_in[j] = x;
-        fade_out[j] = 1.0 - x;
-    }
-
-    const int tailPoints = int (0.02 * double (n));
-    if (tailPoints < 1)
-    {
-        tail_fade.reset();
-    }
-    else
-    {
-        tail_fade.set_size (arma::uword (tailPoints));
-        for (int j = 0; j < tailPoints; ++j)
-            tail_fade[arma::uword (j)] = tailPoints > 1 ? 1.0 - double (j) / double (tailPoints - 1) : 0.0;
-        tail_fade[arma::uword (tailPoints - 1)] = 0.0;
-    }
+    tables = KV_OLA_Filter::tablesFor (n);
 
     phase_mode = mode;
     setPhaseMode (mode);
@@ -144,18 +123,55 @@ void KV_OLA_Filter::setPhaseMode (const std::string& mode)
         latency_samples = block_size + block_size / 2 - 1;
 }
 
-double KV_OLA_Filter::window_sum() const
+std::shared_ptr<const KV_OLA_Filter::Tables> KV_OLA_Filter::tablesFor (int n)
 {
-    const double s = arma::accu (window);
-    return s == 0.0 ? 1.0 : s;
+    // One set per block size for the whole process, kept while some filter uses it.
+    static std::mutex lock;
+    static std::map<int, std::weak_ptr<const Tables>> made;
+    const std::lock_guard<std::mutex> guard (lock);
+    if (auto existing = made[n].lock())
+        return existing;
+
+    auto t = std::make_shared<Tables>();
+    const auto N = arma::uword (std::max (n, 0));
+    t->window = KV_Window::get_hann_window (n, true);
+    const double sum = arma::accu (t->window);
+    t->windowSum = sum == 0.0 ? 1.0 : sum;
+
+    t->fadeIn.set_size (N);
+    t->fadeOut.set_size (N);
+    for (arma::uword j = 0; j < N; ++j)
+    {
+        const double x = N > 1 ? double (j) / double (N - 1) : 1.0;
+        t->fadeIn[j] = x;
+        t->fadeOut[j] = 1.0 - x;
+    }
+
+    const int tailPoints = int (0.02 * double (n));
+    if (tailPoints >= 1)
+    {
+        t->tailFade.set_size (arma::uword (tailPoints));
+        for (int j = 0; j < tailPoints; ++j)
+            t->tailFade[arma::uword (j)] = tailPoints > 1 ? 1.0 - double (j) / double (tailPoints - 1) : 0.0;
+        t->tailFade[arma::uword (tailPoints - 1)] = 0.0;
+    }
+
+    made[n] = t;
+    return t;
+}
+
+const arma::Col<double>& KV_OLA_Filter::get_tail_fade() const
+{
+    static const arma::Col<double> none;
+    return tables != nullptr ? tables->tailFade : none;
 }
 
 void KV_OLA_Filter::analyse_bins (const arma::Col<double>& frame, arma::Col<std::complex<float>>& bins) const
 {
     // The frame zero-padded to the transform, its first N samples windowed.
     const arma::uword k = std::min<arma::uword> (arma::uword (fft_filter.get_fft_size()), frame.n_elem);
-    const arma::uword windowed = std::min<arma::uword> (window.n_elem, k);
-    fft_filter.rfft_windowed_single (frame.memptr(), window.memptr(), windowed, k, bins.memptr());
+    const arma::uword windowed = std::min<arma::uword> (tables->window.n_elem, k);
+    fft_filter.rfft_windowed_single (frame.memptr(), tables->window.memptr(), windowed, k, bins.memptr());
 }
 
 void KV_OLA_Filter::analyse_magnitudes (const arma::Col<double>& frame, arma::Col<std::complex<float>>& bins,
@@ -164,7 +180,7 @@ void KV_OLA_Filter::analyse_magnitudes (const arma::Col<double>& frame, arma::Co
     // |z| / s of the single-precision bins, in single precision (the bins are floats).
     analyse_bins (frame, bins);
     kv_simd::magnitudes (reinterpret_cast<const float*> (bins.memptr()), mags.memptr(),
-                         std::min (mags.n_elem, bins.n_elem), window_sum_cached);
+                         std::min (mags.n_elem, bins.n_elem), tables->windowSum);
 }
 
 void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, double* magnitudes, arma::uword count)
@@ -174,7 +190,7 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, doub
         return;
     analyse_bins (input, hop_scratch);
     kv_simd::magnitudes (reinterpret_cast<const float*> (hop_scratch.memptr()), magnitudes,
-                         std::min (count, analysis_mags.n_elem), window_sum_cached);
+                         std::min (count, analysis_mags.n_elem), tables->windowSum);
 }
 
 void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma::Col<double>* magnitudes)
@@ -258,7 +274,7 @@ void KV_OLA_Filter::get_complex_spectrum (const arma::Col<double>& frame, arma::
 {
     // The single-precision bins widened, as the double-precision forward transform gives them.
     analyse_bins (frame, hop_scratch);
-    const double s = window_sum_cached;
+    const double s = tables->windowSum;
     spectrum.set_size (analysis_mags.n_elem);
     for (arma::uword b = 0; b < spectrum.n_elem; ++b)
         spectrum[b] = std::complex<double> (hop_scratch[b]) / s;
@@ -301,17 +317,17 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     // and the rest zeroed.
     const arma::uword e = std::min (nA, n);
     auto& bins = states[active_state].filter_spectrum;
-    const arma::uword tail = tail_fade.n_elem;
+    const arma::uword tail = tables->tailFade.n_elem;
     const bool fadeTail = tail >= 1 && tail <= n;
 
     // Minimum phase on single-precision transforms: the response goes from the design's
     // transform into the conversion, and the kernel from there into the convolution's, as the
     // columns below would carry them.
-    if (phase_mode == "minimum" && fft_filter.minimum_phase_of_design (target, nA / 2, window.memptr(), e))
+    if (phase_mode == "minimum" && fft_filter.minimum_phase_of_design (target, nA / 2, tables->window.memptr(), e))
     {
         const arma::uword m = std::min (std::min (nA, arma::uword (fft_filter.get_fft_size())), n);
         fft_conv.rfft_scaled_single (fft_filter.single_result(), 1.0 / double (fft_filter.get_fft_size()), std::min (e, m),
-                                     tail_fade.memptr(), fadeTail ? n - tail : n, fadeTail ? tail : 0, bins.memptr());
+                                     tables->tailFade.memptr(), fadeTail ? n - tail : n, fadeTail ? tail : 0, bins.memptr());
         return;
     }
 
@@ -319,12 +335,12 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     {
         // Linear phase: the windowed response goes from the design's transform straight into
         // the convolution's, as the column below would carry it.
-        fft_conv.rfft_of_design (fft_filter, target, nA / 2, window.memptr(), e, bins.memptr());
+        fft_conv.rfft_of_design (fft_filter, target, nA / 2, tables->window.memptr(), e, bins.memptr());
         return;
     }
 
     double* ir = design_ir.memptr();
-    fft_filter.irfft_rotated_windowed (target, ir, nA / 2, window.memptr(), e);
+    fft_filter.irfft_rotated_windowed (target, ir, nA / 2, tables->window.memptr(), e);
     std::fill (ir + e, ir + nA, 0.0);
 
     // The kernel: the first N samples of the windowed response, or of its minimum-phase form.
@@ -340,7 +356,7 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
         // Fade the kernel's tail so that it ends in an exact zero.
         if (fadeTail)
             for (arma::uword j = 0; j < tail; ++j)
-                kernel[n - tail + j] *= tail_fade[j];
+                kernel[n - tail + j] *= tables->tailFade[j];
         kernelSamples = kernel.memptr();
     }
 
@@ -443,7 +459,7 @@ void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* s
             const bool keepTail = second == nullptr || state != &first || i + 1 < steps;
             if (inPlace && state == second)
             {
-                const Fade fade{fade_in.memptr() + start, output + start, fade_out.memptr() + start};
+                const Fade fade{tables->fadeIn.memptr() + start, output + start, tables->fadeOut.memptr() + start};
                 overlap_add (*state, output + start, false, keepTail, &fade);
             }
             else
@@ -461,8 +477,8 @@ void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* s
     if (second == nullptr)
         copyInto (output, first.output_block);
     else
-        kv_simd::cross_fade (second->output_block.memptr(), fade_in.memptr(), first.output_block.memptr(),
-                             fade_out.memptr(), output, arma::uword (block_size));
+        kv_simd::cross_fade (second->output_block.memptr(), tables->fadeIn.memptr(), first.output_block.memptr(),
+                             tables->fadeOut.memptr(), output, arma::uword (block_size));
 }
 
 void KV_OLA_Filter::_ola_block_core (const arma::Col<double>& block, FilterState& state,

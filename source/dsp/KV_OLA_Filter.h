@@ -4,6 +4,7 @@
 
 #include <armadillo>
 #include <complex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,7 @@ public:
     int get_history_size() const { return history_size; }
     int get_history_write_pos() const { return history_write_pos; }
     const arma::Col<double>& get_history() const { return history; }
-    const arma::Col<double>& get_tail_fade() const { return tail_fade; }
+    const arma::Col<double>& get_tail_fade() const;
     bool has_recorded_target() const { return target_recorded; }
     const FilterState& get_state (int index) const { return states[index]; }
     int get_design_count() const { return design_count; }
@@ -103,8 +104,21 @@ public:
     void _eq_block_internal (const arma::Col<double>& block);
     void _eq_with_state (const arma::Col<double>& block, FilterState& state);
 
+    // The tables of a block size N: the periodic Hann window of N points (for the analysis and
+    // the kernel design) and its sum (1 where it is 0), the linear fades over N samples of a
+    // filter change, and the kernel's tail fade over 2 % of N (none below one point). Made once
+    // per size and shared by every filter of the process that uses it.
+    struct Tables
+    {
+        arma::Col<double> window;
+        double windowSum = 1.0;
+        arma::Col<double> fadeIn;
+        arma::Col<double> fadeOut;
+        arma::Col<double> tailFade;
+    };
+    static std::shared_ptr<const Tables> tablesFor (int n);
+
 private:
-    double window_sum() const;
     // The bins of the windowed, zero-padded frame.
     void analyse_bins (const arma::Col<double>& frame, arma::Col<std::complex<float>>& bins) const;
     // Sets mags to the magnitudes of the frame's bins divided by the window sum (bins:
@@ -178,16 +192,11 @@ private:
     arma::Col<std::complex<double>> next_target;
 
     arma::Col<double> freqs;
-    // The periodic Hann window of N points, for the analysis and for the kernel design.
-    arma::Col<double> window;
-    arma::Col<double> fade_in;
-    arma::Col<double> fade_out;
-    arma::Col<double> tail_fade;
+    std::shared_ptr<const Tables> tables; // of the block size
     int tail_length = 0;
 
     // The magnitudes for a caller whose column has another size (it is resized to these).
     arma::Col<double> analysis_mags;
-    double window_sum_cached = 1.0;
 
     // The design: the target's impulse response, rotated and windowed, and the kernel. The
     // kernel holds nothing from one call to the next, so it is also where the queries (get_mags)
