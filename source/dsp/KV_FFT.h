@@ -261,6 +261,8 @@ private:
     int fft_size = 0;
     bool initialized = false;
     bool minimum_phase_enabled = false;
+    // The back end's buffers hold zeros: nothing has run since the last flush.
+    mutable bool clean = false;
 };
 
 template <typename T>

@@ -76,7 +76,8 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     const auto N = arma::uword (n);
     const auto A = arma::uword (nA);
     const auto C = arma::uword (nC);
-    kv_zeros (input_block, N);
+    // What flush() zeroes (input_block, the overlap buffers, the history) is only sized here.
+    kv_sized (input_block, N);
     kv_zeros (analysis_mags, A / 2 + 1);
     kv_zeros (design_ir, A);
     kv_zeros (kernel, N);
@@ -95,13 +96,13 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     for (auto& state : states)
     {
         kv_zeros (state.filter_spectrum, C / 2 + 1);
-        kv_zeros (state.overlap_buffer, overlapSize);
+        kv_sized (state.overlap_buffer, overlapSize);
         kv_zeros (state.output_block, N);
     }
 
     history_hops = (filter_length - 1 + h - 1) / h + n / h + 1;
     history_size = h * history_hops;
-    kv_zeros (history, arma::uword (history_size));
+    kv_sized (history, arma::uword (history_size));
     history_write_pos = 0;
     active_state = 1;
 
@@ -111,6 +112,7 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     kv_zeros (hop_scratch, C / 2 + 1);
     hop_valid.assign (size_t (history_hops), 0);
 
+    clean = false;
     flush();
 }
 
@@ -213,6 +215,7 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
 
 void KV_OLA_Filter::keep_block (const arma::Col<double>& input)
 {
+    clean = false;
     // The block is kept where the history receives it, unless it wraps around the ring there
     // (then in input_block).
     kept_start = history_write_pos;
@@ -259,6 +262,7 @@ double* KV_OLA_Filter::next_block_slot()
 {
     if (block_size <= 0 || history_write_pos + block_size > history_size)
         return nullptr;
+    clean = false; // the caller writes there
     return history.memptr() + history_write_pos;
 }
 
@@ -289,20 +293,24 @@ void KV_OLA_Filter::invalidate_hop_cache()
 void KV_OLA_Filter::flush()
 {
     target_recorded = false;
-    input_block.zeros();
     input_pending = false;
     kept_in_history = false;
     invalidate_hop_cache();
     for (auto& state : states)
-    {
-        state.overlap_buffer.zeros();
         state.first_block = true;
-    }
-    history.zeros();
     history_write_pos = 0;
     active_state = 1;
     fft_conv.flush();
     fft_filter.flush();
+
+    // The signal memory holds zeros already when nothing has run since the last flush.
+    if (clean)
+        return;
+    input_block.zeros();
+    for (auto& state : states)
+        state.overlap_buffer.zeros();
+    history.zeros();
+    clean = true;
 }
 
 //==============================================================================
@@ -484,6 +492,7 @@ void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* s
 void KV_OLA_Filter::_ola_block_core (const arma::Col<double>& block, FilterState& state,
                                      const arma::Col<std::complex<float>>& spectrum)
 {
+    clean = false;
     state.output_block.zeros();
     const arma::uword h = arma::uword (hop_size);
     const int steps = block_size / hop_size;
@@ -498,6 +507,7 @@ void KV_OLA_Filter::_ola_block_core (const arma::Col<double>& block, FilterState
 
 void KV_OLA_Filter::_ola_chunk_for_history (const arma::Col<double>& chunk, FilterState& state)
 {
+    clean = false;
     ola_step (chunk.memptr(), chunk.n_elem, state, state.filter_spectrum, nullptr);
 }
 
@@ -513,6 +523,7 @@ void KV_OLA_Filter::_eq_with_state (const arma::Col<double>& block, FilterState&
 
 void KV_OLA_Filter::prime_from_history (FilterState& state)
 {
+    clean = false;
     // Replays the hops that precede the current block, oldest first, into a cleared tail. A
     // hop's convolution leaves the tail for good once m1 further samples have moved through
     // it, so hops that far back would only add zeros in the end and are skipped.
@@ -607,6 +618,7 @@ void KV_OLA_Filter::record_target (const arma::Col<std::complex<double>>& target
 
 void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arma::Col<double>& out)
 {
+    clean = false;
     FilterState& current = states[active_state];
     const int slot = input_pending ? kept_slot : -1;
     const Samples block = take_input_block();
@@ -648,6 +660,7 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
 
 void KV_OLA_Filter::eq_block (arma::Col<double>& out)
 {
+    clean = false;
     FilterState& current = states[active_state];
     const int slot = input_pending ? kept_slot : -1;
     const Samples block = take_input_block();

@@ -224,4 +224,7 @@ private:
     std::vector<char> hop_valid;
     int kept_slot = -1;
     bool input_pending = false; // input_block holds a block that no eq_block has taken yet
+    // input_block, the overlap buffers and the history hold zeros: nothing has written them
+    // since the last flush, which then has nothing to clear.
+    bool clean = false;
 };

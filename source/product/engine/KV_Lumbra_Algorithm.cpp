@@ -213,13 +213,14 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
     const auto M = arma::uword (m_blockSize);
     const auto C = arma::uword (numChannels);
     const auto G = arma::uword (GRID_SIZE);
-    kv_zeros (m_inBlock, M, C);
-    kv_zeros (m_scBlock, M, C);
+    // The blocks that flush() clears (it always follows) are only sized here.
+    kv_sized (m_inBlock, M, C);
+    kv_sized (m_scBlock, M, C);
     m_inPos = m_scPos = 0;
     m_inFull = m_scFull = false;
-    kv_zeros (m_outDelayed, M, C);
-    kv_zeros (m_workIn, M, C);
-    kv_zeros (m_workSc, M, C);
+    kv_sized (m_outDelayed, M, C);
+    kv_sized (m_workIn, M, C);
+    kv_sized (m_workSc, M, C);
     kv_zeros (m_outBlock, M, C);
     kv_zeros (m_widthRamp, M);
 
@@ -253,10 +254,12 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
     kv_zeros (m_magsDb, B);
     kv_zeros (m_binGains, B);
     for (auto* column : {&m_gridLevel, &m_diff, &m_gridGains, &m_sideGainDb, &m_midAmp, &m_sideAmp, &m_corrAmp,
-                         &m_negCorr, &m_vovozadIn, &m_vovozadGain, &m_smoothedLevel0, &m_smoothedLevel1})
+                         &m_negCorr, &m_smoothedLevel0, &m_smoothedLevel1})
         column->zeros (G);
+    m_vovozadIn.set_size (G); // cleared by flush(), with m_vovozadGain and m_smoothed
+    m_vovozadGain.set_size (G);
     m_levels.zeros (G, 2);
-    m_smoothed.zeros (G, 2);
+    m_smoothed.set_size (G, 2);
     // The curves follow the handles on the grid; the first configuration computes them on it.
     if (m_depthCurve.n_elem != G || m_timingCurve.n_elem != G || m_targetCurve.n_elem != G)
         m_depthPoints.dirty = m_timingPoints.dirty = m_targetPoints.dirty = true;
