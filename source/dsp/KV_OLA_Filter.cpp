@@ -17,12 +17,6 @@ namespace
 {
 constexpr double kTargetTolerance = 1e-9;
 
-void copyInto (arma::Col<double>& dst, const arma::Col<double>& src)
-{
-    // Same-sized copy without reallocation.
-    std::copy (src.begin(), src.end(), dst.begin());
-}
-
 void copyInto (double* dst, const arma::Col<double>& src) { std::copy (src.begin(), src.end(), dst); }
 } // namespace
 
@@ -79,8 +73,18 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     // What flush() zeroes (input_block, the overlap buffers, the history) is only sized here.
     kv_sized (input_block, N);
     kv_zeros (analysis_mags, A / 2 + 1);
-    kv_zeros (design_ir, A);
-    kv_zeros (kernel, N);
+    // The design's double-precision columns serve only a back end without the single-precision
+    // minimum phase (the kernel also the queries' magnitudes).
+    if (fft_filter.is_initialized() && fft_filter.has_minimum_phase() && fft_filter.single_result() != nullptr)
+    {
+        design_ir.reset();
+        kernel.reset();
+    }
+    else
+    {
+        kv_zeros (design_ir, A);
+        kv_zeros (kernel, N);
+    }
     kv_zeros (last_target, A / 2 + 1);
     kv_zeros (next_target, A / 2 + 1);
     target_recorded = false;
@@ -92,12 +96,20 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
 
     freqs = KV_FFT::rfftfreq (n, 1.0 / double (fs));
 
-    const arma::uword overlapSize = arma::uword (filter_length - 1 + h);
+    // The tail is m1 = N - 1 samples, of which a step reads h (beyond m1 zeros, which only
+    // flushes and priming write); with a hop shorter than the tail the steps also move what lies
+    // h further on. Blocks of output per state only where the hops do not cover the block (else
+    // the output goes straight into the caller's column).
+    const int m1 = filter_length - 1;
+    const arma::uword overlapSize = arma::uword (h >= m1 ? h : m1 + h);
     for (auto& state : states)
     {
         kv_zeros (state.filter_spectrum, C / 2 + 1);
         kv_sized (state.overlap_buffer, overlapSize);
-        kv_zeros (state.output_block, N);
+        if (n % h != 0)
+            kv_zeros (state.output_block, N);
+        else
+            state.output_block.reset();
     }
 
     history_hops = (filter_length - 1 + h - 1) / h + n / h + 1;
@@ -268,8 +280,12 @@ double* KV_OLA_Filter::next_block_slot()
 
 void KV_OLA_Filter::get_mags (const arma::Col<double>& frame, arma::Col<double>& magnitudes) const
 {
-    // The magnitudes in the kernel's memory (at least nA/2 + 1 elements).
-    arma::Col<double> queried (kernel.memptr(), analysis_mags.n_elem, false, true);
+    // The magnitudes in the kernel's memory (at least nA/2 + 1 elements), or in a column of
+    // their own where there is no kernel column.
+    arma::Col<double> own;
+    if (kernel.n_elem < analysis_mags.n_elem)
+        own.set_size (analysis_mags.n_elem);
+    arma::Col<double> queried (own.n_elem > 0 ? own.memptr() : kernel.memptr(), analysis_mags.n_elem, false, true);
     analyse_magnitudes (frame, hop_scratch, queried);
     magnitudes = queried;
 }
@@ -318,7 +334,7 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
 {
     ++design_count;
     const arma::uword n = arma::uword (block_size);
-    const arma::uword nA = design_ir.n_elem;
+    const arma::uword nA = arma::uword (fft_filter.get_fft_size());
 
     // The target's impulse response rotated left by nA/2 (the zero-lag sample moves to nA/2, so
     // a zero-phase target becomes a kernel symmetric about nA/2), its first e samples windowed
@@ -436,13 +452,10 @@ void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* s
     const arma::uword h = arma::uword (hop_size);
     const int steps = block_size / hop_size;
     const arma::uword covered = arma::uword (steps) * h;
-    // Where the hops cover the block (and `output` is not where the block's samples are), the
-    // first state writes its hops straight into `output` and the second state's hops are
-    // cross-faded with them there, in place.
-    const auto at = [] (const double* p) { return reinterpret_cast<std::uintptr_t> (p); };
-    const bool apart = output == nullptr || at (output + block_size) <= at (block.samples)
-                    || at (block.samples + block.length) <= at (output);
-    const bool inPlace = output != nullptr && apart && covered == arma::uword (block_size);
+    // Where the hops cover the block, the first state writes its hops straight into `output` and
+    // the second state's hops are cross-faded with them there, in place. (A hop's samples are
+    // transformed before its output is written, so `output` may be the block's own memory.)
+    const bool inPlace = output != nullptr && covered == arma::uword (block_size);
     double* firstOutput = inPlace ? output : first.output_block.memptr();
 
     // Every step writes its hop of the output; only a remainder that no step reaches is zeroed.
@@ -493,7 +506,7 @@ void KV_OLA_Filter::_ola_block_core (const arma::Col<double>& block, FilterState
                                      const arma::Col<std::complex<float>>& spectrum)
 {
     clean = false;
-    state.output_block.zeros();
+    kv_zeros (state.output_block, arma::uword (block_size));
     const arma::uword h = arma::uword (hop_size);
     const int steps = block_size / hop_size;
     for (int i = 0; i < steps; ++i)
@@ -677,9 +690,8 @@ void KV_OLA_Filter::eq_block (arma::Col<double>& out)
         _create_filter (last_target);
     }
 
-    run_block (block, current, nullptr, slot);
     out.set_size (arma::uword (block_size));
-    copyInto (out, current.output_block);
+    run_block (block, current, nullptr, slot, out.memptr());
 }
 
 //==============================================================================

@@ -33,6 +33,7 @@ public:
         arma::Col<std::complex<float>> filter_spectrum;
         arma::Col<double> overlap_buffer;
         bool first_block = true;
+        // Only where the hops do not cover the block (and for the public step operations).
         arma::Col<double> output_block;
     };
 
@@ -154,8 +155,8 @@ private:
     // (`second` may be null). `slot`: cache slot of the block's first hop, or -1. Null `output`:
     // each state's output goes into its output_block. Else the block's output goes there: the
     // first state's, or with a second state the two cross-faded (fade_in on the second); where
-    // the hops cover the block and `output` is not the block's memory, hop by hop in place, the
-    // states' output_block unused.
+    // the hops cover the block, hop by hop in place (the states' output_block unused; `output`
+    // may be the block's own memory, but must not overlap it otherwise).
     void run_block (Samples block, FilterState& first, FilterState* second, int slot, double* output = nullptr);
     void prime_from_history (FilterState& state);
     // The kept block for the next run (in the history or in input_block), or zeros when no

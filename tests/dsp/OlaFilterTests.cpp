@@ -100,7 +100,9 @@ TEST (OlaFilterSizing, HopHistoryAndTransformSizesPerOverlap)
         EXPECT_EQ (filter.get_history_hops(), row.hops);
         EXPECT_EQ (filter.get_history_size(), row.hop * row.hops);
         EXPECT_EQ (filter.get_active_state(), 1);
-        EXPECT_EQ (filter.get_state (0).overlap_buffer.n_elem, arma::uword (4095 + row.hop));
+        // The tail of 4095 samples and the hop beyond it that the steps move, or, with a hop at
+        // least as long as the tail, one hop (what a step reads).
+        EXPECT_EQ (filter.get_state (0).overlap_buffer.n_elem, arma::uword (row.hop >= 4095 ? row.hop : 4095 + row.hop));
     }
 }
 
