@@ -68,3 +68,54 @@ lumbra_add_juce_library(lumbra_juce_host
     DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=1
     MODULES ${LUMBRA_JUCE_MODULES} juce::juce_audio_formats juce::juce_audio_utils juce::juce_audio_devices
     LIBRARIES Threads::Threads PkgConfig::LUMBRA_CURL PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_CODECS)
+
+# The plug-in's VST3 wrapper compiles from a copy of JUCE's juce_audio_plugin_client module and of
+# the one header of juce_audio_processors it includes (format_types/juce_VST3Common.h), with
+# cmake/juce/vst3_wrapper.patch applied (see README, "Patched VST3 wrapper"). Nothing
+# else is copied, and every other use of JUCE compiles Debian's modules as they are.
+find_program(LUMBRA_PATCH_PROGRAM patch)
+if(NOT LUMBRA_PATCH_PROGRAM)
+    message(FATAL_ERROR "patch not found: the VST3 wrapper is patched at configure time (Debian package patch)")
+endif()
+
+set(LUMBRA_JUCE_PATCH "${CMAKE_CURRENT_LIST_DIR}/juce/vst3_wrapper.patch")
+set(LUMBRA_PATCHED_JUCE "${CMAKE_BINARY_DIR}/juce-patched")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${LUMBRA_JUCE_PATCH}")
+
+file(SHA256 "${LUMBRA_JUCE_PATCH}" lumbra_patch_hash)
+if(NOT EXISTS "${LUMBRA_PATCHED_JUCE}/${lumbra_patch_hash}.stamp")
+    file(REMOVE_RECURSE "${LUMBRA_PATCHED_JUCE}")
+    # The wrapper's sources include each other by relative paths: its module is copied whole.
+    file(COPY "${JUCE_MODULES_DIR}/juce_audio_plugin_client" DESTINATION "${LUMBRA_PATCHED_JUCE}")
+    file(COPY "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
+         DESTINATION "${LUMBRA_PATCHED_JUCE}/juce_audio_processors/format_types")
+    # JUCE's sources end their lines with CR LF, the patch's lines with LF.
+    file(STRINGS "${LUMBRA_JUCE_PATCH}" patched_files REGEX "^\\+\\+\\+ b/")
+    foreach(line IN LISTS patched_files)
+        string(REGEX REPLACE "^\\+\\+\\+ b/([^\t]*).*" "\\1" patched_file "${line}")
+        file(READ "${LUMBRA_PATCHED_JUCE}/${patched_file}" text)
+        string(REPLACE "\r\n" "\n" text "${text}")
+        file(WRITE "${LUMBRA_PATCHED_JUCE}/${patched_file}" "${text}")
+    endforeach()
+    execute_process(COMMAND "${LUMBRA_PATCH_PROGRAM}" -p1 --batch --forward -i "${LUMBRA_JUCE_PATCH}"
+                    WORKING_DIRECTORY "${LUMBRA_PATCHED_JUCE}"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        file(REMOVE_RECURSE "${LUMBRA_PATCHED_JUCE}")
+        message(FATAL_ERROR "${LUMBRA_JUCE_PATCH} does not apply to JUCE ${JUCE_VERSION} in ${JUCE_MODULES_DIR}:\n${output}")
+    endif()
+    file(TOUCH "${LUMBRA_PATCHED_JUCE}/${lumbra_patch_hash}.stamp")
+endif()
+
+# The VST3 wrapper's sources (an interface target of JUCE's package) come from the copy.
+get_target_property(lumbra_wrapper_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+list(TRANSFORM lumbra_wrapper_sources REPLACE "^${JUCE_MODULES_DIR}/juce_audio_plugin_client/"
+                                              "${LUMBRA_PATCHED_JUCE}/juce_audio_plugin_client/")
+set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${lumbra_wrapper_sources}")
+
+# lumbra_use_patched_wrapper(<VST3 target>)
+# Its includes of the copied files (<juce_audio_processors/format_types/juce_VST3Common.h>) find
+# the copies first; every other header is found where it was.
+function(lumbra_use_patched_wrapper target)
+    target_include_directories(${target} BEFORE PRIVATE "${LUMBRA_PATCHED_JUCE}")
+endfunction()

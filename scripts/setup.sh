@@ -30,7 +30,7 @@ fail() {
 step() { echo; echo "==> $*"; }
 
 packages=(
-    build-essential cmake ninja-build pkg-config ccache git
+    build-essential cmake ninja-build pkg-config ccache git patch
     juce-modules-source libarmadillo-dev libfftw3-dev
     libcurl4-gnutls-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
     libgtest-dev libbenchmark-dev

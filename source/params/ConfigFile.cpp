@@ -1,5 +1,7 @@
 #include "ConfigFile.h"
 
+#include "SettingsFileLock.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -78,7 +80,9 @@ SafeXml::Limits ConfigFile::getFileLimits()
     limits.maxBytes = MAX_FILE_BYTES;
     limits.maxDepth = 16;
     limits.maxElements = 65536;
-    limits.maxAttributes = 16384;
+    limits.maxAttributes = 4096;
+    limits.maxTotalAttributes = 65536;
+    limits.maxNames = 4096;
     return limits;
 }
 
@@ -287,6 +291,14 @@ bool ConfigFile::getConfigValueByHash_xml (const juce::XmlElement* root, int sec
 bool ConfigFile::setConfigValue_slow (const juce::String& fileName, const juce::String& section,
                                       const juce::String& key, const juce::String& value)
 {
+    if (fileName.isEmpty())
+        return false;
+
+    // Read, changed and written under the lock every process takes for this file.
+    const SettingsFileLock guard (juce::File (ParamList::getConfigFileFullPath (fileName)));
+    if (!guard.isHeld())
+        return false;
+
     juce::File file;
     std::unique_ptr<juce::XmlElement> root;
     if (!openConfig (fileName, file, root, true))

@@ -13,7 +13,9 @@
 // carried along untouched.
 //
 // Every operation here opens, parses and (for the setters) rewrites the file on each call:
-// no cache, no lock, no state. The preset manager and the global settings build on these.
+// no cache, no state. The one read, change and write here (setConfigValue_slow) runs under
+// the file's SettingsFileLock, which other processes honour. The preset manager and the global
+// settings build on these.
 //
 // The files are outside input: only a regular file is read (a link is followed to one; a
 // FIFO, a device or a folder is never opened and counts as unreadable), at most
@@ -32,11 +34,16 @@
 class ConfigFile
 {
 public:
-    // The most bytes a settings file may hold; a longer one is not read.
-    static constexpr size_t MAX_FILE_BYTES = 16u << 20;
+    // The most bytes a settings file may hold; a longer one is not read. A product's file
+    // with every user preset, its snap lists and shortcuts holds about 100 KB; reading (and at
+    // start-up writing back) a file of plain text costs about 0.1 s per megabyte.
+    static constexpr size_t MAX_FILE_BYTES = 2u << 20;
     // The bounds of a settings file's text: nesting deep enough for a preset record (root,
-    // presets, preset, values, logical) with room to spare, element and attribute counts far
-    // above what the system writes.
+    // presets, preset, values, logical) with room to spare; element, attribute and name counts
+    // far above what the system writes (a product's file with every user preset, its snap lists
+    // and shortcuts holds a few thousand attributes of a few hundred names, none of its
+    // elements more than a few hundred), low enough that the worst file within them is read in
+    // a fraction of a second.
     static SafeXml::Limits getFileLimits();
 
     // What stands at a path, links followed.
@@ -99,9 +106,10 @@ public:
     static bool getConfigValueByHash_xml (const juce::XmlElement* root, int sectionHash, int keyHash,
                                           juce::String& value);
 
-    // Opens (creating folder and file when missing), sets the value and writes the file back.
-    // True when the value was written; false when the file could not be opened (foreign or
-    // unparsable files are left untouched), the names cannot be stored, or the write failed.
+    // Opens (creating folder and file when missing), sets the value and writes the file back,
+    // all under the file's SettingsFileLock. True when the value was written; false when the
+    // lock could not be had, the file could not be opened (foreign or unparsable files are left
+    // untouched), the names cannot be stored, or the write failed.
     static bool setConfigValue_slow (const juce::String& fileName, const juce::String& section, const juce::String& key,
                                      const juce::String& value);
 

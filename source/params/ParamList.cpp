@@ -1,6 +1,7 @@
 #include "ParamList.h"
 
 #include "ConfigFile.h"
+#include "SettingsFileLock.h"
 
 ParamListTextFormat::ParamListTextFormat()
 {
@@ -114,6 +115,11 @@ bool ParamList::saveState (const juce::String& fileName, bool merge) const
         return false;
 
     const juce::File file (getConfigFileFullPath (fileName));
+    // Read, merged and written under the lock every process takes for this file.
+    const SettingsFileLock guard (file);
+    if (!guard.isHeld())
+        return false;
+
     const auto kind = ConfigFile::kindOf (file);
     if (kind == ConfigFile::FileKind::other)
         return false;

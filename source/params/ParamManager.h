@@ -235,7 +235,8 @@ public:
     // Reads a record's values into p (over what p holds), marks p stored. An exact "logical"
     // value is kept whenever the parameter's own text for it agrees with the record's text.
     void loadPresetValuesFromXml (Preset& p, const juce::XmlElement& e) const;
-    // Reads every live record of a "presets" element into the bank; with skipActive the
+    // Reads the first live record of each number of a "presets" element into the bank (the one
+    // the writer saves into; later ones are left alone); with skipActive the
     // values (not the name) of the record that "active" names are skipped. Returns the
     // indices whose values were read.
     std::vector<int> loadPresetsFromXml (const juce::XmlElement& presetsElement, bool skipActive);
@@ -330,7 +331,10 @@ public:
     // partial. False, and nothing changes, when e is not readable.
     bool loadActiveValues (const juce::XmlElement& e, bool resetMissing);
     // Restores values, changed presets, the current preset and the A/B slots from a state
-    // element of any tag. False, and nothing changes, when the element is not readable.
+    // element of any tag. The current preset (factory or user) and the active slot take the
+    // live values; afterwards exactly the presets the state lists count as changed (so saving
+    // again gives the same state). False, and nothing changes, when the element is not
+    // readable.
     bool loadState (const juce::XmlElement& state);
 
     // Most attributes an element of values (or its "logical" child) may carry: twice the

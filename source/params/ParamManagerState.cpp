@@ -202,5 +202,23 @@ bool ParamManager::loadState (const juce::XmlElement& state)
     // The current preset, factory or user, and the slots hold the restored live state.
     syncPresetFromParameters (true);
     presetLoaded = true;
+
+    // A preset counts as changed, and is written into the next state, exactly when this state
+    // lists it: so a state restored and saved again is the same text. (Capturing the live state
+    // would otherwise mark a factory preset the saving session never captured into, and leave
+    // unmarked a preset whose edits the session had set back.)
+    if (const auto* list = state.getChildByName (PRESETS_TAG))
+    {
+        std::vector<bool> listed (presets.size(), false);
+        for (const auto* record : list->getChildWithTagNameIterator (PRESET_TAG))
+        {
+            const int i = presetAttributeToIndex (recordNumber (*record));
+            if (record->hasAttribute (PRESET_NUMBER_ATTRIBUTE) && !isDeletedRecord (*record) && presetIndexValid (i))
+                listed[(size_t)i] = true;
+        }
+        for (size_t i = 0; i < presets.size(); ++i)
+            if (listed[i] || (int)i == currentPreset)
+                presets[i].changed = listed[i];
+    }
     return true;
 }

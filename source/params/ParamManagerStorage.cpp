@@ -3,6 +3,7 @@
 
 #include "ParamManager.h"
 #include "ParamText.h"
+#include "SettingsFileLock.h"
 
 #include <algorithm>
 
@@ -171,6 +172,9 @@ std::vector<int> ParamManager::loadPresetsFromXml (const juce::XmlElement& prese
                                  : 1;
     const int activeIndex = presetAttributeToIndex (activeNumber);
 
+    // The first live record of a number is the one: the writer saves into it and the record
+    // reader reads it (later ones, in a file edited by hand, are left alone).
+    std::vector<bool> seen (presets.size(), false);
     int running = 1;
     for (const auto* record : presetsElement.getChildWithTagNameIterator (PRESET_TAG))
     {
@@ -179,8 +183,9 @@ std::vector<int> ParamManager::loadPresetsFromXml (const juce::XmlElement& prese
 
         const int number = record->hasAttribute (PRESET_NUMBER_ATTRIBUTE) ? recordNumber (*record) : running;
         const int i = presetAttributeToIndex (number);
-        if (!presetIndexValid (i))
+        if (!presetIndexValid (i) || seen[(size_t)i])
             continue;
+        seen[(size_t)i] = true;
 
         auto& p = presets[(size_t)i];
         if (p.setName (record->getStringAttribute (PRESET_NAME_ATTRIBUTE)))
@@ -271,6 +276,13 @@ ParamManager::PresetRecord ParamManager::makePresetRecord (int index) const
 
 bool ParamManager::writePresetRecords (const juce::String& fileName, const std::vector<PresetRecord>& records)
 {
+    if (fileName.isEmpty())
+        return false;
+    // Read, changed and written under the lock every process takes for this file.
+    const SettingsFileLock guard (juce::File (getConfigFileFullPath (fileName)));
+    if (!guard.isHeld())
+        return false;
+
     // A missing file starts as a fresh root; one that does not parse or has another root is
     // refused and left as it is.
     juce::File file;
@@ -385,6 +397,12 @@ bool ParamManager::markPresetRecordsDeleted (const juce::String& fileName, int n
         return false;
 
     const juce::File file (getConfigFileFullPath (fileName));
+    if (!file.exists())
+        return true;
+
+    const SettingsFileLock guard (file);
+    if (!guard.isHeld())
+        return false;
     if (!file.exists())
         return true;
 

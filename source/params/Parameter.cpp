@@ -393,6 +393,14 @@ void Parameter::forceChanged (unsigned int mask)
     if (m_readOnly)
         return;
     changeMask.fetch_or (mask);
+    if ((mask & CHANGE_DSP) != 0 && dspChangeMark.word != nullptr)
+        dspChangeMark.word->fetch_or (dspChangeMark.bit, std::memory_order_release);
+}
+
+void Parameter::setDspChangeMark (std::atomic<std::uint64_t>* word, std::uint64_t bit) noexcept
+{
+    dspChangeMark.word = word;
+    dspChangeMark.bit = bit;
 }
 
 void Parameter::addChangeFlags (unsigned int reasons)

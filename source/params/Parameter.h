@@ -5,6 +5,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+#include <cstdint>
+
 // Bits of a parameter's flags word. Parameter itself acts on PARAM_NO_ROUNDING and
 // PARAM_INVERTED; the others are carried for the lists, the preset bank, the live manager
 // and the processor.
@@ -123,6 +126,11 @@ public:
     // Takes the given bits: true when any of them was set (and clears them).
     virtual bool isChangedReset (unsigned int mask);
     virtual void forceChanged (unsigned int mask);
+    // Also raises `bit` in `word` whenever the processing side's bit (CHANGE_DSP) is raised, with
+    // release order after the value: the signal processing's owner finds the changed parameters
+    // there instead of asking each one. Set once, before other threads use the parameter; a copy
+    // of the parameter does not take it over.
+    void setDspChangeMark (std::atomic<std::uint64_t>* word, std::uint64_t bit) noexcept;
     // A list of values ("25,50") or a range (":start:end:step", step "nS" for n equal
     // normalised steps, "xL" for linear steps on a logarithmic kind).
     virtual void setSnapValues (const juce::String& text);
@@ -223,6 +231,18 @@ protected:
     RelaxedAtomic<unsigned int> changeFlags{0};
 
 private:
+    // Where setDspChangeMark points; empty in a copy.
+    struct DspChangeMark
+    {
+        std::atomic<std::uint64_t>* word = nullptr;
+        std::uint64_t bit = 0;
+
+        DspChangeMark() = default;
+        DspChangeMark (const DspChangeMark&) noexcept {}
+        DspChangeMark& operator= (const DspChangeMark&) noexcept { return *this; }
+    };
+    DspChangeMark dspChangeMark;
+
     friend class ParamList;
 
     void setRangeSnapValues (const juce::String& rangeText);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 namespace
 {
@@ -76,7 +78,20 @@ private:
             ++p;
     }
 
+    // A name, counted among the distinct names of the text.
     bool name()
+    {
+        if (!isNameChar (*p))
+            return false;
+        const auto* start = p.getAddress();
+        while (isNameChar (*p))
+            ++p;
+        names.emplace (start, size_t (p.getAddress() - start));
+        return (int) names.size() <= limits.maxNames;
+    }
+
+    // A closing tag's name: the start tag has counted it already.
+    bool closingName()
     {
         if (!isNameChar (*p))
             return false;
@@ -110,7 +125,7 @@ private:
                 selfClosed = false;
                 return true;
             }
-            if (!name())
+            if (++totalAttributes > limits.maxTotalAttributes || !name())
                 return false;
             skipWhitespace();
             if (*p != '=')
@@ -172,7 +187,7 @@ private:
     bool closeTag()
     {
         p += 2;
-        if (!name())
+        if (!closingName())
             return false;
         skipWhitespace();
         if (*p != '>')
@@ -225,6 +240,8 @@ private:
 
     juce::String::CharPointerType p;
     const SafeXml::Limits& limits;
+    int totalAttributes = 0;
+    std::unordered_set<std::string_view> names;
 };
 } // namespace
 

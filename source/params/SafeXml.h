@@ -24,7 +24,13 @@
 //   - no comments, processing instructions, CDATA sections or declarations ("<!", "<?")
 //     after the header;
 //   - at most maxDepth levels of nesting, maxElements elements, maxAttributes attributes on
-//     any one element and maxBytes bytes of UTF-8.
+//     any one element, maxTotalAttributes attributes in all, maxNames distinct element and
+//     attribute names, and maxBytes bytes of UTF-8.
+//
+// The last bounds keep the parse itself fast: JUCE pools every element and attribute name in
+// one sorted table for the process, and each new name moves the table's tail, so a text of
+// millions of distinct names took minutes. Readers that look attributes up one by one walk an
+// element's list each time, which maxAttributes keeps short.
 //
 // Everything JUCE writes with XmlElement::writeTo / toString (any TextFormat without a DTD)
 // passes. The parse is made from the text alone, so nothing outside it is ever read.
@@ -35,8 +41,14 @@ struct Limits
     size_t maxBytes = 8u << 20;
     int maxDepth = 16;
     int maxElements = 65536;
-    // On any one element. States and pasted text are bounded after the parse instead.
-    int maxAttributes = std::numeric_limits<int>::max();
+    // On any one element; a state's largest element (an undo step of every parameter) holds a
+    // few hundred.
+    int maxAttributes = 4096;
+    // In the whole text: a state with a full undo history holds some tens of thousands.
+    int maxTotalAttributes = 1 << 18;
+    // Distinct element and attribute names in the whole text: the system's own texts use a few
+    // hundred (the parameters' names, numbered undo fields, sections and keys).
+    int maxNames = 4096;
 };
 
 // Whether the text passes the scan described above.

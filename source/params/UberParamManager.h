@@ -46,11 +46,14 @@ enum ParamChangeFlags : unsigned int
 // ones.
 //
 // Locks, always in this order when several are held: `lock`, then config_root_guard, then
-// file_guard. No code takes `lock` while it holds one of the static guards.
+// file_guard, then the configuration file's SettingsFileLock (which other processes honour;
+// every read, change and write of the file holds it). No code takes `lock` while it holds one
+// of the static guards.
 //
-// The audio thread enters `lock` for every dispatch pass (and through setParameterFromDSP and
-// setParameterFromHost), so everything done under `lock` is in-memory work that ends quickly:
-// no file is read or written while `lock` is held. Commands that need a file split their
+// The audio thread only tries `lock` (its dispatch and the host's automation go on without
+// what they could not do and do it later), and the message thread may wait for it, so
+// everything done under `lock` is in-memory work that ends quickly: no file is read or written
+// while `lock` is held. Commands that need a file split their
 // work with runFileCommand: capture under `lock`, file work under file_guard alone, apply
 // under `lock` again.
 //
@@ -258,6 +261,25 @@ public:
     // False, and nothing changes, with a factory preset current or when the file could not be
     // read or written.
     bool deleteCurrentUserPreset();
+
+    // A user preset as a dialog names it: its slot and its name when the dialog opened.
+    struct UserPresetId
+    {
+        int index = -1;
+        juce::String name;
+    };
+    // The current preset when it is a user preset, else an id with index -1.
+    UserPresetId getCurrentUserPreset() const;
+    // Whether the current preset is still the user preset of that id (same slot, same name).
+    bool isCurrentUserPreset (const UserPresetId& id) const;
+    // The two commands for the preset a dialog named: they act only while that preset is
+    // current, checked under `lock` in the same step that captures it, so a preset the host
+    // or another control selected meanwhile is never the one changed. False, and nothing
+    // changes, when it is not (isCurrentUserPreset tells which) or the file step fails.
+    // saveUserPresetFromUI writes the record under newName (the preset takes the name once it
+    // is written).
+    bool deleteUserPresetFromUI (const UserPresetId& id);
+    bool saveUserPresetFromUI (const UserPresetId& id, const juce::String& newName);
 
     //==============================================================================
     // Undo and redo (under `lock`)
@@ -479,8 +501,13 @@ private:
     void finishResetCurrentPreset (const juce::XmlElement* record, bool fromFile);
     void setABFromUI (bool b);
     bool stepPresetFromUI (bool forward);
-    // Writes the current preset's record, under a new name when newName is not null.
-    bool saveCurrentPresetRecord (const juce::String* newName);
+    // Writes the current preset's record, under a new name when newName is not null; with an
+    // expected preset, only while it is current.
+    bool saveCurrentPresetRecord (const juce::String* newName, const UserPresetId* expected = nullptr);
+    // deleteCurrentUserPreset; with an expected preset, only while it is current.
+    bool deleteCurrentPresetRecord (const UserPresetId* expected);
+    // isCurrentUserPreset with `lock` held.
+    bool currentIs (const UserPresetId& id) const;
     // Saves the live state into a user slot (-1: the lowest free one) under a name; the slot
     // or -1.
     int saveAsUserPreset (int slot, const juce::String& name);

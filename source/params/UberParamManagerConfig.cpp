@@ -3,6 +3,8 @@
 
 #include "UberParamManager.h"
 
+#include "SettingsFileLock.h"
+
 std::unique_ptr<juce::XmlElement> UberParamManager::config_root;
 std::atomic<int> UberParamManager::config_root_revision{0};
 juce::Time UberParamManager::config_file_modification;
@@ -57,8 +59,12 @@ bool UberParamManager::setConfigValue (const juce::String& section, const juce::
 
     // Modification times have a resolution of a second, so the file is read again whenever a
     // write follows: a copy taken in the same second as a preset save would otherwise write
-    // that save away. file_guard stays held until the write is done.
+    // that save away. file_guard, and the lock of the file that other processes take, stay
+    // held until the write is done.
     const juce::ScopedLock fl (file_guard);
+    const SettingsFileLock guard (configFile);
+    if (!guard.isHeld())
+        return false;
     loadConfigRoot();
 
     if (!isOwnRoot (config_root.get()))
@@ -139,7 +145,10 @@ void UberParamManager::dumpSnapValues (bool overwrite)
     const juce::ScopedLock cl (config_root_guard);
     const juce::ScopedLock fl (file_guard);
 
-    // Read again before writing, as setConfigValue does.
+    // Read again before writing, as setConfigValue does, under the lock of the file.
+    const SettingsFileLock guard (configFile);
+    if (!guard.isHeld())
+        return;
     loadConfigRoot();
     if (!isOwnRoot (config_root.get()))
         return;

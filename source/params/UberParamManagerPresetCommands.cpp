@@ -9,6 +9,8 @@
 
 #include "UberParamManager.h"
 
+#include "SettingsFileLock.h"
+
 //==============================================================================
 // Names and plain copies
 
@@ -206,7 +208,35 @@ bool UberParamManager::saveCurrentUserPresetFromUI() { return saveCurrentPresetR
 
 bool UberParamManager::saveCurrentUserPresetFromUI (const juce::String& name) { return saveCurrentPresetRecord (&name); }
 
-bool UberParamManager::saveCurrentPresetRecord (const juce::String* newName)
+bool UberParamManager::saveUserPresetFromUI (const UserPresetId& id, const juce::String& newName)
+{
+    return saveCurrentPresetRecord (&newName, &id);
+}
+
+UberParamManager::UserPresetId UberParamManager::getCurrentUserPreset() const
+{
+    const juce::ScopedLock sl (lock);
+    const auto& pm = *paramManager;
+    const int current = pm.getCurrentPreset();
+    if (!pm.isUserPresetIndex (current))
+        return {};
+    return {current, pm.getPresetName (current)};
+}
+
+bool UberParamManager::isCurrentUserPreset (const UserPresetId& id) const
+{
+    const juce::ScopedLock sl (lock);
+    return currentIs (id);
+}
+
+bool UberParamManager::currentIs (const UserPresetId& id) const
+{
+    const auto& pm = *paramManager;
+    return pm.isUserPresetIndex (id.index) && pm.getCurrentPreset() == id.index &&
+           pm.getPresetName (id.index) == id.name;
+}
+
+bool UberParamManager::saveCurrentPresetRecord (const juce::String* newName, const UserPresetId* expected)
 {
     struct Captured
     {
@@ -216,11 +246,11 @@ bool UberParamManager::saveCurrentPresetRecord (const juce::String* newName)
 
     bool saved = false;
     runFileCommand (
-        [this, newName]
+        [this, newName, expected]
         {
             auto& pm = *paramManager;
             Captured c;
-            if (!pm.presetIndexValid (pm.getCurrentPreset()))
+            if (!pm.presetIndexValid (pm.getCurrentPreset()) || (expected != nullptr && !currentIs (*expected)))
                 return c;
             c.index = pm.getCurrentPreset();
             pm.liveCapture();
@@ -357,8 +387,12 @@ int UberParamManager::saveAsUserPreset (int requestedSlot, const juce::String& n
             if (!c.valid)
                 return r;
 
-            // Finding the slot and writing it happen under one hold of file_guard, so no other
-            // instance can take the slot in between.
+            // Finding the slot and writing it happen under one hold of file_guard and of the
+            // file's lock, so no other instance, in this process or another, can take the slot
+            // in between: the file is read again under the lock before the slot is chosen.
+            const SettingsFileLock guard (configFile);
+            if (!guard.isHeld())
+                return r;
             r.slot = requestedSlot >= 0 ? requestedSlot
                                         : ParamManager::findFreeUserPreset (configFileName, c.inUse, c.numFactory);
             if (r.slot < 0)
@@ -505,7 +539,11 @@ bool UberParamManager::revertDefaultPresetFromUI()
     return reverted;
 }
 
-bool UberParamManager::deleteCurrentUserPreset()
+bool UberParamManager::deleteCurrentUserPreset() { return deleteCurrentPresetRecord (nullptr); }
+
+bool UberParamManager::deleteUserPresetFromUI (const UserPresetId& id) { return deleteCurrentPresetRecord (&id); }
+
+bool UberParamManager::deleteCurrentPresetRecord (const UserPresetId* expected)
 {
     struct Captured
     {
@@ -515,11 +553,13 @@ bool UberParamManager::deleteCurrentUserPreset()
 
     bool deleted = false;
     runFileCommand (
-        [this]
+        [this, expected]
         {
             const auto& pm = *paramManager;
             const int current = pm.getCurrentPreset();
-            return pm.isUserPresetIndex (current) ? Captured{current, pm.presetIndexToAttribute (current)} : Captured{};
+            if (!pm.isUserPresetIndex (current) || (expected != nullptr && !currentIs (*expected)))
+                return Captured{};
+            return Captured{current, pm.presetIndexToAttribute (current)};
         },
         [this] (const Captured& c)
         { return c.index >= 0 && ParamManager::markPresetRecordsDeleted (configFileName, c.number); },

@@ -24,7 +24,9 @@ QuorvaneLabsAudioProcessor::QuorvaneLabsAudioProcessor (ParamManager* manager, i
                                                         const BusesProperties& buses, const std::vector<int>& hostOrder)
     : juce::AudioProcessor (buses),
       DataInterface (numSlots, unused, getCallbackLock(), meters, MAX_REMOTE_MESSAGE_SIZE),
-      m_paramManager (manager, CONFIG_FILE_NAME), m_globalParams (NUM_GLOBAL_PARAMS)
+      m_paramManager (manager, CONFIG_FILE_NAME), m_globalParams (NUM_GLOBAL_PARAMS),
+      m_dspChangeMarks (manager->getNumParams()), m_waitingHostValueIndices (manager->getNumParams()),
+      m_waitingHostValues (std::make_unique<std::atomic<float>[]> (size_t (manager->getNumParams())))
 {
     // The process's FFTW wisdom lives in the maker's folder (the first instance names it, before
     // any plan of the process).
@@ -57,6 +59,15 @@ QuorvaneLabsAudioProcessor::QuorvaneLabsAudioProcessor (ParamManager* manager, i
     for (int k = 0; k < numParams; ++k)
         if ((pm[k]->getFlags() & PARAM_META) != 0)
             m_metaParameters.push_back (k);
+
+    // Each parameter marks its processing-side changes; the first dispatch visits them all, as
+    // changes made before the marks existed carry no mark.
+    for (int k = 0; k < numParams; ++k)
+    {
+        pm[k]->setDspChangeMark (&m_dspChangeMarks.wordOf (k), AtomicIndexSet::bitOf (k));
+        m_dspChangeMarks.add (k);
+        m_waitingHostValues[size_t (k)].store (0.0f, std::memory_order_relaxed);
+    }
 
     m_audioRunning = false;
     m_sampleRate = 44100.0;
@@ -107,7 +118,6 @@ QuorvaneLabsAudioProcessor::~QuorvaneLabsAudioProcessor()
 
     m_hostApplication.reset();
     m_latencyUpdater.stopWatching();
-    m_hostValuesUpdater.cancelPendingUpdate();
     juce::AudioProcessor::setPlayHead (nullptr);
     m_playHead.reset();
 }
@@ -204,7 +214,12 @@ juce::String QuorvaneLabsAudioProcessor::getStateTag() { return juce::String (PR
 void QuorvaneLabsAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement state (getStateTag());
-    m_paramManager.saveState (state);
+    {
+        // The host's values count from the moment the host gave them.
+        const juce::ScopedLock sl (m_paramManager.lock);
+        applyWaitingHostValues();
+        m_paramManager.saveState (state);
+    }
     // Only when on, so that the state of an instance the host does not bypass stays as it was.
     if (isHostBypassed())
         state.setAttribute (HOST_BYPASS_ATTRIBUTE, 1);
@@ -216,20 +231,36 @@ void QuorvaneLabsAudioProcessor::setStateInformation (const void* data, int size
     // The host's bytes are outside input: read within bounds, never by the unbounded parser.
     const auto state = SafeXml::parseBinary (data, (size_t)juce::jmax (0, sizeInBytes));
 
-    if (state != nullptr && state->hasTagName (getStateTag()))
     {
-        // A state of ours that cannot be read leaves the current state as it is.
-        if (m_paramManager.loadState (*state))
+        const juce::ScopedLock sl (m_paramManager.lock);
+
+        // A state of ours that cannot be read leaves the current state as it is (and the host
+        // values that wait apply then).
+        if (state != nullptr && state->hasTagName (getStateTag()))
+        {
+            if (!m_paramManager.loadState (*state))
+                return;
+            m_waitingHostValueIndices.clear();
             m_hostBypass = state->getIntAttribute (HOST_BYPASS_ATTRIBUTE, 0) != 0;
-        return;
+        }
+        else
+        {
+            // Not a state of this product: back to the factory bank.
+            m_waitingHostValueIndices.clear();
+            m_hostBypass = false;
+            auto& pm = getParamManager();
+            pm.resetToFactoryDefaults();
+            m_paramManager.setParamChangeFlags (FACTORY_DEFAULTS, -1);
+            m_paramManager.abEqual = pm.isABEqual();
+            m_paramManager.changedByUser = pm.isChangedByUser();
+        }
+
+        // The host reads the loaded values from the controller (VST3: setComponentState after
+        // setState); sent as edits they could arrive after a later state load.
+        forgetHostChanges();
     }
 
-    // Not a state of this product: back to the factory bank.
-    m_hostBypass = false;
-    const juce::ScopedLock sl (m_paramManager.lock);
-    auto& pm = getParamManager();
-    pm.resetToFactoryDefaults();
-    m_paramManager.setParamChangeFlags (FACTORY_DEFAULTS, -1);
-    m_paramManager.abEqual = pm.isABEqual();
-    m_paramManager.changedByUser = pm.isChangedByUser();
+    // The preset names may be the state's: the host's program list follows (the wrapper tells
+    // the host when a name differs from what it was told).
+    juce::AudioProcessor::updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicIndexSet.h"
 #include "DataInterface.h"
 #include "GlobalParamList.h"
 #include "ReaperExtensions.h"
@@ -8,11 +9,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <vector>
 
@@ -32,69 +31,50 @@
 // to keep the two-argument forms visible).
 //
 // Locks, always in this order when both are held: the callback lock (getCallbackLock(), held
-// by the wrapper around audio processing), then the UberParamManager lock. The audio thread
-// takes the manager lock once per dispatch pass. User-interface code never waits for the audio
-// thread: setParameterNotifyingHost, updateHostDisplay and setCurrentProgram only try the
-// callback lock and otherwise leave the dispatch to the next block; notifyHost waits for it
-// briefly and processAllParametersChange (prepare) holds it for a whole dispatch. Host
-// notifications are sent with neither lock held. The registry of live instances and every
-// instance's name are guarded by one recursive process-wide lock.
+// by the wrapper around audio processing), then the UberParamManager lock. No dispatch and no
+// host value waits for the manager lock: they only try it, and what could not be done is done
+// by the next that gets it (see processParametersChange and QuorvaneLabsAudioProcessorParameter::
+// setValue), so the audio thread never waits for a thread that holds the manager lock.
+// User-interface code never waits for the audio thread: setParameterNotifyingHost,
+// updateHostDisplay and setCurrentProgram only try the callback lock and otherwise leave the
+// dispatch to the next block; notifyHost waits for it briefly and processAllParametersChange
+// (prepare) holds it for a whole dispatch. Host notifications are sent with neither lock held.
+// The registry of live instances and every instance's name are guarded by one recursive
+// process-wide lock.
 class QuorvaneLabsAudioProcessor : public juce::AudioProcessor, public DataInterface
 {
 public:
     class QuorvaneLabsAudioProcessorParameter;
     class QuorvaneLabsAudioPlayHead;
 
-    // Reports the stored latency (m_latencySamples) to the host from the message thread. The
-    // audio thread only stores a new latency: posting a message from it would allocate in
-    // JUCE's message queue. So while the processor is prepared the updater looks for a
-    // latency the host has not been told of WATCH_HZ times a second, and reports it.
-    class LatencyAsyncUpdater : public juce::AsyncUpdater, private juce::Timer
+    // The audio thread's requests to the message thread: report a latency it stored, apply
+    // host values it could not apply. The audio thread neither posts a message (which would
+    // allocate in JUCE's message queue) nor waits: signal() writes to an event descriptor that
+    // JUCE's event loop watches, and the loop's thread does the work in handleAsyncUpdate. That
+    // thread is the host's own UI thread while an editor has attached the host's run loop, else
+    // the module's JUCE message thread. Nothing runs between signals: no timer, no polling.
+    class LatencyAsyncUpdater : public juce::AsyncUpdater
     {
     public:
-        static constexpr int WATCH_HZ = 30;
-
-        explicit LatencyAsyncUpdater (QuorvaneLabsAudioProcessor& o) : owner (o) {}
+        explicit LatencyAsyncUpdater (QuorvaneLabsAudioProcessor& o);
         ~LatencyAsyncUpdater() override;
+        // Applies waiting host values, and reports the stored latency while watching.
         void handleAsyncUpdate() override;
         // From the end of the prepare (once the latency for the new rate is reported) until
         // releaseResources or the processor's end; the message thread then is the only one
         // that reports latencies.
         void startWatching();
         void stopWatching();
+        // From any thread, the audio thread included: one write, no lock, no allocation.
+        void signal() noexcept;
 
     private:
-        void timerCallback() override;
+        // Shared with the event loop's callback, which may run once more after this object is
+        // gone: it then finds no updater.
+        struct Watch;
 
         QuorvaneLabsAudioProcessor& owner;
-    };
-
-    // Sends the host the values it has not seen from the message thread, while the thread that
-    // asked waits: the two never work on the wrapper's edit controller at once.
-    class HostValuesAsyncUpdater : public juce::AsyncUpdater
-    {
-    public:
-        explicit HostValuesAsyncUpdater (QuorvaneLabsAudioProcessor& o) : owner (o) {}
-        // Has the message thread send the values and waits until it has. When it has not begun
-        // within waitMs, the request is withdrawn (the message thread then sends nothing) and
-        // false is returned.
-        bool sendAndWait (int waitMs);
-        void handleAsyncUpdate() override;
-
-    private:
-        enum class Request
-        {
-            none,
-            waiting,
-            sending,
-            sent,
-            withdrawn
-        };
-
-        QuorvaneLabsAudioProcessor& owner;
-        std::mutex mutex;
-        std::condition_variable changed;
-        Request request = Request::none;
+        std::shared_ptr<Watch> watch;
     };
 
     static constexpr const char* PRODUCT_NAME = "Lumbra";
@@ -112,8 +92,6 @@ public:
     // Host samples per parameter the audio thread dispatches in one block.
     static constexpr int SAMPLES_PER_DISPATCHED_PARAMETER = 32;
     static constexpr int MAX_DISPATCH_PASSES = 3;
-    // The longest setCurrentProgram waits for the message thread to send a program's values.
-    static constexpr int HOST_VALUES_WAIT_MS = 500;
     // Automatic instance names are numbered 1..MAX_INSTANCE_NUMBER.
     static constexpr int MAX_INSTANCE_NUMBER = 999;
 
@@ -182,11 +160,11 @@ public:
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
-    // Selects the preset as the host's choice, dispatches when the callback lock is free and
-    // sends the host the values that changed: at once on the message thread, else from it
-    // while the calling thread waits (a wrapper queues values sent from other threads until
-    // its next block, by when they may be stale). Only when the message thread has not taken
-    // them up within HOST_VALUES_WAIT_MS are they sent from the calling thread.
+    // Selects the preset as the host's choice (after the host values that wait, which came
+    // first) and dispatches when the callback lock is free. The host is sent no values: the
+    // VST3 wrapper's controller takes the program's values from the parameters and has the
+    // host read them again (a restart with changed values) on the thread that selected it. A
+    // value sent as an edit could reach the host after, and undo, a later state load.
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
@@ -198,8 +176,10 @@ public:
     // A state of this product is restored, the host's bypass switch with it (off when the
     // state does not hold it); a block that holds no XML or another element returns the
     // instance to the factory bank with every parameter marked FACTORY_DEFAULTS and the
-    // switch off; a state of ours that cannot be read changes nothing. Nothing is dispatched
-    // here.
+    // switch off; a state of ours that cannot be read changes nothing. Host values that wait
+    // (they came before the state) are dropped, the host is sent no values (it reads them from
+    // the controller after a state load) and its program list is asked to follow the preset
+    // names the state brings. Nothing is dispatched here.
     void setStateInformation (const void* data, int sizeInBytes) override;
     // The tag of the state element: the product name without blanks.
     static juce::String getStateTag();
@@ -228,8 +208,11 @@ public:
     // change first, then at most a budget of changed parameters in rising id order (static
     // ones, then dynamic band ones), in up to three passes under the manager lock. On the
     // audio thread (true; the caller holds the callback lock) the budget is the block size / 32
-    // while the audio engine runs; elsewhere every static parameter. Allocates nothing. Does
-    // nothing while a remote backend is attached.
+    // while the audio engine runs; elsewhere every static parameter. The manager lock is only
+    // tried: while another thread holds it, the changes stay marked for the next call, and
+    // nothing waits. Host values that wait for the lock are applied first. Only parameters
+    // marked changed are visited (their change marks), not every parameter. Allocates nothing.
+    // Does nothing while a remote backend is attached.
     void processParametersChange (bool fromAudioThread);
     // Every pending change, under the callback lock (waited for) and the manager lock.
     void processAllParametersChange();
@@ -249,6 +232,8 @@ public:
     void notifyHost();
     // The same without the meta step, so without the callback lock.
     void sendChangedValuesToHost();
+    // Clears every parameter's host bit: the host learns the values otherwise (a restart).
+    void forgetHostChanges();
     // Dispatches when the callback lock is free and asks the host to re-read parameter
     // information, latency and the program.
     void updateHostDisplay();
@@ -264,9 +249,9 @@ public:
     // flag.
     void setNewLatencySamples (int numSamples);
     // The same for a latency found on the audio thread: it is stored and the flag raised at
-    // once, while the host hears of it from the message thread (LatencyAsyncUpdater), so the
-    // audio thread neither calls into the host nor allocates. Compared with the latency last
-    // stored rather than the host's, which the message thread writes.
+    // once, while the host hears of it from the message thread (LatencyAsyncUpdater, signalled
+    // at once), so the audio thread neither calls into the host nor allocates. Compared with
+    // the latency last stored rather than the host's, which the message thread writes.
     void setNewLatencySamplesAsync (int numSamples);
     // The latency-changed flag; consume clears it.
     bool isLatencyChanged (bool consume);
@@ -335,6 +320,16 @@ public:
     QuorvaneLabsAudioProcessorParameter* getHostParameter (int hostIndex) const;
 
 private:
+    // Host values that arrived while another thread held the manager lock (see
+    // QuorvaneLabsAudioProcessorParameter::setValue): the latest per parameter, applied in
+    // rising index order under the lock by the next dispatch, host value, program change or
+    // state save, or by the message thread, which is signalled. applyWaitingHostValues needs
+    // the manager lock held.
+    void holdHostValue (int index, float normalised) noexcept;
+    bool isHostValueWaiting (int index) const noexcept { return m_waitingHostValueIndices.contains (index); }
+    float getWaitingHostValue (int index) const noexcept;
+    void applyWaitingHostValues();
+
     // Static and dynamic band parameters with a pending processing-side change, at most
     // budget in all (count carries what was dispatched before). Caller holds the manager lock.
     void dispatchStatic (int& count, int budget);
@@ -363,8 +358,13 @@ private:
     bool m_autoNamed = true;
     std::unique_ptr<juce::ReaperExtensions> m_hostApplication;
     std::unique_ptr<QuorvaneLabsAudioPlayHead> m_playHead;
+    // The static parameters whose processing-side change bit was raised (each parameter raises
+    // its own, see Parameter::setDspChangeMark): the dispatch visits only these.
+    AtomicIndexSet m_dspChangeMarks;
+    // Host values waiting for the manager lock, by manager index.
+    AtomicIndexSet m_waitingHostValueIndices;
+    std::unique_ptr<std::atomic<float>[]> m_waitingHostValues;
     LatencyAsyncUpdater m_latencyUpdater{*this};
-    HostValuesAsyncUpdater m_hostValuesUpdater{*this};
     std::atomic<bool> m_hostBypass{false};
     int m_numBands = 0;
 
@@ -382,7 +382,10 @@ private:
 //==============================================================================
 // One host parameter: every question goes to the wrapped parameter of the ParamManager and
 // every host edit to the UberParamManager. The bypass parameter's state is the host's switch
-// OR the wrapped parameter (the editor's bypass control).
+// OR the wrapped parameter (the editor's bypass control). A host edit never waits for the
+// manager's lock (the wrapper gives automation on the audio thread): while another thread holds
+// it, the value waits in the processor and the parameter answers with it (getValue,
+// getCurrentValueAsText) until it is applied.
 class QuorvaneLabsAudioProcessor::QuorvaneLabsAudioProcessorParameter : public juce::AudioProcessorParameter
 {
 public:
@@ -412,6 +415,8 @@ public:
 
 private:
     const Parameter& param() const;
+    // The parameter's normalised value, or the host's value that waits to be applied.
+    float normalisedValue() const;
 
     QuorvaneLabsAudioProcessor& owner;
     const int index;

@@ -2,7 +2,10 @@
 //
 // A change bit is taken (tested and cleared) before the product's handler runs, so a value
 // that arrives while the handler works leaves its bit set for the next dispatch instead of
-// being cleared unseen.
+// being cleared unseen. The dispatch finds the changed static parameters through their change
+// marks (m_dspChangeMarks), which every raise of a processing-side bit sets after the value:
+// a block in which nothing changed asks no parameter. A dispatch that cannot take the manager
+// lock at once leaves everything marked for the next one and never waits.
 
 #include "QuorvaneLabsProcessor.h"
 
@@ -51,21 +54,24 @@ int QuorvaneLabsAudioProcessor::dispatchBudget (bool fromAudioThread) const
 void QuorvaneLabsAudioProcessor::dispatchStatic (int& count, int budget)
 {
     auto& pm = getParamManager();
-    const int numStatic = pm.getNumParams();
-    for (int k = 0; k < numStatic && count < budget; ++k)
+    // Marked parameters in rising index order; those beyond the budget stay marked.
+    m_dspChangeMarks.take ([&] (int k)
     {
+        if (count >= budget)
+            return false;
         if (pm[k]->isChangedReset (CHANGE_DSP))
         {
             processParameterChange (k);
             ++count;
         }
-    }
+        return true;
+    });
 }
 
 void QuorvaneLabsAudioProcessor::dispatchDynamicBands (int& count, int budget)
 {
     auto& pm = getParamManager();
-    if (!pm.hasBandParams())
+    if (!pm.hasBandParams() || pm.getNumBands() <= pm.getNumStaticBands())
         return;
 
     // Parameter by parameter, each with its dynamic bands in order. Looked up key by key, so
@@ -102,6 +108,14 @@ void QuorvaneLabsAudioProcessor::processParametersChange (bool fromAudioThread)
     processMetaParametersChange();
     processBandsChanged();
 
+    // Whoever holds the manager lock (an editor tick, a preset command, a state load) is not
+    // waited for: what is marked stays marked for the next block.
+    const juce::ScopedTryLock sl (m_paramManager.lock);
+    if (!sl.isLocked())
+        return;
+
+    applyWaitingHostValues();
+
     const int budget = dispatchBudget (fromAudioThread);
 
     // A handler may mark further parameters changed: they go in the next pass while budget
@@ -110,11 +124,8 @@ void QuorvaneLabsAudioProcessor::processParametersChange (bool fromAudioThread)
     for (int pass = 0; pass < MAX_DISPATCH_PASSES; ++pass)
     {
         const int before = count;
-        {
-            const juce::ScopedLock sl (m_paramManager.lock);
-            dispatchStatic (count, budget);
-            dispatchDynamicBands (count, budget);
-        }
+        dispatchStatic (count, budget);
+        dispatchDynamicBands (count, budget);
 
         if (count == before || count >= budget)
             break;
@@ -133,8 +144,15 @@ void QuorvaneLabsAudioProcessor::processAllParametersChange()
     processBandsChanged();
 
     const juce::ScopedLock sl (m_paramManager.lock);
+    applyWaitingHostValues();
+
+    // Every parameter, marked or not.
+    auto& pm = getParamManager();
+    m_dspChangeMarks.clear();
+    for (int k = 0; k < pm.getNumParams(); ++k)
+        if (pm[k]->isChangedReset (CHANGE_DSP))
+            processParameterChange (k);
     int count = 0;
-    dispatchStatic (count, std::numeric_limits<int>::max());
     dispatchDynamicBands (count, std::numeric_limits<int>::max());
 }
 
@@ -146,9 +164,9 @@ void QuorvaneLabsAudioProcessor::processParametersChangeFast (int numSamples)
     const auto slot = m_fastSampleCounter / SAMPLES_PER_DISPATCHED_PARAMETER;
     m_fastSampleCounter += juce::jmax (0, numSamples);
 
+    // Like the budgeted dispatch, it never waits for the manager lock.
+    if (const juce::ScopedTryLock sl (m_paramManager.lock); sl.isLocked())
     {
-        const juce::ScopedLock sl (m_paramManager.lock);
-
         const int numStatic = pm.getNumParams();
         if (numStatic > 0)
         {
@@ -183,6 +201,32 @@ void QuorvaneLabsAudioProcessor::processParametersChangeFast (int numSamples)
     }
 
     produceData_Fast();
+}
+
+//==============================================================================
+// Host values that wait for the manager lock
+
+void QuorvaneLabsAudioProcessor::holdHostValue (int index, float normalised) noexcept
+{
+    // The value first, then its mark (release): whoever takes the mark sees this value or a
+    // later one.
+    m_waitingHostValues[size_t (index)].store (normalised, std::memory_order_relaxed);
+    m_waitingHostValueIndices.add (index);
+    m_latencyUpdater.signal();
+}
+
+float QuorvaneLabsAudioProcessor::getWaitingHostValue (int index) const noexcept
+{
+    return m_waitingHostValues[size_t (index)].load (std::memory_order_relaxed);
+}
+
+void QuorvaneLabsAudioProcessor::applyWaitingHostValues()
+{
+    m_waitingHostValueIndices.take ([this] (int index)
+    {
+        m_paramManager.setParameterFromHost (index, getWaitingHostValue (index));
+        return true;
+    });
 }
 
 //==============================================================================
@@ -260,6 +304,13 @@ void QuorvaneLabsAudioProcessor::notifyHost()
     }
 
     sendChangedValuesToHost();
+}
+
+void QuorvaneLabsAudioProcessor::forgetHostChanges()
+{
+    auto& pm = getParamManager();
+    for (int j = 0; j < pm.getNumParams(); ++j)
+        pm[j]->isChangedReset (CHANGE_HOST);
 }
 
 void QuorvaneLabsAudioProcessor::sendChangedValuesToHost()

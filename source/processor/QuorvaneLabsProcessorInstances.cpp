@@ -3,6 +3,12 @@
 
 #include "QuorvaneLabsProcessor.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <mutex>
+
 //==============================================================================
 // Latency
 
@@ -24,8 +30,11 @@ void QuorvaneLabsAudioProcessor::setNewLatencySamples (int numSamples)
 void QuorvaneLabsAudioProcessor::setNewLatencySamplesAsync (int numSamples)
 {
     const int previous = m_latencySamples.exchange (numSamples);
-    if (numSamples != previous && (m_paramManager.getParamChangeFlags (-1) & FROM_UI) != 0)
+    if (numSamples == previous)
+        return;
+    if ((m_paramManager.getParamChangeFlags (-1) & FROM_UI) != 0)
         m_latencyChanged = true;
+    m_latencyUpdater.signal();
 }
 
 bool QuorvaneLabsAudioProcessor::isLatencyChanged (bool consume)
@@ -33,26 +42,92 @@ bool QuorvaneLabsAudioProcessor::isLatencyChanged (bool consume)
     return consume ? m_latencyChanged.exchange (false) : m_latencyChanged.load();
 }
 
-QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::~LatencyAsyncUpdater() { stopWatching(); }
+//==============================================================================
+// The message thread's work for the audio thread
+
+struct QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::Watch
+{
+    Watch() : fd (::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~Watch()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    // The event loop's callback, on the message thread.
+    void fire()
+    {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto read = ::read (fd, &count, sizeof (count));
+
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (updater != nullptr)
+            updater->handleAsyncUpdate();
+    }
+
+    const int fd;
+    std::mutex mutex;
+    LatencyAsyncUpdater* updater = nullptr;
+    std::atomic<bool> watching{false};
+};
+
+QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::LatencyAsyncUpdater (QuorvaneLabsAudioProcessor& o)
+    : owner (o), watch (std::make_shared<Watch>())
+{
+    watch->updater = this;
+    if (watch->fd >= 0)
+        juce::LinuxEventLoop::registerFdCallback (watch->fd, [w = watch] (int) { w->fire(); });
+}
+
+QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::~LatencyAsyncUpdater()
+{
+    stopWatching();
+    if (watch->fd >= 0)
+        juce::LinuxEventLoop::unregisterFdCallback (watch->fd);
+
+    // A callback already running finishes first; one that comes later finds no updater.
+    const std::lock_guard<std::mutex> lock (watch->mutex);
+    watch->updater = nullptr;
+}
+
+void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::signal() noexcept
+{
+    if (watch->fd >= 0)
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write (watch->fd, &one, sizeof (one));
+    }
+    else
+    {
+        triggerAsyncUpdate();
+    }
+}
 
 void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::handleAsyncUpdate()
 {
+    {
+        // The message thread may wait for the manager lock; the audio thread never does.
+        const juce::ScopedLock sl (owner.m_paramManager.lock);
+        owner.applyWaitingHostValues();
+    }
+
     // juce::AudioProcessor tells the host only when the value differs from the one it holds.
-    owner.setLatencySamples (owner.m_latencySamples.load());
+    if (watch->watching.load())
+        owner.setLatencySamples (owner.m_latencySamples.load());
 }
 
-void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::startWatching() { startTimerHz (WATCH_HZ); }
+void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::startWatching()
+{
+    watch->watching = true;
+    // A latency stored while nobody watched is looked at now.
+    if (owner.m_latencySamples.load() != owner.getLatencySamples())
+        signal();
+}
 
 void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::stopWatching()
 {
-    stopTimer();
+    watch->watching = false;
     cancelPendingUpdate();
-}
-
-void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::timerCallback()
-{
-    if (owner.m_latencySamples.load() != owner.getLatencySamples())
-        handleAsyncUpdate();
 }
 
 //==============================================================================

@@ -2,7 +2,7 @@
 
 #include "QuorvaneLabsProcessor.h"
 
-#include <chrono>
+#include <cmath>
 
 namespace
 {
@@ -21,12 +21,17 @@ const Parameter& HostParameter::param() const { return *owner.getParamManager()[
 
 bool HostParameter::isBypass() const { return owner.m_bypassParameter == this; }
 
+float HostParameter::normalisedValue() const
+{
+    return owner.isHostValueWaiting (index) ? owner.getWaitingHostValue (index) : param().getNormalizedValue();
+}
+
 float HostParameter::getValue() const
 {
     if (isBypass())
         return (owner.m_hostBypass.load() || isOn (param().getNormalizedValue())) ? 1.0f : 0.0f;
 
-    return owner.m_paramManager.translateNormalizedValueToDAW (index, param().getNormalizedValue());
+    return owner.m_paramManager.translateNormalizedValueToDAW (index, normalisedValue());
 }
 
 void HostParameter::setValue (float newValue)
@@ -38,8 +43,20 @@ void HostParameter::setValue (float newValue)
         return;
     }
 
-    owner.m_paramManager.setParameterFromHost (index,
-                                               owner.m_paramManager.translateNormalizedValueFromDAW (index, newValue));
+    const float normalised = owner.m_paramManager.translateNormalizedValueFromDAW (index, newValue);
+    if (!std::isfinite (normalised))
+        return;
+
+    // The wrapper calls this on the audio thread for automation: it never waits for the
+    // manager lock. A value that cannot be set now waits, after the ones waiting before it.
+    const juce::ScopedTryLock sl (owner.m_paramManager.lock);
+    if (!sl.isLocked())
+    {
+        owner.holdHostValue (index, normalised);
+        return;
+    }
+    owner.applyWaitingHostValues();
+    owner.m_paramManager.setParameterFromHost (index, normalised);
 }
 
 float HostParameter::getDefaultValue() const
@@ -82,7 +99,11 @@ bool HostParameter::isAutomatable() const { return (param().getFlags() & PARAM_N
 
 bool HostParameter::isMetaParameter() const { return (param().getFlags() & PARAM_META) != 0; }
 
-juce::String HostParameter::getCurrentValueAsText() const { return param().getValueText(); }
+juce::String HostParameter::getCurrentValueAsText() const
+{
+    return owner.isHostValueWaiting (index) ? param().normalizedToText (owner.getWaitingHostValue (index))
+                                            : param().getValueText();
+}
 
 juce::StringArray HostParameter::getAllValueStrings() const
 {
@@ -111,7 +132,16 @@ int QuorvaneLabsAudioProcessor::getCurrentProgram() { return getParamManager().g
 
 void QuorvaneLabsAudioProcessor::setCurrentProgram (int index)
 {
-    m_paramManager.selectPresetFromHost (index);
+    {
+        // The host values that wait came first.
+        const juce::ScopedLock sl (m_paramManager.lock);
+        applyWaitingHostValues();
+        const auto& pm = getParamManager();
+        const bool selects = pm.presetIndexValid (index) && !pm.isEmptyUserPreset (index);
+        m_paramManager.selectPresetFromHost (index);
+        if (selects)
+            forgetHostChanges();
+    }
 
     // Dispatch now when the audio thread is not processing; otherwise its next block does.
     if (getCallbackLock().tryEnter())
@@ -120,52 +150,6 @@ void QuorvaneLabsAudioProcessor::setCurrentProgram (int index)
             processParametersChange (false);
         getCallbackLock().exit();
     }
-
-    // The host learns the program's values: without an editor nothing else would tell it, and
-    // its view of every parameter would stay at the previous program's values. The wrapper
-    // hands values to the host at once only on the message thread. When that is the plug-in's
-    // own (no editor has attached the host's run loop), this host thread waits while it sends
-    // them, so that the two never work on the wrapper's edit controller at once.
-    if (juce::MessageManager::existsAndIsCurrentThread() || !m_hostValuesUpdater.sendAndWait (HOST_VALUES_WAIT_MS))
-        sendChangedValuesToHost();
-}
-
-bool QuorvaneLabsAudioProcessor::HostValuesAsyncUpdater::sendAndWait (int waitMs)
-{
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        request = Request::waiting;
-    }
-    triggerAsyncUpdate();
-
-    std::unique_lock<std::mutex> lock (mutex);
-    if (changed.wait_for (lock, std::chrono::milliseconds (waitMs), [this] { return request != Request::waiting; }))
-    {
-        // Begun: it only sends values, so it ends.
-        changed.wait (lock, [this] { return request == Request::sent; });
-        return true;
-    }
-    request = Request::withdrawn;
-    return false;
-}
-
-void QuorvaneLabsAudioProcessor::HostValuesAsyncUpdater::handleAsyncUpdate()
-{
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        if (request != Request::waiting)
-            return;
-        request = Request::sending;
-    }
-    changed.notify_all();
-
-    owner.sendChangedValuesToHost();
-
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        request = Request::sent;
-    }
-    changed.notify_all();
 }
 
 const juce::String QuorvaneLabsAudioProcessor::getProgramName (int index)

@@ -5,6 +5,8 @@
 
 #include "BareXServer.h"
 #include "CommandTestSupport.h"
+#include "FontManager.h"
+#include "PeerMouse.h"
 #include "dialogs/AddUserPresetOverlay.h"
 #include "dialogs/EditInstanceNameOverlay.h"
 #include "dialogs/PresetQuestionOverlays.h"
@@ -343,6 +345,244 @@ TEST_F (EditorDialogsOnDisplay, AFailedFileStepShowsABannerAndChangesNothing)
     }
 }
 
+// The overwrite and delete dialogs keep the user preset they were opened for. Whatever the
+// host selects or renames while one is open, confirming acts on that preset while it is still
+// current, and otherwise changes nothing and says so.
+TEST_F (EditorDialogsOnDisplay, APresetDialogActsOnThePresetItNamesOrOnNone)
+{
+    const int alpha = NUM_FACTORY, beta = NUM_FACTORY + 1;
+    struct Meanwhile
+    {
+        const char* name;
+        std::function<void (EditorTestProduct&)> change;
+        bool stillCurrent;
+    };
+    const Meanwhile meanwhiles[] = {
+        {"nothing", [] (EditorTestProduct&) {}, true},
+        {"the host selects Beta", [beta] (EditorTestProduct& p) { p.setCurrentProgram (beta); }, false},
+        {"the host selects Beta, then Alpha again",
+         [alpha, beta] (EditorTestProduct& p)
+         {
+             p.setCurrentProgram (beta);
+             p.setCurrentProgram (alpha);
+         },
+         true},
+        {"the host renames Alpha", [alpha] (EditorTestProduct& p) { p.changeProgramName (alpha, "Gamma"); }, false},
+    };
+    struct Dialog
+    {
+        const char* name;
+        int id;
+        const char* typed; // into the name field, when not null
+        std::function<bool (EditorDialogsOnDisplay&)> acted;
+    };
+    const Dialog dialogs[] = {
+        {"delete", EditorMenu::DELETE_USER_PRESET, nullptr,
+         [alpha, beta] (EditorDialogsOnDisplay& t)
+         { return t.bank().isEmptyUserPreset (alpha) && t.manager().getPresetName (beta) == "Beta"; }},
+        {"overwrite", EditorMenu::OVERWRITE_USER_PRESET, nullptr,
+         [alpha] (EditorDialogsOnDisplay& t)
+         { return t.manager().getPresetName (alpha) == "Alpha" && !t.manager().changedByUser; }},
+        {"overwrite under a new name", EditorMenu::OVERWRITE_USER_PRESET, "Delta",
+         [alpha] (EditorDialogsOnDisplay& t)
+         {
+             return t.manager().getPresetName (alpha) == "Delta" &&
+                    confFile().loadFileAsString().contains ("_Name_=\"Delta\"");
+         }},
+    };
+
+    juce::int64 time = 0;
+    for (const auto& dialog : dialogs)
+    {
+        for (const auto& meanwhile : meanwhiles)
+        {
+            SCOPED_TRACE (juce::String (dialog.name) + ", meanwhile " + meanwhile.name);
+            build();
+            manager().changeParameterFromUI (GAIN, 0.9f);
+            ASSERT_EQ (manager().addUserPresetFromUI ("Alpha"), alpha);
+            manager().changeParameterFromUI (GAIN, 0.3f);
+            ASSERT_EQ (manager().addUserPresetFromUI ("Beta"), beta);
+            product().setCurrentProgram (alpha);
+            manager().changeParameterFromUI (GAIN, 0.5f); // an edit of Alpha, to be saved
+            product().notifyHost();
+            editor->tick();
+
+            editor->handleContextMenuClick (dialog.id, nullptr);
+            auto* overlay = editor->getDialogOverlay();
+            ASSERT_NE (overlay, nullptr);
+            if (auto* question = dynamic_cast<DeleteUserPresetOverlay*> (overlay))
+            {
+                EXPECT_TRUE (question->getMessage().text.contains ("\"Alpha\""));
+            }
+            auto* named = dynamic_cast<OverwriteUserPresetOverlay*> (overlay);
+            if (named != nullptr)
+            {
+                EXPECT_EQ (named->nameEditor.getText(), "Alpha");
+            }
+            if (dialog.typed != nullptr)
+            {
+                ASSERT_NE (named, nullptr);
+                named->nameEditor.setText (dialog.typed, true);
+                pump (10);
+            }
+
+            meanwhile.change (product());
+            product().notifyHost();
+            editor->tick();
+            const auto names = presetNames();
+            const auto file = confFile().loadFileAsString();
+
+            HostRecorder host (product());
+            auto& confirm =
+                named != nullptr ? named->confirmButton : dynamic_cast<PresetQuestionOverlay&> (*overlay).confirmButton;
+            ASSERT_TRUE (confirm.isShowing());
+            lumbra_test::clickOnDisplay (confirm, time);
+            pump (50);
+            EXPECT_EQ (editor->getDialog(), nullptr) << "closed after its action";
+
+            if (meanwhile.stillCurrent)
+            {
+                EXPECT_TRUE (dialog.acted (*this));
+                EXPECT_EQ (editor->getBanner(), nullptr);
+                continue;
+            }
+            EXPECT_EQ (presetNames().joinIntoString ("|"), names.joinIntoString ("|")) << "no preset changed";
+            EXPECT_EQ (confFile().loadFileAsString(), file);
+            EXPECT_EQ (host.calls, "");
+            ASSERT_NE (editor->getBanner(), nullptr);
+            EXPECT_TRUE (editor->getBanner()->getMessage().contains ("\"Alpha\" is no longer the current preset"))
+                << editor->getBanner()->getMessage();
+        }
+    }
+}
+
+// Every banner the editor shows, with its widest content (a name of 32 wide letters, a version
+// of eight nine-digit numbers, a large latency), fits at every interface scale: the editor's
+// width, the message in its font, in as many lines as it needs (the banner grows below the
+// toolbar for more than one), nothing under the close glyph and nothing cut.
+TEST_F (EditorDialogsOnDisplay, EveryBannerMessageFitsAtEveryScale)
+{
+    const juce::String wideName = juce::String::repeatedString ("W", WindowOverlay::MAX_NAME_LENGTH);
+    const juce::String longestVersion = juce::String::repeatedString ("999999999.", 8).dropLastCharacters (1);
+
+    // The banner holds its message in lines no wider than its text area, and nothing of it is
+    // drawn right of that area or below the banner.
+    const auto expectFits = [this] (const juce::String& what)
+    {
+        SCOPED_TRACE (what);
+        auto* banner = editor->getBanner();
+        ASSERT_NE (banner, nullptr);
+        const float s = editor->getScale();
+        const auto font = FontManager::getRegularFont (15.5f * s, false);
+        const int areaWidth = banner->getWidth() - (int)(40.5f * s);
+        const int areaHeight = banner->getHeight() - (int)(6.5f * s);
+        const auto width = font.getStringWidthFloat (banner->getMessage());
+        const int linesNeeded = (int)std::ceil (width / (float)areaWidth);
+        EXPECT_EQ (banner->getPosition(), juce::Point<int> (0, 0));
+        EXPECT_EQ (banner->getWidth(), editor->getWidth());
+        EXPECT_GE (banner->getHeight(), editor->getToolbarHeight());
+        EXPECT_LE (banner->getBottom(), editor->getHeight());
+        EXPECT_GE ((float)areaHeight, (float)linesNeeded * font.getHeight())
+            << banner->getMessage() << ": " << width << " px in lines of " << areaWidth;
+        if (linesNeeded == 1)
+        {
+            EXPECT_EQ (banner->getHeight(), editor->getToolbarHeight()) << "one line stays in the toolbar";
+        }
+
+        // The text's ink (the close glyph left out).
+        const auto image = banner->createComponentSnapshot (banner->getLocalBounds(), false);
+        const auto glyph = banner->isClosable() ? banner->getCloseButton().getBounds() : juce::Rectangle<int>();
+        int right = -1, bottom = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (!glyph.contains (x, y) && image.getPixelAt (x, y).getBrightness() < 0.2f)
+                {
+                    right = juce::jmax (right, x);
+                    bottom = y;
+                }
+        EXPECT_LE (right, 6 + areaWidth);
+        EXPECT_LT (bottom, banner->getHeight() - 1);
+        editor->removeBanner();
+    };
+
+    // A user preset with the widest name is current; another is there to be selected.
+    const int mine = NUM_FACTORY;
+    startOnUserPreset();
+    ASSERT_TRUE (manager().saveCurrentUserPresetFromUI (wideName.substring (0, 32)));
+    ASSERT_EQ (manager().addUserPresetFromUI ("Other"), mine + 1);
+    ASSERT_TRUE (manager().saveCurrentPresetAsDefaultFromUI());
+    product().setCurrentProgram (mine);
+    product().notifyHost();
+    setGlobal (product(), QuorvaneLabsAudioProcessor::SHOW_UPDATE_NOTIFICATIONS, 1);
+    juce::int64 time = 0;
+
+    for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f})
+    {
+        SCOPED_TRACE (scale);
+        editor->setScale (scale);
+        editor->tick();
+
+        // The latency notice.
+        manager().setParamChangeFlags (FROM_UI, GAIN);
+        product().setNewLatencySamples (16777216 + (int)(scale * 4));
+        editor->tick();
+        expectFits ("latency");
+
+        // The update notice, for the longest version the service may give.
+        ASSERT_TRUE (storeConfig (product(), QuorvaneLabsEditor::LAST_UPDATE_CHECK_SECTION,
+                                  QuorvaneLabsEditor::VERSION_KEY, longestVersion));
+        ASSERT_TRUE (storeConfig (product(), QuorvaneLabsEditor::LAST_UPDATE_CHECK_SECTION,
+                                  QuorvaneLabsEditor::LAST_POPUP_TIME_KEY, "0"));
+        editor->refreshLocalProductUpdateInfo();
+        ASSERT_TRUE (editor->isUpdateAvailable());
+        do
+            editor->tick();
+        while (editor->getBanner() == nullptr && editor->m_update_cycle != QuorvaneLabsEditor::UPDATE_NOTICE_TICK);
+        ASSERT_NE (editor->getBanner(), nullptr);
+        EXPECT_TRUE (editor->getBanner()->getMessage().contains (longestVersion));
+        expectFits ("update notice");
+
+        // The dialogs' refusals: another preset selected meanwhile.
+        for (const int id : {EditorMenu::OVERWRITE_USER_PRESET, EditorMenu::DELETE_USER_PRESET})
+        {
+            editor->handleContextMenuClick (id, nullptr);
+            auto* overlay = editor->getDialogOverlay();
+            ASSERT_NE (overlay, nullptr);
+            product().setCurrentProgram (mine + 1);
+            auto* named = dynamic_cast<OverwriteUserPresetOverlay*> (overlay);
+            lumbra_test::clickOnDisplay (
+                named != nullptr ? named->confirmButton : dynamic_cast<PresetQuestionOverlay&> (*overlay).confirmButton,
+                time);
+            pump (50);
+            expectFits ("refused " + juce::String (id));
+            product().setCurrentProgram (mine);
+            product().notifyHost();
+        }
+
+        // Every failure of a file step, creating under the widest name.
+        ASSERT_TRUE (confFile().setReadOnly (true));
+        for (const int id : {EditorMenu::ADD_USER_PRESET, EditorMenu::OVERWRITE_USER_PRESET,
+                             EditorMenu::DELETE_USER_PRESET, EditorMenu::SAVE_DEFAULT, EditorMenu::REVERT_DEFAULT})
+        {
+            editor->handleContextMenuClick (id, nullptr);
+            auto* overlay = editor->getDialogOverlay();
+            ASSERT_NE (overlay, nullptr);
+            auto* named = dynamic_cast<AddUserPresetOverlay*> (overlay);
+            if (named != nullptr && dynamic_cast<OverwriteUserPresetOverlay*> (overlay) == nullptr)
+            {
+                named->nameEditor.setText (wideName.substring (0, 31) + "M", true);
+                pump (10);
+            }
+            lumbra_test::clickOnDisplay (
+                named != nullptr ? named->confirmButton : dynamic_cast<PresetQuestionOverlay&> (*overlay).confirmButton,
+                time);
+            pump (50);
+            expectFits ("failed " + juce::String (id));
+        }
+        ASSERT_TRUE (confFile().setReadOnly (false));
+    }
+}
+
 //==============================================================================
 TEST_F (EditorDialogsOnDisplay, TheInstanceAndShareItemsOpenTheirDialogs)
 {
@@ -406,6 +646,38 @@ TEST_F (EditorDialogsOnDisplay, TheShareDialogUsesTheEditorsClipboardAndLauncher
     ASSERT_EQ (launcher->started.size(), 1);
     EXPECT_TRUE (launcher->started[0].startsWith ("mailto:?subject=Lumbra%20Preset&body="));
     EXPECT_EQ (editor->getDialogOverlay(), &dialog);
+}
+
+// What the share dialog says of the preset name is what pasting its code does: the name goes
+// into the code, and the paste loads the code's settings and creates no preset.
+TEST_F (EditorDialogsOnDisplay, WhatTheShareDialogSaysOfTheNameIsWhatPasteDoes)
+{
+    const juce::String note (SharePresetOverlay::NAME_NOTE);
+    EXPECT_TRUE (note.contains ("added to the code")) << note;
+    EXPECT_TRUE (note.contains ("loads its settings only; it creates no preset")) << note;
+
+    manager().changeParameterFromUI (GAIN, 0.7f);
+    product().notifyHost();
+    auto& dialog = open<SharePresetOverlay> (EditorMenu::SHARE_STATE);
+    const auto texts = dialog.getTexts();
+    EXPECT_EQ (texts[1].text, note);
+    dialog.nameEditor.setText ("Verse", true);
+    pump (20);
+    juce::int64 time = 0;
+    lumbra_test::clickOnDisplay (dialog.copyButton, time);
+    pump (20);
+    EXPECT_TRUE (editor->clipboard->text.startsWith ("<Lumbra _preset_name=\"Verse\" "));
+    editor->getDialog()->closeButtonPressed();
+
+    manager().changeParameterFromUI (GAIN, 0.1f);
+    product().notifyHost();
+    const auto names = presetNames();
+    editor->paste();
+    pump (20);
+    EXPECT_NEAR (manager().getValue (GAIN), product().getParamManager()[GAIN]->getValue(), 1e-9);
+    EXPECT_NEAR (product().getParamManager()[GAIN]->getNormalizedValue(), 0.7f, 1e-6) << "the code's settings";
+    EXPECT_EQ (presetNames().joinIntoString ("|"), names.joinIntoString ("|")) << "no preset created or renamed";
+    EXPECT_FALSE (manager().isPresetNameTaken ("Verse", true));
 }
 
 // The system clipboard of the display: copy in one instance, paste in another.

@@ -22,6 +22,15 @@ struct UserFile : ScratchFile
     }
 };
 
+// A help document whose objects hold `keys` members in all.
+juce::String withKeys (int keys)
+{
+    juce::String text = "{\"help\": {\"x\": {\"title\": \"T\", \"description\": \"D\"}}, \"pad\": {";
+    for (int k = 0; k < keys - 5; ++k)
+        text << (k > 0 ? ", " : "") << "\"k" << k << "\": \"a: b\"";
+    return text + "}}";
+}
+
 juce::String nested (int depth)
 {
     return "{\"help\": {\"x\": {\"title\": \"T\", \"description\": \"D\", \"deep\": " + juce::String::repeatedString ("[", depth - 3)
@@ -97,7 +106,9 @@ TEST (HelpContent, TheUserFileOverridesAndMissingFieldsAreMarked)
         "slider_width": {"description": "Only a text"},
         "slider_depth": {"title": "Only a title"},
         "settings": "not an object",
-        "extra": {"title": "<b>Extra</b>", "description": 42}
+        "extra": {"title": "<b>Extra</b>", "description": 42},
+        "undoRedo": {"title": {"an": "object"}, "description": ["a", "list"]},
+        "abStates": {"title": null, "description": true}
     }})");
     EXPECT_TRUE (content.getUserFileError().isEmpty());
 
@@ -113,6 +124,9 @@ TEST (HelpContent, TheUserFileOverridesAndMissingFieldsAreMarked)
         {"slider_depth", "Only a title", "Error: description"},
         {"settings", "Settings", nullptr}, // an entry that is no object is not used
         {"extra", "<b>Extra</b>", "42"},
+        // Fields that are not text read as their error, never as an object's address.
+        {"undoRedo", "Error: title", "Error: description"},
+        {"abStates", "Error: title", "Error: description"},
     };
     for (const auto& c : cases)
     {
@@ -166,6 +180,8 @@ TEST (HelpContent, ABrokenLargeOrDeepUserFileIsReportedAndLeftOut)
          "{\"help\": {\"x\": {\"title\": \"[[[[\", \"description\": \"" + juce::String::repeatedString ("[{\\\"", 100) + "\"}}}", {},
          nullptr},
         {"not an object", "[1, 2]", {}, nullptr},
+        {"4096 names", withKeys (4096), {}, nullptr},
+        {"4097 names", withKeys (4097), {}, "more than 4096 names"},
     };
     for (const auto& c : cases)
     {
@@ -189,6 +205,33 @@ TEST (HelpContent, ABrokenLargeOrDeepUserFileIsReportedAndLeftOut)
     UserFile user;
     const auto content = user.content ("{\"pad\": \"" + juce::String::repeatedString ("y", (1 << 20) + 10) + "\"}");
     EXPECT_TRUE (content.getUserFileError().contains ("larger than 1048576 bytes"));
+}
+
+// Help is opened again and again: the user's file is parsed once, and again only after it
+// changed; a file that fails is reported every time without being parsed again.
+TEST (HelpContent, TheUserFileIsParsedOnceUntilItChanges)
+{
+    UserFile user;
+    user.write (R"({"help": {"button_active": {"title": "First", "description": "1"}}})");
+    const int before = HelpContent::getUserFileParses();
+    for (int press = 0; press < 3; ++press)
+        EXPECT_EQ (HelpContent (HelpContent::Sources::embedded (user.file)).lookUp ("button_active").title, "First");
+    EXPECT_EQ (HelpContent::getUserFileParses(), before + 1);
+
+    user.write (R"({"help": {"button_active": {"title": "Second", "description": "2"}}})");
+    EXPECT_EQ (HelpContent (HelpContent::Sources::embedded (user.file)).lookUp ("button_active").title, "Second");
+    EXPECT_EQ (HelpContent::getUserFileParses(), before + 2);
+
+    user.write ("{ broken");
+    for (int press = 0; press < 2; ++press)
+        EXPECT_TRUE (HelpContent (HelpContent::Sources::embedded (user.file)).getUserFileError().isNotEmpty());
+    EXPECT_EQ (HelpContent::getUserFileParses(), before + 3);
+
+    // Other limits read it again.
+    HelpContent::UserFileLimits small;
+    small.maxBytes = 4;
+    EXPECT_TRUE (HelpContent (HelpContent::Sources::embedded (user.file), small).getUserFileError().contains ("larger"));
+    EXPECT_EQ (HelpContent::getUserFileParses(), before + 4);
 }
 
 TEST (HelpContent, OnlyARegularUserFileIsOpened)

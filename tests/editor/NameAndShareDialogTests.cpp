@@ -288,6 +288,41 @@ TEST_F (ShareDialog, ReturnDoesNothing)
     EXPECT_TRUE (launcher->started.isEmpty());
 }
 
+// Both texts fit at every scale: the first above the second, the second above the name field,
+// both within the margins, and nothing else is drawn there.
+TEST_F (ShareDialog, TextsFitAboveTheNameFieldAtEveryScale)
+{
+    for (const float s : {1.0f, 1.25f, 1.5f, 2.0f})
+    {
+        SCOPED_TRACE (s);
+        dialog.setScale (s);
+        const int W = dialog.getWidth(), fieldTop = dialog.nameEditor.getY();
+        const auto texts = dialog.getTexts();
+        const auto intro = dialog.getMultiLineTextBounds (texts[0].text, texts[0].x, texts[0].baseline, texts[0].width);
+        const auto note = dialog.getMultiLineTextBounds (texts[1].text, texts[1].x, texts[1].baseline, texts[1].width);
+        EXPECT_LE (intro.getBottom(), note.getY()) << "the first text is one line";
+        EXPECT_LT (note.getBottom(), (float)fieldTop);
+        EXPECT_LE (juce::jmax (intro.getRight(), note.getRight()), (float)(W - S (15.5f, s)));
+
+        // The dialog's own painting (children left out): its black ink is the two texts.
+        juce::Image image (juce::Image::ARGB, W, dialog.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            dialog.paint (g);
+        }
+        int right = -1, bottom = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < W; ++x)
+                if (image.getPixelAt (x, y).getBrightness() < 0.2f)
+                {
+                    right = juce::jmax (right, x);
+                    bottom = y;
+                }
+        EXPECT_LT (bottom, fieldTop - 1);
+        EXPECT_LE (right, W - S (15.5f, s));
+    }
+}
+
 TEST_F (ShareDialog, SizeAndLayoutAtScalesOneAndTwo)
 {
     for (const float s : {1.0f, 2.0f, 1.0f})

@@ -87,22 +87,21 @@ TEST_F (PresetDialogs, TextsAndFirstBaselines)
         PresetDialogOverlay& dialog;
         const char* text;
         juce::String confirm;
-        bool baselineScales;
     };
     const Case cases[] = {
-        {add, "You are about to create a new global user preset.", "Create preset", true},
-        {overwrite, "You are about to overwrite the user preset.", "Overwrite preset", true},
+        {add, "You are about to create a new global user preset.", "Create preset"},
+        {overwrite, "You are about to overwrite the user preset.", "Overwrite preset"},
         {overwriteDefault,
          "You are about to overwrite the default preset. Are you sure?\n(the default preset can be reset to factory "
          "any time).",
-         "Yes, overwrite", true},
+         "Yes, overwrite"},
         {revert, "You are about to revert your default preset back to the factory setting, are you sure?",
-         "Yes, Delete", true},
-        {remove, "You are about to delete \"Mine\", are you sure?", "Yes, Delete", false},
+         "Yes, Delete"},
+        {remove, "You are about to delete \"Mine\", are you sure?", "Yes, Delete"},
         {full,
          "All available preset slots are already in use. You'll have to delete at least one preset before creating a "
          "new one.",
-         "Ok", true},
+         "Ok"},
     };
     for (const float scale : {1.0f, 2.0f})
     {
@@ -113,7 +112,9 @@ TEST_F (PresetDialogs, TextsAndFirstBaselines)
             const auto message = c.dialog.getMessage();
             EXPECT_EQ (message.text, c.text);
             EXPECT_EQ (message.x, (int)(14.5f * scale));
-            EXPECT_EQ (message.baseline, c.baselineScales ? (int)(30.5f * scale) : 30);
+            // Every first baseline scales (the delete dialog's too: at 30 pixels its first line
+            // would reach into the frame at 200 %).
+            EXPECT_EQ (message.baseline, (int)(30.5f * scale));
             EXPECT_EQ (message.width, c.dialog.getWidth() - (int)(30.5f * scale));
 
             juce::StringArray buttons;
@@ -148,6 +149,86 @@ TEST_F (PresetDialogs, LongTextsWrapInsideTheDialog)
             EXPECT_LE (ink.rightmost, message.x + message.width);
             // More than one line (one line of 14 x scale stays within about 1.3 of that).
             EXPECT_GT (ink.bottom - ink.top, (int)(20.0f * scale));
+        }
+    }
+}
+
+// Every message of the six dialogs, with preset names up to the cap for names that come from
+// files and hosts (100 characters), lies inside its dialog at every interface scale: below the
+// frame's shading, within the right margin and above the controls under it (the delete
+// dialog grows for a long name, its buttons moving down with its bottom). The button labels
+// grow with the scale.
+TEST_F (PresetDialogs, EveryMessageFitsItsDialogAtEveryScale)
+{
+    const int cap = ParamManager::Preset::MAX_NAME_LENGTH;
+    ASSERT_EQ (cap, 100);
+    const juce::String names[] = {
+        "Mine",
+        juce::String::repeatedString ("W", cap),
+        juce::String::repeatedString ("Wide Bright ", 9).substring (0, cap),
+        juce::String::repeatedString ("MMMMMMMMM ", 10).substring (0, cap),
+        "Two\nLines",
+    };
+    for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f})
+    {
+        for (const auto& name : names)
+        {
+            SixDialogs dialogs (manager);
+            auto& [add, overwrite, overwriteDefault, revert, remove, full] = dialogs;
+            overwrite.reset (NUM_FACTORY, name);
+            remove.reset (NUM_FACTORY, name);
+            struct Case
+            {
+                PresetDialogOverlay& dialog;
+                juce::Component& below; // the first control under the message
+                juce::Button& labelled; // a button whose label must fit
+            };
+            const Case cases[] = {
+                {add, add.nameEditor, add.confirmButton},
+                {overwrite, overwrite.nameEditor, overwrite.confirmButton},
+                {overwriteDefault, overwriteDefault.confirmButton, overwriteDefault.confirmButton},
+                {revert, revert.confirmButton, revert.confirmButton},
+                {remove, remove.confirmButton, remove.confirmButton},
+                {full, full.okButton, full.okButton},
+            };
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (c.dialog.getTitle() + " at " + juce::String (scale) + " with \"" + name + "\"");
+                c.dialog.setScale (scale);
+                const int W = c.dialog.getWidth(), top = c.below.getY();
+                ASSERT_LE (c.dialog.getBottom(), 1400) << "fits a screen";
+
+                // The dialog's own painting, children left out: its black ink is the message (and
+                // the field's label, which starts at the field's top).
+                juce::Image image (juce::Image::ARGB, W, c.dialog.getHeight(), true);
+                {
+                    juce::Graphics g (image);
+                    c.dialog.paint (g);
+                }
+                Ink ink;
+                for (int y = 0; y < top; ++y)
+                    for (int x = 0; x < W; ++x)
+                        if (image.getPixelAt (x, y).getBrightness() < 0.2f)
+                        {
+                            ink.rightmost = juce::jmax (ink.rightmost, x);
+                            ink.top = ink.top < 0 ? y : ink.top;
+                            ink.bottom = y;
+                        }
+                ASSERT_GE (ink.top, 0);
+                EXPECT_GE (ink.top, (int)(6.0f * scale)) << "below the frame's shading";
+                EXPECT_LE (ink.rightmost, W - c.dialog.getMargin());
+                EXPECT_LT (ink.bottom, top - (int)(3.0f * scale)) << "clear of the control under it";
+                // Nothing of the message lies under the controls either (beside the name field
+                // is its label).
+                const int fromX = dynamic_cast<juce::TextEditor*> (&c.below) != nullptr ? c.below.getX() : 0;
+                for (int y = top; y < c.dialog.getHeight(); ++y)
+                    for (int x = fromX; x < W; ++x)
+                        ASSERT_GE (image.getPixelAt (x, y).getBrightness(), 0.2f) << x << ", " << y;
+
+                EXPECT_EQ (c.dialog.overlayLook.scale, scale);
+                const auto font = c.dialog.overlayLook.getTextButtonFont (dynamic_cast<juce::TextButton&> (c.labelled));
+                EXPECT_LE (font.getStringWidthFloat (c.labelled.getButtonText()), (float)c.labelled.getWidth());
+            }
         }
     }
 }
@@ -206,11 +287,11 @@ TEST_F (PresetDialogs, SizesAndButtonRows)
         EXPECT_EQ (overwriteDefault.confirmButton.getBounds(), c.rowAConfirm.translated (-30 * s, 0));
         EXPECT_EQ (full.okButton.getBounds(), c.ok);
 
-        // The button look follows the scale, except the delete dialog's.
+        // The button look follows the scale, the delete dialog's too.
         EXPECT_EQ (add.overlayLook.scale, c.scale);
         EXPECT_EQ (revert.overlayLook.scale, c.scale);
         EXPECT_EQ (full.overlayLook.scale, c.scale);
-        EXPECT_EQ (remove.overlayLook.scale, 1.0f);
+        EXPECT_EQ (remove.overlayLook.scale, c.scale);
     }
 }
 
@@ -257,7 +338,7 @@ TEST_F (PresetDialogs, NameTestsForTheButtonAndReturnAlike)
                 if (overwriting)
                 {
                     auto overwrite = std::make_unique<OverwriteUserPresetOverlay> ("OVERWRITE USER PRESET", manager);
-                    overwrite->reset (manager->getCurrentPresetName());
+                    overwrite->reset (NUM_FACTORY, "Mine");
                     EXPECT_TRUE (overwrite->confirmButton.isEnabled());
                     EXPECT_EQ (overwrite->nameEditor.getText(), "Mine");
                     dialog = std::move (overwrite);

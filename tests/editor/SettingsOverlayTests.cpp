@@ -247,11 +247,16 @@ TEST (SettingsOverlay, TheUpdateTextNeverLeavesTheUserGuessing)
     o.refreshProductUpdateText ({});
     EXPECT_EQ (o.getUpdateText(), "");
 
-    store ("1.1.0", {});
-    o.refreshProductUpdateText ({});
-    EXPECT_EQ (o.getUpdateText(), "Haven't searched for updates yet");
-    EXPECT_TRUE (o.checkButton.isEnabled());
-    EXPECT_FALSE (o.downloadButton.isEnabled());
+    // No time, or one that is no number: when the last lookup was is unknown (not 1970).
+    for (const char* time : {"", "abc", "12x", "-5"})
+    {
+        SCOPED_TRACE (time);
+        store ("1.1.0", time);
+        o.refreshProductUpdateText ({});
+        EXPECT_EQ (o.getUpdateText(), "Haven't searched for updates yet");
+        EXPECT_TRUE (o.checkButton.isEnabled());
+        EXPECT_FALSE (o.downloadButton.isEnabled());
+    }
 
     store ("1.2.0", juce::String (START));
     o.refreshProductUpdateText ({});

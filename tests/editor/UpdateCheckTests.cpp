@@ -241,6 +241,20 @@ TEST (UpdateCheck, RepliesAndFaultsThatStoreAndShowNothing)
     }
 }
 
+// A failure names the status of its own request, also when the next request has already
+// started by the time the report arrives.
+TEST (UpdateCheck, AFailureNamesTheStatusOfItsOwnRequest)
+{
+    Rig rig (LoopbackHttpServer::status (404));
+    rig.editor->checkProductUpdateExists (true);
+    ASSERT_TRUE (AsyncUrl::waitForAllWorkers (10000)); // its report waits in the message queue
+    rig.server.on ("/api/version.php", LoopbackHttpServer::held());
+    rig.editor->checkProductUpdateExists (true);
+    const int outcomes = rig.editor->getUpdateOutcomeCount();
+    ASSERT_TRUE (pumpUntil ([&] { return rig.editor->getUpdateOutcomeCount() > outcomes; }, 5000));
+    EXPECT_EQ (rig.editor->getUpdateFailure(), "http error status: 404");
+}
+
 TEST (UpdateCheck, ANonVersionReplyClearsTheFlag)
 {
     Rig rig (LoopbackHttpServer::text ("Unknown product"));

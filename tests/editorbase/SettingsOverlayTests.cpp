@@ -135,13 +135,19 @@ TEST (SettingsOverlay, ItemsSectionsAndANewScale)
     d.overlay.addToggle (5, "x", true, "a", "b", {});
     EXPECT_EQ (d.overlay.getContent().getNumChildComponents(), 3);
 
-    // A new scale reaches the callbacks and the look; the items keep their pixel heights.
+    // A new scale reaches the callbacks and the look; the items take their design heights at
+    // it (the one of the component's own height keeps that).
     d.overlay.setSize (690, 540);
     d.overlay.setScale (1.5f);
     d.overlay.showSection (0);
     EXPECT_EQ (told, 1.5f);
     EXPECT_EQ (d.overlay.getSettingsLook().scale, 1.5f);
-    EXPECT_EQ (first->getBounds(), juce::Rectangle<int> (30, 12, 397, 240));
+    EXPECT_EQ (first->getBounds(), juce::Rectangle<int> (30, 12, 397, 360));
+    EXPECT_EQ (d.overlay.getSections()[1].items[0]->height, 77);
+    d.overlay.showSection (2);
+    EXPECT_EQ (tall->getHeight(), 600);
+    d.overlay.setScale (1.0f);
+    EXPECT_EQ (tall->getHeight(), 400) << "and back";
 }
 
 TEST (SettingsOverlay, HoverSelectionAndTheNavigationColours)

@@ -477,7 +477,9 @@ TEST (SettingsSections, UpdatesShowWhatTheLookupFound)
         EXPECT_FALSE (body->m_download.isEnabled());
     }
 
-    // Failures: their own text with the last known state, and the wait is over.
+    // Failures: their own text with the last known state, and the wait is over. Without any
+    // known state the failure stands alone: a lookup was made, so "Haven't searched for updates
+    // yet." would not be true.
     struct Case
     {
         const char* name;
@@ -487,12 +489,11 @@ TEST (SettingsSections, UpdatesShowWhatTheLookupFound)
     };
     const Case cases[] = {
         {"a 404", LoopbackHttpServer::status (404), false,
-         "Can't check for updates (http error status: 404).\nHaven't searched for updates yet."},
+         "Can't check for updates (http error status: 404)."},
         {"a refused port", LoopbackHttpServer::text ("1.0"), true,
-         "Can't check for updates (the update service did not answer).\nHaven't searched for updates yet."},
+         "Can't check for updates (the update service did not answer)."},
         {"an unusable reply", LoopbackHttpServer::text ("<html>"), false,
-         "Can't check for updates (the update service's reply is not a version).\nHaven't searched for updates "
-         "yet."},
+         "Can't check for updates (the update service's reply is not a version)."},
     };
     for (const auto& c : cases)
     {
@@ -516,6 +517,54 @@ TEST (SettingsSections, UpdatesShowWhatTheLookupFound)
                "Can't check for updates (http error status: 500).\nSearched for updates 1 minute(s) ago.");
 }
 
+// Every status the section shows fits its text box at every scale, at the narrowest width
+// the dialog gives the section: the longest failure with the last known state and the longest
+// version a reply may name.
+TEST (SettingsSections, UpdatesStatusFitsAtEveryScale)
+{
+    const juce::String longestVersion = juce::String::repeatedString ("999999999.", 8).dropLastCharacters (1);
+    struct Case
+    {
+        const char* name;
+        LoopbackHttpServer::Reply first, second; // the replies to two lookups
+    };
+    const Case cases[] = {
+        {"up to date, then an unusable reply", LoopbackHttpServer::text (E::PRODUCT_VERSION),
+         LoopbackHttpServer::text ("Unknown product")},
+        {"an update, then an error status", LoopbackHttpServer::text (longestVersion.toStdString()),
+         LoopbackHttpServer::status (503)},
+        {"the longest version", LoopbackHttpServer::text ("1.0"),
+         LoopbackHttpServer::text (longestVersion.toStdString())},
+    };
+    for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f})
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (scale));
+            forgetConfiguration();
+            UpdatesRig rig (c.first);
+            rig.look.scale = scale;
+            auto body = rig.makeBody();
+            body->setTheme (KV_SettingsContent::themeFromColours());
+            body->setSize ((int)(259.0f * scale), (int)(220.0f * scale));
+            for (const auto& reply : {c.first, c.second})
+            {
+                rig.server.on ("/api/version.php", reply);
+                rig.clock += 59 * 60000;
+                // The lookup, and the section's next poll at once.
+                const int outcomes = rig.editor->getUpdateOutcomeCount();
+                click (body->m_check);
+                ASSERT_TRUE (pumpUntil ([&] { return rig.editor->getUpdateOutcomeCount() > outcomes; }, 10000));
+                body->poll();
+                ASSERT_FALSE (body->isWaiting());
+                EXPECT_GT (body->m_status.getText().length(), 20);
+                EXPECT_LE (body->m_status.getTextHeight(), body->m_status.getHeight()) << body->m_status.getText();
+                EXPECT_LE (body->m_status.getBottom(), body->m_check.getY());
+            }
+        }
+    }
+}
+
 TEST (SettingsSections, UpdatesStopWaitingForALookupThatNeverEnds)
 {
     UpdatesRig rig (LoopbackHttpServer::held());
@@ -526,8 +575,7 @@ TEST (SettingsSections, UpdatesStopWaitingForALookupThatNeverEnds)
     EXPECT_TRUE (body->isWaiting());
     body->poll();
     EXPECT_FALSE (body->isWaiting());
-    EXPECT_EQ (body->m_status.getText(),
-               "Can't check for updates (the update service did not answer).\nHaven't searched for updates yet.");
+    EXPECT_EQ (body->m_status.getText(), "Can't check for updates (the update service did not answer).");
 }
 
 TEST (SettingsSections, UpdatesTellTheTimeSinceTheLastReply)
@@ -552,9 +600,12 @@ TEST (SettingsSections, UpdatesTellTheTimeSinceTheLastReply)
         EXPECT_EQ (body->m_status.getText(), "Product is up to date.\n" + juce::String (c.line));
     }
 
-    // A version without a time counts as no lookup.
-    storeConfig (rig.product, E::LAST_UPDATE_CHECK_SECTION, E::TIME_KEY, "");
-    EXPECT_EQ (rig.makeBody()->m_status.getText(), "Haven't searched for updates yet.");
+    // A version without a time, or with one that is no number, counts as no lookup.
+    for (const char* time : {"", "abc", "12x", "-5"})
+    {
+        storeConfig (rig.product, E::LAST_UPDATE_CHECK_SECTION, E::TIME_KEY, time);
+        EXPECT_EQ (rig.makeBody()->m_status.getText(), "Haven't searched for updates yet.") << time;
+    }
 }
 
 TEST (SettingsSections, UpdatesDailySwitchIsSavedAndShownAgain)

@@ -74,6 +74,7 @@ juce::Image drawPresetDialogs (float scale)
     RevertDefaultPresetOverlay revert (QuorvaneLabsEditor::REVERT_DEFAULT_TITLE);
     DeleteUserPresetOverlay remove (QuorvaneLabsEditor::DELETE_USER_PRESET_TITLE);
     DeleteUserPresetOverlay removeLong (QuorvaneLabsEditor::DELETE_USER_PRESET_TITLE);
+    DeleteUserPresetOverlay removeLongest (QuorvaneLabsEditor::DELETE_USER_PRESET_TITLE);
     CannotCreatePresetOverlay full (QuorvaneLabsEditor::NO_FREE_SLOT_TITLE);
     AddUserPresetOverlay addTaken (QuorvaneLabsEditor::ADD_USER_PRESET_TITLE, manager);
 
@@ -83,8 +84,8 @@ juce::Image drawPresetDialogs (float scale)
     typeName (addTaken, "bright");
     sheet.canvas.newRow();
 
+    overwrite.reset (5, "Mine");
     sheet.add ("overwrite user preset", overwrite);
-    overwrite.reset ("Mine");
     sheet.add ("overwrite default", overwriteDefault);
     sheet.canvas.newRow();
 
@@ -92,10 +93,14 @@ juce::Image drawPresetDialogs (float scale)
     sheet.add ("all slots in use", full);
     sheet.canvas.newRow();
 
-    sheet.add ("delete", remove);
     remove.reset (5, "Mine");
-    sheet.add ("delete: a long name wraps", removeLong);
+    sheet.add ("delete", remove);
     removeLong.reset (5, "Very Wide Bright Mastering Chain For Vocals And Drums (Live)");
+    sheet.add ("delete: a long name wraps", removeLong);
+    sheet.canvas.newRow();
+    // The longest name a file or a host may give a preset: the dialog grows.
+    removeLongest.reset (5, juce::String::repeatedString ("Wide Bright ", 9).substring (0, 100));
+    sheet.add ("delete: a name of 100 characters", removeLongest);
     return sheet.finish();
 }
 
@@ -190,7 +195,8 @@ juce::Image drawEditorMenus (float scale)
     return canvas.finish();
 }
 
-const gallery::Registration dialogs{"editor-preset-dialogs", &drawPresetDialogs, {1.0f, 2.0f}};
-const gallery::Registration nameAndShare{"editor-name-share-dialogs", &drawNameAndShareDialogs, {1.0f, 2.0f}};
+const gallery::Registration dialogs{"editor-preset-dialogs", &drawPresetDialogs, {1.0f, 1.25f, 1.5f, 2.0f}};
+const gallery::Registration nameAndShare{"editor-name-share-dialogs", &drawNameAndShareDialogs,
+                                         {1.0f, 1.25f, 1.5f, 2.0f}};
 const gallery::Registration menus{"editor-menus", &drawEditorMenus, {1.0f, 1.5f, 2.0f}};
 } // namespace

@@ -72,7 +72,8 @@ juce::Image drawDialogFrame (float scale)
 juce::Image drawBanners (float scale)
 {
     gallery::Canvas canvas;
-    const int width = (int)(560 * scale), height = (int)(28 * scale);
+    // The editor's width and its toolbar's height.
+    const int width = (int)(639 * scale), height = (int)(28 * scale);
     struct Banner
     {
         const char* caption;
@@ -85,15 +86,23 @@ juce::Image drawBanners (float scale)
         {"update notice (closable)", juce::Colours::yellowgreen,
          "Version 1.2.0 now available! Click here to open the product page.", true},
         {"not closable", juce::Colours::orange, "A notice without a close glyph.", false},
-        {"long text, closable", juce::Colours::lightblue,
-         "A notice whose text is far too long for the strip, so that it has to end in an ellipsis before the glyph, whatever the scale of the strip.", true},
+        {"a failure (closable)", juce::Colours::orangered.withSaturation (0.6f),
+         "The default preset was not reverted: the preset file (Lumbra.conf) could not be written.", true},
+        {"a failure naming the widest name: two lines", juce::Colours::orangered.withSaturation (0.6f),
+         "The preset \"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWM\" was not created: the preset file (Lumbra.conf) could not "
+         "be written.",
+         true},
+        {"long text, closable: it wraps", juce::Colours::lightblue,
+         "A notice whose text is far too long for the strip, so that it has to go on in a second line before the "
+         "glyph, whatever the scale of the strip; the banner grows below the toolbar.",
+         true},
     };
     std::vector<std::unique_ptr<InfoBanner>> shown; // drawn by finish()
     for (const auto& b : banners)
     {
         auto& banner = *shown.emplace_back (std::make_unique<InfoBanner> (b.colour, b.text, juce::String(), b.closable, 0));
         banner.setScale (scale);
-        banner.setSize (width, height);
+        banner.setSize (width, banner.getHeightFor (width, height));
         canvas.addComponent (b.caption, banner);
         canvas.newRow();
     }
@@ -134,6 +143,6 @@ juce::Image drawSliders (float scale)
 }
 
 const gallery::Registration dialogFrame{"editor-dialog-frame", &drawDialogFrame};
-const gallery::Registration banners{"editor-banners", &drawBanners};
+const gallery::Registration banners{"editor-banners", &drawBanners, {1.0f, 1.25f, 1.5f, 2.0f}};
 const gallery::Registration sliders{"editor-slider", &drawSliders};
 } // namespace

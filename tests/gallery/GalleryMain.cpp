@@ -76,12 +76,59 @@ juce::Image Canvas::finish()
 }
 } // namespace gallery
 
+namespace
+{
+void printUsage (std::FILE* to, const char* program)
+{
+    std::fprintf (to,
+                  "usage: %s <output folder> [name filter]\n"
+                  "       %s --list\n"
+                  "       %s --help\n"
+                  "Draws every sheet whose name contains the filter (all without one) into\n"
+                  "<output folder>/<sheet>@<scale>x.png; --list prints the sheet names.\n",
+                  program, program, program);
+}
+
+/** The first name two sheets share, or an empty text. */
+juce::String sharedSheetName()
+{
+    juce::StringArray seen;
+    for (const auto& sheet : gallery::sheets())
+    {
+        if (seen.contains (sheet.name))
+            return sheet.name;
+        seen.add (sheet.name);
+    }
+    return {};
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
-    if (argc < 2)
+    // A folder name never starts with "-": anything that does is an option or a mistake.
+    const juce::String first = argc > 1 ? juce::String (argv[1]) : juce::String();
+    if (first == "--help" || first == "-h")
     {
-        std::fprintf (stderr, "usage: %s <output folder> [name filter]\n", argv[0]);
+        printUsage (stdout, argv[0]);
+        return 0;
+    }
+    if (argc < 2 || argc > 3 || (first.startsWith ("-") && first != "--list"))
+    {
+        printUsage (stderr, argv[0]);
         return 2;
+    }
+
+    // Each sheet writes files of its own name: two sheets of one name would overwrite each other.
+    if (const auto shared = sharedSheetName(); shared.isNotEmpty())
+    {
+        std::fprintf (stderr, "two sheets are named \"%s\"\n", shared.toRawUTF8());
+        return 1;
+    }
+    if (first == "--list")
+    {
+        for (const auto& sheet : gallery::sheets())
+            std::printf ("%s\n", sheet.name.toRawUTF8());
+        return 0;
     }
 
     // Some sheets put real windows on the desktop when there is one: on a bare X server (Xvfb

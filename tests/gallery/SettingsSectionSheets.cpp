@@ -79,22 +79,40 @@ juce::Image drawSettingsSections (float scale)
     editorLook.backgroundColour = ThemeMenu::menuBackground (classic[LumbraColor::background]);
     editorLook.accentColour = classic[LumbraColor::accent];
     editorLook.highlightColour = ThemeMenu::menuHighlight (editorLook.backgroundColour);
+    // A dialog as the editor fills it, opened at scale s0 (the sections rescale as the editor
+    // has them do).
+    const auto fill = [&] (KV_SettingsOverlay& overlay, float s0)
+    {
+        overlay.setEditorLook (&editorLook);
+        overlay.setScale (s0);
+        overlay.setSize ((int)(460.0f * s0), (int)(360.0f * s0));
+        overlay.getSettingsLook().scale = s0;
+        auto content = KV_SettingsContent::build (
+            {&overlay.getSettingsLook(), &product, editor.get(), std::make_shared<editor_test::RecordingLauncher>(),
+             std::make_shared<editor_test::RecordingPrompter>(), [now] { return now; }},
+            theme);
+        for (auto& section : content)
+        {
+            auto* body = section.body.get();
+            overlay.addCustomComponent (overlay.addSection (section.title), std::move (section.body),
+                                        section.designHeight, [body] (float) { body->rescale(); });
+        }
+    };
     KV_SettingsOverlay overlay (&product.m_paramManager);
-    overlay.setEditorLook (&editorLook);
-    overlay.setScale (scale);
-    overlay.setSize ((int)(460.0f * scale), (int)(360.0f * scale));
-    overlay.getSettingsLook().scale = scale;
-    auto content = KV_SettingsContent::build ({&overlay.getSettingsLook(), &product, editor.get(),
-                                               std::make_shared<editor_test::RecordingLauncher>(),
-                                               std::make_shared<editor_test::RecordingPrompter>(), [now] { return now; }},
-                                              theme);
-    for (auto& section : content)
-        overlay.addCustomComponent (overlay.addSection (section.title), std::move (section.body),
-                                    section.designHeight, {});
+    fill (overlay, scale);
     overlay.showSection (3);
     overlay.resized();
     gallery::FramedWindow frame ("Settings", overlay, scale, (int)(26.0f * scale), juce::Colour (0xff202020));
     canvas.addComponent ("the dialog with its sections, Local Data shown", frame.window);
+
+    // Opened at 100 %, then the interface scale changed while it is open.
+    KV_SettingsOverlay rescaled (&product.m_paramManager);
+    fill (rescaled, 1.0f);
+    rescaled.setSize ((int)(460.0f * scale), (int)(360.0f * scale));
+    rescaled.setScale (scale);
+    rescaled.showSection (0);
+    gallery::FramedWindow rescaledFrame ("Settings", rescaled, scale, (int)(26.0f * scale), juce::Colour (0xff202020));
+    canvas.addComponent ("opened at 100 %, then rescaled: Sliders", rescaledFrame.window);
 
     auto image = canvas.finish();
     holders.clear();
@@ -103,5 +121,5 @@ juce::Image drawSettingsSections (float scale)
     return image;
 }
 
-const gallery::Registration settingsSections ("settings-sections", &drawSettingsSections, {1.0f, 2.0f});
+const gallery::Registration settingsSections ("settings-sections", &drawSettingsSections, {1.0f, 1.25f, 1.5f, 2.0f});
 } // namespace

@@ -60,5 +60,5 @@ juce::Image drawSettingsDialog (float scale)
     return image;
 }
 
-const gallery::Registration settingsDialog ("settings-dialog", &drawSettingsDialog, {1.0f, 2.0f});
+const gallery::Registration settingsDialog ("framework-settings-dialog", &drawSettingsDialog, {1.0f, 2.0f});
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "TestProgramme.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -115,43 +114,9 @@ juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce:
     return output;
 }
 
-namespace
+void selectProgram (juce::AudioPluginInstance& plugin, int program)
 {
-// Notes when the host last heard of a parameter value (from any thread).
-struct ValueNotices : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
-    {
-        last = juce::Time::getMillisecondCounter();
-        ++count;
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    std::atomic<juce::uint32> last{0};
-    std::atomic<int> count{0};
-};
-} // namespace
-
-void selectProgram (juce::AudioPluginInstance& plugin, int program, int quietMs, int timeoutMs)
-{
-    ValueNotices notices;
-    plugin.addListener (&notices);
-    const auto start = juce::Time::getMillisecondCounter();
     plugin.setCurrentProgram (program);
-    const auto firstNotice = notices.count.load();
-
-    // Notices arrive from the plug-in's own message thread; a program whose values equal the
-    // current ones sends none.
-    pumpMessagesUntil (
-        [&]
-        {
-            const auto now = juce::Time::getMillisecondCounter();
-            if (notices.count.load() == firstNotice)
-                return now - start >= juce::uint32 (4 * quietMs);
-            return now - notices.last.load() >= juce::uint32 (quietMs);
-        },
-        timeoutMs);
-    plugin.removeListener (&notices);
 
     // The host flushes its queue towards the controller when it saves a state.
     juce::MemoryBlock unused;

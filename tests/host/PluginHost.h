@@ -45,11 +45,11 @@ juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce:
 juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
                                   const std::vector<int>& blockSizes);
 
-// Selects a program and waits until the plug-in's notices of the program's values have reached
-// the host (no notice for `quietMs`), then hands the host's queued values to the plug-in's
-// controller at once. Edits made before that could be overwritten when the host later
-// forwards a notice it still holds; after it they stand.
-void selectProgram (juce::AudioPluginInstance& plugin, int program, int quietMs = 150, int timeoutMs = 5000);
+// Selects a program as a host does (through the program parameter), then hands the host's
+// queued values to the plug-in's controller at once. The plug-in's controller takes the
+// program's values and has the host read them again while the selection runs, so the host
+// holds them when this returns.
+void selectProgram (juce::AudioPluginInstance& plugin, int program);
 
 // The parameter whose name is `name` (case-insensitive), or null.
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);

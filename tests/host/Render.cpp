@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 #include <thread>
 
 namespace lumbra_host
@@ -135,8 +136,13 @@ juce::String checkOutput (const RenderOptions& options, const char* extension = 
 juce::String readInput (const RenderOptions& options, juce::AudioBuffer<float>& audio, double& rate)
 {
     const auto& in = options.input;
-    if (!in.existsAsFile())
+    if (!in.exists())
         return "cannot find the input file " + quoted (in.getFullPathName());
+    // Only a regular file (a link followed to one) is opened: a FIFO would keep the reader
+    // waiting for a writer for ever, a device would never end.
+    struct stat info;
+    if (::stat (in.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG (info.st_mode))
+        return quoted (in.getFullPathName()) + " is not a regular file";
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -145,10 +151,13 @@ juce::String readInput (const RenderOptions& options, juce::AudioBuffer<float>& 
         return quoted (in.getFullPathName()) + " is not an audio file this renderer reads (" +
                formats.getWildcardForAllFormats() + ")";
 
-    const int channels = int (reader->numChannels);
-    if (channels < 1 || channels > 2)
-        return quoted (in.getFullPathName()) + " has " + juce::String (channels) +
+    // The WAV and AIFF readers widen the header's 16-bit count with its sign: 65535 comes as
+    // 0xffffffff.
+    const juce::uint32 declared = reader->numChannels > 0xffffu ? (reader->numChannels & 0xffffu) : reader->numChannels;
+    if (declared < 1 || declared > 2)
+        return quoted (in.getFullPathName()) + " has " + juce::String (declared) +
                " channels; Lumbra takes mono or stereo";
+    const int channels = int (declared);
     if (reader->lengthInSamples <= 0)
         return quoted (in.getFullPathName()) + " holds no audio";
     if (!(reader->sampleRate >= MIN_RATE && reader->sampleRate <= MAX_RATE))

@@ -434,6 +434,52 @@ TEST_F (PresetCommands, DeletingEmptiesTheSlotAndRemovesItFromTheHistory)
     EXPECT_EQ (currentPreset(), 2);
 }
 
+// The commands for the preset a dialog names act only while that preset is current, with that
+// name.
+TEST_F (PresetCommands, NamedPresetCommandsActOnlyOnTheCurrentPresetOfThatName)
+{
+    startOnEditedUserPreset();
+    pm().presets[FIRST_USER].setName ("Alpha");
+    const UberParamManager::UserPresetId alpha{FIRST_USER, "Alpha"};
+    EXPECT_EQ (upm.getCurrentUserPreset().index, FIRST_USER);
+    EXPECT_EQ (upm.getCurrentUserPreset().name, "Alpha");
+
+    struct Case
+    {
+        const char* name;
+        UberParamManager::UserPresetId id;
+    };
+    const Case others[] = {
+        {"another slot", {FIRST_USER + 1, "Alpha"}},
+        {"another name", {FIRST_USER, "alpha"}},
+        {"a factory preset", {2, upm.getPresetName (2)}},
+        {"none", {}},
+    };
+    for (const auto& c : others)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = confFile().loadFileAsString();
+        const int steps = undoCount();
+        EXPECT_FALSE (upm.isCurrentUserPreset (c.id));
+        EXPECT_FALSE (upm.saveUserPresetFromUI (c.id, "Beta"));
+        EXPECT_FALSE (upm.deleteUserPresetFromUI (c.id));
+        EXPECT_EQ (confFile().loadFileAsString(), file);
+        EXPECT_EQ (undoCount(), steps);
+        EXPECT_EQ (currentPreset(), FIRST_USER);
+        EXPECT_EQ (upm.getPresetName (FIRST_USER), "Alpha");
+        EXPECT_DOUBLE_EQ (value (DEPTH), 7.5);
+    }
+
+    // Its own id: saved under the new name, then (under that name) deleted.
+    EXPECT_TRUE (upm.isCurrentUserPreset (alpha));
+    EXPECT_TRUE (upm.saveUserPresetFromUI (alpha, "Beta"));
+    EXPECT_EQ (upm.getPresetName (FIRST_USER), "Beta");
+    EXPECT_FALSE (upm.deleteUserPresetFromUI (alpha)) << "renamed: no longer the preset of that id";
+    EXPECT_TRUE (upm.deleteUserPresetFromUI ({FIRST_USER, "Beta"}));
+    EXPECT_TRUE (pm().isEmptyUserPreset (FIRST_USER));
+    EXPECT_EQ (upm.getCurrentUserPreset().index, -1);
+}
+
 // While a preset command works on the file, the audio thread takes the manager's lock at once.
 // The test holds the file guard, as another instance's file work would: the command then
 // waits in its file step until the test lets go.

@@ -258,6 +258,34 @@ TEST_F (PresetStorage, RecordsFillTheBankInOrderOrByNumber)
     EXPECT_DOUBLE_EQ (pm->presets[FIRST_USER].getLogicalValue (DEPTH), 4.0);
 }
 
+// A file edited by hand may hold a number twice. The first live record is the one read, as it is
+// the one a save writes into (reviving a deleted first record): a save therefore comes back,
+// and a file of thousands of copies of one record is read once.
+TEST_F (PresetStorage, TheFirstRecordOfANumberIsTheOneReadAndWritten)
+{
+    writeConf (R"(<QuorvaneLabs><presets>
+        <preset _No_="1000" _Name_="old" _Deleted_="1" depth="1.0"/>
+        <preset _No_="1000" _Name_="stale" depth="2.0"/>
+        <preset _No_="1000" _Name_="staler" depth="3.0"/>
+    </presets></QuorvaneLabs>)");
+
+    auto before = makeBank();
+    ASSERT_TRUE (before->loadGlobalPresets (CONF));
+    EXPECT_EQ (before->getPresetName (FIRST_USER), "stale");
+    EXPECT_DOUBLE_EQ (before->presets[FIRST_USER].getLogicalValue (DEPTH), 2.0);
+
+    // Saved into the first record, which comes back to life.
+    before->setCurrentPreset (FIRST_USER, true);
+    set (*before, DEPTH, 7.0);
+    before->setPresetName (FIRST_USER, "saved");
+    ASSERT_TRUE (before->saveCurrentPreset (CONF));
+
+    auto after = makeBank();
+    ASSERT_TRUE (after->loadGlobalPresets (CONF));
+    EXPECT_EQ (after->getPresetName (FIRST_USER), "saved");
+    EXPECT_DOUBLE_EQ (after->presets[FIRST_USER].getLogicalValue (DEPTH), 7.0);
+}
+
 TEST_F (PresetStorage, FreeUserSlots)
 {
     struct Case

@@ -100,6 +100,18 @@ TEST (SafeXml, RefusesWhatTheParserShouldNotSee)
     small.maxAttributes = 2;
     EXPECT_NE (SafeXml::parse ("<a x=\"1\" y=\"2\"><b z=\"3\" w=\"4\"/></a>", small), nullptr);
     EXPECT_EQ (SafeXml::parse ("<a x=\"1\" y=\"2\" z=\"3\"/>", small), nullptr);
+
+    // Attributes in all, and distinct names of elements and attributes (a closing tag repeats
+    // its element's name).
+    SafeXml::Limits whole;
+    whole.maxTotalAttributes = 3;
+    EXPECT_NE (SafeXml::parse ("<a x=\"1\" y=\"2\"><b z=\"3\"/></a>", whole), nullptr);
+    EXPECT_EQ (SafeXml::parse ("<a x=\"1\" y=\"2\"><b z=\"3\"/><b z=\"4\"/></a>", whole), nullptr);
+    whole = {};
+    whole.maxNames = 3;
+    EXPECT_NE (SafeXml::parse ("<a x=\"1\"><b x=\"2\"></b><b x=\"3\"/></a>", whole), nullptr);
+    EXPECT_EQ (SafeXml::parse ("<a x=\"1\"><b y=\"2\"/></a>", whole), nullptr);
+    EXPECT_EQ (SafeXml::parse ("<a x=\"1\"><b/><c/></a>", whole), nullptr);
 }
 
 // A file's bytes: UTF-8 with or without its mark, UTF-16 with its mark; nothing that hides

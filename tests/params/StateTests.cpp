@@ -166,6 +166,62 @@ TEST_F (State, RoundTripRestoresEverythingIntoAFreshManager)
     EXPECT_EQ (fresh.paramManager->getNumBands(), 3);
 }
 
+// A host saves, restores and saves again (a session reopened and saved unchanged): the state
+// comes back as the same text, whatever the session did before the first save. (The history
+// of a session whose every step was undone is left aside: such a history is restored with its
+// steps undoable, as saved states have always been read.)
+TEST_F (State, ARestoredStateIsSavedAgainAsTheSameText)
+{
+    const std::pair<const char*, std::function<void (UberParamManager&)>> sessions[] = {
+        {"nothing", [] (UberParamManager&) {}},
+        {"a paste on a factory preset",
+         [] (UberParamManager& m) { ASSERT_TRUE (m.setStateFromPasteText ("<Lumbra depth=\"12.0\"/>", TAG, true)); }},
+        {"a partial paste",
+         [] (UberParamManager& m)
+         { ASSERT_TRUE (m.setStateFromPasteText ("<Lumbra _Partial_=\"1\" timing=\"300\"/>", TAG, true)); }},
+        {"pastes on both slots",
+         [] (UberParamManager& m)
+         {
+             ASSERT_TRUE (m.setStateFromPasteText ("<Lumbra depth=\"12.0\"/>", TAG, true));
+             m.setBFromUI();
+             ASSERT_TRUE (m.setStateFromPasteText ("<Lumbra depth=\"3.0\"/>", TAG, true));
+         }},
+        {"an edit from the editor", [] (UberParamManager& m) { m.changeParameterFromUI (DEPTH, 0.25f); }},
+        {"an edit from the host", [] (UberParamManager& m) { m.setParameterFromHost (TIMING, 0.75f); }},
+        {"a user preset edited and set back",
+         [] (UberParamManager& m)
+         {
+             m.selectPresetFromUI (FIRST_USER);
+             const float before = m.paramManager->operator[] (TIMING)->getNormalizedValue();
+             m.changeParameterFromUI (TIMING, 0.9f);
+             m.paramManager->liveCapture();
+             m.changeParameterFromUI (TIMING, before);
+         }},
+        {"a preset renamed and named back",
+         [] (UberParamManager& m)
+         {
+             m.renamePresetFromHost (1, "Other");
+             m.renamePresetFromHost (1, "Gentle");
+         }},
+    };
+    for (const auto& [what, session] : sessions)
+    {
+        SCOPED_TRACE (what);
+        UberParamManager first{makeParams(), "Lumbra.conf"};
+        session (first);
+        const auto saved = stateOf (first)->toString();
+
+        UberParamManager second{makeParams(), "Lumbra.conf"};
+        ASSERT_TRUE (second.loadState (*SafeXml::parse (saved)));
+        const auto again = stateOf (second)->toString();
+        EXPECT_EQ (again, saved);
+
+        UberParamManager third{makeParams(), "Lumbra.conf"};
+        ASSERT_TRUE (third.loadState (*SafeXml::parse (again)));
+        EXPECT_EQ (stateOf (third)->toString(), again);
+    }
+}
+
 TEST_F (State, SlotsAreWrittenAndRestoredByWhichIsActiveAndLinked)
 {
     struct Case

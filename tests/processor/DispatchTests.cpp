@@ -65,7 +65,68 @@ private:
     juce::WaitableEvent held, release;
     std::thread thread;
 };
+
+// Holds the parameter manager's lock on another thread, as an editor tick, a preset command or a
+// state load does, until released or until a few seconds have passed (so that a dispatch that
+// waits for it ends the test instead of hanging it).
+class ManagerLockHeldElsewhere
+{
+public:
+    explicit ManagerLockHeldElsewhere (const juce::CriticalSection& lock)
+        : thread (
+              [&]
+              {
+                  const juce::ScopedLock sl (lock);
+                  held.signal();
+                  waitedOut = !release.wait (5000);
+              })
+    {
+        held.wait();
+    }
+
+    // True when it had to let go because this thread waited for the lock.
+    bool release_()
+    {
+        release.signal();
+        if (thread.joinable())
+            thread.join();
+        return waitedOut;
+    }
+
+    ~ManagerLockHeldElsewhere() { release_(); }
+
+private:
+    juce::WaitableEvent held, release;
+    bool waitedOut = false;
+    std::thread thread;
+};
 } // namespace
+
+// While another thread holds the manager's lock, blocks go on without waiting and without
+// reading changes; what they could not read is read by the next block that gets the lock: the
+// latest value of each parameter, in rising index order.
+TEST_F (Dispatch, BlocksNeverWaitForTheManagerLockAndLoseNoChange)
+{
+    product.prepareAndSettle (512);
+    ManagerLockHeldElsewhere busy (product.m_paramManager.lock);
+
+    // Automation given on the audio thread (this one) meanwhile waits; the host reads it.
+    hostEdit (MODE, 1.0f);
+    hostEdit (GAIN, 0.25f);
+    hostEdit (GAIN, 0.625f);
+    EXPECT_FLOAT_EQ (0.625f, product.getParameters()[GAIN]->getValue());
+    for (int block = 0; block < 3; ++block)
+        product.runBlock (512);
+    const bool blocksWaited = busy.release_();
+    EXPECT_FALSE (blocksWaited);
+    EXPECT_TRUE (product.takeDispatched().empty());
+
+    product.runBlock (512);
+    EXPECT_EQ (std::vector<int> ({GAIN, MODE}), product.takeDispatched());
+    EXPECT_FLOAT_EQ (0.625f, param (GAIN).getNormalizedValue());
+    EXPECT_FLOAT_EQ (1.0f, param (MODE).getNormalizedValue());
+    EXPECT_DOUBLE_EQ (juce::Decibels::decibelsToGain (6.0), product.gain);
+}
 
 TEST_F (Dispatch, ABurstIsSpreadOverBlocksInRisingOrderWithMetaParametersFirst)
 {
@@ -267,13 +328,10 @@ TEST_F (Dispatch, TheEditorSideOnlyTriesTheCallbackLock)
         product.updateHostDisplay();
         EXPECT_TRUE (product.takeDispatched().empty());
 
-        // The host hears of the edit and of the program's values all the same.
-        ASSERT_LE (3u, listener.events.size());
+        // The host hears of the edit all the same (the program's values it reads itself).
+        ASSERT_EQ (3u, listener.events.size());
         EXPECT_EQ (RecordingListener::BEGIN, listener.events[0].kind);
         EXPECT_EQ (RecordingListener::END, listener.events[2].kind);
-        const RecordingListener::Event programGain{RecordingListener::VALUE, GAIN,
-                                                   product.getParameters()[GAIN]->getValue()};
-        EXPECT_NE (listener.events.end(), std::find (listener.events.begin() + 3, listener.events.end(), programGain));
         ASSERT_EQ (1u, listener.changes.size());
         EXPECT_TRUE (listener.changes[0].latencyChanged);
         EXPECT_TRUE (listener.changes[0].parameterInfoChanged);

@@ -163,11 +163,12 @@ TEST_F (HostParameters, ProgramsAreThePresetSlots)
     product.removeListener (&listener);
     EXPECT_EQ (1, product.getCurrentProgram());
     EXPECT_DOUBLE_EQ (6.0, param (GAIN).getValue());
-    // The callback lock was free: the product has the preset's values already, and the host
-    // has heard of them.
+    // The callback lock was free: the product has the preset's values already. The host reads
+    // them from the parameters (the VST3 wrapper's controller takes them and has the host read
+    // them again): none is sent as an edit, and none is left to send later.
     EXPECT_DOUBLE_EQ (juce::Decibels::decibelsToGain (6.0), product.gain);
-    const RecordingListener::Event gainValue{RecordingListener::VALUE, GAIN, host (GAIN).getValue()};
-    EXPECT_NE (listener.events.end(), std::find (listener.events.begin(), listener.events.end(), gainValue));
+    EXPECT_FLOAT_EQ (normFor (GAIN, 6.0), host (GAIN).getValue());
+    EXPECT_TRUE (listener.events.empty());
     EXPECT_FALSE (param (GAIN).isChanged (CHANGE_HOST));
 
     // An empty user slot is no program.
@@ -180,36 +181,28 @@ TEST_F (HostParameters, ProgramsAreThePresetSlots)
     EXPECT_EQ (juce::String ("N/A"), product.getProgramName (FIRST_USER + 1));
 }
 
-TEST_F (HostParameters, AProgramSelectedOffTheMessageThreadIsSentOnceWhileTheCallerWaits)
+TEST_F (HostParameters, AProgramSelectedOnAnyThreadSendsTheHostNoValuesThenOrLater)
 {
     RecordingListener listener;
     product.addListener (&listener);
-    auto gainValues = [&]
-    {
-        return std::count_if (listener.events.begin(), listener.events.end(), [] (const auto& e)
-                              { return e.kind == RecordingListener::VALUE && e.index == GAIN; });
-    };
     auto* mm = juce::MessageManager::getInstance();
 
-    // The message thread (this one) sends the values while the host's thread waits for it.
+    // From a host thread while the message thread (this one) runs, and from the message thread.
     std::atomic<bool> selected{false};
-    std::thread host (
-        [&]
-        {
-            product.setCurrentProgram (1);
-            selected = true;
-        });
+    std::thread host ([&]
+    {
+        product.setCurrentProgram (1);
+        selected = true;
+    });
     while (!selected.load())
         mm->runDispatchLoopUntil (2);
     host.join();
-    EXPECT_EQ (1, gainValues());
-
-    // A message thread that does not take the request up in time: the caller sends them itself
-    // after the wait, and the withdrawn request sends nothing later.
-    std::thread busy ([&] { product.setCurrentProgram (2); });
-    busy.join();
-    EXPECT_EQ (2, gainValues());
+    product.setCurrentProgram (2);
     mm->runDispatchLoopUntil (50);
-    EXPECT_EQ (2, gainValues());
+
+    EXPECT_TRUE (listener.events.empty());
+    product.notifyHost();
+    EXPECT_TRUE (listener.events.empty());
     product.removeListener (&listener);
+    EXPECT_EQ (2, product.getCurrentProgram());
 }

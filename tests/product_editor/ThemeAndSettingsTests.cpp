@@ -5,7 +5,9 @@
 #include "BareXServer.h"
 #include "LumbraEditor.h"
 #include "MenuRecorder.h"
+#include "PeerMouse.h"
 #include "settings/KV_DrawingSectionBody.h"
+#include "settings/KV_Fonts.h"
 #include "settings/KV_SlidersSectionBody.h"
 #include "themes/ThemeMenu.h"
 
@@ -242,6 +244,94 @@ TEST_F (SettingsDialogOnDisplay, TheDialogHoldsTheSevenSectionsAndRescalesThem)
     EXPECT_TRUE (drawing->m_toggles[2].getToggleState());
     EXPECT_EQ (drawing->getShownScale(), 1.5f);
     EXPECT_EQ (sliders->m_drag_label.getHeight(), 33);
+    overlay()->showSection (0);
+    EXPECT_EQ (sliders->getHeight(), 360) << "its design height at the new scale";
+}
+
+// After a scale change from anywhere (a Drawing toggle, the editor's menu), the open dialog
+// shows every control of every section in full at the new scale, without being opened again.
+// Everything here goes through real clicks on the two windows.
+TEST_F (SettingsDialogOnDisplay, EverySectionShowsAllItsControlsAfterAScaleChange)
+{
+    for (int tick = 0; tick < 4; ++tick) // the start-up curtain goes
+        e().timerCallback();
+    juce::int64 time = 0;
+    lumbra_test::clickOnDisplay (e().getSettingsButton(), time);
+    pump (100);
+    ASSERT_NE (overlay(), nullptr);
+
+    const auto describe = [] (juce::Component& c)
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (&c))
+            return "button \"" + button->getButtonText() + "\"";
+        if (auto* label = dynamic_cast<juce::Label*> (&c))
+            return "label \"" + label->getText() + "\"";
+        if (auto* text = dynamic_cast<juce::TextEditor*> (&c))
+            return "text \"" + text->getText().upToFirstOccurrenceOf ("\n", false, false) + "\"";
+        return juce::String (typeid (c).name());
+    };
+    const auto showSection = [&] (int index)
+    {
+        pump (60); // painted: the navigation rows have their places
+        const auto row = overlay()->getSections()[(size_t)index].nav_bounds;
+        ASSERT_FALSE (row.isEmpty());
+        lumbra_test::clickOnDisplay (*overlay(), row.getCentre(), time);
+        pump (30);
+        ASSERT_EQ (overlay()->getCurrentSection(), index);
+    };
+    const auto expectEverythingShown = [&] (float scale)
+    {
+        ASSERT_NE (overlay(), nullptr);
+        EXPECT_EQ (overlay()->getScale(), scale);
+        EXPECT_EQ (overlay()->getWidth(), (int)(460.0f * scale));
+        for (int i = 0; i < (int)overlay()->getSections().size(); ++i)
+        {
+            showSection (i);
+            const auto& section = overlay()->getSections()[(size_t)i];
+            SCOPED_TRACE (section.name + " at " + juce::String (scale));
+            auto* body = section.items[0]->component.get();
+            ASSERT_NE (body, nullptr);
+            EXPECT_TRUE (body->isShowing());
+            EXPECT_LE (body->getBottom(), overlay()->getContent().getHeight());
+            for (auto* child : body->getChildren())
+            {
+                if (!child->isVisible())
+                    continue;
+                SCOPED_TRACE (describe (*child));
+                EXPECT_GT (child->getHeight(), (int)(10.0f * scale)) << "not cut off";
+                EXPECT_TRUE (body->getLocalBounds().contains (child->getBounds())) << child->getBounds().toString();
+            }
+        }
+        // The sensitivity slider's text box at the scale's font size.
+        auto* sliders = dynamic_cast<KV_SlidersSectionBody*> (overlay()->getSections()[0].items[0]->component.get());
+        ASSERT_NE (sliders, nullptr);
+        for (auto* child : sliders->m_sensitivity.getChildren())
+            if (auto* box = dynamic_cast<juce::Label*> (child))
+            {
+                EXPECT_FLOAT_EQ (box->getLookAndFeel().getLabelFont (*box).getHeight(),
+                                 KV_Fonts::getRegular (14.0f * scale).getHeight());
+            }
+    };
+    const auto clickScaleToggle = [&] (int index)
+    {
+        showSection (1);
+        auto* drawing = dynamic_cast<KV_DrawingSectionBody*> (overlay()->getSections()[1].items[0]->component.get());
+        ASSERT_NE (drawing, nullptr);
+        lumbra_test::clickOnDisplay (drawing->m_toggles[(size_t)index], time);
+        pump (60);
+    };
+
+    expectEverythingShown (1.0f);
+    clickScaleToggle (3);
+    EXPECT_EQ (e().getScale(), 2.0f);
+    expectEverythingShown (2.0f);
+    e().handleContextMenuClick (EditorMenu::SCALE_125, nullptr);
+    pump (60);
+    expectEverythingShown (1.25f);
+    clickScaleToggle (2);
+    expectEverythingShown (1.5f);
+    clickScaleToggle (0);
+    expectEverythingShown (1.0f);
 }
 
 TEST_F (SettingsDialogOnDisplay, AHiddenEditorTakesItsDialogAlongAndBringsItBack)

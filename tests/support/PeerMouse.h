@@ -15,4 +15,20 @@ inline void sendMouse (juce::Component& window, juce::Point<float> local, juce::
                                         juce::MouseInputSource::defaultPressure,
                                         juce::MouseInputSource::defaultOrientation, ++time);
 }
+/** A left click at a point of a component that is showing, delivered to the window it lies
+    in: the pointer moves there, presses and releases. */
+inline void clickOnDisplay (juce::Component& target, juce::Point<int> local, juce::int64& time)
+{
+    auto* window = target.getTopLevelComponent();
+    const auto at = window->getLocalPoint (&target, local).toFloat();
+    sendMouse (*window, at, time);
+    sendMouse (*window, at, time, juce::ModifierKeys::leftButtonModifier);
+    sendMouse (*window, at, time);
+}
+
+/** The same in the middle of the component. */
+inline void clickOnDisplay (juce::Component& target, juce::int64& time)
+{
+    clickOnDisplay (target, target.getLocalBounds().getCentre(), time);
+}
 } // namespace lumbra_test

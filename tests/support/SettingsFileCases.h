@@ -9,6 +9,8 @@
 // that end once its time is up, so code that then waits for data sees the end of the stream
 // and the test fails instead of hanging.
 
+#include "ConfigFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -64,6 +66,36 @@ struct Snapshot
     }
 };
 
+// Sections with attributes named n different ways in all, the section names counted.
+inline juce::MemoryBlock distinctNames (int n)
+{
+    std::string s = "<QuorvaneLabs>";
+    for (int i = 0; i < n - 1; i += 100)
+    {
+        s += "<s" + std::to_string (i);
+        for (int k = i + 1; k < std::min (n - 1, i + 100); ++k)
+            s += " a" + std::to_string (k) + "=\"\"";
+        s += "/>";
+    }
+    s += "</QuorvaneLabs>";
+    return {s.data(), s.size()};
+}
+
+// n attributes in all, in sections of 4,000 of the same few thousand names.
+inline juce::MemoryBlock totalAttributes (int n)
+{
+    std::string s = "<QuorvaneLabs>";
+    for (int done = 0; done < n;)
+    {
+        s += "<s";
+        for (int k = 0; k < 4000 && done < n; ++k, ++done)
+            s += " a" + std::to_string (k) + "=\"\"";
+        s += "/>";
+    }
+    s += "</QuorvaneLabs>";
+    return {s.data(), s.size()};
+}
+
 // Nesting n levels deep inside the root. (Built in a std::string: appending to a juce::String
 // looks for its end every time.)
 inline juce::MemoryBlock nested (int n)
@@ -88,14 +120,14 @@ inline juce::MemoryBlock manyAttributes (int n)
     return {s.data(), s.size()};
 }
 
-// A well-formed file just past 16 MiB.
+// A well-formed file just past the bound of a settings file's size.
 inline juce::MemoryBlock hugeValidFile()
 {
     juce::MemoryBlock block;
     const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuorvaneLabs><theme selected=\"";
     const juce::String tail = "\"/></QuorvaneLabs>\n";
     block.append (head.toRawUTF8(), head.getNumBytesAsUTF8());
-    const std::vector<char> filler ((size_t)(16 << 20) + 1, 'x');
+    const std::vector<char> filler (ConfigFile::MAX_FILE_BYTES + 1, 'x');
     block.append (filler.data(), filler.size());
     block.append (tail.toRawUTF8(), tail.getNumBytesAsUTF8());
     return block;
@@ -145,6 +177,8 @@ inline std::vector<Case> hostileCases()
         {"1,000,000 levels deep", Kind::bytes, nested (1000000)},
         {"huge valid file", Kind::bytes, hugeValidFile()},
         {"200,000 attributes in one section", Kind::bytes, manyAttributes (200000)},
+        {"4,097 distinct names", Kind::bytes, distinctNames (4097)},
+        {"65,537 attributes in all", Kind::bytes, totalAttributes (65537)},
         {"document type declaration", Kind::bytes,
          bytesOf ("<?xml version=\"1.0\"?>\n<!DOCTYPE QuorvaneLabs [<!ENTITY a \"b\">]>\n<QuorvaneLabs/>\n")},
         {"binary garbage", Kind::bytes, binaryGarbage()},

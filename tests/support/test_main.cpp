@@ -1,7 +1,10 @@
+#include "BareXServer.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -28,7 +31,9 @@ private:
 
 // Shared main of the test programs: refuses to run against the user's real home folder,
 // empties that folder before every test and sets up JUCE's message manager for the tests
-// that need one. A test that starts its own program again as a second process (to see what a
+// that need one. With a display, the window-manager atoms are made before JUCE connects to it
+// (see BareXServer.h), so any test may open windows, in any order, when a whole program runs
+// on one display. A test that starts its own program again as a second process (to see what a
 // restart finds) sets LUMBRA_TEST_KEEP_HOME for it: that run keeps the files it finds.
 int main (int argc, char** argv)
 {
@@ -37,6 +42,12 @@ int main (int argc, char** argv)
     {
         std::fprintf (stderr, "Refusing to run: HOME must be a fresh test folder (run through CTest).\n");
         return 2;
+    }
+
+    if (std::getenv ("DISPLAY") != nullptr)
+    {
+        std::string noDisplay;
+        lumbra_test::openBareXServer (noDisplay);
     }
 
     ::testing::InitGoogleTest (&argc, argv);

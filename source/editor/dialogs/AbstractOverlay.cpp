@@ -30,10 +30,26 @@ void AbstractOverlay::drawText (juce::Graphics& g, const juce::String& text, int
     g.drawText (text, x, y, width, height, justification, true);
 }
 
+namespace
+{
+juce::Font multiLineFont (float scale) { return FontManager::getRegularFont (14.0f * scale, false); }
+} // namespace
+
+juce::Rectangle<float> AbstractOverlay::getMultiLineTextBounds (const juce::String& text, int x, int baselineY,
+                                                                int maximumLineWidth) const
+{
+    // The arrangement Graphics::drawMultiLineText makes.
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (multiLineFont (scale), text, (float)x, (float)baselineY, (float)maximumLineWidth,
+                             juce::Justification::left, 0.0f);
+    const auto box = glyphs.getBoundingBox (0, -1, true);
+    return box.withHeight (box.getHeight() + 1.0f);
+}
+
 void AbstractOverlay::drawMultiLineText (juce::Graphics& g, const juce::String& text, int x, int baselineY,
                                          int maximumLineWidth, juce::Colour colour)
 {
-    g.setFont (FontManager::getRegularFont (14.0f * scale, false));
+    g.setFont (multiLineFont (scale));
     g.setColour (juce::Colours::white.withAlpha (0.6f));
     g.drawMultiLineText (text, x, baselineY + 1, maximumLineWidth, juce::Justification::left, 0.0f);
     g.setColour (colour);

@@ -42,6 +42,9 @@ public:
         line's baseline. */
     virtual void drawMultiLineText (juce::Graphics& g, const juce::String& text, int x, int baselineY,
                                     int maximumLineWidth, juce::Colour colour);
+    /** The box that drawMultiLineText's glyphs cover (the white copy below included). */
+    juce::Rectangle<float> getMultiLineTextBounds (const juce::String& text, int x, int baselineY,
+                                                   int maximumLineWidth) const;
 
     float getScale() const { return scale; }
 

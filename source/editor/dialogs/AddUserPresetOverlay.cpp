@@ -38,9 +38,10 @@ juce::String OverwriteUserPresetOverlay::getMessageText() const
     return "You are about to overwrite the user preset.";
 }
 
-void OverwriteUserPresetOverlay::reset (const juce::String& name)
+void OverwriteUserPresetOverlay::reset (int index, const juce::String& name)
 {
     confirmButton.setEnabled (false);
+    preset = {index, name};
     presetName = name;
     nameEditor.setText (name, false);
     confirmButton.setEnabled (true);
@@ -52,5 +53,5 @@ bool OverwriteUserPresetOverlay::acceptsName (const juce::String& name) const
         return false;
     if (presetManager == nullptr)
         return true;
-    return !presetManager->isPresetNameTaken (name, true) || name == presetManager->getCurrentPresetName();
+    return !presetManager->isPresetNameTaken (name, true) || name == preset.name;
 }

@@ -48,10 +48,11 @@ private:
 };
 
 /** The dialog that overwrites the current user preset, under its name or a new one
-    ("OVERWRITE USER PRESET"; "Overwrite preset" / "Cancel"). `reset` puts the current name
-    into the field. A name is accepted when it is not empty and either no preset has it in any
-    letter case or it is exactly the current preset's name. Confirming sends
-    "overwriteUserPresetOverlay_add". */
+    ("OVERWRITE USER PRESET"; "Overwrite preset" / "Cancel"). `reset` names the preset (the
+    current one when the dialog opens) and puts its name into the field. A name is accepted
+    when it is not empty and either no preset has it in any letter case or it is exactly that
+    preset's name. Confirming sends "overwriteUserPresetOverlay_add"; the editor overwrites the
+    preset the dialog names (`getPreset`), and only while it is still current. */
 class OverwriteUserPresetOverlay : public AddUserPresetOverlay
 {
 public:
@@ -59,12 +60,16 @@ public:
 
     OverwriteUserPresetOverlay (const juce::String& title, UberParamManager* manager);
 
-    /** The current preset's name into the field (no change notification); the button is
-        enabled. */
-    void reset (const juce::String& name);
+    /** The preset to overwrite: its name into the field (no change notification); the button
+        is enabled. */
+    void reset (int index, const juce::String& name);
+    const UberParamManager::UserPresetId& getPreset() const { return preset; }
 
     bool acceptsName (const juce::String& trimmedName) const override;
 
 protected:
     juce::String getMessageText() const override;
+
+private:
+    UberParamManager::UserPresetId preset;
 };

@@ -1,5 +1,7 @@
 #include "dialogs/PresetDialogOverlay.h"
 
+#include <cmath>
+
 PresetDialogOverlay::PresetDialogOverlay (const juce::String& title, float width, float height)
     : WindowOverlay (title), designWidth (width), designHeight (height)
 {
@@ -11,7 +13,21 @@ PresetDialogOverlay::~PresetDialogOverlay() = default;
 void PresetDialogOverlay::setScale (float s)
 {
     WindowOverlay::setScale (s);
+    fitToMessage();
+}
+
+void PresetDialogOverlay::fitToMessage()
+{
     setSize (scaled (designWidth), scaled (designHeight));
+    const int controlsTop = getControlsTop();
+    if (controlsTop >= getHeight())
+        return;
+    const auto message = getMessage();
+    const auto bottom =
+        (int)std::ceil (getMultiLineTextBounds (message.text, message.x, message.baseline, message.width).getBottom());
+    const int overlap = bottom + scaled (12.5f) - controlsTop;
+    if (overlap > 0)
+        setSize (getWidth(), getHeight() + overlap);
 }
 
 PresetDialogOverlay::Message PresetDialogOverlay::getMessage() const

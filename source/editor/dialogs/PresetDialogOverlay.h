@@ -32,8 +32,13 @@ public:
     /** The frame, the message, then `paintOver`. */
     void paint (juce::Graphics&) override;
 
-    /** WindowOverlay::setScale, then the size S(designWidth) x S(designHeight). */
+    /** WindowOverlay::setScale, then the size S(designWidth) x S(designHeight), taller when the
+        message needs it (`fitToMessage`). */
     void setScale (float s) override;
+
+    /** A dialog whose controls sit at its bottom grows downwards until its message (a long
+        preset name makes it several lines) ends S(12.5) above them. */
+    void fitToMessage();
 
     /** The message of the dialog and where it goes: x = margin, first baseline S(30.5),
         wrapped at the width - S(30.5). */
@@ -49,6 +54,9 @@ public:
 
 protected:
     virtual juce::String getMessageText() const = 0;
+    /** The top of the controls under the message that move with the dialog's bottom; the
+        dialog's height when there are none. */
+    virtual int getControlsTop() const { return getHeight(); }
     /** Drawn over the message (the name dialogs' label). */
     virtual void paintOver (juce::Graphics&) {}
 

@@ -2,9 +2,8 @@
 
 PresetQuestionOverlay::PresetQuestionOverlay (const juce::String& title, float designWidth, float designHeight,
                                               const juce::String& confirmText, const juce::String& actionString,
-                                              Row buttonRow, bool scalesLook)
-    : PresetDialogOverlay (title, designWidth, designHeight), action (actionString), row (buttonRow),
-      scalesButtonLook (scalesLook)
+                                              Row buttonRow)
+    : PresetDialogOverlay (title, designWidth, designHeight), action (actionString), row (buttonRow)
 {
     setUpButton (confirmButton, confirmText);
     setUpButton (cancelButton, "Cancel");
@@ -24,8 +23,7 @@ void PresetQuestionOverlay::resized()
         placeRowA (confirmButton, cancelButton);
     else
         placeRowB (confirmButton, cancelButton);
-    if (scalesButtonLook)
-        overlayLook.scale = scale;
+    overlayLook.scale = scale;
 }
 
 void PresetQuestionOverlay::buttonClicked (juce::Button* button)
@@ -38,7 +36,7 @@ void PresetQuestionOverlay::buttonClicked (juce::Button* button)
 
 //==============================================================================
 OverwriteDefaultPresetOverlay::OverwriteDefaultPresetOverlay (const juce::String& title)
-    : PresetQuestionOverlay (title, 330.5f, 140.5f, "Yes, overwrite", OVERWRITE_ACTION, Row::A, true)
+    : PresetQuestionOverlay (title, 330.5f, 140.5f, "Yes, overwrite", OVERWRITE_ACTION, Row::A)
 {
 }
 
@@ -49,7 +47,7 @@ juce::String OverwriteDefaultPresetOverlay::getMessageText() const
 }
 
 RevertDefaultPresetOverlay::RevertDefaultPresetOverlay (const juce::String& title)
-    : PresetQuestionOverlay (title, 360.5f, 140.5f, "Yes, Delete", REVERT_ACTION, Row::B, true)
+    : PresetQuestionOverlay (title, 360.5f, 140.5f, "Yes, Delete", REVERT_ACTION, Row::B)
 {
 }
 
@@ -59,26 +57,20 @@ juce::String RevertDefaultPresetOverlay::getMessageText() const
 }
 
 DeleteUserPresetOverlay::DeleteUserPresetOverlay (const juce::String& title)
-    : PresetQuestionOverlay (title, 320.5f, 110.5f, "Yes, Delete", DELETE_ACTION, Row::B, false)
+    : PresetQuestionOverlay (title, 320.5f, 110.5f, "Yes, Delete", DELETE_ACTION, Row::B)
 {
 }
 
-void DeleteUserPresetOverlay::reset (int, const juce::String& name)
+void DeleteUserPresetOverlay::reset (int index, const juce::String& name)
 {
-    presetName = name;
+    preset = {index, name};
+    fitToMessage();
     repaint();
 }
 
 juce::String DeleteUserPresetOverlay::getMessageText() const
 {
-    return "You are about to delete \"" + presetName + "\", are you sure?";
-}
-
-PresetDialogOverlay::Message DeleteUserPresetOverlay::getMessage() const
-{
-    auto message = PresetQuestionOverlay::getMessage();
-    message.baseline = 30;
-    return message;
+    return "You are about to delete \"" + preset.name + "\", are you sure?";
 }
 
 //==============================================================================
@@ -87,6 +79,7 @@ CannotCreatePresetOverlay::CannotCreatePresetOverlay (const juce::String& title)
 {
     setUpButton (okButton, "Ok");
     resized();
+    fitToMessage();
 }
 
 CannotCreatePresetOverlay::~CannotCreatePresetOverlay() { okButton.setLookAndFeel (nullptr); }

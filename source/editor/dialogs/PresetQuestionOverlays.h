@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UberParamManager.h"
 #include "dialogs/PresetDialogOverlay.h"
 
 /** A preset dialog that asks one question: a confirm button and "Cancel" in row A or B. The
@@ -14,9 +15,8 @@ public:
         B
     };
 
-    /** scalesButtonLook false keeps the buttons' look at scale 1 whatever the dialog's scale. */
     PresetQuestionOverlay (const juce::String& title, float designWidth, float designHeight,
-                           const juce::String& confirmText, const juce::String& action, Row row, bool scalesButtonLook);
+                           const juce::String& confirmText, const juce::String& action, Row row);
     ~PresetQuestionOverlay() override;
 
     void resized() override;
@@ -25,10 +25,12 @@ public:
     juce::TextButton confirmButton;
     juce::TextButton cancelButton;
 
+protected:
+    int getControlsTop() const override { return confirmButton.getY(); }
+
 private:
     juce::String action;
     Row row;
-    bool scalesButtonLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetQuestionOverlay)
 };
@@ -56,24 +58,23 @@ protected:
 };
 
 /** "DELETE USER PRESET": names the preset in its question; "Yes, Delete" sends
-    "deleteUserPresetOverlay_delete" (the editor deletes the current preset). Its first
-    baseline is 30 pixels and its buttons' look stays at scale 1 at every scale. */
+    "deleteUserPresetOverlay_delete". The dialog keeps the preset it was opened for
+    (`getPreset`): the editor deletes that one, and only while it is still current. */
 class DeleteUserPresetOverlay : public PresetQuestionOverlay
 {
 public:
     static constexpr const char* DELETE_ACTION = "deleteUserPresetOverlay_delete";
     explicit DeleteUserPresetOverlay (const juce::String& title);
 
-    /** The preset named in the question; the index is not used. */
+    /** The preset the question is about: its slot and its name. */
     void reset (int index, const juce::String& name);
-
-    Message getMessage() const override;
+    const UberParamManager::UserPresetId& getPreset() const { return preset; }
 
 protected:
     juce::String getMessageText() const override;
 
 private:
-    juce::String presetName;
+    UberParamManager::UserPresetId preset;
 };
 
 /** "ALL USER PRESET SLOTS IN USE": a notice with "Ok", which only asks to be closed. */
@@ -90,4 +91,5 @@ public:
 
 protected:
     juce::String getMessageText() const override;
+    int getControlsTop() const override { return okButton.getY(); }
 };

@@ -365,8 +365,9 @@ void SettingsOverlay::refreshProductUpdateText (const juce::String& error)
     {
         content = {};
     }
-    else if (time.isEmpty())
+    else if (time.isEmpty() || !time.containsOnly ("0123456789"))
     {
+        // No time, or one that is no number (a damaged file): when the last lookup was is unknown.
         content = "Haven't searched for updates yet";
         checkButton.setEnabled (true);
         downloadButton.setEnabled (false);

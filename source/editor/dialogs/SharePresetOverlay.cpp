@@ -107,16 +107,17 @@ void SharePresetOverlay::buttonClicked (juce::Button* button)
     }
 }
 
+std::array<SharePresetOverlay::Text, 2> SharePresetOverlay::getTexts() const
+{
+    const int x = scaled (15.5f), width = getWidth() - scaled (30.5f);
+    return {Text{INTRO_TEXT, x, scaled (30.5f), width}, Text{NAME_NOTE, x, scaled (49.5f), width}};
+}
+
 void SharePresetOverlay::paint (juce::Graphics& g)
 {
     WindowOverlay::paint (g);
-    const int x = scaled (15.5f), width = getWidth() - scaled (30.5f);
-    drawMultiLineText (g, "Copy & paste the following code to share or recall the current plug-in state.", x,
-                       scaled (30.5f), width, juce::Colours::black);
-    drawMultiLineText (g,
-                       "Optional: By specifying a preset name, this code will automatically try to create a user "
-                       "preset (when pasted).",
-                       x, scaled (49.5f), width, juce::Colours::black);
+    for (const auto& text : getTexts())
+        drawMultiLineText (g, text.text, text.x, text.baseline, text.width, juce::Colours::black);
 }
 
 void SharePresetOverlay::resized()

@@ -6,6 +6,7 @@
 #include "dialogs/WindowOverlay.h"
 #include "widgets/BetterTextEditor.h"
 
+#include <array>
 #include <memory>
 
 /** The dialog that shares the plug-in's state ("SHARE PRESET"): the state text as a share
@@ -27,6 +28,20 @@ class SharePresetOverlay : public WindowOverlay, public juce::TextEditor::Listen
 public:
     static constexpr const char* NAME_PLACEHOLDER = "Preset Name (optional)";
     static constexpr const char* PRESET_NAME_ATTRIBUTE = " _preset_name=";
+    /** The dialog's two texts: what the code is for, and what the optional name does. */
+    static constexpr const char* INTRO_TEXT =
+        "Copy & paste the following code to share or recall the current plug-in state.";
+    static constexpr const char* NAME_NOTE = "Optional: a preset name is added to the code as its label. Pasting a "
+                                             "code loads its settings only; it creates no preset.";
+
+    /** A text of the dialog and where it goes: x, the first baseline, the wrapping width. */
+    struct Text
+    {
+        juce::String text;
+        int x = 0;
+        int baseline = 0;
+        int width = 0;
+    };
 
     SharePresetOverlay (const juce::String& title, std::shared_ptr<Clipboard> clipboard,
                         std::shared_ptr<Launcher> launcher);
@@ -41,6 +56,10 @@ public:
     const juce::String& getCode() const { return code; }
     /** The "mailto:" address of the e-mail button for the current code. */
     juce::String getMailAddress() const;
+
+    /** INTRO_TEXT at (S(15.5), S(30.5)) and NAME_NOTE at (S(15.5), S(49.5)), both wrapped at
+        the width - S(30.5). */
+    std::array<Text, 2> getTexts() const;
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -6,6 +6,11 @@
 
 #include <BinaryData.h>
 
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+
 namespace
 {
 juce::String embeddedText (const char* name)
@@ -45,6 +50,17 @@ bool lookUpXml (const juce::XmlElement* root, const juce::String& key, HelpConte
     return true;
 }
 
+// A field of an entry as text: a string or a number as it reads; anything else (missing, null,
+// true or false, an object or an array, whose text would be a digit, an address or nothing) as
+// the error text.
+juce::String fieldText (const juce::DynamicObject& item, const juce::Identifier& name, const char* error)
+{
+    const auto& value = item.getProperty (name);
+    if (value.isString() || value.isInt() || value.isInt64() || value.isDouble())
+        return value.toString();
+    return error;
+}
+
 bool lookUpJson (const juce::var& source, const juce::String& key, HelpContent::Entry& entry)
 {
     const auto* root = source.getDynamicObject();
@@ -56,10 +72,59 @@ bool lookUpJson (const juce::var& source, const juce::String& key, HelpContent::
     const auto* item = help->getProperty (key).getDynamicObject();
     if (item == nullptr)
         return false;
-    entry.title = item->hasProperty ("title") ? item->getProperty ("title").toString() : juce::String ("Error: title");
-    entry.description = item->hasProperty ("description") ? item->getProperty ("description").toString()
-                                                          : juce::String ("Error: description");
+    entry.title = fieldText (*item, "title", "Error: title");
+    entry.description = fieldText (*item, "description", "Error: description");
     return true;
+}
+
+// What identifies one version of the user's file: a write gives a new modification or change
+// time, or a new file.
+struct FileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{}, changed{};
+
+    bool operator== (const FileStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+
+    static bool of (const juce::File& file, FileStamp& stamp)
+    {
+        struct stat info;
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG (info.st_mode))
+            return false;
+        stamp.device = info.st_dev;
+        stamp.inode = info.st_ino;
+        stamp.size = info.st_size;
+        stamp.modified = info.st_mtim;
+        stamp.changed = info.st_ctim;
+        return true;
+    }
+};
+
+// The user's file as last read, for every content of the process: it is parsed again only
+// when it changed (or is read with other limits).
+struct CachedUserFile
+{
+    juce::String path;
+    FileStamp stamp;
+    HelpContent::UserFileLimits limits;
+    juce::var json;
+    juce::String error;
+};
+
+std::mutex cacheGuard;
+std::optional<CachedUserFile> cache;
+std::atomic<int> parses{0};
+
+bool sameLimits (const HelpContent::UserFileLimits& a, const HelpContent::UserFileLimits& b)
+{
+    return a.maxBytes == b.maxBytes && a.maxDepth == b.maxDepth && a.maxKeys == b.maxKeys;
 }
 } // namespace
 
@@ -86,11 +151,33 @@ HelpContent::HelpContent (const Sources& sources, UserFileLimits limits)
     const auto& user = sources.userFile;
     if (user == juce::File() || ConfigFile::kindOf (user) == ConfigFile::FileKind::missing || user.isDirectory())
         return;
+
+    // Taken before the file is read: a change made while it is read shows at the next look.
+    FileStamp stamp;
+    const bool stamped = FileStamp::of (user, stamp);
+    if (stamped)
+    {
+        const std::lock_guard<std::mutex> g (cacheGuard);
+        if (cache && cache->path == user.getFullPathName() && cache->stamp == stamp && sameLimits (cache->limits, limits))
+        {
+            userHelpJson = cache->json;
+            m_user_file_error = cache->error;
+            return;
+        }
+    }
+
     const auto result = readUserFile (user, limits, userHelpJson);
+    ++parses;
     if (result.failed())
     {
         userHelpJson = juce::var();
         m_user_file_error = result.getErrorMessage();
+    }
+
+    if (stamped)
+    {
+        const std::lock_guard<std::mutex> g (cacheGuard);
+        cache = CachedUserFile{user.getFullPathName(), stamp, limits, userHelpJson, m_user_file_error};
     }
 }
 
@@ -128,7 +215,46 @@ juce::Result HelpContent::readUserFile (const juce::File& file, const UserFileLi
     const auto nesting = checkNesting (text, limits.maxDepth);
     if (nesting.failed())
         return nesting;
+    const auto keys = countKeys (text);
+    if (keys > limits.maxKeys)
+        return juce::Result::fail ("The help file has more than " + juce::String (limits.maxKeys) + " names.");
     return juce::JSON::parse (text, result);
+}
+
+int HelpContent::getUserFileParses() { return parses.load(); }
+
+int HelpContent::countKeys (const juce::String& text)
+{
+    // Every member of an object is a name and a colon; a colon elsewhere is in a string or an
+    // error the parser reports.
+    int keys = 0;
+    juce::juce_wchar quote = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (quote != 0)
+        {
+            if (c == '\\')
+            {
+                if (p.isEmpty())
+                    break;
+                p.getAndAdvance();
+            }
+            else if (c == quote)
+            {
+                quote = 0;
+            }
+        }
+        else if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if (c == ':')
+        {
+            ++keys;
+        }
+    }
+    return keys;
 }
 
 juce::Result HelpContent::checkNesting (const juce::String& text, int maxDepth)

@@ -18,11 +18,16 @@
     or does not parse is left out. The user's file is outside input: it is read only when it
     is a regular file (a FIFO or device there is never opened) of at most
     `UserFileLimits::maxBytes`, without waiting, and handed to JUCE's recursive JSON parser
-    only when its arrays and objects nest at most `maxDepth` deep. A file that fails leaves
-    its source out and says why in `getUserFileError`. Texts are returned as they are; callers
-    show them as plain text.
+    only when its arrays and objects nest at most `maxDepth` deep and it names at most
+    `maxKeys` members. A file that fails leaves its source out and says why in
+    `getUserFileError`. The file is parsed once for the process: a later content takes the
+    parse (or the error) from then while the file is unchanged (same file, size, modification
+    and change times). Texts are returned as they are; callers show them as plain text; an
+    entry's title or description that is neither text nor a number (an object, an array, a
+    switch, null) reads as its error text.
 
-    No locks; one thread at a time. Cost: the parsed documents (a few kilobytes embedded). */
+    One content is used by one thread at a time (the parse of the user's file is shared under
+    a lock). Cost: the parsed documents (a few kilobytes embedded). */
 class HelpContent
 {
 public:
@@ -46,6 +51,10 @@ public:
     {
         juce::int64 maxBytes = 1 << 20;
         int maxDepth = 64;
+        // Names of object members in the whole file. JUCE's parser looks every new member up
+        // among those of its object, and pools every name, so a file of a hundred thousand names
+        // took seconds; a file for every help key of a product holds a few dozen.
+        int maxKeys = 4096;
     };
 
     explicit HelpContent (const Sources& sources);
@@ -70,6 +79,10 @@ public:
     /** Fails when the JSON text nests arrays and objects deeper than maxDepth (brackets in
         strings do not count). */
     static juce::Result checkNesting (const juce::String& text, int maxDepth);
+    /** The object members of a JSON text (its colons outside strings). */
+    static int countKeys (const juce::String& text);
+    /** How often this process has read and parsed a user file (tests). */
+    static int getUserFileParses();
 
     std::unique_ptr<juce::XmlElement> helpXml, defaultHelpXml;
     juce::var helpJson, defaultHelpJson, userHelpJson;

@@ -376,8 +376,7 @@ void QuorvaneLabsEditor::resized()
         m_help_overlay->setBounds (0, 0, W, H);
         m_help_overlay->repaint();
     }
-    if (m_banner != nullptr)
-        m_banner->setBounds (0, 0, W, m_toolbar_height);
+    placeBanner();
 }
 
 //==============================================================================

@@ -352,7 +352,8 @@ public:
     /** How the global and the preset menu are shown (tests record them); empty: on screen. */
     void setMenuShower (EditorMenu::Show show);
 
-    /** Shows a banner over the toolbar, replacing the current one. timeoutMs 0: no time limit. */
+    /** Shows a banner over the toolbar, replacing the current one. timeoutMs 0: no time limit.
+        A message that does not fit one line wraps, and the banner reaches below the toolbar. */
     void showBanner (juce::Colour colour, const juce::String& text, const juce::String& action, bool closable,
                      int timeoutMs);
     /** Removes and deletes the current banner, if any. */
@@ -406,6 +407,9 @@ protected:
     void deleteOverlay (AbstractOverlay* overlay);
     /** A banner that tells the user a command could not be carried out (closable, stays). */
     void showFailureBanner (const juce::String& text);
+    /** The banner at the editor's width, as high as its message needs (the toolbar's height
+        at least). */
+    void placeBanner();
     /** The dialog shown, when its overlay is a T; else null. */
     template <typename T>
     T* shownDialog() const
@@ -493,9 +497,9 @@ private:
     /** notifyHost, then updateHostDisplay when display is set. */
     void tellHost (bool display);
     void tellHostDisplayOnly();
-    bool isCurrentPresetUser() const;
     void addUserPreset (const juce::String& name);
-    void overwriteUserPreset (const juce::String& name);
+    void overwriteUserPreset (const UberParamManager::UserPresetId& preset, const juce::String& name);
+    void deleteUserPreset (const UberParamManager::UserPresetId& preset);
     void openPresetDialog (int id);
     /** The instance-name and share dialogs (QuorvaneLabsEditorCopyPaste.cpp). */
     void openInstanceNameDialog();

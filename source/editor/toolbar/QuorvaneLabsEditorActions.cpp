@@ -9,9 +9,13 @@
 //
 //   "addUserPresetOverlay_add"                the name into the lowest free user slot, found and
 //                                             written in one step; host display
-//   "overwriteUserPresetOverlay_add"          the current user preset written (under a new name
-//                                             in one step, then host display)
-//   "deleteUserPresetOverlay_delete"          the current user preset deleted; values, display
+//   "overwriteUserPresetOverlay_add"          the user preset the dialog names written (under a
+//                                             new name in one step, then host display)
+//   "deleteUserPresetOverlay_delete"          the user preset the dialog names deleted; values,
+//                                             display
+// The last two act only while the dialog's preset is still the current one (a host's program
+// change may select another while the dialog is open); otherwise nothing changes and a banner
+// says so.
 //   "revertDefaultPresetOverlay_revert"       the saved "Default" dropped; values
 //   "overwriteDefaultPresetOverlay_overwrite" the live state saved as "Default"; host not told
 //   "changeSettings_..."                      the settings dialog's values (see
@@ -25,7 +29,13 @@
 namespace
 {
 const juce::Colour FAILURE_COLOUR = juce::Colours::orangered.withSaturation (0.6f);
-constexpr const char* FILE_PROBLEM = " The preset file (Lumbra.conf) could not be written; nothing was changed.";
+// "<what> was not <done>" + FILE_PROBLEM: one line at the editor's width, but for long names.
+constexpr const char* FILE_PROBLEM = ": the preset file (Lumbra.conf) could not be written.";
+
+juce::String notCurrent (const char* nothing, const juce::String& name)
+{
+    return juce::String (nothing) + ": \"" + name + "\" is no longer the current preset.";
+}
 } // namespace
 
 void QuorvaneLabsEditor::actionListenerCallback (const juce::String& action)
@@ -42,17 +52,12 @@ void QuorvaneLabsEditor::actionListenerCallback (const juce::String& action)
     else if (action == OverwriteUserPresetOverlay::OVERWRITE_ACTION)
     {
         if (auto* dialog = shownDialog<OverwriteUserPresetOverlay>())
-            overwriteUserPreset (dialog->getPresetName());
+            overwriteUserPreset (dialog->getPreset(), dialog->getPresetName());
     }
     else if (action == DeleteUserPresetOverlay::DELETE_ACTION)
     {
-        if (shownDialog<DeleteUserPresetOverlay>() != nullptr && isCurrentPresetUser())
-        {
-            if (m_uber->deleteCurrentUserPreset())
-                tellHost (true);
-            else
-                showFailureBanner ("The preset could not be deleted." + juce::String (FILE_PROBLEM));
-        }
+        if (auto* dialog = shownDialog<DeleteUserPresetOverlay>())
+            deleteUserPreset (dialog->getPreset());
     }
     else if (action == RevertDefaultPresetOverlay::REVERT_ACTION)
     {
@@ -61,13 +66,13 @@ void QuorvaneLabsEditor::actionListenerCallback (const juce::String& action)
             if (m_uber->revertDefaultPresetFromUI())
                 tellHost (false);
             else
-                showFailureBanner ("The default preset could not be reverted." + juce::String (FILE_PROBLEM));
+                showFailureBanner ("The default preset was not reverted" + juce::String (FILE_PROBLEM));
         }
     }
     else if (action == OverwriteDefaultPresetOverlay::OVERWRITE_ACTION)
     {
         if (shownDialog<OverwriteDefaultPresetOverlay>() != nullptr && !m_uber->saveCurrentPresetAsDefaultFromUI())
-            showFailureBanner ("The default preset could not be saved." + juce::String (FILE_PROBLEM));
+            showFailureBanner ("The default preset was not saved" + juce::String (FILE_PROBLEM));
     }
     else if (action == CHECK_FOR_UPDATE_ACTION)
     {
@@ -80,13 +85,6 @@ void QuorvaneLabsEditor::actionListenerCallback (const juce::String& action)
     // INSTANCE_RENAMED_ACTION and anything else: nothing.
 }
 
-bool QuorvaneLabsEditor::isCurrentPresetUser() const
-{
-    const juce::ScopedLock sl (m_uber->lock);
-    const auto& presets = *m_uber->paramManager;
-    return presets.isUserPresetIndex (presets.getCurrentPreset());
-}
-
 void QuorvaneLabsEditor::addUserPreset (const juce::String& name)
 {
     if (m_uber->addUserPresetFromUI (name) >= 0)
@@ -97,21 +95,36 @@ void QuorvaneLabsEditor::addUserPreset (const juce::String& name)
     // Every slot taken meanwhile (by another instance) is no failure of ours: nothing is
     // saved and nothing is said. A free slot that could not be written is.
     if (m_uber->findFreeUserSlot() >= 0)
-        showFailureBanner ("The preset \"" + name + "\" could not be created." + juce::String (FILE_PROBLEM));
+        showFailureBanner ("The preset \"" + name + "\" was not created" + juce::String (FILE_PROBLEM));
 }
 
-void QuorvaneLabsEditor::overwriteUserPreset (const juce::String& name)
+void QuorvaneLabsEditor::overwriteUserPreset (const UberParamManager::UserPresetId& preset, const juce::String& name)
 {
-    // Only a user preset is overwritten: a factory preset's record would change it for good.
-    if (!isCurrentPresetUser())
-        return;
+    // Only the user preset the dialog names, while it is current: the live state is its state
+    // then. (A factory preset is never overwritten: its record would change it for good.)
+    if (m_uber->saveUserPresetFromUI (preset, name))
+    {
+        if (name != preset.name)
+            tellHostDisplayOnly();
+    }
+    else if (!m_uber->isCurrentUserPreset (preset))
+    {
+        showFailureBanner (notCurrent ("Nothing was saved", preset.name));
+    }
+    else
+    {
+        showFailureBanner ("The preset was not saved" + juce::String (FILE_PROBLEM));
+    }
+}
 
-    const bool renaming = name != m_uber->getCurrentPresetName();
-    const bool saved = renaming ? m_uber->saveCurrentUserPresetFromUI (name) : m_uber->saveCurrentUserPresetFromUI();
-    if (!saved)
-        showFailureBanner ("The preset could not be saved." + juce::String (FILE_PROBLEM));
-    else if (renaming)
-        tellHostDisplayOnly();
+void QuorvaneLabsEditor::deleteUserPreset (const UberParamManager::UserPresetId& preset)
+{
+    if (m_uber->deleteUserPresetFromUI (preset))
+        tellHost (true);
+    else if (!m_uber->isCurrentUserPreset (preset))
+        showFailureBanner (notCurrent ("Nothing was deleted", preset.name));
+    else
+        showFailureBanner ("The preset was not deleted" + juce::String (FILE_PROBLEM));
 }
 
 void QuorvaneLabsEditor::tellHostDisplayOnly() { m_processor.updateHostDisplay(); }

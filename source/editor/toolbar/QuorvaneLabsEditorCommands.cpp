@@ -226,22 +226,25 @@ void QuorvaneLabsEditor::openPresetDialog (int id)
                 overlay = new AddUserPresetOverlay (ADD_USER_PRESET_TITLE, m_uber);
             break;
         case EditorMenu::OVERWRITE_USER_PRESET:
-        {
-            auto* overwrite = new OverwriteUserPresetOverlay (OVERWRITE_USER_PRESET_TITLE, m_uber);
-            overwrite->reset (m_uber->getCurrentPresetName());
-            overlay = overwrite;
-            break;
-        }
         case EditorMenu::DELETE_USER_PRESET:
         {
-            auto* question = new DeleteUserPresetOverlay (DELETE_USER_PRESET_TITLE);
-            int current = 0;
+            // The dialog is about the user preset current now (a factory preset current by the
+            // time the menu's choice arrives opens nothing), and stays about that one.
+            const auto preset = m_uber->getCurrentUserPreset();
+            if (preset.index < 0)
+                return;
+            if (id == EditorMenu::OVERWRITE_USER_PRESET)
             {
-                const juce::ScopedLock sl (m_uber->lock);
-                current = m_uber->paramManager->getCurrentPreset();
+                auto* overwrite = new OverwriteUserPresetOverlay (OVERWRITE_USER_PRESET_TITLE, m_uber);
+                overwrite->reset (preset.index, preset.name);
+                overlay = overwrite;
             }
-            question->reset (current, m_uber->getCurrentPresetName());
-            overlay = question;
+            else
+            {
+                auto* question = new DeleteUserPresetOverlay (DELETE_USER_PRESET_TITLE);
+                question->reset (preset.index, preset.name);
+                overlay = question;
+            }
             break;
         }
         case EditorMenu::SAVE_DEFAULT:

@@ -9,15 +9,22 @@ void QuorvaneLabsEditor::showBanner (juce::Colour colour, const juce::String& te
                                      bool closable, int timeoutMs)
 {
     auto* banner = new InfoBanner (colour, text, action, closable, timeoutMs);
-    banner->setBounds (0, 0, getWidth(), m_toolbar_height);
     removeBanner();
 
     m_banner = banner;
     banner->addChangeListener (this);
     banner->addActionListener (this);
     banner->setScale (m_scale);
+    placeBanner();
     banner->resized();
     addAndMakeVisible (banner);
+}
+
+void QuorvaneLabsEditor::placeBanner()
+{
+    // Over the toolbar; a message too long for one line reaches below it.
+    if (m_banner != nullptr)
+        m_banner->setBounds (0, 0, getWidth(), m_banner->getHeightFor (getWidth(), m_toolbar_height));
 }
 
 void QuorvaneLabsEditor::removeBanner()
@@ -61,12 +68,13 @@ void QuorvaneLabsEditor::asyncUrlResult (AsyncUrl*, const juce::String& text)
         settings->refreshProductUpdateText ({});
 }
 
-void QuorvaneLabsEditor::asyncUrlFault (AsyncUrl*, const juce::String&)
+void QuorvaneLabsEditor::asyncUrlFault (AsyncUrl*, const juce::String& message)
 {
     // Nothing is stored, and nothing retries: the next opening or forced check asks. The
-    // settings dialog, when shown, says why.
+    // settings dialog, when shown, says why. The status is the one this report carries: by the
+    // time it arrives another request may have started.
     ++m_update_outcomes;
-    const int status = m_async_url.getStatusCode();
+    const int status = message.getIntValue();
     m_update_failure = status > 0 ? "http error status: " + juce::String (status)
                                   : juce::String ("the update service did not answer");
     if (auto* settings = shownDialog<SettingsOverlay>())

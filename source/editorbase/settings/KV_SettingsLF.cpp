@@ -135,7 +135,12 @@ void KV_SettingsLF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& but
     drawTextFrom ((int)b + (int)(8.0f * s));
 }
 
-juce::Font KV_SettingsLF::getLabelFont (juce::Label& label) { return label.getFont(); }
+juce::Font KV_SettingsLF::getLabelFont (juce::Label& label)
+{
+    if (dynamic_cast<KV_CenteredSliderLabel*> (&label) != nullptr)
+        return KV_Fonts::getRegular (14.0f * scale);
+    return label.getFont();
+}
 
 void KV_SettingsLF::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float, float, float,
                                       juce::Slider::SliderStyle, juce::Slider&)

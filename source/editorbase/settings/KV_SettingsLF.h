@@ -29,7 +29,8 @@ public:
                          bool shouldDrawButtonAsDown) override;
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
                            bool shouldDrawButtonAsDown) override;
-    /** The label's own font, unchanged. */
+    /** The label's own font, unchanged; a slider's text box (KV_CenteredSliderLabel) takes
+        Open Sans Regular at 14 x scale, while shown and while typed into, at every scale. */
     juce::Font getLabelFont (juce::Label&) override;
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,

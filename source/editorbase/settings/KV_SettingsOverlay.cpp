@@ -70,6 +70,7 @@ void KV_SettingsOverlay::addCustomComponent (int sectionIndex, std::unique_ptr<j
         return;
     auto item = std::make_unique<Item>();
     item->kind = COMPONENT;
+    item->design_height = designHeight;
     item->height = designHeight != 0 ? scaled (designHeight, m_scale) : component->getHeight();
     item->component = std::move (component);
     item->on_scale = std::move (onScale);
@@ -121,6 +122,10 @@ void KV_SettingsOverlay::setScale (float scale)
                 item->component->resized();
                 item->component->repaint();
             }
+            if (item->design_height != 0)
+                item->height = scaled (item->design_height, scale);
+            else if (item->component != nullptr)
+                item->height = item->component->getHeight();
         }
     resized();
     repaint();

@@ -19,10 +19,12 @@ class UberParamManager;
 
     Sizes follow `m_scale` (the interface scale times the host's factor): the navigation column
     is 120 x scale wide with rows 28 x scale high from 8 x scale down; the area is inset by
-    12 x scale at the sides and 6 x scale above and below. Items keep the pixel height they were
-    added with; a new scale re-places them with the new margins. Colours come from the editor's
-    look (`setEditorLook`: its background, accent and highlight follow the colour theme); the
-    section bodies draw with `m_settings_look`, which the content builder themes.
+    12 x scale at the sides and 6 x scale above and below. Items keep their design height (or
+    their component's own height) and take it at every new scale, so a section shows all of
+    its controls whatever scale the editor changes to while the dialog is open. Colours come
+    from the editor's look (`setEditorLook`: its background, accent and highlight follow the
+    colour theme); the section bodies draw with `m_settings_look`, which the content builder
+    themes.
 
     Costs: a paint draws one text per section; layout places the current section's items
     only. Owns its items and their controls. Message thread only. */
@@ -62,6 +64,8 @@ public:
         juce::String label;
         juce::String text;
         int height = TOGGLE_HEIGHT;
+        /** The height at scale 1; 0: the component's own height (after its scale callback). */
+        int design_height = TOGGLE_HEIGHT;
         juce::Rectangle<int> bounds;
         std::unique_ptr<juce::ToggleButton> toggle;
         std::unique_ptr<juce::TextEditor> text_editor;
@@ -91,10 +95,10 @@ public:
     /** Appends a section without items; returns its index. */
     int addSection (const juce::String& name);
 
-    /** Appends a component item to the section: its height is designHeight x the scale (the
-        component's own height when designHeight is 0); onScale, when given, receives every new
-        scale in place of a plain re-layout. An index out of range adds nothing (and the
-        component is destroyed). */
+    /** Appends a component item to the section: its height is designHeight x the scale, at
+        this scale and every later one (the component's own height when designHeight is 0);
+        onScale, when given, receives every new scale in place of a plain re-layout. An index
+        out of range adds nothing (and the component is destroyed). */
     void addCustomComponent (int sectionIndex, std::unique_ptr<juce::Component> component, int designHeight,
                              ScaleCallback onScale);
 
@@ -105,7 +109,8 @@ public:
                     const juce::String& configKey, std::function<void (bool)> onChange);
 
     /** The layout scale: the settings look's too; every item's scale callback (or a plain
-        re-layout of its component), then the overlay's layout. */
+        re-layout of its component), every item's height at the scale, then the overlay's
+        layout. */
     void setScale (float scale);
     float getScale() const { return m_scale; }
 

@@ -77,7 +77,8 @@ juce::String KV_UpdatesSectionBody::stateText (bool& updateKnown, bool& known) c
     updateKnown = known = false;
     const auto version = readConfig (*m_processor, Editor::VERSION_KEY);
     const auto time = readConfig (*m_processor, Editor::TIME_KEY);
-    if (version.isEmpty() || time.isEmpty())
+    // A time that is no number (a damaged file) tells nothing of when the last lookup was.
+    if (version.isEmpty() || time.isEmpty() || !time.containsOnly ("0123456789"))
         return "Haven't searched for updates yet.";
 
     known = true;
@@ -103,12 +104,14 @@ void KV_UpdatesSectionBody::showFailure (const juce::String& reason)
 {
     bool updateKnown = false, known = false;
     auto state = stateText (updateKnown, known);
-    // The last known state in one line after the failure.
+    // The last known state in one line after the failure; with none, the failure alone (a
+    // lookup was made, so "Haven't searched" would not be true).
+    juce::String text = "Can't check for updates (" + reason + ").";
     if (updateKnown)
-        state = "Version " + m_editor->getLatestVersion() + " is available.";
+        text << "\nVersion " << m_editor->getLatestVersion() << " is available.";
     else if (known)
-        state = state.fromFirstOccurrenceOf ("\n", false, false);
-    showText ("Can't check for updates (" + reason + ").\n" + state);
+        text << "\n" << state.fromFirstOccurrenceOf ("\n", false, false);
+    showText (text);
     m_download.setEnabled (updateKnown);
 }
 
@@ -166,7 +169,7 @@ void KV_UpdatesSectionBody::resized()
     KV_SectionRows rows (getLocalBounds());
     m_label.setBounds (rows.row (px (22)));
     rows.gap (px (8));
-    m_status.setBounds (rows.row (px (40)));
+    m_status.setBounds (rows.row (px (STATUS_HEIGHT)));
     rows.gap (px (8));
     m_check.setBounds (rows.row (px (22)));
     rows.gap (px (8) / 2);

@@ -17,10 +17,10 @@ class QuorvaneLabsEditor;
 
     A lookup the user starts is waited for by a 500 ms timer until the editor has seen it end
     (its outcome count moved): a version or "no update" shows the state, a failure (an error
-    status, no answer, an unusable reply) says so with the last known state; either way the
-    timer stops. A lookup that gives no outcome within `MAX_WAIT_TICKS` ticks counts as one
-    that got no answer. So the text never stays at "Searching...", and a lookup after an
-    earlier one shows its own result.
+    status, no answer, an unusable reply) says so with the last known state, or alone when no
+    lookup ever found a version; either way the timer stops. A lookup that gives no outcome
+    within `MAX_WAIT_TICKS` ticks counts as one that got no answer. So the text never stays at
+    "Searching...", and a lookup after an earlier one shows its own result.
 
     Seams: the launcher and the clock (milliseconds since 1970). Message thread only. */
 class KV_UpdatesSectionBody : public KV_SectionBody, private juce::Timer
@@ -29,6 +29,9 @@ public:
     using Clock = std::function<juce::int64()>;
 
     static constexpr int POLL_MS = 500;
+    /** The status text's height at scale 1: four lines of its font, for a failure with the
+        last known state or the longest version a reply may name. */
+    static constexpr int STATUS_HEIGHT = 72;
     /** 20 s: longer than a web request may take (UrlLimits). */
     static constexpr int MAX_WAIT_TICKS = 40;
 

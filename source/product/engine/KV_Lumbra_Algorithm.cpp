@@ -185,19 +185,29 @@ void KV_Lumbra_Algorithm::configureFollowers (KV_RMSBank& followers, float block
     followers.configure (size_t (GRID_SIZE), blockRate, INITIAL_WINDOW_MS);
 }
 
+bool KV_Lumbra_Algorithm::canRun (int sampleRate, int numChannels)
+{
+    if (sampleRate < 1 || numChannels < 1 || numChannels > 2)
+        return false;
+    const int blockSize = KV_OLA_Filter::get_blocksize (sampleRate, REFERENCE_RATE, REFERENCE_BLOCK);
+    return blockSize >= MIN_BLOCK_SIZE && blockSize <= MAX_BLOCK_SIZE;
+}
+
 void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
 {
     m_sampleRate = sampleRate;
     m_flushRequested = true;
 
-    if (sampleRate < 1 || numChannels < 1 || numChannels > 2)
+    if (!canRun (sampleRate, numChannels))
     {
-        // Not a configuration this instance can run: silent until a valid one arrives.
+        // Not a configuration this instance can run: it passes the signal through, undelayed,
+        // until a valid one arrives.
         m_numChannels = 0;
         m_blockSize = 0;
         m_filters.clear();
         m_inPos = m_scPos = m_outPos = 0;
         m_inFull = m_scFull = m_outValid = false;
+        m_params.set (KVP.latencySamples, 0.0f, true);
         return;
     }
 
@@ -502,7 +512,16 @@ void KV_Lumbra_Algorithm::findParameterChanges()
             const float rate = valueOf (m_hostSampleRateParam) * valueOf (m_oversamplingParam);
             const float channels = valueOf (m_numChannelsParam);
             const auto toInt = [] (float v) { return std::isfinite (v) && v > 0.0f && v < 1.0e8f ? int (v) : 0; };
-            init (toInt (rate), toInt (channels));
+            try
+            {
+                init (toInt (rate), toInt (channels));
+            }
+            catch (const std::exception&)
+            {
+                // Memory for the filters could not be had: unconfigured rather than thrown
+                // out of the host's processing call.
+                init (0, 0);
+            }
         }
 
         if (isChanged (m_bandsParam))
@@ -816,12 +835,17 @@ void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidecha
     if (sidechain == nullptr && gatherWithinBlock<C> (in, out))
         return;
 
-    for (int c = 0; c < C; ++c)
-        out[c] = 0.0;
-
     int channels = std::min (C, m_numChannels);
     if (m_blockSize <= 0 || channels <= 0)
+    {
+        // Unconfigured: the signal passes through.
+        for (int c = 0; c < C; ++c)
+            out[c] = kv_simd::finite_or_zero (in[c]);
         return;
+    }
+
+    for (int c = 0; c < C; ++c)
+        out[c] = 0.0;
 
     writeRow (m_inBlock, m_inPos, in, channels);
     if (++m_inPos >= m_blockSize)

@@ -61,6 +61,11 @@ public:
     static constexpr int REFERENCE_RATE = 44100;
     static constexpr int REFERENCE_BLOCK = 4096;
     static constexpr double FILTER_OVERLAP = 0.5;
+    // The block sizes the correction runs with: below 32 samples (rates under about 244 Hz)
+    // the filters have too few bins to measure anything and the signal comes out muffled;
+    // above 2^20 (rates over about 16 MHz) the filters would take gigabytes.
+    static constexpr int MIN_BLOCK_SIZE = 32;
+    static constexpr int MAX_BLOCK_SIZE = 1 << 20;
     static constexpr float INITIAL_WINDOW_MS = 300.0f;
     static constexpr double GATE_THRESHOLD = 1.0e-7;
     static constexpr double MAX_LR_CORRECTION_DB = 20.0;
@@ -100,9 +105,13 @@ public:
     void findParameterChanges() override;
 
     // (Re)builds everything that depends on the rate and channel count and requests a flush.
-    // A rate below 1 Hz or a channel count outside 1..2 leaves the instance unconfigured: it
-    // outputs silence until a valid configuration arrives.
+    // A rate whose block size lies outside MIN_BLOCK_SIZE..MAX_BLOCK_SIZE, a channel count
+    // outside 1..2, or a set-up that fails (memory) leaves the instance unconfigured: it
+    // publishes a latency of 0 and passes its input through unchanged (samples that are not
+    // finite numbers as 0) until a valid configuration arrives. Nothing is thrown.
     void init (int sampleRate, int numChannels);
+    // Whether init would configure the instance for this rate and channel count.
+    static bool canRun (int sampleRate, int numChannels);
     // Clears all signal history (block buffers, filters, followers, VoVozad's pending gains);
     // the configuration, curves and Width gain stay, a Width ramp not yet played ends at it.
     void flush();

@@ -185,7 +185,7 @@ std::vector<float> stressFromTheHostThread (juce::AudioPluginInstance& plugin, d
     }
     EXPECT_TRUE (std::isfinite (sink));
 
-    // The last program choice, with its notices to the host all delivered; then the last edits.
+    // The last program choice, then the last edits.
     lumbra_host::selectProgram (plugin, int (rng() % 4));
     std::vector<float> last;
     for (auto* p : params)

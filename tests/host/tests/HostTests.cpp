@@ -201,6 +201,44 @@ TEST (Host, ReportsItsLatencyForEachRateAndMode)
     }
 }
 
+// Rates no audio device runs at, which a host may still pass: where the correction cannot run
+// (blocks under 32 or over 2^20 samples) the plug-in passes the signal through unchanged and
+// reports no latency; prepared again at an audio rate, it corrects as before. The lowest rate
+// with 32-sample blocks corrects, with their latency.
+TEST (Host, PassesTheSignalThroughAtRatesItCannotCorrect)
+{
+    struct Case
+    {
+        double rate;
+        int latency; // 0: passed through
+    };
+    const Case cases[] = {{0.5, 0}, {1.0, 0}, {5.0, 0},   {10.0, 0},     {11.0, 0},
+                          {16.0, 0}, {243.0, 0}, {244.0, 47}, {2.0e7, 0}};
+    const auto input = programme (2, 4096, 0.2f, 31);
+    const auto audible = programme (2, 48000, 0.2f, 33);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz");
+        auto plugin = loadLumbra (c.rate, 512);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (lumbra_host::prepare (*plugin, c.rate, 512));
+        EXPECT_EQ (lumbra_host::waitForLatencyReport (*plugin), c.latency);
+        EXPECT_EQ (lumbra_host::pluginLatency (*plugin), c.latency);
+
+        const auto output = lumbra_host::process (*plugin, input, 512);
+        ASSERT_TRUE (lumbra_host::allFinite (output));
+        if (c.latency == 0)
+            EXPECT_LT (worstDelayedDifference (output, input, 0, 0), 1e-6);
+        else
+            EXPECT_GT (worstDelayedDifference (output, input, c.latency, 2048), 1e-3);
+
+        plugin->releaseResources();
+        ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
+        EXPECT_EQ (lumbra_host::waitForLatencyReport (*plugin), 6143);
+        EXPECT_GT (worstDelayedDifference (lumbra_host::process (*plugin, audible, 512), audible, 6143, 6143), 1e-3);
+    }
+}
+
 TEST (Host, SwitchingTheModeMovesTheReportedLatency)
 {
     auto plugin = preparedLumbra (48000.0, 512);

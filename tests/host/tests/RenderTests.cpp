@@ -6,6 +6,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <limits>
+#include <sys/stat.h>
 
 namespace
 {
@@ -65,16 +66,45 @@ struct RenderFolder : ::testing::Test
         return b;
     }
 
-    // Runs the command-line tool; returns its exit code and puts its output into `text`.
-    static int run (juce::StringArray args, juce::String& text)
+    // Runs the command-line tool; returns its exit code and puts its output into `text`. A
+    // run that has not ended after timeoutMs is stopped and returns -2.
+    static int run (juce::StringArray args, juce::String& text, int timeoutMs = 60000)
     {
         args.insert (0, LUMBRA_RENDER);
         juce::ChildProcess child;
         if (!child.start (args))
             return -1;
+        if (!child.waitForProcessToFinish (timeoutMs))
+        {
+            child.kill();
+            return -2;
+        }
         text = child.readAllProcessOutput();
-        child.waitForProcessToFinish (60000);
         return int (child.getExitCode());
+    }
+
+    // A WAV header (16-bit PCM at 44.1 kHz) that declares `channels` channels, and one frame.
+    juce::File wavDeclaring (const juce::String& name, int channels) const
+    {
+        juce::MemoryOutputStream out;
+        const int blockAlign = 2 * channels;
+        out.write ("RIFF", 4);
+        out.writeInt (36 + blockAlign);
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);
+        out.writeShort (short (juce::uint16 (channels)));
+        out.writeInt (44100);
+        out.writeInt (44100 * blockAlign);
+        out.writeShort (short (juce::uint16 (blockAlign)));
+        out.writeShort (16);
+        out.write ("data", 4);
+        out.writeInt (blockAlign);
+        for (int i = 0; i < blockAlign; ++i)
+            out.writeByte (0);
+        const auto f = file (name);
+        EXPECT_TRUE (f.replaceWithData (out.getData(), out.getDataSize()));
+        return f;
     }
 };
 } // namespace
@@ -181,6 +211,11 @@ TEST_F (RenderFolder, BadInputGetsAClearErrorAndOverwritesNothing)
     ASSERT_TRUE (existing.replaceWithText ("keep me"));
     const auto out = file ("out.wav").getFullPathName();
     const auto plugin = bundle().getFullPathName();
+    // Nothing ever writes into it: a reader would wait for ever.
+    const auto fifo = file ("fifo.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto manyChannels = wavDeclaring ("many.wav", 65535);
+    const auto threeChannels = wavDeclaring ("three.wav", 3);
 
     struct Case
     {
@@ -191,6 +226,13 @@ TEST_F (RenderFolder, BadInputGetsAClearErrorAndOverwritesNothing)
     const Case cases[] = {
         {{file ("missing.wav").getFullPathName(), out, "--plugin", plugin}, 1, "cannot find the input file"},
         {{notAudio.getFullPathName(), out, "--plugin", plugin}, 1, "is not an audio file"},
+        {{fifo.getFullPathName(), out, "--plugin", plugin}, 1, "is not a regular file"},
+        {{folder.getFullPathName(), out, "--plugin", plugin}, 1, "is not a regular file"},
+        {{"--screenshot", file ("shot.png").getFullPathName(), fifo.getFullPathName(), "--plugin", plugin},
+         1,
+         "is not a regular file"},
+        {{manyChannels.getFullPathName(), out, "--plugin", plugin}, 1, "has 65535 channels"},
+        {{threeChannels.getFullPathName(), out, "--plugin", plugin}, 1, "has 3 channels"},
         {{stereo.getFullPathName(), out, "--plugin", plugin, "--preset", "Loud"}, 1, "unknown preset 'Loud'"},
         {{stereo.getFullPathName(), out, "--plugin", plugin, "--set", "Loudness=3"}, 1, "unknown parameter 'Loudness'"},
         {{stereo.getFullPathName(), out, "--plugin", plugin, "--set", "Ch Mode=sideways"},
@@ -211,7 +253,7 @@ TEST_F (RenderFolder, BadInputGetsAClearErrorAndOverwritesNothing)
     for (const auto& c : cases)
     {
         juce::String text;
-        EXPECT_EQ (run (c.args, text), c.exitCode) << c.args.joinIntoString (" ") << "\n" << text;
+        EXPECT_EQ (run (c.args, text, 20000), c.exitCode) << c.args.joinIntoString (" ") << "\n" << text;
         EXPECT_TRUE (text.contains (c.message)) << c.message << "\n" << text;
         EXPECT_FALSE (juce::File (out).exists()) << c.args.joinIntoString (" ");
         EXPECT_EQ (existing.loadFileAsString(), "keep me");
@@ -222,5 +264,5 @@ TEST_F (RenderFolder, BadInputGetsAClearErrorAndOverwritesNothing)
     EXPECT_EQ (run ({mono.getFullPathName(), existing.getFullPathName(), "--plugin", plugin, "--force"}, text), 0)
         << text;
     EXPECT_EQ (read (existing).getNumChannels(), 1);
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 4); // no temporary file left
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 7); // no temporary file left
 }
