@@ -5,8 +5,15 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <fcntl.h>
 #include <limits>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
 
 namespace
 {
@@ -81,6 +88,35 @@ struct RenderFolder : ::testing::Test
         }
         text = child.readAllProcessOutput();
         return int (child.getExitCode());
+    }
+
+    // Runs the command-line tool with its output thrown away; returns its exit code and puts
+    // the most memory it held resident, in KiB, into `peakKiB`.
+    static int runMeasuringMemory (const juce::StringArray& args, long& peakKiB)
+    {
+        std::vector<std::string> strings{LUMBRA_RENDER};
+        for (const auto& a : args)
+            strings.push_back (a.toStdString());
+        std::vector<char*> argv;
+        for (auto& a : strings)
+            argv.push_back (a.data());
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int spawned = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy (&actions);
+        if (spawned != 0)
+            return -1;
+        int status = 0;
+        rusage usage{};
+        if (::wait4 (pid, &status, 0, &usage) != pid)
+            return -1;
+        peakKiB = usage.ru_maxrss;
+        return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
     }
 
     // A WAV header (16-bit PCM at 44.1 kHz) that declares `channels` channels, and one frame.
@@ -265,4 +301,55 @@ TEST_F (RenderFolder, BadInputGetsAClearErrorAndOverwritesNothing)
         << text;
     EXPECT_EQ (read (existing).getNumChannels(), 1);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 7); // no temporary file left
+}
+
+TEST_F (RenderFolder, MemoryDoesNotGrowWithTheFilesLength)
+{
+    // The file is read and written a block at a time: a minute takes no more memory than five
+    // seconds. (Held whole, a minute of stereo float is 23 MB for each copy of it.)
+    const auto plugin = bundle().getFullPathName();
+    long peak[2] = {};
+    const double seconds[2] = {5.0, 60.0};
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto in = makeInput ("in" + juce::String (i) + ".wav", 48000.0, seconds[i]);
+        ASSERT_EQ (runMeasuringMemory ({in.getFullPathName(), file ("out.wav").getFullPathName(), "--plugin", plugin,
+                                        "--force"},
+                                       peak[i]),
+                   0);
+        EXPECT_EQ (read (file ("out.wav")).getNumSamples(), juce::roundToInt (48000.0 * seconds[i]));
+    }
+    EXPECT_LT (peak[1] - peak[0], 4 * 1024) << "5 s: " << peak[0] << " KiB, 60 s: " << peak[1] << " KiB";
+}
+
+TEST_F (RenderFolder, StreamedResamplingDoesNotDependOnTheBlocks)
+{
+    // Input pushed and output pulled in blocks of odd sizes, up and down in rate, gives the
+    // samples of the whole file resampled at once.
+    const auto input = lumbra_host::programme (2, 30011, 0.5f, 3);
+    const std::pair<double, double> rates[] = {{48000.0, 96000.0}, {44100.0, 48000.0}, {96000.0, 44100.0},
+                                               {192000.0, 8000.0}};
+    for (const auto& [from, to] : rates)
+    {
+        const auto whole = lumbra_host::resample (input, from, to);
+        lumbra_host::StreamingResampler resampler (2, from, to, input.getNumSamples());
+        ASSERT_EQ (resampler.outputLength(), whole.getNumSamples());
+        juce::AudioBuffer<float> streamed (2, whole.getNumSamples());
+        int pushed = 0, pulled = 0;
+        for (int round = 0; pulled < streamed.getNumSamples(); ++round)
+        {
+            float* outs[2] = {streamed.getWritePointer (0, pulled), streamed.getWritePointer (1, pulled)};
+            const int made = resampler.pull (outs, juce::jmin (1 + (round * 37) % 1500, streamed.getNumSamples() - pulled));
+            pulled += made;
+            if (made == 0)
+            {
+                ASSERT_LT (pushed, input.getNumSamples()) << from << " -> " << to;
+                const int n = juce::jmin (1 + (round * 53) % 3001, input.getNumSamples() - pushed);
+                const float* ins[2] = {input.getReadPointer (0, pushed), input.getReadPointer (1, pushed)};
+                resampler.push (ins, n);
+                pushed += n;
+            }
+        }
+        EXPECT_TRUE (lumbra_host::identical (streamed, whole)) << from << " -> " << to;
+    }
 }
