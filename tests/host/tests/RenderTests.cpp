@@ -1,19 +1,13 @@
 // lumbra-render: rendering through the built module, and its answers to bad input.
 
+#include "ChildUsage.h"
 #include "Render.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <fcntl.h>
 #include <limits>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 namespace
 {
@@ -88,35 +82,6 @@ struct RenderFolder : ::testing::Test
         }
         text = child.readAllProcessOutput();
         return int (child.getExitCode());
-    }
-
-    // Runs the command-line tool with its output thrown away; returns its exit code and puts
-    // the most memory it held resident, in KiB, into `peakKiB`.
-    static int runMeasuringMemory (const juce::StringArray& args, long& peakKiB)
-    {
-        std::vector<std::string> strings{LUMBRA_RENDER};
-        for (const auto& a : args)
-            strings.push_back (a.toStdString());
-        std::vector<char*> argv;
-        for (auto& a : strings)
-            argv.push_back (a.data());
-        argv.push_back (nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy (&actions);
-        if (spawned != 0)
-            return -1;
-        int status = 0;
-        rusage usage{};
-        if (::wait4 (pid, &status, 0, &usage) != pid)
-            return -1;
-        peakKiB = usage.ru_maxrss;
-        return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
     }
 
     // A WAV header (16-bit PCM at 44.1 kHz) that declares `channels` channels, and one frame.
@@ -313,10 +278,10 @@ TEST_F (RenderFolder, MemoryDoesNotGrowWithTheFilesLength)
     for (int i = 0; i < 2; ++i)
     {
         const auto in = makeInput ("in" + juce::String (i) + ".wav", 48000.0, seconds[i]);
-        ASSERT_EQ (runMeasuringMemory ({in.getFullPathName(), file ("out.wav").getFullPathName(), "--plugin", plugin,
-                                        "--force"},
-                                       peak[i]),
-                   0);
+        const auto usage = lumbra_host::runMeasured (
+            {LUMBRA_RENDER, in.getFullPathName(), file ("out.wav").getFullPathName(), "--plugin", plugin, "--force"});
+        ASSERT_EQ (usage.exitCode, 0);
+        peak[i] = usage.peakKiB;
         EXPECT_EQ (read (file ("out.wav")).getNumSamples(), juce::roundToInt (48000.0 * seconds[i]));
     }
     EXPECT_LT (peak[1] - peak[0], 4 * 1024) << "5 s: " << peak[0] << " KiB, 60 s: " << peak[1] << " KiB";
