@@ -10,9 +10,9 @@
 //   rss_MiB (growth of the resident set) per instance. Processing allocates nothing (see the
 //   engine tests), so this is what an instance holds from its prepare on.
 // - LumbraPluginVsFloor/<rate>/<mode>: the whole processor per second of stereo audio in
-//   512-sample blocks (preset "Default", M/S, or "Default L-R"), next to the FFT floor of its
-//   correction (FftFloor.h) timed in the same iteration. Counters plugin_ms and floor_ms per
-//   second of audio, ratio = plugin / floor (the goal is at most 2.5), designs (filter designs
+//   512-sample blocks (preset "Default", M/S, or "Default L-R") at 44.1, 48 and 96 kHz, next
+//   to the FFT floor of its correction (FftFloor.h) timed in the same iteration. Counters
+//   plugin_ms and floor_ms per second of audio, ratio = plugin / floor (the goal is at most 2.0), designs (filter designs
 //   per block and channel; the floor counts one) and measured_plans (1: the plug-in's plans
 //   are measured ones, like the floor's).
 // - LumbraInstanceCreation: constructing and preparing (48 kHz, 512) a further instance while
@@ -239,6 +239,8 @@ void LumbraFirstInstance (benchmark::State& state)
 BENCHMARK (LumbraPlugin)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (LumbraInstanceMemory)->Unit (benchmark::kMillisecond)->Iterations (1)->UseRealTime();
 BENCHMARK (LumbraPluginVsFloor)
+    ->Args ({44100, 1})
+    ->Args ({44100, 0})
     ->Args ({48000, 1})
     ->Args ({48000, 0})
     ->Args ({96000, 1})
