@@ -17,6 +17,10 @@
 //   are measured ones, like the floor's).
 // - LumbraInstanceCreation: constructing and preparing (48 kHz, 512) a further instance while
 //   the earlier ones live, in ms (eight of them after a first one).
+// - LumbraPeakCallback/<rate>/<host block>: the longest host callback (the one that completes a
+//   block of the correction runs the block's whole FFT work) over four seconds of stereo audio
+//   with the default preset, as a share of the callback's period (peak_over_period; above 1 it
+//   cannot keep up in real time on its own), and the median callback's share.
 // - LumbraFirstInstance: the same for the first instance of the process; run it alone
 //   (--benchmark_filter=LumbraFirstInstance), in a fresh process.
 // The machine is shared and noisy: pin a core (taskset), use --benchmark_repetitions and read
@@ -28,11 +32,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <fstream>
 #include <malloc.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -192,6 +198,37 @@ void LumbraPluginVsFloor (benchmark::State& state)
     state.SetLabel (midSide ? "M/S" : "L/R");
 }
 
+void LumbraPeakCallback (benchmark::State& state)
+{
+    using Clock = lumbra_bench::ThreadClock;
+    const double rate = double (state.range (0));
+    const int hostBlock = int (state.range (1));
+    g_anyInstanceCreated = true;
+    lumbra_test::ProcessorRig rig;
+    rig.prepare (rate, hostBlock);
+    const auto programme = lumbra_test::programme<float> (2, int (4 * rate), 0.1, 1);
+    juce::AudioBuffer<float> block (2, hostBlock);
+    std::vector<double> callbacks;
+    for (auto _ : state)
+    {
+        callbacks.clear();
+        for (int start = 0; start + hostBlock <= programme.getNumSamples(); start += hostBlock)
+        {
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, programme, c, start, hostBlock);
+            const auto before = Clock::now();
+            rig.block (block);
+            callbacks.push_back (lumbra_bench::secondsSince (before));
+        }
+    }
+    // The first second is left out: it holds the first blocks' set-up.
+    callbacks.erase (callbacks.begin(), callbacks.begin() + std::ptrdiff_t (callbacks.size() / 4));
+    std::sort (callbacks.begin(), callbacks.end());
+    const double period = double (hostBlock) / rate;
+    state.counters["peak_over_period"] = callbacks.back() / period;
+    state.counters["median_over_period"] = callbacks[callbacks.size() / 2] / period;
+}
+
 double createAndPrepare (std::unique_ptr<lumbra_test::ProcessorRig>& rig)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -247,5 +284,6 @@ BENCHMARK (LumbraPluginVsFloor)
     ->Args ({96000, 0})
     ->Unit (benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK (LumbraPeakCallback)->Args ({192000, 64})->Args ({48000, 64})->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (LumbraInstanceCreation)->Iterations (8)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (LumbraFirstInstance)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
