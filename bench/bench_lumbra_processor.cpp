@@ -20,7 +20,8 @@
 // - LumbraPeakCallback/<rate>/<host block>: the longest host callback (the one that completes a
 //   block of the correction runs the block's whole FFT work) over four seconds of stereo audio
 //   with the default preset, as a share of the callback's period (peak_over_period; above 1 it
-//   cannot keep up in real time on its own), and the median callback's share.
+//   cannot keep up in real time on its own), the median of the callbacks that complete a block
+//   (completing_over_period) and the median callback's share.
 // - LumbraFirstInstance: the same for the first instance of the process; run it alone
 //   (--benchmark_filter=LumbraFirstInstance), in a fresh process.
 // The machine is shared and noisy: pin a core (taskset), use --benchmark_repetitions and read
@@ -227,6 +228,11 @@ void LumbraPeakCallback (benchmark::State& state)
     const double period = double (hostBlock) / rate;
     state.counters["peak_over_period"] = callbacks.back() / period;
     state.counters["median_over_period"] = callbacks[callbacks.size() / 2] / period;
+    // The callbacks that complete a block of the correction (one in blockSize / hostBlock) are
+    // the longest ones; the median of those is the peak a host sees again and again.
+    const int correctionBlock = rig.p.m_plugin.getAudibleInstance().getBlockSize();
+    const size_t completing = std::max<size_t> (1, callbacks.size() * size_t (hostBlock) / size_t (correctionBlock));
+    state.counters["completing_over_period"] = callbacks[callbacks.size() - 1 - completing / 2] / period;
 }
 
 double createAndPrepare (std::unique_ptr<lumbra_test::ProcessorRig>& rig)
