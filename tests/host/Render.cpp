@@ -547,7 +547,8 @@ juce::String render (const RenderOptions& options, RenderReport& report)
         const int n = int (juce::jmin (juce::int64 (options.blockSize), total - start));
         juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), block.getNumChannels(), n);
         view.clear();
-        if (!source.next (view, n))
+        juce::AudioBuffer<float> in (view.getArrayOfWritePointers(), channels, n);
+        if (!source.next (in, n))
         {
             failure = readFailed (options);
             break;
