@@ -5,7 +5,7 @@
 // - RenderVsPlugin: in alternating rounds, the whole lumbra-render process (start, loading the
 //   module, reading, processing, writing; its user + system time from the kernel) and, in
 //   this process on a module loaded and prepared beforehand, only the plug-in's processing of
-//   the same frames (the process's CPU time around the processBlock calls), for files of 10
+//   the same frames (the process's CPU time over the block loop), for files of 10
 //   and 60 s. Counters (medians): render_ms and plugin_ms of the 60 s file, ratio = render /
 //   plugin (the goal is at most 1.5), marginal_ratio = the same for the 50 s the longer file
 //   adds (what reading, writing and the block loop add to the plug-in), fixed_ms = what the
@@ -92,7 +92,9 @@ double pluginSeconds (const juce::AudioBuffer<float>& signal, int length)
     const int total = length + latency;
     juce::AudioBuffer<float> block (2, BLOCK);
     juce::MidiBuffer midi;
-    double spent = 0.0;
+    // Timed as a whole: a reading of the processor time is a system call, too dear to take
+    // around every block. The copies into the block are a few hundred nanoseconds of it.
+    const double before = processSeconds();
     for (int start = 0; start < total; start += BLOCK)
     {
         const int n = std::min (BLOCK, total - start);
@@ -100,10 +102,9 @@ double pluginSeconds (const juce::AudioBuffer<float>& signal, int length)
         view.clear();
         for (int c = 0; c < 2; ++c)
             view.copyFrom (c, 0, signal, c, start, std::max (0, std::min (n, length - start)));
-        const double before = processSeconds();
         instance->processBlock (view, midi);
-        spent += processSeconds() - before;
     }
+    const double spent = processSeconds() - before;
     instance->releaseResources();
     return spent;
 }
