@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <complex>
@@ -173,6 +174,18 @@ inline DV dcmpord (DV a, DV b) { return _mm_cmpord_pd (a, b); }
 inline DV dload_floats (const float* p) { return _mm_cvtps_pd (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p)))); }
 inline void dstore_floats (float* p, DV v) { _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd (_mm_cvtpd_ps (v))); }
 inline void dstore_lanes (double* p, DV v) { _mm_storeu_pd (p, v); }
+inline DV dor (DV a, DV b) { return _mm_or_pd (a, b); }
+inline DV dandnot (DV a, DV b) { return _mm_andnot_pd (a, b); } // ~a & b
+inline DV dmax (DV a, DV b) { return _mm_max_pd (a, b); }      // b where either is NaN
+inline DV dcmpunord (DV a, DV b) { return _mm_cmpunord_pd (a, b); }
+inline int dmovemask (DV a) { return _mm_movemask_pd (a); }
+// (v0, 0, v1, 0) at p: the lanes as complex numbers with no imaginary part.
+inline void dstore_as_complex (double* p, DV v)
+{
+    const DV z = _mm_setzero_pd();
+    _mm_storeu_pd (p, _mm_unpacklo_pd (v, z));
+    _mm_storeu_pd (p + 2, _mm_unpackhi_pd (v, z));
+}
 
 #include "KV_SimdDoubleKernels.inc"
 } // namespace sse2
@@ -330,6 +343,19 @@ inline DV dcmpord (DV a, DV b) { return _mm256_cmp_pd (a, b, _CMP_ORD_Q); }
 inline DV dload_floats (const float* p) { return _mm256_cvtps_pd (_mm_loadu_ps (p)); }
 inline void dstore_floats (float* p, DV v) { _mm_storeu_ps (p, _mm256_cvtpd_ps (v)); }
 inline void dstore_lanes (double* p, DV v) { _mm256_storeu_pd (p, v); }
+inline DV dor (DV a, DV b) { return _mm256_or_pd (a, b); }
+inline DV dandnot (DV a, DV b) { return _mm256_andnot_pd (a, b); } // ~a & b
+inline DV dmax (DV a, DV b) { return _mm256_max_pd (a, b); }      // b where either is NaN
+inline DV dcmpunord (DV a, DV b) { return _mm256_cmp_pd (a, b, _CMP_UNORD_Q); }
+inline int dmovemask (DV a) { return _mm256_movemask_pd (a); }
+inline void dstore_as_complex (double* p, DV v)
+{
+    const DV z = _mm256_setzero_pd();
+    const DV even = _mm256_unpacklo_pd (v, z); // (v0, 0, v2, 0)
+    const DV odd = _mm256_unpackhi_pd (v, z);  // (v1, 0, v3, 0)
+    _mm256_storeu_pd (p, _mm256_permute2f128_pd (even, odd, 0x20));
+    _mm256_storeu_pd (p + 4, _mm256_permute2f128_pd (even, odd, 0x31));
+}
 
 #include "KV_SimdDoubleKernels.inc"
 
@@ -368,6 +394,21 @@ void weighted_products_entry (const double* a, const double* b, const double* c,
                               std::size_t n, double* sums)
 {
     weighted_products (a, b, c, d, weights, n, sums);
+}
+double stereo_prepare_entry (const double* l, const double* r, double* outL, double* outR, std::size_t rows,
+                             const double* ramp, double gain, bool width, bool encode)
+{
+    return stereo_prepare (l, r, outL, outR, rows, ramp, gain, width, encode);
+}
+bool stereo_finish_entry (double* l, double* r, std::size_t rows, const double* ramp, double gain, bool decode, bool width)
+{
+    return stereo_finish (l, r, rows, ramp, gain, decode, width);
+}
+void interpolate_runs_entry (const InterpolationRun* runs, std::size_t runCount, const double* gains,
+                             const double* complement, const double* weight, double* binGains, double* target,
+                             std::size_t bins)
+{
+    avx2::interpolate_runs (runs, runCount, gains, complement, weight, binGains, target, bins);
 }
 } // namespace avx2
 #pragma GCC pop_options
@@ -505,5 +546,23 @@ bool all_finite (const double* x, std::size_t n)
     for (; j < n; ++j)
         finite = finite && std::isfinite (x[j]);
     return finite;
+}
+double stereo_prepare (const double* l, const double* r, double* outL, double* outR, std::size_t rows,
+                       const double* ramp, double gain, bool width, bool encode)
+{
+    return dispatch (avx2::stereo_prepare_entry, sse2::stereo_prepare, l, r, outL, outR, rows, ramp, gain, width, encode);
+}
+
+bool stereo_finish (double* l, double* r, std::size_t rows, const double* ramp, double gain, bool decode, bool width)
+{
+    return dispatch (avx2::stereo_finish_entry, sse2::stereo_finish, l, r, rows, ramp, gain, decode, width);
+}
+
+void interpolate_runs (const InterpolationRun* runs, std::size_t runCount, const double* gains,
+                       const double* complement, const double* weight, double* binGains, double* target,
+                       std::size_t bins)
+{
+    dispatch (avx2::interpolate_runs_entry, sse2::interpolate_runs, runs, runCount, gains, complement, weight, binGains,
+              target, bins);
 }
 } // namespace kv_simd

@@ -83,6 +83,34 @@ void mix_dry_wet (const double* dry, double* wet, const double* K, const double*
 void weighted_products (const double* a, const double* b, const double* c, const double* d, const double* weights,
                         std::size_t n, double* sums);
 
+// The stereo stages of a block of rows, each row with the scalar expressions' operations (as
+// two or four rows at a time). stereo_prepare: a sample that is not a finite number becomes 0;
+// with `width`, mid = (l + r) x 0.5, side = (l - r) x 0.5 x g, (l, r) = (mid + side, mid - side),
+// g being ramp[j] (ramp not null) or gain; with `encode`, (l, r) = ((l + r) x 0.5, (l - r) x 0.5);
+// written to outL and outR (which may be l and r); returns the largest magnitude of the results
+// (a row whose result is NaN may count partly or not at all). stereo_finish, in place: with
+// `decode`, (l, r) = (l + r, l - r); then the Width stage as above; true when every result is a
+// finite number.
+double stereo_prepare (const double* l, const double* r, double* outL, double* outR, std::size_t rows,
+                       const double* ramp, double gain, bool width, bool encode);
+bool stereo_finish (double* l, double* r, std::size_t rows, const double* ramp, double gain, bool decode, bool width);
+
+// Neighbouring bins [first, first + count) whose gains lie between the same two grid points.
+struct InterpolationRun
+{
+    std::size_t first;
+    std::size_t count;
+    std::size_t lower;
+    std::size_t upper;
+};
+
+// For each run in order (up to the first that starts at or beyond `bins`) and each of its bins
+// b below `bins`: binGains[b] = complement[b] x gains[lower] + weight[b] x gains[upper], and
+// the same as a complex number with no imaginary part at target[2 b], target[2 b + 1].
+void interpolate_runs (const InterpolationRun* runs, std::size_t runCount, const double* gains,
+                       const double* complement, const double* weight, double* binGains, double* target,
+                       std::size_t bins);
+
 // Whether the AVX2 forms run (when the processor has AVX2). For tests: both must agree.
 bool wide_enabled();
 void set_wide_enabled (bool enabled);

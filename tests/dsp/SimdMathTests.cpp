@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -279,6 +280,118 @@ TEST (KvSimd, WeightedProductsAreTheSameSumsInBothForms)
             }
             EXPECT_NEAR (sums[0][i], expected, 1e-13) << n << " " << i;
         }
+    }
+    kv_simd::set_wide_enabled (true);
+}
+
+TEST (KvSimd, StereoStagesAndBinInterpolationGiveExactlyTheScalarResults)
+{
+    // Every form of the stereo stages, with and without a ramp, on rows with partial groups
+    // and samples that are not numbers; each result must be the scalar expression's exactly.
+    const std::size_t n = 23;
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<double> dist (-2.0, 2.0);
+    std::vector<double> l (n), r (n), ramp (n);
+    for (std::size_t j = 0; j < n; ++j)
+    {
+        l[j] = dist (rng);
+        r[j] = dist (rng) * 0.3;
+        ramp[j] = 0.5 + double (j) / double (n);
+    }
+    l[3] = std::numeric_limits<double>::quiet_NaN();
+    r[6] = std::numeric_limits<double>::infinity();
+    r[n - 1] = -std::numeric_limits<double>::infinity();
+
+    for (const bool wide : { false, true })
+    {
+        kv_simd::set_wide_enabled (wide);
+        for (int form = 0; form < 8; ++form)
+        {
+            const bool width = (form & 1) != 0, code = (form & 2) != 0, ramped = (form & 4) != 0;
+            SCOPED_TRACE (testing::Message() << (wide ? "wide " : "narrow ") << form);
+            const double gain = 1.7;
+            const double* g = ramped ? ramp.data() : nullptr;
+            auto widen = [&] (double& a, double& b, std::size_t j) {
+                const double mid = (a + b) * 0.5;
+                const double side = (a - b) * 0.5 * (ramped ? ramp[j] : gain);
+                a = mid + side;
+                b = mid - side;
+            };
+
+            std::vector<double> outL (n), outR (n);
+            const double peak = kv_simd::stereo_prepare (l.data(), r.data(), outL.data(), outR.data(), n, g, gain,
+                                                         width, code);
+            double expectedPeak = 0.0;
+            for (std::size_t j = 0; j < n; ++j)
+            {
+                double a = std::isfinite (l[j]) ? l[j] : 0.0, b = std::isfinite (r[j]) ? r[j] : 0.0;
+                if (width)
+                    widen (a, b, j);
+                if (code)
+                {
+                    const double sum = (a + b) * 0.5;
+                    b = (a - b) * 0.5;
+                    a = sum;
+                }
+                EXPECT_EQ (outL[j], a) << j;
+                EXPECT_EQ (outR[j], b) << j;
+                expectedPeak = std::max (expectedPeak, std::max (std::abs (a), std::abs (b)));
+            }
+            EXPECT_EQ (peak, expectedPeak);
+
+            std::vector<double> fl = outL, fr = outR;
+            EXPECT_TRUE (kv_simd::stereo_finish (fl.data(), fr.data(), n, g, gain, code, width));
+            for (std::size_t j = 0; j < n; ++j)
+            {
+                double a = outL[j], b = outR[j];
+                if (code)
+                {
+                    const double sum = a + b;
+                    b = a - b;
+                    a = sum;
+                }
+                if (width)
+                    widen (a, b, j);
+                EXPECT_EQ (fl[j], a) << j;
+                EXPECT_EQ (fr[j], b) << j;
+            }
+            // A result that is not a number is found wherever it lies, the last row included.
+            for (const std::size_t at : { std::size_t (1), std::size_t (9), n - 1 })
+            {
+                std::vector<double> nl = outL, nr = outR;
+                nr[at] = std::numeric_limits<double>::quiet_NaN();
+                EXPECT_FALSE (kv_simd::stereo_finish (nl.data(), nr.data(), n, g, gain, code, width)) << at;
+            }
+        }
+
+        // Bins between grid points: runs of one to seven bins, the last cut short by `bins`.
+        const std::vector<double> gains { 0.5, 2.0, 0.25, 4.0, 1.0 };
+        std::vector<kv_simd::InterpolationRun> runs;
+        std::size_t first = 0;
+        for (std::size_t i = 0; i + 1 < gains.size(); ++i)
+        {
+            const std::size_t count = 1 + 2 * i;
+            runs.push_back ({ first, count, i, i + 1 });
+            first += count;
+        }
+        const std::size_t bins = first - 2;
+        std::vector<double> weight (first), complement (first);
+        for (std::size_t b = 0; b < first; ++b)
+        {
+            weight[b] = dist (rng) * 0.25 + 0.5;
+            complement[b] = 1.0 - weight[b];
+        }
+        std::vector<double> binGains (first, -1.0), target (2 * first, -1.0);
+        kv_simd::interpolate_runs (runs.data(), runs.size(), gains.data(), complement.data(), weight.data(),
+                                   binGains.data(), target.data(), bins);
+        for (const auto& run : runs)
+            for (std::size_t b = run.first; b < run.first + run.count; ++b)
+            {
+                const double expected = b < bins ? complement[b] * gains[run.lower] + weight[b] * gains[run.upper] : -1.0;
+                EXPECT_EQ (binGains[b], expected) << b;
+                EXPECT_EQ (target[2 * b], expected) << b;
+                EXPECT_EQ (target[2 * b + 1], b < bins ? 0.0 : -1.0) << b;
+            }
     }
     kv_simd::set_wide_enabled (true);
 }

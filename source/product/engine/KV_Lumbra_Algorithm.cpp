@@ -378,49 +378,20 @@ void KV_Lumbra_Algorithm::prepareBinInterpolation()
         if (!m_binRuns.empty() && m_binRuns.back().lower == m_binLower[b] && m_binRuns.back().upper == m_binUpper[b])
             ++m_binRuns.back().count;
         else
-            m_binRuns.push_back ({b, 1, m_binLower[b], m_binUpper[b]});
+            m_binRuns.push_back ({size_t (b), 1, size_t (m_binLower[b]), size_t (m_binUpper[b])});
     }
 }
 
 void KV_Lumbra_Algorithm::interpolateGridToBins (arma::Col<std::complex<double>>& eqTarget)
 {
     // One form for every bin: an end gain is (1 - 0) g + 0 g = g. A run of bins reads the same
-    // two grid gains, two bins at a time.
-    const double* gains = m_gridGains.memptr();
-    double* binGains = m_binGains.memptr();
-    double* target = reinterpret_cast<double*> (eqTarget.memptr());
-    const double* weight = m_binWeight.data();
-    const double* complement = m_binComplement.data();
+    // two grid gains.
     const arma::uword bins = std::min<arma::uword> (std::min (m_binGains.n_elem, eqTarget.n_elem), m_binSource.size());
     if (m_gridGains.n_elem == 0)
         return;
-    const __m128d zero = _mm_setzero_pd();
-    for (const auto& run : m_binRuns)
-    {
-        if (run.first >= bins)
-            break;
-        const arma::uword end = std::min (run.first + run.count, bins);
-        const double low = gains[run.lower];
-        const double high = gains[run.upper];
-        const __m128d lowGains = _mm_set1_pd (low);
-        const __m128d highGains = _mm_set1_pd (high);
-        arma::uword b = run.first;
-        for (; b + 2 <= end; b += 2)
-        {
-            const __m128d g = _mm_add_pd (_mm_mul_pd (_mm_loadu_pd (complement + b), lowGains),
-                                          _mm_mul_pd (_mm_loadu_pd (weight + b), highGains));
-            _mm_storeu_pd (binGains + b, g);
-            _mm_storeu_pd (target + 2 * b, _mm_unpacklo_pd (g, zero));
-            _mm_storeu_pd (target + 2 * b + 2, _mm_unpackhi_pd (g, zero));
-        }
-        for (; b < end; ++b)
-        {
-            const double g = complement[b] * low + weight[b] * high;
-            binGains[b] = g;
-            target[2 * b] = g;
-            target[2 * b + 1] = 0.0;
-        }
-    }
+    kv_simd::interpolate_runs (m_binRuns.data(), m_binRuns.size(), m_gridGains.memptr(), m_binComplement.data(),
+                               m_binWeight.data(), m_binGains.memptr(), reinterpret_cast<double*> (eqTarget.memptr()),
+                               size_t (bins));
 }
 
 void KV_Lumbra_Algorithm::publishLatency()
@@ -1247,141 +1218,6 @@ const double* KV_Lumbra_Algorithm::takeWidthGains (arma::uword rows, double& gai
     return m_widthRamp.memptr();
 }
 
-namespace
-{
-// The Width stage on one row: the side scaled by the gain.
-inline void widenRow (double& l, double& r, double sideGain) noexcept
-{
-    const double mid = (l + r) * 0.5;
-    const double side = (l - r) * 0.5 * sideGain;
-    l = mid + side;
-    r = mid - side;
-}
-
-// The same on two rows at a time (lanes), with the same operations.
-inline void widenRows (__m128d& l, __m128d& r, __m128d sideGain) noexcept
-{
-    const __m128d half = _mm_set1_pd (0.5);
-    const __m128d mid = _mm_mul_pd (_mm_add_pd (l, r), half);
-    const __m128d side = _mm_mul_pd (_mm_mul_pd (_mm_sub_pd (l, r), half), sideGain);
-    l = _mm_add_pd (mid, side);
-    r = _mm_sub_pd (mid, side);
-}
-
-// x where it is a finite number, else 0 (x - x is NaN for the rest).
-inline __m128d finiteOrZero (__m128d x) noexcept
-{
-    const __m128d d = _mm_sub_pd (x, x);
-    return _mm_and_pd (x, _mm_cmpord_pd (d, d));
-}
-
-// Runs the row operation on rows [0, rows): pairs of rows as vectors, then a last row alone,
-// with the row's Width gain (from the ramp, or one gain).
-template <typename Pair, typename Single>
-void forEachRow (arma::uword rows, const double* ramp, double gain, Pair&& pair, Single&& single)
-{
-    const __m128d constant = _mm_set1_pd (gain);
-    arma::uword j = 0;
-    for (; j + 2 <= rows; j += 2)
-        pair (j, ramp != nullptr ? _mm_loadu_pd (ramp + j) : constant);
-    for (; j < rows; ++j)
-        single (j, ramp != nullptr ? ramp[j] : gain);
-}
-
-// What prepareStereoBlock does per row: from (l, r) into (outL, outR), which may be l and r.
-template <bool Width, bool Encode>
-double prepareRows (const double* l, const double* r, double* outL, double* outR, arma::uword rows, const double* ramp,
-                    double gain) noexcept
-{
-    const __m128d half = _mm_set1_pd (0.5);
-    const __m128d signMask = _mm_set1_pd (-0.0);
-    __m128d peak = _mm_setzero_pd();
-    double lastPeak = 0.0;
-    forEachRow (
-        rows, ramp, gain,
-        [&] (arma::uword j, __m128d g)
-        {
-            __m128d a = finiteOrZero (_mm_loadu_pd (l + j));
-            __m128d b = finiteOrZero (_mm_loadu_pd (r + j));
-            if constexpr (Width)
-                widenRows (a, b, g);
-            if constexpr (Encode)
-            {
-                const __m128d sum = _mm_mul_pd (_mm_add_pd (a, b), half);
-                b = _mm_mul_pd (_mm_sub_pd (a, b), half);
-                a = sum;
-            }
-            _mm_storeu_pd (outL + j, a);
-            _mm_storeu_pd (outR + j, b);
-            peak = _mm_max_pd (_mm_max_pd (_mm_andnot_pd (signMask, a), _mm_andnot_pd (signMask, b)), peak);
-        },
-        [&] (arma::uword j, double g)
-        {
-            double a = std::isfinite (l[j]) ? l[j] : 0.0;
-            double b = std::isfinite (r[j]) ? r[j] : 0.0;
-            if constexpr (Width)
-                widenRow (a, b, g);
-            if constexpr (Encode)
-            {
-                const double sum = (a + b) * 0.5;
-                b = (a - b) * 0.5;
-                a = sum;
-            }
-            outL[j] = a;
-            outR[j] = b;
-            lastPeak = std::max (lastPeak, std::max (std::abs (a), std::abs (b)));
-        });
-    double lanes[2];
-    _mm_storeu_pd (lanes, peak);
-    return std::max (std::max (lanes[0], lanes[1]), lastPeak);
-}
-
-// What finishStereoBlock does per row; true when every result is a finite number.
-template <bool Decode, bool Width>
-bool finishRows (double* l, double* r, arma::uword rows, const double* ramp, double gain) noexcept
-{
-    __m128d notFinite = _mm_setzero_pd();
-    bool lastFinite = true;
-    forEachRow (
-        rows, ramp, gain,
-        [&] (arma::uword j, __m128d g)
-        {
-            __m128d a = _mm_loadu_pd (l + j);
-            __m128d b = _mm_loadu_pd (r + j);
-            if constexpr (Decode)
-            {
-                const __m128d sum = _mm_add_pd (a, b);
-                b = _mm_sub_pd (a, b);
-                a = sum;
-            }
-            if constexpr (Width)
-                widenRows (a, b, g);
-            _mm_storeu_pd (l + j, a);
-            _mm_storeu_pd (r + j, b);
-            const __m128d da = _mm_sub_pd (a, a);
-            const __m128d db = _mm_sub_pd (b, b);
-            notFinite = _mm_or_pd (notFinite, _mm_or_pd (_mm_cmpunord_pd (da, da), _mm_cmpunord_pd (db, db)));
-        },
-        [&] (arma::uword j, double g)
-        {
-            double a = l[j];
-            double b = r[j];
-            if constexpr (Decode)
-            {
-                const double sum = a + b;
-                b = a - b;
-                a = sum;
-            }
-            if constexpr (Width)
-                widenRow (a, b, g);
-            l[j] = a;
-            r[j] = b;
-            lastFinite = lastFinite && std::isfinite (a) && std::isfinite (b);
-        });
-    return _mm_movemask_pd (notFinite) == 0 && lastFinite;
-}
-} // namespace
-
 void KV_Lumbra_Algorithm::applyWidthComputation (arma::Mat<double>& block)
 {
     if (block.n_cols < 2 || block.n_rows == 0)
@@ -1389,7 +1225,7 @@ void KV_Lumbra_Algorithm::applyWidthComputation (arma::Mat<double>& block)
 
     double gain = 1.0;
     const double* ramp = takeWidthGains (block.n_rows, gain);
-    finishRows<false, true> (block.colptr (0), block.colptr (1), block.n_rows, ramp, gain);
+    kv_simd::stereo_finish (block.colptr (0), block.colptr (1), size_t (block.n_rows), ramp, gain, false, true);
 }
 
 double KV_Lumbra_Algorithm::prepareStereoBlock (arma::Mat<double>& block, double* const* out, bool width, bool encode)
@@ -1414,11 +1250,7 @@ double KV_Lumbra_Algorithm::prepareStereoBlock (arma::Mat<double>& block, double
     const arma::uword rows = block.n_rows;
     double gain = 1.0;
     const double* ramp = width ? takeWidthGains (rows, gain) : nullptr;
-    if (width)
-        return encode ? prepareRows<true, true> (l, r, outL, outR, rows, ramp, gain)
-                      : prepareRows<true, false> (l, r, outL, outR, rows, ramp, gain);
-    return encode ? prepareRows<false, true> (l, r, outL, outR, rows, ramp, gain)
-                  : prepareRows<false, false> (l, r, outL, outR, rows, ramp, gain);
+    return kv_simd::stereo_prepare (l, r, outL, outR, size_t (rows), ramp, gain, width, encode);
 }
 
 bool KV_Lumbra_Algorithm::finishStereoBlock (arma::Mat<double>& block, bool decode, bool width)
@@ -1443,9 +1275,7 @@ bool KV_Lumbra_Algorithm::finishStereoBlock (arma::Mat<double>& block, bool deco
     const arma::uword rows = block.n_rows;
     double gain = 1.0;
     const double* ramp = width ? takeWidthGains (rows, gain) : nullptr;
-    if (decode)
-        return width ? finishRows<true, true> (l, r, rows, ramp, gain) : finishRows<true, false> (l, r, rows, ramp, gain);
-    return width ? finishRows<false, true> (l, r, rows, ramp, gain) : finishRows<false, false> (l, r, rows, ramp, gain);
+    return kv_simd::stereo_finish (l, r, size_t (rows), ramp, gain, decode, width);
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include "KV_OLA_Filter.h"
 #include "KV_Plugin_Algorithm.h"
 #include "KV_RMSBank.h"
+#include "KV_SimdMath.h"
 
 #include <armadillo>
 
@@ -231,14 +232,7 @@ public:
     std::vector<double> m_binWeight;
     std::vector<double> m_binComplement; // 1 - the weight
     // Runs of neighbouring bins between the same two grid points.
-    struct BinRun
-    {
-        arma::uword first;
-        arma::uword count;
-        arma::uword lower;
-        arma::uword upper;
-    };
-    std::vector<BinRun> m_binRuns;
+    std::vector<kv_simd::InterpolationRun> m_binRuns;
 
     // Curves over the grid.
     arma::Col<double> m_depthCurve;  // factor
