@@ -410,6 +410,10 @@ void interpolate_runs_entry (const InterpolationRun* runs, std::size_t runCount,
 {
     avx2::interpolate_runs (runs, runCount, gains, complement, weight, binGains, target, bins);
 }
+bool mix_alone_entry (const double* x, std::size_t available, double* y, std::size_t n, double v, bool first)
+{
+    return mix_alone (x, available, y, n, v, first);
+}
 } // namespace avx2
 #pragma GCC pop_options
 
@@ -565,4 +569,9 @@ void interpolate_runs (const InterpolationRun* runs, std::size_t runCount, const
     dispatch (avx2::interpolate_runs_entry, sse2::interpolate_runs, runs, runCount, gains, complement, weight, binGains,
               target, bins);
 }
+bool mix_alone (const double* x, std::size_t available, double* y, std::size_t n, double v, bool first)
+{
+    return dispatch (avx2::mix_alone_entry, sse2::mix_alone, x, available, y, n, v, first);
+}
+
 } // namespace kv_simd

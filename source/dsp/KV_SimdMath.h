@@ -111,6 +111,11 @@ void interpolate_runs (const InterpolationRun* runs, std::size_t runCount, const
                        const double* complement, const double* weight, double* binGains, double* target,
                        std::size_t bins);
 
+// One instance of a cross-fade pair alone: y[k] = v x[k] + (1 - v) 0 (`first`: the first
+// instance) or v 0 + (1 - v) x[k] (the second), x[k] counting as 0 from `available` on, for
+// k < n (y may be x); true when every result is a finite number.
+bool mix_alone (const double* x, std::size_t available, double* y, std::size_t n, double v, bool first);
+
 // Whether the AVX2 forms run (when the processor has AVX2). For tests: both must agree.
 bool wide_enabled();
 void set_wide_enabled (bool enabled);

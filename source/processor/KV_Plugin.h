@@ -362,55 +362,14 @@ private:
     // mixAlone of x[0..available) followed by n - available zeros, into y.
     static bool mixAloneFrom (const double* x, int available, double* y, int n, double v, int running) noexcept
     {
-        const __m128d vv = _mm_set1_pd (v);
-        const __m128d rest = _mm_set1_pd (1.0 - v);
-        const __m128d zero = _mm_setzero_pd();
-        __m128d notFinite = zero;
-        int k = 0;
-        for (; k + 2 <= available; k += 2)
-        {
-            const __m128d a = _mm_loadu_pd (x + k);
-            const __m128d m = running == 0 ? _mm_add_pd (_mm_mul_pd (vv, a), _mm_mul_pd (rest, zero))
-                                           : _mm_add_pd (_mm_mul_pd (vv, zero), _mm_mul_pd (rest, a));
-            _mm_storeu_pd (y + k, m);
-            const __m128d d = _mm_sub_pd (m, m);
-            notFinite = _mm_or_pd (notFinite, _mm_cmpunord_pd (d, d));
-        }
-        bool finite = _mm_movemask_pd (notFinite) == 0;
-        for (; k < n; ++k)
-        {
-            const double a = k < available ? x[k] : 0.0;
-            y[k] = running == 0 ? v * a + (1.0 - v) * 0.0 : v * 0.0 + (1.0 - v) * a;
-            finite = finite && std::isfinite (y[k]);
-        }
-        return finite;
+        return kv_simd::mix_alone (x, size_t (std::max (available, 0)), y, size_t (std::max (n, 0)), v, running == 0);
     }
 
     // y = v y + (1 - v) 0 (instance 0 alone) or v 0 + (1 - v) y (instance 1 alone), as the
     // frame's mix gives it; true when every result is a finite number.
     static bool mixAlone (double* y, int n, double v, int running) noexcept
     {
-        const __m128d vv = _mm_set1_pd (v);
-        const __m128d rest = _mm_set1_pd (1.0 - v);
-        const __m128d zero = _mm_setzero_pd();
-        __m128d notFinite = zero;
-        int k = 0;
-        for (; k + 2 <= n; k += 2)
-        {
-            const __m128d x = _mm_loadu_pd (y + k);
-            const __m128d m = running == 0 ? _mm_add_pd (_mm_mul_pd (vv, x), _mm_mul_pd (rest, zero))
-                                           : _mm_add_pd (_mm_mul_pd (vv, zero), _mm_mul_pd (rest, x));
-            _mm_storeu_pd (y + k, m);
-            const __m128d d = _mm_sub_pd (m, m);
-            notFinite = _mm_or_pd (notFinite, _mm_cmpunord_pd (d, d));
-        }
-        bool finite = _mm_movemask_pd (notFinite) == 0;
-        for (; k < n; ++k)
-        {
-            y[k] = running == 0 ? v * y[k] + (1.0 - v) * 0.0 : v * 0.0 + (1.0 - v) * y[k];
-            finite = finite && std::isfinite (y[k]);
-        }
-        return finite;
+        return kv_simd::mix_alone (y, size_t (std::max (n, 0)), y, size_t (std::max (n, 0)), v, running == 0);
     }
 
     // Frames [first, first + count) in bulk while bulkInstance() allows it: as many as the

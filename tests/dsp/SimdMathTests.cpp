@@ -395,3 +395,44 @@ TEST (KvSimd, StereoStagesAndBinInterpolationGiveExactlyTheScalarResults)
     }
     kv_simd::set_wide_enabled (true);
 }
+
+TEST (KvSimd, OneInstanceAloneIsTheFramesMixExactly)
+{
+    // The bulk path's mix of one running instance with a silent partner: every result the
+    // frame's expression gives, zeros beyond the frames available, -0 becoming +0 as the
+    // expression makes it, and a result that is not a number found in any position.
+    const std::size_t n = 19;
+    std::vector<double> x (n);
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<double> dist (-1.0, 1.0);
+    for (auto& s : x)
+        s = dist (rng);
+    x[2] = -0.0;
+    for (const bool wide : { false, true })
+        for (const double v : { 1.0, 0.0, 0.25 })
+            for (const bool first : { true, false })
+                for (const std::size_t available : { n, n - 3, std::size_t (1) })
+                {
+                    SCOPED_TRACE (testing::Message() << wide << " " << v << " " << first << " " << available);
+                    kv_simd::set_wide_enabled (wide);
+                    std::vector<double> y (n, 7.0);
+                    EXPECT_TRUE (kv_simd::mix_alone (x.data(), available, y.data(), n, v, first));
+                    for (std::size_t k = 0; k < n; ++k)
+                    {
+                        const double a = k < available ? x[k] : 0.0;
+                        const double expected = first ? v * a + (1.0 - v) * 0.0 : v * 0.0 + (1.0 - v) * a;
+                        EXPECT_TRUE (sameBits (&y[k], &expected, sizeof (double))) << k;
+                    }
+                    std::vector<double> inPlace (x.begin(), x.begin() + std::ptrdiff_t (available));
+                    EXPECT_TRUE (kv_simd::mix_alone (inPlace.data(), available, inPlace.data(), available, v, first));
+                    EXPECT_TRUE (sameBits (inPlace.data(), y.data(), sizeof (double) * available));
+
+                    for (const std::size_t at : { std::size_t (0), available - 1 })
+                    {
+                        std::vector<double> bad = x;
+                        bad[at] = std::numeric_limits<double>::infinity();
+                        EXPECT_FALSE (kv_simd::mix_alone (bad.data(), available, y.data(), n, v, first)) << at;
+                    }
+                }
+    kv_simd::set_wide_enabled (true);
+}
