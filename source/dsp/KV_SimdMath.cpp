@@ -175,6 +175,8 @@ inline DV dload_floats (const float* p) { return _mm_cvtps_pd (_mm_castpd_ps (_m
 inline void dstore_floats (float* p, DV v) { _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd (_mm_cvtpd_ps (v))); }
 inline void dstore_lanes (double* p, DV v) { _mm_storeu_pd (p, v); }
 inline DV dor (DV a, DV b) { return _mm_or_pd (a, b); }
+inline DV ddiv (DV a, DV b) { return _mm_div_pd (a, b); }
+inline DV dcmplt (DV a, DV b) { return _mm_cmplt_pd (a, b); }
 inline DV dandnot (DV a, DV b) { return _mm_andnot_pd (a, b); } // ~a & b
 inline DV dmax (DV a, DV b) { return _mm_max_pd (a, b); }      // b where either is NaN
 inline DV dcmpunord (DV a, DV b) { return _mm_cmpunord_pd (a, b); }
@@ -344,6 +346,8 @@ inline DV dload_floats (const float* p) { return _mm256_cvtps_pd (_mm_loadu_ps (
 inline void dstore_floats (float* p, DV v) { _mm_storeu_ps (p, _mm256_cvtpd_ps (v)); }
 inline void dstore_lanes (double* p, DV v) { _mm256_storeu_pd (p, v); }
 inline DV dor (DV a, DV b) { return _mm256_or_pd (a, b); }
+inline DV ddiv (DV a, DV b) { return _mm256_div_pd (a, b); }
+inline DV dcmplt (DV a, DV b) { return _mm256_cmp_pd (a, b, _CMP_LT_OQ); }
 inline DV dandnot (DV a, DV b) { return _mm256_andnot_pd (a, b); } // ~a & b
 inline DV dmax (DV a, DV b) { return _mm256_max_pd (a, b); }      // b where either is NaN
 inline DV dcmpunord (DV a, DV b) { return _mm256_cmp_pd (a, b, _CMP_UNORD_Q); }
@@ -413,6 +417,15 @@ void interpolate_runs_entry (const InterpolationRun* runs, std::size_t runCount,
 bool mix_alone_entry (const double* x, std::size_t available, double* y, std::size_t n, double v, bool first)
 {
     return mix_alone (x, available, y, n, v, first);
+}
+void power_ratios_entry (const double* power, const double* amp, const double* a, const double* b, double lo, double hi,
+                         double* ratio, std::size_t n)
+{
+    power_ratios (power, amp, a, b, lo, hi, ratio, n);
+}
+void clamped_line_entry (const double* x, double offset, double slope, double* y, std::size_t n)
+{
+    clamped_line (x, offset, slope, y, n);
 }
 } // namespace avx2
 #pragma GCC pop_options
@@ -572,6 +585,17 @@ void interpolate_runs (const InterpolationRun* runs, std::size_t runCount, const
 bool mix_alone (const double* x, std::size_t available, double* y, std::size_t n, double v, bool first)
 {
     return dispatch (avx2::mix_alone_entry, sse2::mix_alone, x, available, y, n, v, first);
+}
+
+void power_ratios (const double* power, const double* amp, const double* a, const double* b, double lo, double hi,
+                   double* ratio, std::size_t n)
+{
+    dispatch (avx2::power_ratios_entry, sse2::power_ratios, power, amp, a, b, lo, hi, ratio, n);
+}
+
+void clamped_line (const double* x, double offset, double slope, double* y, std::size_t n)
+{
+    dispatch (avx2::clamped_line_entry, sse2::clamped_line, x, offset, slope, y, n);
 }
 
 } // namespace kv_simd

@@ -116,6 +116,13 @@ void interpolate_runs (const InterpolationRun* runs, std::size_t runCount, const
 // k < n (y may be x); true when every result is a finite number.
 bool mix_alone (const double* x, std::size_t available, double* y, std::size_t n, double v, bool first);
 
+// ratio[j] = (power[j] + amp[j] amp[j]) / std::clamp ((a[j] b[j]) (a[j] b[j]) + amp[j] amp[j], lo, hi),
+// with the scalar expression's operations; ratio may be any of the inputs.
+void power_ratios (const double* power, const double* amp, const double* a, const double* b, double lo, double hi,
+                   double* ratio, std::size_t n);
+// y[j] = std::clamp ((x[j] - offset) x slope, 0.0, 1.0) (NaN stays NaN); y may be x.
+void clamped_line (const double* x, double offset, double slope, double* y, std::size_t n);
+
 // Whether the AVX2 forms run (when the processor has AVX2). For tests: both must agree.
 bool wide_enabled();
 void set_wide_enabled (bool enabled);

@@ -436,3 +436,50 @@ TEST (KvSimd, OneInstanceAloneIsTheFramesMixExactly)
                 }
     kv_simd::set_wide_enabled (true);
 }
+
+TEST (KvSimd, PowerRatiosAndClampedLinesGiveExactlyTheScalarResults)
+{
+    // Values across the clamps' limits, with infinities and NaN among them, and a partial group.
+    const std::size_t n = 21;
+    std::mt19937 rng (13);
+    std::uniform_real_distribution<double> exponent (-12.0, 12.0);
+    std::vector<double> power (n), amp (n), a (n), b (n), x (n);
+    for (std::size_t j = 0; j < n; ++j)
+    {
+        power[j] = std::pow (10.0, exponent (rng));
+        amp[j] = std::pow (10.0, exponent (rng) * 0.5);
+        a[j] = std::pow (10.0, exponent (rng) * 0.5);
+        b[j] = std::pow (10.0, exponent (rng) * 0.5);
+        x[j] = exponent (rng) * 8.0;
+    }
+    amp[0] = 0.0;
+    a[0] = 0.0; // below the lower limit
+    a[5] = 1.0e20; // above the upper one
+    power[7] = std::numeric_limits<double>::infinity();
+    b[9] = std::numeric_limits<double>::quiet_NaN();
+    x[3] = std::numeric_limits<double>::quiet_NaN();
+    x[4] = -std::numeric_limits<double>::infinity();
+    x[n - 1] = std::numeric_limits<double>::infinity();
+
+    const double lo = 1.0e-18, hi = 1.0e30, offset = -20.0, slope = 0.025;
+    for (const bool wide : { false, true })
+    {
+        SCOPED_TRACE (wide ? "wide" : "narrow");
+        kv_simd::set_wide_enabled (wide);
+        std::vector<double> ratios (n), lines (n), inPlace = a;
+        kv_simd::power_ratios (power.data(), amp.data(), a.data(), b.data(), lo, hi, ratios.data(), n);
+        kv_simd::power_ratios (power.data(), amp.data(), inPlace.data(), b.data(), lo, hi, inPlace.data(), n);
+        kv_simd::clamped_line (x.data(), offset, slope, lines.data(), n);
+        for (std::size_t j = 0; j < n; ++j)
+        {
+            const double mm = amp[j] * amp[j];
+            const double c = a[j] * b[j];
+            const double ratio = (power[j] + mm) / std::clamp (c * c + mm, lo, hi);
+            const double line = std::clamp ((x[j] - offset) * slope, 0.0, 1.0);
+            EXPECT_TRUE (sameBits (&ratios[j], &ratio, sizeof (double))) << j << ": " << ratios[j] << " " << ratio;
+            EXPECT_TRUE (sameBits (&inPlace[j], &ratio, sizeof (double))) << j;
+            EXPECT_TRUE (sameBits (&lines[j], &line, sizeof (double))) << j << ": " << lines[j] << " " << line;
+        }
+    }
+    kv_simd::set_wide_enabled (true);
+}

@@ -1184,20 +1184,17 @@ void KV_Lumbra_Algorithm::computeVoVozad()
     kv_simd::exp_scaled (correction, m_corrAmp.memptr(), G, VOVOZAD_K);
     kv_simd::exp_scaled (m_smoothedLevel1.memptr(), m_vovozadIn.memptr(), G, VOVOZAD_K2);
 
+    // The power ratios and the weights a column at a time (into the amplitudes' columns, read
+    // by then), the logarithms point by point.
+    double* ratios = m_sideAmp.memptr();
+    double* weights = m_corrAmp.memptr();
+    kv_simd::power_ratios (m_vovozadIn.memptr(), m_midAmp.memptr(), m_sideAmp.memptr(), m_corrAmp.memptr(),
+                           VOVOZAD_MIN_POWER, VOVOZAD_MAX_POWER, ratios, G);
+    kv_simd::clamped_line (m_smoothedLevel0.memptr(), floor, VOVOZAD_WEIGHT_PER_DB, weights, G);
     for (arma::uword g = 0; g < G; ++g)
     {
-        const double lm = m_smoothedLevel0[g];
-        const double midAmp = m_midAmp[g];
-        const double midPower = midAmp * midAmp;
-        const double correctedSide = m_sideAmp[g] * m_corrAmp[g];
-        const double correctedSidePower = correctedSide * correctedSide;
-        const double sidePower = m_vovozadIn[g];
-
-        const double before = sidePower + midPower;
-        const double after = std::clamp (correctedSidePower + midPower, VOVOZAD_MIN_POWER, VOVOZAD_MAX_POWER);
-        const double gain = std::clamp (10.0 * std::log10 (before / after), -1.0e30, VOVOZAD_MAX_GAIN_DB);
-        const double weight = std::clamp ((lm - floor) * VOVOZAD_WEIGHT_PER_DB, 0.0, 1.0);
-        m_vovozadIn[g] = gain * weight;
+        const double gain = std::clamp (10.0 * std::log10 (ratios[g]), -1.0e30, VOVOZAD_MAX_GAIN_DB);
+        m_vovozadIn[g] = gain * weights[g];
     }
 }
 
