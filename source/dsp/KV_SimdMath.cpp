@@ -177,6 +177,9 @@ inline void dstore_lanes (double* p, DV v) { _mm_storeu_pd (p, v); }
 inline DV dor (DV a, DV b) { return _mm_or_pd (a, b); }
 inline DV ddiv (DV a, DV b) { return _mm_div_pd (a, b); }
 inline DV dcmplt (DV a, DV b) { return _mm_cmplt_pd (a, b); }
+inline DV dcmple (DV a, DV b) { return _mm_cmple_pd (a, b); }
+inline F loadu (const float* p) { return _mm_loadu_ps (p); }
+inline void storeu (float* p, F v) { _mm_storeu_ps (p, v); }
 inline DV dandnot (DV a, DV b) { return _mm_andnot_pd (a, b); } // ~a & b
 inline DV dmax (DV a, DV b) { return _mm_max_pd (a, b); }      // b where either is NaN
 inline DV dcmpunord (DV a, DV b) { return _mm_cmpunord_pd (a, b); }
@@ -348,6 +351,9 @@ inline void dstore_lanes (double* p, DV v) { _mm256_storeu_pd (p, v); }
 inline DV dor (DV a, DV b) { return _mm256_or_pd (a, b); }
 inline DV ddiv (DV a, DV b) { return _mm256_div_pd (a, b); }
 inline DV dcmplt (DV a, DV b) { return _mm256_cmp_pd (a, b, _CMP_LT_OQ); }
+inline DV dcmple (DV a, DV b) { return _mm256_cmp_pd (a, b, _CMP_LE_OQ); }
+inline F loadu (const float* p) { return _mm256_loadu_ps (p); }
+inline void storeu (float* p, F v) { _mm256_storeu_ps (p, v); }
 inline DV dandnot (DV a, DV b) { return _mm256_andnot_pd (a, b); } // ~a & b
 inline DV dmax (DV a, DV b) { return _mm256_max_pd (a, b); }      // b where either is NaN
 inline DV dcmpunord (DV a, DV b) { return _mm256_cmp_pd (a, b, _CMP_UNORD_Q); }
@@ -427,6 +433,8 @@ void clamped_line_entry (const double* x, double offset, double slope, double* y
 {
     clamped_line (x, offset, slope, y, n);
 }
+float finite_peak_float_entry (const float* x, std::size_t n) { return finite_peak (x, n); }
+double finite_peak_double_entry (const double* x, std::size_t n) { return finite_peak (x, n); }
 } // namespace avx2
 #pragma GCC pop_options
 
@@ -596,6 +604,16 @@ void power_ratios (const double* power, const double* amp, const double* a, cons
 void clamped_line (const double* x, double offset, double slope, double* y, std::size_t n)
 {
     dispatch (avx2::clamped_line_entry, sse2::clamped_line, x, offset, slope, y, n);
+}
+
+float finite_peak (const float* x, std::size_t n)
+{
+    return dispatch (avx2::finite_peak_float_entry, [] (const float* p, std::size_t m) { return sse2::finite_peak (p, m); }, x, n);
+}
+
+double finite_peak (const double* x, std::size_t n)
+{
+    return dispatch (avx2::finite_peak_double_entry, [] (const double* p, std::size_t m) { return sse2::finite_peak (p, m); }, x, n);
 }
 
 } // namespace kv_simd

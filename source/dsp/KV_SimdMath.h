@@ -123,6 +123,10 @@ void power_ratios (const double* power, const double* amp, const double* a, cons
 // y[j] = std::clamp ((x[j] - offset) x slope, 0.0, 1.0) (NaN stays NaN); y may be x.
 void clamped_line (const double* x, double offset, double slope, double* y, std::size_t n);
 
+// The largest magnitude among the samples that are finite numbers; 0 when there is none.
+float finite_peak (const float* x, std::size_t n);
+double finite_peak (const double* x, std::size_t n);
+
 // Whether the AVX2 forms run (when the processor has AVX2). For tests: both must agree.
 bool wide_enabled();
 void set_wide_enabled (bool enabled);
