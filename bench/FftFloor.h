@@ -14,16 +14,43 @@
 // The plans are made with FFTW_MEASURE on 64-byte aligned, out-of-place arrays, as the
 // plug-in's are (FFTW_PATIENT gains nothing over MEASURE here). A c2r destroys its input, so a
 // c2r is timed as an r2c + c2r pair minus an r2c. Re-time (measure()) beside what it is compared
-// with, in the same process, and compare medians: the machine is shared and noisy.
+// with, in the same process, and compare medians: the machine is shared and noisy. Times are
+// the calling thread's processor time (ThreadClock), so time the thread spends waiting for a
+// core on a busy machine counts for neither side of a ratio.
 
 #include <fftw3.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 namespace lumbra_bench
 {
+// The calling thread's processor time.
+struct ThreadClock
+{
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ThreadClock>;
+    static constexpr bool is_steady = true;
+
+    static time_point now() noexcept
+    {
+        timespec t{};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point (duration (std::int64_t (t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
+
+// Seconds since `start` on ThreadClock.
+inline double secondsSince (ThreadClock::time_point start)
+{
+    return std::chrono::duration<double> (ThreadClock::now() - start).count();
+}
+
 class FftFloor
 {
 public:
@@ -84,7 +111,7 @@ private:
         void measure()
         {
             constexpr int REPEATS = 48;
-            using Clock = std::chrono::steady_clock;
+            using Clock = ThreadClock;
             // fftwf_execute: the execute-on-new-arrays calls are wrapped by the algorithm
             // benchmarks to time the plug-in's transforms.
             fftwf_execute (forward); // warm

@@ -1,13 +1,24 @@
 // FFT and equaliser costs: KV_FFT beside raw FFTW r2c/c2r plans of the same size, and one
 // eq_block of the equaliser at 48 kHz in both phase modes.
+//
+// WisdomJobStop: how long destroying a planner (the shared one goes when the module is
+// unloaded) takes while its background job measures FFT plans, the planner going 0 to 400 ms
+// after the job started on sizes whose measuring takes seconds. Counters max_ms and median_ms
+// over those moments (the goal is at most 50 ms at any moment).
 
 #include "KV_FFT.h"
+#include "KV_FftPlanner.h"
 #include "KV_OLA_Filter.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <thread>
+#include <vector>
 #include <random>
 
 namespace
@@ -146,6 +157,33 @@ void EqBlock (benchmark::State& state, const char* mode)
 }
 } // namespace
 
+void WisdomJobStop (benchmark::State& state)
+{
+    const KV_FftPlanner::Shape large[] = {{true, 32768, 0}, {true, 65536, 0}, {true, 131072, 0}, {true, 262144, 0}};
+    std::vector<double> stops;
+    for (auto _ : state)
+    {
+        for (const int afterMs : {0, 2, 5, 10, 20, 40, 70, 100, 150, 200, 300, 400})
+        {
+            juce::TemporaryFile temp;
+            const auto folder = temp.getFile();
+            folder.createDirectory();
+            std::optional<KV_FftPlanner> planner (std::in_place);
+            planner->enableWisdom (folder, true);
+            for (const auto& shape : large)
+                planner->plans (shape);
+            std::this_thread::sleep_for (std::chrono::milliseconds (afterMs));
+            const auto start = std::chrono::steady_clock::now();
+            planner.reset();
+            stops.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+            folder.deleteRecursively();
+        }
+    }
+    std::sort (stops.begin(), stops.end());
+    state.counters["max_ms"] = stops.back();
+    state.counters["median_ms"] = stops[stops.size() / 2];
+}
+
 BENCHMARK_CAPTURE (KvFftPair, float, FFT_FLOAT)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (KvFftPair, double, FFT_DOUBLE)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (RawFftwFloat, patient, FFTW_PATIENT)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
@@ -156,3 +194,4 @@ BENCHMARK_CAPTURE (RawFftwDouble, measure, FFTW_MEASURE)->Arg (4096)->Arg (8192)
 BENCHMARK_CAPTURE (RawFftwDouble, estimate, FFTW_ESTIMATE)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (EqBlock, minimum, "minimum")->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (EqBlock, linear, "linear")->Unit (benchmark::kMicrosecond);
+BENCHMARK (WisdomJobStop)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -28,17 +28,23 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+// Processor time of this thread (see FftFloor.h).
+using Clock = lumbra_bench::ThreadClock;
 
 std::int64_t g_fftNs = 0;
 std::int64_t g_fftCalls = 0;
 
+// Each transform is timed on the monotonic clock: reading the thread's processor time is a
+// system call (about 1.5 us on a virtual machine, against some 30 ns), and two of them around
+// each of the hundreds of transforms a second would be counted as the plug-in's own time. A
+// preemption inside one transform of a few microseconds is rare enough not to matter.
 template <typename Call>
 void timed (Call&& call)
 {
-    const auto start = Clock::now();
+    const auto start = std::chrono::steady_clock::now();
     call();
-    g_fftNs += std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now() - start).count();
+    g_fftNs +=
+        std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - start).count();
     ++g_fftCalls;
 }
 } // namespace

@@ -10,13 +10,18 @@
 //   rss_MiB (growth of the resident set) per instance. Processing allocates nothing (see the
 //   engine tests), so this is what an instance holds from its prepare on.
 // - LumbraPluginVsFloor/<rate>/<mode>: the whole processor per second of stereo audio in
-//   512-sample blocks (preset "Default", M/S, or "Default L-R"), next to the FFT floor of its
-//   correction (FftFloor.h) timed in the same iteration. Counters plugin_ms and floor_ms per
-//   second of audio, ratio = plugin / floor (the goal is at most 2.5), designs (filter designs
+//   512-sample blocks (preset "Default", M/S, or "Default L-R") at 44.1, 48 and 96 kHz, next
+//   to the FFT floor of its correction (FftFloor.h) timed in the same iteration. Counters
+//   plugin_ms and floor_ms per second of audio, ratio = plugin / floor (the goal is at most 2.0), designs (filter designs
 //   per block and channel; the floor counts one) and measured_plans (1: the plug-in's plans
 //   are measured ones, like the floor's).
 // - LumbraInstanceCreation: constructing and preparing (48 kHz, 512) a further instance while
 //   the earlier ones live, in ms (eight of them after a first one).
+// - LumbraPeakCallback/<rate>/<host block>: the longest host callback (the one that completes a
+//   block of the correction runs the block's whole FFT work) over four seconds of stereo audio
+//   with the default preset, as a share of the callback's period (peak_over_period; above 1 it
+//   cannot keep up in real time on its own), the median of the callbacks that complete a block
+//   (completing_over_period) and the median callback's share.
 // - LumbraFirstInstance: the same for the first instance of the process; run it alone
 //   (--benchmark_filter=LumbraFirstInstance), in a fresh process.
 // The machine is shared and noisy: pin a core (taskset), use --benchmark_repetitions and read
@@ -28,11 +33,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <fstream>
 #include <malloc.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -144,7 +151,7 @@ void selectProgram (LumbraProcessor& p, const juce::String& name)
 
 void LumbraPluginVsFloor (benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
+    using Clock = lumbra_bench::ThreadClock;
     const double rate = double (state.range (0));
     const bool midSide = state.range (1) != 0;
 
@@ -190,6 +197,42 @@ void LumbraPluginVsFloor (benchmark::State& state)
     { return KV_FftPlanner::shared().plans ({true, n, 0}).quality == KV_FftPlanner::Quality::Measured; };
     state.counters["measured_plans"] = measured (blockSize) && measured (2 * blockSize) ? 1.0 : 0.0;
     state.SetLabel (midSide ? "M/S" : "L/R");
+}
+
+void LumbraPeakCallback (benchmark::State& state)
+{
+    using Clock = lumbra_bench::ThreadClock;
+    const double rate = double (state.range (0));
+    const int hostBlock = int (state.range (1));
+    g_anyInstanceCreated = true;
+    lumbra_test::ProcessorRig rig;
+    rig.prepare (rate, hostBlock);
+    const auto programme = lumbra_test::programme<float> (2, int (4 * rate), 0.1, 1);
+    juce::AudioBuffer<float> block (2, hostBlock);
+    std::vector<double> callbacks;
+    for (auto _ : state)
+    {
+        callbacks.clear();
+        for (int start = 0; start + hostBlock <= programme.getNumSamples(); start += hostBlock)
+        {
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, programme, c, start, hostBlock);
+            const auto before = Clock::now();
+            rig.block (block);
+            callbacks.push_back (lumbra_bench::secondsSince (before));
+        }
+    }
+    // The first second is left out: it holds the first blocks' set-up.
+    callbacks.erase (callbacks.begin(), callbacks.begin() + std::ptrdiff_t (callbacks.size() / 4));
+    std::sort (callbacks.begin(), callbacks.end());
+    const double period = double (hostBlock) / rate;
+    state.counters["peak_over_period"] = callbacks.back() / period;
+    state.counters["median_over_period"] = callbacks[callbacks.size() / 2] / period;
+    // The callbacks that complete a block of the correction (one in blockSize / hostBlock) are
+    // the longest ones; the median of those is the peak a host sees again and again.
+    const int correctionBlock = rig.p.m_plugin.getAudibleInstance().getBlockSize();
+    const size_t completing = std::max<size_t> (1, callbacks.size() * size_t (hostBlock) / size_t (correctionBlock));
+    state.counters["completing_over_period"] = callbacks[callbacks.size() - 1 - completing / 2] / period;
 }
 
 double createAndPrepare (std::unique_ptr<lumbra_test::ProcessorRig>& rig)
@@ -239,11 +282,14 @@ void LumbraFirstInstance (benchmark::State& state)
 BENCHMARK (LumbraPlugin)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (LumbraInstanceMemory)->Unit (benchmark::kMillisecond)->Iterations (1)->UseRealTime();
 BENCHMARK (LumbraPluginVsFloor)
+    ->Args ({44100, 1})
+    ->Args ({44100, 0})
     ->Args ({48000, 1})
     ->Args ({48000, 0})
     ->Args ({96000, 1})
     ->Args ({96000, 0})
     ->Unit (benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK (LumbraPeakCallback)->Args ({192000, 64})->Args ({48000, 64})->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (LumbraInstanceCreation)->Iterations (8)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (LumbraFirstInstance)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();

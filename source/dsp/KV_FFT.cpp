@@ -12,6 +12,7 @@
 #include <new>
 #include <type_traits>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -154,12 +155,15 @@ void FFT_Impl_Base<T>::inverse (const std::complex<double>* input, std::size_t l
     // layout and unpacking again would give).
     T* bins = pffft.spectrum_bins();
     const double* flat = reinterpret_cast<const double*> (input);
-    for (std::size_t j = 0; j < 2 * lowBins; ++j)
-        bins[j] = T (flat[j]);
+    if constexpr (std::is_same_v<T, float>)
+        kv_simd::to_float (flat, bins, 2 * lowBins);
+    else
+        std::copy (flat, flat + 2 * lowBins, bins);
     if (lowBins == 0)
         bins[0] = T (0);
     bins[1] = T (0);
-    std::fill (bins + 2 * std::max<std::size_t> (lowBins, 1), bins + 2 * half, T (0));
+    for (std::size_t j = 2 * std::max<std::size_t> (lowBins, 1); j < 2 * half; ++j)
+        bins[j] = T (0);
     bins[2 * half] = useNyquist ? T (input[half].real()) : T (0);
     bins[2 * half + 1] = T (0);
 
@@ -408,6 +412,39 @@ void FFT_Impl_Base<T>::minimum_phase_of_design (const arma::Col<std::complex<dou
 }
 
 template <typename T>
+std::size_t FFT_Impl_Base<T>::rotated_windowed_single (const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                                                       const double* window, std::size_t count, float* y) const
+{
+    return inverse_rotated_windowed (target, rotate, window, count, y);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::rfft_of_design (const FFT_Interface& designer, const arma::Col<std::complex<double>>& target,
+                                       std::size_t rotate, const double* window, std::size_t count,
+                                       std::complex<float>* output) const
+{
+    // The designed samples rounded to float, as widening them into a column and load_input of
+    // its first `count` samples would give; then this transform of them.
+    const std::size_t n = std::size_t (fft_size);
+    std::size_t m = 0;
+    if constexpr (std::is_same_v<T, float>)
+    {
+        m = designer.rotated_windowed_single (target, rotate, window, std::min (count, n), input_buffer.block);
+    }
+    else
+    {
+        std::vector<float> samples (std::min (count, n)); // double-precision back ends: not on the audio path
+        m = designer.rotated_windowed_single (target, rotate, window, samples.size(), samples.data());
+        std::copy (samples.begin(), samples.begin() + std::ptrdiff_t (m), input_buffer.block);
+    }
+    T* in = input_buffer.block;
+    if (input_zeros_from > m)
+        std::fill (in + m, in + input_zeros_from, T (0));
+    input_zeros_from = m;
+    forward_single (output);
+}
+
+template <typename T>
 const float* FFT_Impl_Base<T>::single_result() const
 {
     if constexpr (std::is_same_v<T, float>)
@@ -538,6 +575,7 @@ KV_FFT& KV_FFT::operator= (const KV_FFT& other)
     minimum_phase_enabled = other.minimum_phase_enabled;
     impl = other.impl != nullptr ? other.impl->clone() : nullptr;
     impl_precision = other.impl_precision;
+    clean = other.clean;
     return *this;
 }
 
@@ -554,6 +592,7 @@ void swap (KV_FFT& a, KV_FFT& b) noexcept
     std::swap (a.fft_size, b.fft_size);
     std::swap (a.initialized, b.initialized);
     std::swap (a.minimum_phase_enabled, b.minimum_phase_enabled);
+    std::swap (a.clean, b.clean);
 }
 
 void KV_FFT::init (int size, bool minimum_phase, FFT_Precision precision)
@@ -582,16 +621,24 @@ void KV_FFT::init (int size, bool minimum_phase, FFT_Precision precision)
     fft_size = size;
     minimum_phase_enabled = minimum_phase;
     initialized = built;
-    if (impl != nullptr && built)
-        impl->flush();
+    if (! keep)
+        clean = false; // a new back end's memory holds anything
+    flush();
 }
 
 void KV_FFT::flush()
 {
-    if (! initialized)
-        return;
+    if (! initialized || clean)
+        return; // a back end that has run nothing since the last flush still holds its zeros
     if (impl != nullptr)
         impl->flush();
+    clean = true;
+}
+
+void KV_FFT::refresh_plans()
+{
+    if (impl != nullptr)
+        impl->refresh_plans();
 }
 
 int KV_FFT::get_fft_size() const
@@ -601,48 +648,57 @@ int KV_FFT::get_fft_size() const
 
 void KV_FFT::rfft_realtime (const arma::Col<double>& input, arma::Col<std::complex<double>>& output) const
 {
+    clean = false;
     impl->rfft_realtime (input, output);
 }
 
 void KV_FFT::irfft_realtime (const arma::Col<std::complex<double>>& input, arma::Col<double>& output) const
 {
+    clean = false;
     impl->irfft_realtime (input, output);
 }
 
 void KV_FFT::irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output, std::size_t rotate,
                                      const double* window, std::size_t count) const
 {
+    clean = false;
     impl->irfft_rotated_windowed (input, output, rotate, window, count);
 }
 
 void KV_FFT::rfft_raw (const double* input, std::complex<double>* output, std::size_t count) const
 {
+    clean = false;
     impl->rfft_raw (input, output, count);
 }
 
 void KV_FFT::irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const
 {
+    clean = false;
     impl->irfft_raw (input, output, count);
 }
 
 void KV_FFT::irfft_product (const std::complex<double>* a, const std::complex<double>* b, std::size_t bins) const
 {
+    clean = false;
     impl->irfft_product (a, b, bins);
 }
 
 void KV_FFT::rfft_raw_single (const double* input, std::complex<float>* output, std::size_t count) const
 {
+    clean = false;
     impl->rfft_raw_single (input, output, count);
 }
 
 void KV_FFT::rfft_windowed_single (const double* input, const double* window, std::size_t windowed, std::size_t count,
                                    std::complex<float>* output) const
 {
+    clean = false;
     impl->rfft_windowed_single (input, window, windowed, count, output);
 }
 
 void KV_FFT::irfft_product_single (const std::complex<float>* a, const std::complex<float>* b, std::size_t bins) const
 {
+    clean = false;
     impl->irfft_product_single (a, b, bins);
 }
 
@@ -660,6 +716,7 @@ void KV_FFT::add_inverse_result_faded (const double* addend, const double* fadeI
 void KV_FFT::minimum_phase_realtime (const arma::Col<double>& input, arma::Col<double>& output,
                                      arma::Col<double>& work, int size, bool half_length) const
 {
+    clean = false;
     int s = size > 0 ? size : fft_size;
     if (! is_valid_fft_size (s))
         s = next_power_of_2 (s);
@@ -682,10 +739,19 @@ void KV_FFT::minimum_phase_realtime (const arma::Col<double>& input, arma::Col<d
 bool KV_FFT::minimum_phase_of_design (const arma::Col<std::complex<double>>& target, std::size_t rotate,
                                       const double* window, std::size_t count) const
 {
+    clean = false;
     if (! initialized || ! minimum_phase_enabled || impl == nullptr || impl->single_result() == nullptr)
         return false;
     impl->minimum_phase_of_design (target, rotate, window, count);
     return true;
+}
+
+void KV_FFT::rfft_of_design (const KV_FFT& designer, const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                             const double* window, std::size_t count, std::complex<float>* output) const
+{
+    clean = false;
+    designer.clean = false;
+    impl->rfft_of_design (*designer.impl, target, rotate, window, count, output);
 }
 
 const float* KV_FFT::single_result() const
@@ -696,6 +762,7 @@ const float* KV_FFT::single_result() const
 void KV_FFT::rfft_scaled_single (const float* input, double scale, std::size_t count, const double* fade,
                                  std::size_t fadeStart, std::size_t fadeCount, std::complex<float>* output) const
 {
+    clean = false;
     impl->rfft_scaled_single (input, scale, count, fade, fadeStart, fadeCount, output);
 }
 

@@ -25,6 +25,7 @@ public:
     virtual void rfft_raw (const double* input, std::complex<double>* output, std::size_t count) const = 0;
     virtual void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const = 0;
     virtual void flush() = 0;
+    virtual void refresh_plans() = 0;
     virtual int get_fft_size() const = 0;
     virtual void irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output,
                                          std::size_t rotate, const double* window, std::size_t count) const = 0;
@@ -50,6 +51,14 @@ public:
                                           const double* window, std::size_t count) const = 0;
     // The last inverse transform's N samples, unscaled (null for a double-precision back end).
     virtual const float* single_result() const = 0;
+    // irfft_rotated_windowed's samples (at most `count`) rounded to float into y; returns how
+    // many.
+    virtual std::size_t rotated_windowed_single (const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                                                 const double* window, std::size_t count, float* y) const = 0;
+    // rfft_raw_single of the samples `designer` gives by rotated_windowed_single.
+    virtual void rfft_of_design (const FFT_Interface& designer, const arma::Col<std::complex<double>>& target,
+                                 std::size_t rotate, const double* window, std::size_t count,
+                                 std::complex<float>* output) const = 0;
     // rfft_raw_single of the first `count` samples double (input[j]) x scale, those from
     // fadeStart on (fadeCount of them) also times fade[j - fadeStart].
     virtual void rfft_scaled_single (const float* input, double scale, std::size_t count, const double* fade,
@@ -69,6 +78,7 @@ public:
     void rfft_raw (const double* input, std::complex<double>* output, std::size_t count) const override;
     void irfft_raw (const std::complex<double>* input, double* output, std::size_t count) const override;
     void flush() override;
+    void refresh_plans() override { pffft.refresh_plans(); }
     int get_fft_size() const override { return fft_size; }
     void irfft_rotated_windowed (const arma::Col<std::complex<double>>& input, double* output, std::size_t rotate,
                                  const double* window, std::size_t count) const override;
@@ -88,6 +98,10 @@ public:
     void minimum_phase_of_design (const arma::Col<std::complex<double>>& target, std::size_t rotate, const double* window,
                                   std::size_t count) const override;
     const float* single_result() const override;
+    std::size_t rotated_windowed_single (const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                                         const double* window, std::size_t count, float* y) const override;
+    void rfft_of_design (const FFT_Interface& designer, const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                         const double* window, std::size_t count, std::complex<float>* output) const override;
     void rfft_scaled_single (const float* input, double scale, std::size_t count, const double* fade, std::size_t fadeStart,
                              std::size_t fadeCount, std::complex<float>* output) const override;
 
@@ -184,7 +198,7 @@ public:
     void add_inverse_result (const double* addend, double* output, std::size_t offset, std::size_t count) const;
     // output[j] = (addend[j] + r[offset + j]) x fadeIn[j] + other[j] x fadeOut[j]: the result
     // of add_inverse_result cross-faded with `other` straight into output (which must not
-    // overlap the other arguments).
+    // overlap the other arguments, but may be `other` itself).
     void add_inverse_result_faded (const double* addend, const double* fadeIn, const double* other,
                                    const double* fadeOut, double* output, std::size_t offset, std::size_t count) const;
     // The same for spectra kept in single precision: rfft_raw with bins rounded to float
@@ -211,6 +225,10 @@ public:
     bool minimum_phase_of_design (const arma::Col<std::complex<double>>& target, std::size_t rotate,
                                   const double* window, std::size_t count) const;
     const float* single_result() const;
+    // rfft_raw_single of what designer.irfft_rotated_windowed (target, rotate, window, count)
+    // writes into a column (its first `count` samples): the same bins, without the column.
+    void rfft_of_design (const KV_FFT& designer, const arma::Col<std::complex<double>>& target, std::size_t rotate,
+                         const double* window, std::size_t count, std::complex<float>* output) const;
     // rfft_raw_single of the samples double (input[j]) x scale for j < count, those from
     // fadeStart on (fadeCount of them) multiplied by fade[j - fadeStart] too: the transform of
     // a column holding those products, without the column.
@@ -218,6 +236,9 @@ public:
                              std::size_t fadeStart, std::size_t fadeCount, std::complex<float>* output) const;
 
     void flush();
+    // Takes the process's current plans again: after a prepare at which the process may have
+    // adopted measured plans (KV_FftPlanner). Not on the audio thread.
+    void refresh_plans();
 
     int get_fft_size() const;
     int get_rfft_output_size() const { return fft_size / 2 + 1; }
@@ -240,6 +261,8 @@ private:
     int fft_size = 0;
     bool initialized = false;
     bool minimum_phase_enabled = false;
+    // The back end's buffers hold zeros: nothing has run since the last flush.
+    mutable bool clean = false;
 };
 
 template <typename T>

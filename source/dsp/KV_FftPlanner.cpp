@@ -182,11 +182,44 @@ public:
 
     static PrivateFftw& get()
     {
-        static auto* instance = new PrivateFftw(); // never destroyed: see above
+        static auto* instance = []
+        {
+            auto* made = new PrivateFftw(); // never destroyed: see above
+            loadedOnce.store (made, std::memory_order_release);
+            return made;
+        }();
         return *instance;
     }
 
-    std::mutex lock;
+    // The copy when it has been loaded, else null (loads nothing).
+    static PrivateFftw* existing() { return loadedOnce.load (std::memory_order_acquire); }
+
+    std::mutex lock; // held by the one user measuring
+
+    // Measuring for `owner` may begin: no time limit (the planner measures as FFTW_MEASURE
+    // does). Call under `lock`, before each plan.
+    void beginMeasuring (const void* owner)
+    {
+        const std::lock_guard<std::mutex> guard (interruptLock);
+        measuringFor = owner;
+        timeLimit (-1.0);
+    }
+
+    void endMeasuring()
+    {
+        const std::lock_guard<std::mutex> guard (interruptLock);
+        measuringFor = nullptr;
+    }
+
+    // From any thread: a plan being measured for `owner` ends after the measurement now
+    // running. FFTW's planner reads its time limit at every check, so a limit of zero set while
+    // it plans makes it give up (the one plain double it reads is written whole here).
+    void interrupt (const void* owner)
+    {
+        const std::lock_guard<std::mutex> guard (interruptLock);
+        if (measuringFor == owner && handle != nullptr)
+            timeLimit (0.0);
+    }
 
     bool loaded() const { return handle != nullptr; }
 
@@ -225,8 +258,9 @@ private:
         forget = reinterpret_cast<decltype (forget)> (dlsym (handle, (p + "forget_wisdom").c_str()));
         importString = reinterpret_cast<decltype (importString)> (dlsym (handle, (p + "import_wisdom_from_string").c_str()));
         exportTo = reinterpret_cast<decltype (exportTo)> (dlsym (handle, (p + "export_wisdom").c_str()));
-        if (r2c == nullptr || c2r == nullptr || dft == nullptr || destroy == nullptr || forget == nullptr
-            || importString == nullptr || exportTo == nullptr)
+        timeLimit = reinterpret_cast<decltype (timeLimit)> (dlsym (handle, (p + "set_timelimit").c_str()));
+        if (r2c == nullptr || c2r == nullptr || dft == nullptr || destroy == nullptr || forget == nullptr ||
+            importString == nullptr || exportTo == nullptr || timeLimit == nullptr)
             handle = nullptr; // unusable; the namespace stays loaded
     }
 
@@ -257,18 +291,34 @@ private:
     void (*forget)() = nullptr;
     int (*importString) (const char*) = nullptr;
     void (*exportTo) (void (*) (char, void*), void*) = nullptr;
+    void (*timeLimit) (double) = nullptr;
+
+    std::mutex interruptLock; // measuringFor and the calls of timeLimit
+    const void* measuringFor = nullptr;
+    static inline std::atomic<PrivateFftw*> loadedOnce{nullptr};
+};
+
+// What became of a measuring run of one precision.
+enum class JobOutcome
+{
+    Written,   // the file holds the wisdom of every shape asked for
+    Unchanged, // the file had it all already
+    Stopped,   // stopped before the end: nothing written
+    Failed     // no private FFTW, or the file could not be written
 };
 
 // Measures the shapes of one precision that the file's wisdom lacks and writes the file again
-// (also when it was not usable). `stop` is asked between plans; `measured` is told of each.
+// (also when it was not usable), once every shape is measured. `stop` is asked before and after
+// each plan, whose measuring an interrupt of the private FFTW for `owner` cuts short; a run
+// that stops writes nothing. `measured` is told of each shape.
 template <typename T, typename Stop, typename Measured>
-bool measureInto (const juce::File& file, const std::vector<KV_FftPlanner::Shape>& shapes, Stop&& stop,
-                  Measured&& measured)
+JobOutcome measureInto (const juce::File& file, const std::vector<KV_FftPlanner::Shape>& shapes, const void* owner,
+                        Stop&& stop, Measured&& measured)
 {
     auto& fftw = PrivateFftw<T>::get();
     const std::lock_guard<std::mutex> guard (fftw.lock);
     if (!fftw.loaded())
-        return false;
+        return JobOutcome::Failed;
 
     fftw.forgetWisdom();
     std::string existing;
@@ -278,10 +328,16 @@ bool measureInto (const juce::File& file, const std::vector<KV_FftPlanner::Shape
     for (const auto& shape : shapes)
     {
         if (stop())
-            break;
+            return JobOutcome::Stopped;
         if (fftw.hasWisdom (shape))
             continue;
-        if (fftw.measure (shape))
+        fftw.beginMeasuring (owner);
+        // A stop asked before measuring began found nothing to interrupt: it is seen here.
+        const bool made = !stop() && fftw.measure (shape);
+        fftw.endMeasuring();
+        if (stop())
+            return JobOutcome::Stopped; // what the cut plan left in the private wisdom is not kept
+        if (made)
         {
             added = true;
             measured (shape);
@@ -289,8 +345,9 @@ bool measureInto (const juce::File& file, const std::vector<KV_FftPlanner::Shape
     }
 
     if (!added && usable)
-        return true;
-    return writeWisdomFile (file, KV_Fftw<T>::version(), fftw.exportWisdom());
+        return JobOutcome::Unchanged;
+    return writeWisdomFile (file, KV_Fftw<T>::version(), fftw.exportWisdom()) ? JobOutcome::Written
+                                                                              : JobOutcome::Failed;
 }
 
 // This process's plans of a shape.
@@ -334,12 +391,19 @@ KV_FftPlanner::~KV_FftPlanner()
         stopJob = true;
     }
     if (job.joinable())
+    {
+        // A plan being measured for this planner gives up now rather than at its end.
+        if (auto* fftw = PrivateFftw<float>::existing())
+            fftw->interrupt (this);
+        if (auto* fftw = PrivateFftw<double>::existing())
+            fftw->interrupt (this);
         job.join();
+    }
 
     const std::lock_guard<std::mutex> guard (plannerLock());
-    for (auto& [shape, plans] : cache)
+    auto destroy = [] (bool single, const Plans& plans)
     {
-        if (shape.single)
+        if (single)
         {
             destroyHere<float> (plans.forward);
             destroyHere<float> (plans.backward);
@@ -349,7 +413,11 @@ KV_FftPlanner::~KV_FftPlanner()
             destroyHere<double> (plans.forward);
             destroyHere<double> (plans.backward);
         }
-    }
+    };
+    for (auto& [shape, plans] : cache)
+        destroy (shape.single, plans);
+    for (const auto& [single, plans] : replaced)
+        destroy (single, plans);
 }
 
 void KV_FftPlanner::enableWisdom (const juce::File& wisdomFolder, bool backgroundJob)
@@ -485,11 +553,86 @@ void KV_FftPlanner::jobMain()
         std::vector<Shape> single, twice;
         for (const auto& s : shapes)
             (s.single ? single : twice).push_back (s);
+        auto note = [this] (bool precisionSingle, JobOutcome outcome)
+        {
+            if (outcome != JobOutcome::Written)
+                return;
+            const std::lock_guard<std::mutex> guard (jobMutex);
+            written[precisionSingle ? 1 : 0] = true;
+        };
         if (!single.empty())
-            measureInto<float> (wisdomFile (wisdomFolder, true), single, stop, measured);
+            note (true, measureInto<float> (wisdomFile (wisdomFolder, true), single, this, stop, measured));
         if (!twice.empty())
-            measureInto<double> (wisdomFile (wisdomFolder, false), twice, stop, measured);
+            note (false, measureInto<double> (wisdomFile (wisdomFolder, false), twice, this, stop, measured));
     }
+}
+
+//==============================================================================
+std::uint64_t KV_FftPlanner::prepareInstance (const void* instance)
+{
+    const std::lock_guard<std::mutex> guard (plannerLock());
+    playing.erase (instance);
+    if (playing.empty())
+        adoptWrittenWisdom();
+    playing.insert (instance);
+    return plansGeneration.load (std::memory_order_relaxed);
+}
+
+void KV_FftPlanner::instanceStopped (const void* instance)
+{
+    const std::lock_guard<std::mutex> guard (plannerLock());
+    playing.erase (instance);
+}
+
+std::uint64_t KV_FftPlanner::generation() const { return plansGeneration.load (std::memory_order_relaxed); }
+
+void KV_FftPlanner::adoptWrittenWisdom()
+{
+    bool fresh[2] = {false, false};
+    {
+        const std::lock_guard<std::mutex> guard (jobMutex);
+        for (int i = 0; i < 2; ++i)
+        {
+            fresh[i] = written[i];
+            written[i] = false;
+        }
+    }
+    if (!wisdomEnabled || (!fresh[0] && !fresh[1]))
+        return;
+
+    bool changed = false;
+    for (const bool single : {false, true})
+    {
+        if (!fresh[single ? 1 : 0])
+            continue;
+        std::string body;
+        const char* version = single ? KV_Fftw<float>::version() : KV_Fftw<double>::version();
+        if (!readWisdomFile (wisdomFile (folder, single), version, body))
+            continue;
+        const int accepted =
+            single ? KV_Fftw<float>::importWisdom (body.c_str()) : KV_Fftw<double>::importWisdom (body.c_str());
+        if (accepted == 0)
+            continue;
+
+        for (auto& [shape, plans] : cache)
+        {
+            if (shape.single != single || plans.quality != Quality::Estimate || plans.forward == nullptr)
+                continue;
+            Plans made;
+            made.quality = Quality::Measured;
+            const bool planned =
+                single ? planHere<float> (shape, FFTW_MEASURE | FFTW_WISDOM_ONLY, made.forward, made.backward)
+                       : planHere<double> (shape, FFTW_MEASURE | FFTW_WISDOM_ONLY, made.forward, made.backward);
+            if (!planned)
+                continue;
+            // The estimated pair stays alive for transforms that have not refreshed yet.
+            replaced.emplace_back (single, plans);
+            plans = made;
+            changed = true;
+        }
+    }
+    if (changed)
+        plansGeneration.fetch_add (1, std::memory_order_relaxed);
 }
 
 void KV_FftPlanner::waitForJob()
@@ -505,11 +648,13 @@ bool KV_FftPlanner::makeWisdom (const juce::File& wisdomFolder, const std::vecto
         (s.single ? single : twice).push_back (s);
     auto never = [] { return false; };
     auto ignore = [] (const Shape&) {};
+    auto done = [] (JobOutcome outcome) { return outcome == JobOutcome::Written || outcome == JobOutcome::Unchanged; };
+    const int caller = 0; // nothing interrupts this run
     bool ok = true;
     if (!single.empty())
-        ok = measureInto<float> (wisdomFile (wisdomFolder, true), single, never, ignore) && ok;
+        ok = done (measureInto<float> (wisdomFile (wisdomFolder, true), single, &caller, never, ignore)) && ok;
     if (!twice.empty())
-        ok = measureInto<double> (wisdomFile (wisdomFolder, false), twice, never, ignore) && ok;
+        ok = done (measureInto<double> (wisdomFile (wisdomFolder, false), twice, &caller, never, ignore)) && ok;
     return ok;
 }
 

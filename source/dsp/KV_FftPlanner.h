@@ -2,11 +2,14 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The process's FFTW plans and its FFTW wisdom.
@@ -18,22 +21,29 @@
 // same plans, giving identical output. A plan is made from wisdom (FFTW_MEASURE with
 // FFTW_WISDOM_ONLY: nothing is measured, it takes a fraction of a millisecond) when the process
 // has wisdom for its shape, else with FFTW_ESTIMATE; the choice is made once per shape and
-// kept. Planning never measures, on any thread that asks for plans.
+// kept until an adoption (below). Planning never measures, on any thread that asks for plans.
 //
 // Wisdom: once enableWisdom has named a folder, the first plan of the planner imports the
 // wisdom file of each precision from there, once. A file that FFTW refuses, that is cut short,
 // or that was written by another FFTW version or on another processor is ignored. The shapes
 // planned without wisdom go to a background job (unless it is switched off), which measures
 // them with FFTW_MEASURE and writes the file again, atomically (a temporary file renamed over
-// the old one), for the processes that come after: this process keeps the plans it has. The
-// job measures in a private copy of FFTW, loaded into a link namespace of its own (dlmopen),
-// so it neither holds this process's planner lock nor adds to its wisdom: creating instances
-// never waits for it, and plans made later in the process are chosen as the first ones were.
-// It runs at a low priority; destroying the planner (the shared one at exit or unload) stops
-// it after the plan it is measuring.
+// the old one). The job measures in a private copy of FFTW, loaded into a link namespace of its
+// own (dlmopen), so it neither holds this process's planner lock nor adds to its wisdom:
+// creating instances never waits for it. It runs at a low priority. Destroying the planner (the
+// shared one at exit or unload) stops it at once, also in the middle of a plan (the private
+// FFTW's time limit is set to zero, so its planner gives up after the measurement it is
+// running); a job that did not finish writes nothing, so the previous file (or none) stays.
 //
-// Thread: plans() and enableWisdom() from any thread but the audio thread (they lock and may
-// allocate); the plans themselves are used on any thread.
+// Adoption: the file the job wrote serves this process too, at a prepare. An instance calls
+// prepareInstance when it prepares and instanceStopped when it stops playing (released or
+// destroyed). At a prepare when no other instance plays, the process imports the new file and
+// every shape planned from an estimate gets the plans the wisdom gives (the plans a new process
+// makes from the file); the generation counts such changes, and transforms take the new plans
+// when their owner asks for them again (KV_FFT::refresh_plans) after its prepare. So instances
+// that play at the same time always compute with the same plans, and a process runs on measured
+// plans from the first prepare after the job has written them at which it plays alone. The
+// plans they replace stay valid until the planner goes.
 class KV_FftPlanner
 {
 public:
@@ -92,6 +102,19 @@ public:
     const Plans& plans (const Shape& shape);
 
     ImportResult importResult (bool single) const;
+
+    //==============================================================================
+    // Adoption (see above). `instance` identifies the caller (any address it owns).
+
+    // Called by an instance at its prepare, before it makes or refreshes its transforms: adopts
+    // the plans of a file the job has written since the last adoption when no other instance
+    // plays, then counts the instance as playing. Returns the generation its transforms are to
+    // use.
+    std::uint64_t prepareInstance (const void* instance);
+    // The instance no longer plays (released or destroyed); no effect when it did not play.
+    void instanceStopped (const void* instance);
+    // How many times the process's plans have changed.
+    std::uint64_t generation() const;
     // The wisdom file of a precision in a folder.
     static juce::File wisdomFile (const juce::File& folder, bool single);
 
@@ -111,6 +134,8 @@ public:
 
 private:
     void importOnce();
+    // Under plannerLock(): imports the files the job wrote and re-plans the estimated shapes.
+    void adoptWrittenWisdom();
     void queueForJob (const Shape& shape);
     void jobMain();
 
@@ -122,6 +147,7 @@ private:
     bool stopJob = false;
     std::thread::id measuringThread;
     int measuredShapes = 0;
+    bool written[2] = {false, false}; // double, single: the job wrote a file not yet adopted
 
     // Under plannerLock().
     std::map<Shape, Plans> cache;
@@ -130,4 +156,7 @@ private:
     bool backgroundJobEnabled = false;
     bool imported = false;
     ImportResult importResults[2] = {ImportResult::NotTried, ImportResult::NotTried}; // double, single
+    std::set<const void*> playing;
+    std::atomic<std::uint64_t> plansGeneration{0};
+    std::vector<std::pair<bool, Plans>> replaced; // (single, plans) adopted over, kept until the planner goes
 };

@@ -1,5 +1,7 @@
 #include "KV_Hermite_Interpolation.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <iostream>
 #include <stdexcept>
@@ -52,6 +54,7 @@ void KV_Hermite_Interpolation::reserve (arma::uword max_knots, arma::uword max_q
         querySized->set_size (max_queries);
     lowerIndex.set_size (max_queries);
     upperIndex.set_size (max_queries);
+    runs.reserve (max_queries);
     numKnots = numQueries = 0;
     initialised = false;
 }
@@ -79,6 +82,7 @@ void KV_Hermite_Interpolation::_init (const arma::Col<double>& knot_positions, c
     h10.zeros (m);
     h01.zeros (m);
     h11.zeros (m);
+    runs.clear();
 
     if (n == 0 && m > 0)
         throw_out_of_bounds();
@@ -112,6 +116,12 @@ void KV_Hermite_Interpolation::_init (const arma::Col<double>& knot_positions, c
         h10[i] = t3 - 2.0 * t2 + t;
         h01[i] = 3.0 * t2 - 2.0 * t3;
         h11[i] = t3 - t2;
+
+        // Queries in a row on one interval form a run (a NaN width never joins one).
+        if (! runs.empty() && runs.back().lower == lo && runs.back().upper == hi && runs.back().width == h)
+            ++runs.back().count;
+        else
+            runs.push_back ({ i, 1, lo, hi, h });
     }
 
     yClamped.set_size (n);
@@ -123,7 +133,6 @@ void KV_Hermite_Interpolation::_init (const arma::Col<double>& knot_positions, c
 void KV_Hermite_Interpolation::interpolate (const arma::Col<double>& y)
 {
     const auto n = static_cast<arma::uword> (numKnots);
-    const auto m = static_cast<arma::uword> (numQueries);
     if (n < 2 || y.n_elem < n)
         throw_out_of_bounds();
 
@@ -145,61 +154,65 @@ void KV_Hermite_Interpolation::interpolate (const arma::Col<double>& y)
     const double e = 2.0 * d[n - 2] - slope[n - 2];
     slope[n - 1] = d[n - 2] * e > 0.0 ? e : 0.0;
 
-    // The interval's limited tangents depend on the interval alone: queries in a row that share
-    // one take them from the first.
+    // The interval's limited tangents depend on the interval alone: a run of queries that share
+    // one takes them once, and the queries of a run go two at a time.
     double* out = result.memptr();
-    arma::uword lastLo = 0, lastHi = 0;
-    double lastH = 0.0, m_lo = 0.0, m_hi = 0.0;
-    bool known = false;
-    for (arma::uword i = 0; i < m; ++i)
+    for (const Run& run : runs)
     {
-        const arma::uword lo = lowerIndex[i];
-        const arma::uword hi = upperIndex[i];
-        const double h = intervalWidth[i];
+        const arma::uword lo = run.lower;
+        const arma::uword hi = run.upper;
+        const double h = run.width;
         const double y_lo = y[lo];
         const double y_hi = y[hi];
 
-        if (! (known && lo == lastLo && hi == lastHi && h == lastH))
+        double m_lo = slope[lo];
+        double m_hi = slope[hi];
+        if (y_hi == y_lo)
         {
-            known = true;
-            lastLo = lo;
-            lastHi = hi;
-            lastH = h;
-            m_lo = slope[lo];
-            m_hi = slope[hi];
-            if (y_hi == y_lo)
+            m_lo = 0.0;
+            m_hi = 0.0;
+        }
+        else
+        {
+            const double delta = (y_hi - y_lo) / h;
+            const double alpha = m_lo / delta;
+            if (alpha < 0.0)
             {
                 m_lo = 0.0;
                 m_hi = 0.0;
             }
             else
             {
-                const double delta = (y_hi - y_lo) / h;
-                const double alpha = m_lo / delta;
-                if (alpha < 0.0)
+                const double beta = m_hi / delta;
+                if (beta < 0.0)
                 {
                     m_lo = 0.0;
                     m_hi = 0.0;
                 }
-                else
+                else if (alpha * alpha + beta * beta > 9.0)
                 {
-                    const double beta = m_hi / delta;
-                    if (beta < 0.0)
-                    {
-                        m_lo = 0.0;
-                        m_hi = 0.0;
-                    }
-                    else if (alpha * alpha + beta * beta > 9.0)
-                    {
-                        const double tau = 3.0 / std::sqrt (alpha * alpha + beta * beta);
-                        m_lo = alpha * tau * (y_hi - y_lo) / h;
-                        m_hi = beta * tau * (y_hi - y_lo) / h;
-                    }
+                    const double tau = 3.0 / std::sqrt (alpha * alpha + beta * beta);
+                    m_lo = alpha * tau * (y_hi - y_lo) / h;
+                    m_hi = beta * tau * (y_hi - y_lo) / h;
                 }
             }
         }
 
-        out[i] = h10[i] * h * m_lo + y_lo * h00[i] + y_hi * h01[i] + h * h11[i] * m_hi;
+        // h10 h m_lo + y_lo h00 + y_hi h01 + h h11 m_hi, from the left.
+        const __m128d hv = _mm_set1_pd (h), lov = _mm_set1_pd (m_lo), hiv = _mm_set1_pd (m_hi);
+        const __m128d ylo = _mm_set1_pd (y_lo), yhi = _mm_set1_pd (y_hi);
+        arma::uword i = run.first;
+        const arma::uword end = run.first + run.count;
+        for (; i + 2 <= end; i += 2)
+        {
+            __m128d v = _mm_mul_pd (_mm_mul_pd (_mm_loadu_pd (h10.memptr() + i), hv), lov);
+            v = _mm_add_pd (v, _mm_mul_pd (ylo, _mm_loadu_pd (h00.memptr() + i)));
+            v = _mm_add_pd (v, _mm_mul_pd (yhi, _mm_loadu_pd (h01.memptr() + i)));
+            v = _mm_add_pd (v, _mm_mul_pd (_mm_mul_pd (hv, _mm_loadu_pd (h11.memptr() + i)), hiv));
+            _mm_storeu_pd (out + i, v);
+        }
+        for (; i < end; ++i)
+            out[i] = h10[i] * h * m_lo + y_lo * h00[i] + y_hi * h01[i] + h * h11[i] * m_hi;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <armadillo>
 
+#include <vector>
+
 // Monotone piecewise cubic Hermite interpolation (Fritsch-Carlson) of knot values at a fixed
 // set of query positions. init() does everything that depends only on the two axes (interval
 // search, local parameter, basis weights); calc() takes new knot values and does O(N + M)
@@ -86,4 +88,15 @@ private:
     arma::Col<double> yClamped;
     arma::Col<double> yLog;
     arma::Col<double> logResult;
+
+    // Queries in a row on the same interval (lower and upper knot, width).
+    struct Run
+    {
+        arma::uword first;
+        arma::uword count;
+        arma::uword lower;
+        arma::uword upper;
+        double width;
+    };
+    std::vector<Run> runs;
 };

@@ -164,6 +164,7 @@ void KV_LogRebinSpectrum::init (const arma::Col<double>& new_bin_freqs, double f
         edge_bins[0] = 0;
         edge_bins[1] = static_cast<arma::u64> (bin_freqs.n_elem);
         centres = band_centres;
+        count_bins_read();
         return;
     }
 
@@ -213,6 +214,42 @@ void KV_LogRebinSpectrum::init (const arma::Col<double>& new_bin_freqs, double f
 
     copy_into (m_centres, band_centres);
     centres = band_centres;
+    count_bins_read();
+}
+
+void KV_LogRebinSpectrum::count_bins_read()
+{
+    // What calc reads: a wide band its bins, a narrow one the two bins around its centre (or
+    // an end bin) as interpolate_at finds them.
+    const arma::uword n = bin_freqs.n_elem;
+    bins_read = 0;
+    for (arma::uword j = 0; j < band_centres.n_elem; ++j)
+    {
+        const arma::u64 lo = edge_bins (j);
+        const arma::u64 hi = edge_bins (j + 1);
+        if (static_cast<std::int64_t> (hi) - static_cast<std::int64_t> (lo) >= max_diff)
+        {
+            bins_read = std::max<arma::uword> (bins_read, arma::uword (hi));
+            continue;
+        }
+        const double frequency = band_centres[j];
+        if (n == 0)
+            continue;
+        if (n == 1 || frequency <= bin_freqs[0])
+        {
+            bins_read = std::max<arma::uword> (bins_read, 1);
+            continue;
+        }
+        if (frequency >= bin_freqs[n - 1])
+        {
+            bins_read = n;
+            continue;
+        }
+        arma::uword k = 1;
+        while (k < n - 1 && bin_freqs[k] < frequency)
+            ++k;
+        bins_read = std::max (bins_read, k + 1);
+    }
 }
 
 double KV_LogRebinSpectrum::interpolate_at (double frequency, const arma::Col<double>& input) const

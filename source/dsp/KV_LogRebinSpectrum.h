@@ -54,6 +54,8 @@ public:
     const arma::Col<double>& get_band_edges() const { return band_edges; }
     const arma::Col<arma::u64>& get_edge_bins() const { return edge_bins; }
     int get_max_diff() const { return max_diff; }
+    // How many bins (from the first) calc reads: the input's values above them do not matter.
+    arma::uword get_bins_read() const { return bins_read; }
 
 private:
     // Appends the notes of calculate_note_frequencies to `notes`.
@@ -61,12 +63,14 @@ private:
     // Band edges, their bins and the geometric means (into m_means) of the centres in m_centres.
     void build_edges (double fmin, double fmax);
     double interpolate_at (double frequency, const arma::Col<double>& input) const;
+    void count_bins_read();
 
     arma::Col<double> bin_freqs;
     arma::Col<double> band_edges;
     arma::Col<double> band_centres;
     arma::Col<arma::u64> edge_bins;
     int max_diff = 1;
+    arma::uword bins_read = 0;
 
     // Work lists of init, kept so that their storage is reused.
     std::vector<double> m_centres;

@@ -6,6 +6,9 @@
 #include <emmintrin.h>
 
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <cstdint>
 #include <iomanip>
 #include <limits>
 #include <iostream>
@@ -14,11 +17,7 @@ namespace
 {
 constexpr double kTargetTolerance = 1e-9;
 
-void copyInto (arma::Col<double>& dst, const arma::Col<double>& src)
-{
-    // Same-sized copy without reallocation.
-    std::copy (src.begin(), src.end(), dst.begin());
-}
+void copyInto (double* dst, const arma::Col<double>& src) { std::copy (src.begin(), src.end(), dst); }
 } // namespace
 
 arma::Col<double> KV_Window::get_hann_window (int n, bool periodic)
@@ -71,55 +70,51 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     const auto N = arma::uword (n);
     const auto A = arma::uword (nA);
     const auto C = arma::uword (nC);
-    kv_zeros (input_block, N);
+    // What flush() zeroes (input_block, the overlap buffers, the history) is only sized here.
+    kv_sized (input_block, N);
     kv_zeros (analysis_mags, A / 2 + 1);
-    kv_zeros (design_ir, A);
-    kv_zeros (kernel, N);
+    // The design's double-precision columns serve only a back end without the single-precision
+    // minimum phase (the kernel also the queries' magnitudes).
+    if (fft_filter.is_initialized() && fft_filter.has_minimum_phase() && fft_filter.single_result() != nullptr)
+    {
+        design_ir.reset();
+        kernel.reset();
+    }
+    else
+    {
+        kv_zeros (design_ir, A);
+        kv_zeros (kernel, N);
+    }
     kv_zeros (last_target, A / 2 + 1);
     kv_zeros (next_target, A / 2 + 1);
     target_recorded = false;
 
-    window = KV_Window::get_hann_window (n, true);
-    window_sum_cached = window_sum();
-
-    fade_in.set_size (N);
-    fade_out.set_size (N);
-    for (arma::uword j = 0; j < N; ++j)
-    {
-        const double x = N > 1 ? double (j) / double (N - 1) : 1.0;
-        fade_in[j] = x;
-        fade_out[j] = 1.0 - x;
-    }
-
-    const int tailPoints = int (0.02 * double (n));
-    if (tailPoints < 1)
-    {
-        tail_fade.reset();
-    }
-    else
-    {
-        tail_fade.set_size (arma::uword (tailPoints));
-        for (int j = 0; j < tailPoints; ++j)
-            tail_fade[arma::uword (j)] = tailPoints > 1 ? 1.0 - double (j) / double (tailPoints - 1) : 0.0;
-        tail_fade[arma::uword (tailPoints - 1)] = 0.0;
-    }
+    tables = KV_OLA_Filter::tablesFor (n);
 
     phase_mode = mode;
     setPhaseMode (mode);
 
     freqs = KV_FFT::rfftfreq (n, 1.0 / double (fs));
 
-    const arma::uword overlapSize = arma::uword (filter_length - 1 + h);
+    // The tail is m1 = N - 1 samples, of which a step reads h (beyond m1 zeros, which only
+    // flushes and priming write); with a hop shorter than the tail the steps also move what lies
+    // h further on. Blocks of output per state only where the hops do not cover the block (else
+    // the output goes straight into the caller's column).
+    const int m1 = filter_length - 1;
+    const arma::uword overlapSize = arma::uword (h >= m1 ? h : m1 + h);
     for (auto& state : states)
     {
         kv_zeros (state.filter_spectrum, C / 2 + 1);
-        kv_zeros (state.overlap_buffer, overlapSize);
-        kv_zeros (state.output_block, N);
+        kv_sized (state.overlap_buffer, overlapSize);
+        if (n % h != 0)
+            kv_zeros (state.output_block, N);
+        else
+            state.output_block.reset();
     }
 
     history_hops = (filter_length - 1 + h - 1) / h + n / h + 1;
     history_size = h * history_hops;
-    kv_zeros (history, arma::uword (history_size));
+    kv_sized (history, arma::uword (history_size));
     history_write_pos = 0;
     active_state = 1;
 
@@ -129,6 +124,7 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     kv_zeros (hop_scratch, C / 2 + 1);
     hop_valid.assign (size_t (history_hops), 0);
 
+    clean = false;
     flush();
 }
 
@@ -141,18 +137,55 @@ void KV_OLA_Filter::setPhaseMode (const std::string& mode)
         latency_samples = block_size + block_size / 2 - 1;
 }
 
-double KV_OLA_Filter::window_sum() const
+std::shared_ptr<const KV_OLA_Filter::Tables> KV_OLA_Filter::tablesFor (int n)
 {
-    const double s = arma::accu (window);
-    return s == 0.0 ? 1.0 : s;
+    // One set per block size for the whole process, kept while some filter uses it.
+    static std::mutex lock;
+    static std::map<int, std::weak_ptr<const Tables>> made;
+    const std::lock_guard<std::mutex> guard (lock);
+    if (auto existing = made[n].lock())
+        return existing;
+
+    auto t = std::make_shared<Tables>();
+    const auto N = arma::uword (std::max (n, 0));
+    t->window = KV_Window::get_hann_window (n, true);
+    const double sum = arma::accu (t->window);
+    t->windowSum = sum == 0.0 ? 1.0 : sum;
+
+    t->fadeIn.set_size (N);
+    t->fadeOut.set_size (N);
+    for (arma::uword j = 0; j < N; ++j)
+    {
+        const double x = N > 1 ? double (j) / double (N - 1) : 1.0;
+        t->fadeIn[j] = x;
+        t->fadeOut[j] = 1.0 - x;
+    }
+
+    const int tailPoints = int (0.02 * double (n));
+    if (tailPoints >= 1)
+    {
+        t->tailFade.set_size (arma::uword (tailPoints));
+        for (int j = 0; j < tailPoints; ++j)
+            t->tailFade[arma::uword (j)] = tailPoints > 1 ? 1.0 - double (j) / double (tailPoints - 1) : 0.0;
+        t->tailFade[arma::uword (tailPoints - 1)] = 0.0;
+    }
+
+    made[n] = t;
+    return t;
+}
+
+const arma::Col<double>& KV_OLA_Filter::get_tail_fade() const
+{
+    static const arma::Col<double> none;
+    return tables != nullptr ? tables->tailFade : none;
 }
 
 void KV_OLA_Filter::analyse_bins (const arma::Col<double>& frame, arma::Col<std::complex<float>>& bins) const
 {
     // The frame zero-padded to the transform, its first N samples windowed.
     const arma::uword k = std::min<arma::uword> (arma::uword (fft_filter.get_fft_size()), frame.n_elem);
-    const arma::uword windowed = std::min<arma::uword> (window.n_elem, k);
-    fft_filter.rfft_windowed_single (frame.memptr(), window.memptr(), windowed, k, bins.memptr());
+    const arma::uword windowed = std::min<arma::uword> (tables->window.n_elem, k);
+    fft_filter.rfft_windowed_single (frame.memptr(), tables->window.memptr(), windowed, k, bins.memptr());
 }
 
 void KV_OLA_Filter::analyse_magnitudes (const arma::Col<double>& frame, arma::Col<std::complex<float>>& bins,
@@ -161,11 +194,40 @@ void KV_OLA_Filter::analyse_magnitudes (const arma::Col<double>& frame, arma::Co
     // |z| / s of the single-precision bins, in single precision (the bins are floats).
     analyse_bins (frame, bins);
     kv_simd::magnitudes (reinterpret_cast<const float*> (bins.memptr()), mags.memptr(),
-                         std::min (mags.n_elem, bins.n_elem), window_sum_cached);
+                         std::min (mags.n_elem, bins.n_elem), tables->windowSum);
+}
+
+void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, double* magnitudes, arma::uword count)
+{
+    keep_block (input);
+    if (magnitudes == nullptr || count == 0)
+        return;
+    analyse_bins (input, hop_scratch);
+    kv_simd::magnitudes (reinterpret_cast<const float*> (hop_scratch.memptr()), magnitudes,
+                         std::min (count, analysis_mags.n_elem), tables->windowSum);
 }
 
 void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma::Col<double>* magnitudes)
 {
+    keep_block (input);
+
+    // The analysis serves the magnitudes alone: without a column for them it is left out.
+    if (magnitudes == nullptr)
+        return;
+    if (magnitudes->n_elem == analysis_mags.n_elem)
+    {
+        analyse_magnitudes (input, hop_scratch, *magnitudes);
+    }
+    else
+    {
+        analyse_magnitudes (input, hop_scratch, analysis_mags);
+        *magnitudes = analysis_mags;
+    }
+}
+
+void KV_OLA_Filter::keep_block (const arma::Col<double>& input)
+{
+    clean = false;
     // The block is kept where the history receives it, unless it wraps around the ring there
     // (then in input_block).
     kept_start = history_write_pos;
@@ -198,32 +260,32 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
         const int run = std::min (block_size - j, history_size - history_write_pos);
         double* to = history.memptr() + history_write_pos;
         const int copied = std::clamp (available - j, 0, run);
-        std::copy (input.memptr() + j, input.memptr() + j + copied, to);
+        if (input.memptr() + j != to) // a block written into next_block_slot() is there already
+            std::copy (input.memptr() + j, input.memptr() + j + copied, to);
         std::fill (to + copied, to + run, 0.0);
         j += run;
         history_write_pos += run;
         if (history_write_pos == history_size)
             history_write_pos = 0;
     }
+}
 
-    // The analysis serves the magnitudes alone: without a column for them it is left out.
-    if (magnitudes == nullptr)
-        return;
-    if (magnitudes->n_elem == analysis_mags.n_elem)
-    {
-        analyse_magnitudes (input, hop_scratch, *magnitudes);
-    }
-    else
-    {
-        analyse_magnitudes (input, hop_scratch, analysis_mags);
-        *magnitudes = analysis_mags;
-    }
+double* KV_OLA_Filter::next_block_slot()
+{
+    if (block_size <= 0 || history_write_pos + block_size > history_size)
+        return nullptr;
+    clean = false; // the caller writes there
+    return history.memptr() + history_write_pos;
 }
 
 void KV_OLA_Filter::get_mags (const arma::Col<double>& frame, arma::Col<double>& magnitudes) const
 {
-    // The magnitudes in the kernel's memory (at least nA/2 + 1 elements).
-    arma::Col<double> queried (kernel.memptr(), analysis_mags.n_elem, false, true);
+    // The magnitudes in the kernel's memory (at least nA/2 + 1 elements), or in a column of
+    // their own where there is no kernel column.
+    arma::Col<double> own;
+    if (kernel.n_elem < analysis_mags.n_elem)
+        own.set_size (analysis_mags.n_elem);
+    arma::Col<double> queried (own.n_elem > 0 ? own.memptr() : kernel.memptr(), analysis_mags.n_elem, false, true);
     analyse_magnitudes (frame, hop_scratch, queried);
     magnitudes = queried;
 }
@@ -232,7 +294,7 @@ void KV_OLA_Filter::get_complex_spectrum (const arma::Col<double>& frame, arma::
 {
     // The single-precision bins widened, as the double-precision forward transform gives them.
     analyse_bins (frame, hop_scratch);
-    const double s = window_sum_cached;
+    const double s = tables->windowSum;
     spectrum.set_size (analysis_mags.n_elem);
     for (arma::uword b = 0; b < spectrum.n_elem; ++b)
         spectrum[b] = std::complex<double> (hop_scratch[b]) / s;
@@ -247,20 +309,24 @@ void KV_OLA_Filter::invalidate_hop_cache()
 void KV_OLA_Filter::flush()
 {
     target_recorded = false;
-    input_block.zeros();
     input_pending = false;
     kept_in_history = false;
     invalidate_hop_cache();
     for (auto& state : states)
-    {
-        state.overlap_buffer.zeros();
         state.first_block = true;
-    }
-    history.zeros();
     history_write_pos = 0;
     active_state = 1;
     fft_conv.flush();
     fft_filter.flush();
+
+    // The signal memory holds zeros already when nothing has run since the last flush.
+    if (clean)
+        return;
+    input_block.zeros();
+    for (auto& state : states)
+        state.overlap_buffer.zeros();
+    history.zeros();
+    clean = true;
 }
 
 //==============================================================================
@@ -268,29 +334,37 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
 {
     ++design_count;
     const arma::uword n = arma::uword (block_size);
-    const arma::uword nA = design_ir.n_elem;
+    const arma::uword nA = arma::uword (fft_filter.get_fft_size());
 
     // The target's impulse response rotated left by nA/2 (the zero-lag sample moves to nA/2, so
     // a zero-phase target becomes a kernel symmetric about nA/2), its first e samples windowed
     // and the rest zeroed.
     const arma::uword e = std::min (nA, n);
     auto& bins = states[active_state].filter_spectrum;
-    const arma::uword tail = tail_fade.n_elem;
+    const arma::uword tail = tables->tailFade.n_elem;
     const bool fadeTail = tail >= 1 && tail <= n;
 
     // Minimum phase on single-precision transforms: the response goes from the design's
     // transform into the conversion, and the kernel from there into the convolution's, as the
     // columns below would carry them.
-    if (phase_mode == "minimum" && fft_filter.minimum_phase_of_design (target, nA / 2, window.memptr(), e))
+    if (phase_mode == "minimum" && fft_filter.minimum_phase_of_design (target, nA / 2, tables->window.memptr(), e))
     {
         const arma::uword m = std::min (std::min (nA, arma::uword (fft_filter.get_fft_size())), n);
         fft_conv.rfft_scaled_single (fft_filter.single_result(), 1.0 / double (fft_filter.get_fft_size()), std::min (e, m),
-                                     tail_fade.memptr(), fadeTail ? n - tail : n, fadeTail ? tail : 0, bins.memptr());
+                                     tables->tailFade.memptr(), fadeTail ? n - tail : n, fadeTail ? tail : 0, bins.memptr());
+        return;
+    }
+
+    if (phase_mode != "minimum")
+    {
+        // Linear phase: the windowed response goes from the design's transform straight into
+        // the convolution's, as the column below would carry it.
+        fft_conv.rfft_of_design (fft_filter, target, nA / 2, tables->window.memptr(), e, bins.memptr());
         return;
     }
 
     double* ir = design_ir.memptr();
-    fft_filter.irfft_rotated_windowed (target, ir, nA / 2, window.memptr(), e);
+    fft_filter.irfft_rotated_windowed (target, ir, nA / 2, tables->window.memptr(), e);
     std::fill (ir + e, ir + nA, 0.0);
 
     // The kernel: the first N samples of the windowed response, or of its minimum-phase form.
@@ -306,7 +380,7 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
         // Fade the kernel's tail so that it ends in an exact zero.
         if (fadeTail)
             for (arma::uword j = 0; j < tail; ++j)
-                kernel[n - tail + j] *= tail_fade[j];
+                kernel[n - tail + j] *= tables->tailFade[j];
         kernelSamples = kernel.memptr();
     }
 
@@ -373,17 +447,20 @@ void KV_OLA_Filter::ola_step (const double* samples, arma::uword count, FilterSt
     overlap_add (state, output, false);
 }
 
-void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* second, int slot, double* crossFaded)
+void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* second, int slot, double* output)
 {
     const arma::uword h = arma::uword (hop_size);
     const int steps = block_size / hop_size;
     const arma::uword covered = arma::uword (steps) * h;
-    // The cross-fade goes straight into its destination as the second state writes its hops.
-    const bool fadeInPlace = second != nullptr && crossFaded != nullptr && covered == arma::uword (block_size);
+    // Where the hops cover the block, the first state writes its hops straight into `output` and
+    // the second state's hops are cross-faded with them there, in place. (A hop's samples are
+    // transformed before its output is written, so `output` may be the block's own memory.)
+    const bool inPlace = output != nullptr && covered == arma::uword (block_size);
+    double* firstOutput = inPlace ? output : first.output_block.memptr();
 
     // Every step writes its hop of the output; only a remainder that no step reaches is zeroed.
     for (FilterState* state : { &first, second })
-        if (state != nullptr && covered < state->output_block.n_elem)
+        if (state != nullptr && ! inPlace && covered < state->output_block.n_elem)
             std::fill (state->output_block.begin() + covered, state->output_block.end(), 0.0);
 
     for (int i = 0; i < steps; ++i)
@@ -401,24 +478,35 @@ void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* s
             // The state being faded out goes idle after this block, and the next switch to it
             // clears its tail: its last step need not move the tail.
             const bool keepTail = second == nullptr || state != &first || i + 1 < steps;
-            if (fadeInPlace && state == second)
+            if (inPlace && state == second)
             {
-                const Fade fade{fade_in.memptr() + start, first.output_block.memptr() + start, fade_out.memptr() + start};
-                overlap_add (*state, crossFaded + start, false, keepTail, &fade);
+                const Fade fade{tables->fadeIn.memptr() + start, output + start, tables->fadeOut.memptr() + start};
+                overlap_add (*state, output + start, false, keepTail, &fade);
             }
             else
             {
-                overlap_add (*state, state->output_block.memptr() + start, false, keepTail);
+                overlap_add (*state, (state == &first ? firstOutput : state->output_block.memptr()) + start, false,
+                             keepTail);
             }
             state->first_block = false;
         }
     }
+    if (output == nullptr || inPlace)
+        return;
+
+    // Not in place: the output from the states' blocks.
+    if (second == nullptr)
+        copyInto (output, first.output_block);
+    else
+        kv_simd::cross_fade (second->output_block.memptr(), tables->fadeIn.memptr(), first.output_block.memptr(),
+                             tables->fadeOut.memptr(), output, arma::uword (block_size));
 }
 
 void KV_OLA_Filter::_ola_block_core (const arma::Col<double>& block, FilterState& state,
                                      const arma::Col<std::complex<float>>& spectrum)
 {
-    state.output_block.zeros();
+    clean = false;
+    kv_zeros (state.output_block, arma::uword (block_size));
     const arma::uword h = arma::uword (hop_size);
     const int steps = block_size / hop_size;
     for (int i = 0; i < steps; ++i)
@@ -432,6 +520,7 @@ void KV_OLA_Filter::_ola_block_core (const arma::Col<double>& block, FilterState
 
 void KV_OLA_Filter::_ola_chunk_for_history (const arma::Col<double>& chunk, FilterState& state)
 {
+    clean = false;
     ola_step (chunk.memptr(), chunk.n_elem, state, state.filter_spectrum, nullptr);
 }
 
@@ -447,6 +536,7 @@ void KV_OLA_Filter::_eq_with_state (const arma::Col<double>& block, FilterState&
 
 void KV_OLA_Filter::prime_from_history (FilterState& state)
 {
+    clean = false;
     // Replays the hops that precede the current block, oldest first, into a cleared tail. A
     // hop's convolution leaves the tail for good once m1 further samples have moved through
     // it, so hops that far back would only add zeros in the end and are skipped.
@@ -541,6 +631,7 @@ void KV_OLA_Filter::record_target (const arma::Col<std::complex<double>>& target
 
 void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arma::Col<double>& out)
 {
+    clean = false;
     FilterState& current = states[active_state];
     const int slot = input_pending ? kept_slot : -1;
     const Samples block = take_input_block();
@@ -566,14 +657,7 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
 
         // The first sample is the old filter's alone, the last the new filter's alone.
         out.set_size (arma::uword (block_size));
-        const bool faded = arma::uword (block_size / hop_size) * arma::uword (hop_size) == arma::uword (block_size);
-        run_block (block, previous, &next, slot, faded ? out.memptr() : nullptr);
-        if (! faded)
-        {
-            const double* oldOut = previous.output_block.memptr();
-            const double* newOut = next.output_block.memptr();
-            kv_simd::cross_fade (newOut, fade_in.memptr(), oldOut, fade_out.memptr(), out.memptr(), out.n_elem);
-        }
+        run_block (block, previous, &next, slot, out.memptr());
         return;
     }
 
@@ -583,13 +667,13 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
         _create_filter (last_target);
     }
 
-    run_block (block, current, nullptr, slot);
     out.set_size (arma::uword (block_size));
-    copyInto (out, current.output_block);
+    run_block (block, current, nullptr, slot, out.memptr());
 }
 
 void KV_OLA_Filter::eq_block (arma::Col<double>& out)
 {
+    clean = false;
     FilterState& current = states[active_state];
     const int slot = input_pending ? kept_slot : -1;
     const Samples block = take_input_block();
@@ -606,9 +690,8 @@ void KV_OLA_Filter::eq_block (arma::Col<double>& out)
         _create_filter (last_target);
     }
 
-    run_block (block, current, nullptr, slot);
     out.set_size (arma::uword (block_size));
-    copyInto (out, current.output_block);
+    run_block (block, current, nullptr, slot, out.memptr());
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 
 #include <armadillo>
 #include <complex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ public:
         arma::Col<std::complex<float>> filter_spectrum;
         arma::Col<double> overlap_buffer;
         bool first_block = true;
+        // Only where the hops do not cover the block (and for the public step operations).
         arma::Col<double> output_block;
     };
 
@@ -50,6 +52,13 @@ public:
     const std::string& get_phase_mode() const { return phase_mode; }
 
     void process_block_get_mags (const arma::Col<double>& input, arma::Col<double>* magnitudes);
+    // The same with the magnitudes of the first `count` bins (at most nA/2 + 1) into
+    // `magnitudes` (null, or a count of 0: no analysis).
+    void process_block_get_mags (const arma::Col<double>& input, double* magnitudes, arma::uword count);
+    // Where the history takes the next block: N samples in one piece, or null when the block
+    // would wrap around the ring there. A caller may write its block there and pass a column
+    // on that memory to process_block_get_mags, which then finds it in place (no copy).
+    double* next_block_slot();
     void get_mags (const arma::Col<double>& frame, arma::Col<double>& magnitudes) const;
     void get_complex_spectrum (const arma::Col<double>& frame, arma::Col<std::complex<double>>& spectrum) const;
     void get_freqs (arma::Col<double>& out) const { out = freqs; }
@@ -67,6 +76,12 @@ public:
     void eq_block (arma::Col<double>& out);
 
     void flush();
+    // The transforms take the process's current plans again (after a prepare).
+    void refresh_plans()
+    {
+        fft_conv.refresh_plans();
+        fft_filter.refresh_plans();
+    }
 
     void print_info() const;
     void print_realtime_info() const;
@@ -79,7 +94,7 @@ public:
     int get_history_size() const { return history_size; }
     int get_history_write_pos() const { return history_write_pos; }
     const arma::Col<double>& get_history() const { return history; }
-    const arma::Col<double>& get_tail_fade() const { return tail_fade; }
+    const arma::Col<double>& get_tail_fade() const;
     bool has_recorded_target() const { return target_recorded; }
     const FilterState& get_state (int index) const { return states[index]; }
     int get_design_count() const { return design_count; }
@@ -90,8 +105,21 @@ public:
     void _eq_block_internal (const arma::Col<double>& block);
     void _eq_with_state (const arma::Col<double>& block, FilterState& state);
 
+    // The tables of a block size N: the periodic Hann window of N points (for the analysis and
+    // the kernel design) and its sum (1 where it is 0), the linear fades over N samples of a
+    // filter change, and the kernel's tail fade over 2 % of N (none below one point). Made once
+    // per size and shared by every filter of the process that uses it.
+    struct Tables
+    {
+        arma::Col<double> window;
+        double windowSum = 1.0;
+        arma::Col<double> fadeIn;
+        arma::Col<double> fadeOut;
+        arma::Col<double> tailFade;
+    };
+    static std::shared_ptr<const Tables> tablesFor (int n);
+
 private:
-    double window_sum() const;
     // The bins of the windowed, zero-padded frame.
     void analyse_bins (const arma::Col<double>& frame, arma::Col<std::complex<float>>& bins) const;
     // Sets mags to the magnitudes of the frame's bins divided by the window sum (bins:
@@ -124,15 +152,19 @@ private:
         arma::uword length;
     };
     // Runs the block through one state, or through two states sharing each hop's transform
-    // (`second` may be null). `slot`: cache slot of the block's first hop, or -1. With
-    // crossFaded (two states, hops covering the block), the second state's output goes there
-    // cross-faded with the first's (fade_in on the second) instead of into its output_block.
-    void run_block (Samples block, FilterState& first, FilterState* second, int slot, double* crossFaded = nullptr);
+    // (`second` may be null). `slot`: cache slot of the block's first hop, or -1. Null `output`:
+    // each state's output goes into its output_block. Else the block's output goes there: the
+    // first state's, or with a second state the two cross-faded (fade_in on the second); where
+    // the hops cover the block, hop by hop in place (the states' output_block unused; `output`
+    // may be the block's own memory, but must not overlap it otherwise).
+    void run_block (Samples block, FilterState& first, FilterState* second, int slot, double* output = nullptr);
     void prime_from_history (FilterState& state);
     // The kept block for the next run (in the history or in input_block), or zeros when no
     // analysis has kept one since the last eq_block.
     Samples take_input_block();
     void invalidate_hop_cache();
+    // The block for the next eq_block: into the history (or input_block), the hop cache told.
+    void keep_block (const arma::Col<double>& input);
 
     int sample_rate = 0;
     int block_size = 0;
@@ -161,16 +193,11 @@ private:
     arma::Col<std::complex<double>> next_target;
 
     arma::Col<double> freqs;
-    // The periodic Hann window of N points, for the analysis and for the kernel design.
-    arma::Col<double> window;
-    arma::Col<double> fade_in;
-    arma::Col<double> fade_out;
-    arma::Col<double> tail_fade;
+    std::shared_ptr<const Tables> tables; // of the block size
     int tail_length = 0;
 
     // The magnitudes for a caller whose column has another size (it is resized to these).
     arma::Col<double> analysis_mags;
-    double window_sum_cached = 1.0;
 
     // The design: the target's impulse response, rotated and windowed, and the kernel. The
     // kernel holds nothing from one call to the next, so it is also where the queries (get_mags)
@@ -198,4 +225,7 @@ private:
     std::vector<char> hop_valid;
     int kept_slot = -1;
     bool input_pending = false; // input_block holds a block that no eq_block has taken yet
+    // input_block, the overlap buffers and the history hold zeros: nothing has written them
+    // since the last flush, which then has nothing to clear.
+    bool clean = false;
 };

@@ -11,15 +11,33 @@
 // the block are touched; the contents are not changed. For set-up code, not the audio thread.
 void kv_prefault (void* block, std::size_t bytes) noexcept;
 
-// c.zeros (rows), with the memory pre-faulted when it is newly allocated.
+// c.set_size (rows), with the memory pre-faulted when it is newly allocated; the contents are
+// left as they are (for storage that a flush zeroes next anyway).
 template <typename T>
-void kv_zeros (arma::Col<T>& c, arma::uword rows)
+void kv_sized (arma::Col<T>& c, arma::uword rows)
 {
     if (c.n_elem != rows)
     {
         c.set_size (rows);
         kv_prefault (c.memptr(), sizeof (T) * rows);
     }
+}
+
+template <typename T>
+void kv_sized (arma::Mat<T>& m, arma::uword rows, arma::uword cols)
+{
+    if (m.n_rows != rows || m.n_cols != cols)
+    {
+        m.set_size (rows, cols);
+        kv_prefault (m.memptr(), sizeof (T) * rows * cols);
+    }
+}
+
+// c.zeros (rows), with the memory pre-faulted when it is newly allocated.
+template <typename T>
+void kv_zeros (arma::Col<T>& c, arma::uword rows)
+{
+    kv_sized (c, rows);
     c.zeros();
 }
 
@@ -27,10 +45,6 @@ void kv_zeros (arma::Col<T>& c, arma::uword rows)
 template <typename T>
 void kv_zeros (arma::Mat<T>& m, arma::uword rows, arma::uword cols)
 {
-    if (m.n_rows != rows || m.n_cols != cols)
-    {
-        m.set_size (rows, cols);
-        kv_prefault (m.memptr(), sizeof (T) * rows * cols);
-    }
+    kv_sized (m, rows, cols);
     m.zeros();
 }

@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <complex>
@@ -157,6 +158,41 @@ inline void add_scaled_group (const float* o, double scale, const double* addend
 }
 
 #include "KV_SimdKernels.inc"
+
+// Doubles, WD at a time, for the double-precision kernels (KV_SimdDoubleKernels.inc).
+using DV = __m128d;
+constexpr int WD = 2;
+inline DV dload (const double* p) { return _mm_loadu_pd (p); }
+inline void dstore (double* p, DV v) { _mm_storeu_pd (p, v); }
+inline DV dset (double x) { return _mm_set1_pd (x); }
+inline DV dzero() { return _mm_setzero_pd(); }
+inline DV dadd (DV a, DV b) { return _mm_add_pd (a, b); }
+inline DV dsub (DV a, DV b) { return _mm_sub_pd (a, b); }
+inline DV dmul (DV a, DV b) { return _mm_mul_pd (a, b); }
+inline DV dand (DV a, DV b) { return _mm_and_pd (a, b); }
+inline DV dcmpord (DV a, DV b) { return _mm_cmpord_pd (a, b); }
+inline DV dload_floats (const float* p) { return _mm_cvtps_pd (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p)))); }
+inline void dstore_floats (float* p, DV v) { _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd (_mm_cvtpd_ps (v))); }
+inline void dstore_lanes (double* p, DV v) { _mm_storeu_pd (p, v); }
+inline DV dor (DV a, DV b) { return _mm_or_pd (a, b); }
+inline DV ddiv (DV a, DV b) { return _mm_div_pd (a, b); }
+inline DV dcmplt (DV a, DV b) { return _mm_cmplt_pd (a, b); }
+inline DV dcmple (DV a, DV b) { return _mm_cmple_pd (a, b); }
+inline F loadu (const float* p) { return _mm_loadu_ps (p); }
+inline void storeu (float* p, F v) { _mm_storeu_ps (p, v); }
+inline DV dandnot (DV a, DV b) { return _mm_andnot_pd (a, b); } // ~a & b
+inline DV dmax (DV a, DV b) { return _mm_max_pd (a, b); }      // b where either is NaN
+inline DV dcmpunord (DV a, DV b) { return _mm_cmpunord_pd (a, b); }
+inline int dmovemask (DV a) { return _mm_movemask_pd (a); }
+// (v0, 0, v1, 0) at p: the lanes as complex numbers with no imaginary part.
+inline void dstore_as_complex (double* p, DV v)
+{
+    const DV z = _mm_setzero_pd();
+    _mm_storeu_pd (p, _mm_unpacklo_pd (v, z));
+    _mm_storeu_pd (p + 2, _mm_unpackhi_pd (v, z));
+}
+
+#include "KV_SimdDoubleKernels.inc"
 } // namespace sse2
 
 //==============================================================================
@@ -303,6 +339,42 @@ inline void add_scaled_group (const float* o, double scale, const double* addend
 
 #include "KV_SimdKernels.inc"
 
+// Doubles, WD at a time, for the double-precision kernels (KV_SimdDoubleKernels.inc).
+using DV = __m256d;
+constexpr int WD = 4;
+inline DV dload (const double* p) { return _mm256_loadu_pd (p); }
+inline void dstore (double* p, DV v) { _mm256_storeu_pd (p, v); }
+inline DV dset (double x) { return _mm256_set1_pd (x); }
+inline DV dzero() { return _mm256_setzero_pd(); }
+inline DV dadd (DV a, DV b) { return _mm256_add_pd (a, b); }
+inline DV dsub (DV a, DV b) { return _mm256_sub_pd (a, b); }
+inline DV dmul (DV a, DV b) { return _mm256_mul_pd (a, b); }
+inline DV dand (DV a, DV b) { return _mm256_and_pd (a, b); }
+inline DV dcmpord (DV a, DV b) { return _mm256_cmp_pd (a, b, _CMP_ORD_Q); }
+inline DV dload_floats (const float* p) { return _mm256_cvtps_pd (_mm_loadu_ps (p)); }
+inline void dstore_floats (float* p, DV v) { _mm_storeu_ps (p, _mm256_cvtpd_ps (v)); }
+inline void dstore_lanes (double* p, DV v) { _mm256_storeu_pd (p, v); }
+inline DV dor (DV a, DV b) { return _mm256_or_pd (a, b); }
+inline DV ddiv (DV a, DV b) { return _mm256_div_pd (a, b); }
+inline DV dcmplt (DV a, DV b) { return _mm256_cmp_pd (a, b, _CMP_LT_OQ); }
+inline DV dcmple (DV a, DV b) { return _mm256_cmp_pd (a, b, _CMP_LE_OQ); }
+inline F loadu (const float* p) { return _mm256_loadu_ps (p); }
+inline void storeu (float* p, F v) { _mm256_storeu_ps (p, v); }
+inline DV dandnot (DV a, DV b) { return _mm256_andnot_pd (a, b); } // ~a & b
+inline DV dmax (DV a, DV b) { return _mm256_max_pd (a, b); }      // b where either is NaN
+inline DV dcmpunord (DV a, DV b) { return _mm256_cmp_pd (a, b, _CMP_UNORD_Q); }
+inline int dmovemask (DV a) { return _mm256_movemask_pd (a); }
+inline void dstore_as_complex (double* p, DV v)
+{
+    const DV z = _mm256_setzero_pd();
+    const DV even = _mm256_unpacklo_pd (v, z); // (v0, 0, v2, 0)
+    const DV odd = _mm256_unpackhi_pd (v, z);  // (v1, 0, v3, 0)
+    _mm256_storeu_pd (p, _mm256_permute2f128_pd (even, odd, 0x20));
+    _mm256_storeu_pd (p + 4, _mm256_permute2f128_pd (even, odd, 0x31));
+}
+
+#include "KV_SimdDoubleKernels.inc"
+
 // Entry points with the AVX2 target of their own (the kernels above are inlined into them).
 void log_magnitudes_entry (float* bins, std::size_t count) { log_magnitudes (bins, count); }
 void complex_exponentials_entry (float* bins, std::size_t count) { complex_exponentials (bins, count); }
@@ -322,6 +394,53 @@ void add_scaled_cross_fade_entry (const float* o, double scale, const double* ad
 {
     add_scaled_cross_fade (o, scale, addend, fa, b, fb, out, n);
 }
+void widen_finite_entry (const float* x, double* y, std::size_t n) { widen_finite (x, y, n); }
+void finite_or_zero_entry (const double* x, double* y, std::size_t n) { finite_or_zero_run (x, y, n); }
+void mix_dry_wet_float_entry (const double* dry, double* wet, const double* K, const double* D, double k, double d,
+                              float* y, std::size_t n)
+{
+    mix_dry_wet (dry, wet, K, D, k, d, y, n);
+}
+void mix_dry_wet_double_entry (const double* dry, double* wet, const double* K, const double* D, double k, double d,
+                               double* y, std::size_t n)
+{
+    mix_dry_wet (dry, wet, K, D, k, d, y, n);
+}
+void weighted_products_entry (const double* a, const double* b, const double* c, const double* d, const double* weights,
+                              std::size_t n, double* sums)
+{
+    weighted_products (a, b, c, d, weights, n, sums);
+}
+double stereo_prepare_entry (const double* l, const double* r, double* outL, double* outR, std::size_t rows,
+                             const double* ramp, double gain, bool width, bool encode)
+{
+    return stereo_prepare (l, r, outL, outR, rows, ramp, gain, width, encode);
+}
+bool stereo_finish_entry (double* l, double* r, std::size_t rows, const double* ramp, double gain, bool decode, bool width)
+{
+    return stereo_finish (l, r, rows, ramp, gain, decode, width);
+}
+void interpolate_runs_entry (const InterpolationRun* runs, std::size_t runCount, const double* gains,
+                             const double* complement, const double* weight, double* binGains, double* target,
+                             std::size_t bins)
+{
+    avx2::interpolate_runs (runs, runCount, gains, complement, weight, binGains, target, bins);
+}
+bool mix_alone_entry (const double* x, std::size_t available, double* y, std::size_t n, double v, bool first)
+{
+    return mix_alone (x, available, y, n, v, first);
+}
+void power_ratios_entry (const double* power, const double* amp, const double* a, const double* b, double lo, double hi,
+                         double* ratio, std::size_t n)
+{
+    power_ratios (power, amp, a, b, lo, hi, ratio, n);
+}
+void clamped_line_entry (const double* x, double offset, double slope, double* y, std::size_t n)
+{
+    clamped_line (x, offset, slope, y, n);
+}
+float finite_peak_float_entry (const float* x, std::size_t n) { return finite_peak (x, n); }
+double finite_peak_double_entry (const double* x, std::size_t n) { return finite_peak (x, n); }
 } // namespace avx2
 #if defined(__clang__)
     #pragma clang attribute pop
@@ -422,15 +541,30 @@ void add_scaled_cross_fade (const float* o, double scale, const double* addend, 
 }
 void finite_or_zero (const double* x, double* y, std::size_t n)
 {
-    std::size_t j = 0;
-    for (; j + 2 <= n; j += 2)
-    {
-        const __m128d v = _mm_loadu_pd (x + j);
-        const __m128d d = _mm_sub_pd (v, v);
-        _mm_storeu_pd (y + j, _mm_and_pd (v, _mm_cmpord_pd (d, d)));
-    }
-    for (; j < n; ++j)
-        y[j] = std::isfinite (x[j]) ? x[j] : 0.0;
+    dispatch (avx2::finite_or_zero_entry, sse2::finite_or_zero_run, x, y, n);
+}
+
+void finite_or_zero (const float* x, double* y, std::size_t n)
+{
+    dispatch (avx2::widen_finite_entry, sse2::widen_finite, x, y, n);
+}
+
+void mix_dry_wet (const double* dry, double* wet, const double* K, const double* D, double k, double d, float* y,
+                  std::size_t n)
+{
+    dispatch (avx2::mix_dry_wet_float_entry, sse2::mix_dry_wet<float>, dry, wet, K, D, k, d, y, n);
+}
+
+void mix_dry_wet (const double* dry, double* wet, const double* K, const double* D, double k, double d, double* y,
+                  std::size_t n)
+{
+    dispatch (avx2::mix_dry_wet_double_entry, sse2::mix_dry_wet<double>, dry, wet, K, D, k, d, y, n);
+}
+
+void weighted_products (const double* a, const double* b, const double* c, const double* d, const double* weights,
+                        std::size_t n, double* sums)
+{
+    dispatch (avx2::weighted_products_entry, sse2::weighted_products, a, b, c, d, weights, n, sums);
 }
 
 bool all_finite (const double* x, std::size_t n)
@@ -448,4 +582,48 @@ bool all_finite (const double* x, std::size_t n)
         finite = finite && std::isfinite (x[j]);
     return finite;
 }
+double stereo_prepare (const double* l, const double* r, double* outL, double* outR, std::size_t rows,
+                       const double* ramp, double gain, bool width, bool encode)
+{
+    return dispatch (avx2::stereo_prepare_entry, sse2::stereo_prepare, l, r, outL, outR, rows, ramp, gain, width, encode);
+}
+
+bool stereo_finish (double* l, double* r, std::size_t rows, const double* ramp, double gain, bool decode, bool width)
+{
+    return dispatch (avx2::stereo_finish_entry, sse2::stereo_finish, l, r, rows, ramp, gain, decode, width);
+}
+
+void interpolate_runs (const InterpolationRun* runs, std::size_t runCount, const double* gains,
+                       const double* complement, const double* weight, double* binGains, double* target,
+                       std::size_t bins)
+{
+    dispatch (avx2::interpolate_runs_entry, sse2::interpolate_runs, runs, runCount, gains, complement, weight, binGains,
+              target, bins);
+}
+bool mix_alone (const double* x, std::size_t available, double* y, std::size_t n, double v, bool first)
+{
+    return dispatch (avx2::mix_alone_entry, sse2::mix_alone, x, available, y, n, v, first);
+}
+
+void power_ratios (const double* power, const double* amp, const double* a, const double* b, double lo, double hi,
+                   double* ratio, std::size_t n)
+{
+    dispatch (avx2::power_ratios_entry, sse2::power_ratios, power, amp, a, b, lo, hi, ratio, n);
+}
+
+void clamped_line (const double* x, double offset, double slope, double* y, std::size_t n)
+{
+    dispatch (avx2::clamped_line_entry, sse2::clamped_line, x, offset, slope, y, n);
+}
+
+float finite_peak (const float* x, std::size_t n)
+{
+    return dispatch (avx2::finite_peak_float_entry, [] (const float* p, std::size_t m) { return sse2::finite_peak (p, m); }, x, n);
+}
+
+double finite_peak (const double* x, std::size_t n)
+{
+    return dispatch (avx2::finite_peak_double_entry, [] (const double* p, std::size_t m) { return sse2::finite_peak (p, m); }, x, n);
+}
+
 } // namespace kv_simd

@@ -990,6 +990,12 @@ void PFFFTBase<S_Sample>::destroy_setup()
 }
 
 template <>
+void PFFFTBase<S_Sample>::refresh_plans()
+{
+    // Its own transform: no plans to take.
+}
+
+template <>
 void PFFFTBase<S_Sample>::transform (const S_Sample* input, S_Sample* output, S_Sample* work, Direction direction)
 {
     pffft_s_transform (setup, input, output, work, pffft_s_direction_t (direction));

@@ -40,11 +40,19 @@ struct KV_FftwSetupBase
         spectrum = static_cast<Complex*> (kv_aligned_malloc (bins * sizeof (Complex)));
         if (spectrum == nullptr)
             return false;
+        return takePlans();
+    }
 
+    // The process's current plans of this shape (they change when the process adopts measured
+    // ones; see KV_FftPlanner).
+    bool takePlans()
+    {
         const auto& plans = KV_FftPlanner::shared().plans ({std::is_same_v<T, float>, n, kind});
+        if (plans.forward == nullptr || plans.backward == nullptr)
+            return forward != nullptr && backward != nullptr;
         forward = static_cast<typename Api::Plan> (plans.forward);
         backward = static_cast<typename Api::Plan> (plans.backward);
-        return forward != nullptr && backward != nullptr;
+        return true;
     }
 
     ~KV_FftwSetupBase()
@@ -176,6 +184,13 @@ void PFFFTBase<T>::new_setup (int n, Transform kind)
     }
     setup_size = n;
     transform_kind = kind;
+}
+
+template <typename T>
+void PFFFTBase<T>::refresh_plans()
+{
+    if (setup != nullptr)
+        setup->takePlans();
 }
 
 template <typename T>

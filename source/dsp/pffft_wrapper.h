@@ -44,6 +44,9 @@ public:
     // cannot handle (or n <= 0) leaves a null setup.
     void new_setup (int n, Transform kind);
     void destroy_setup();
+    // Takes the process's current plans again (after KV_FftPlanner adopted measured ones).
+    // Not on the audio thread.
+    void refresh_plans();
 
     void transform (const T* input, T* output, T* work, Direction direction);
     void transform_ordered (const T* input, T* output, T* work, Direction direction);
@@ -92,6 +95,7 @@ void PFFFTBase<T>::aligned_free (void* p) { kv_aligned_free (p); }
 
 template <> void PFFFTBase<S_Sample>::new_setup (int n, Transform kind);
 template <> void PFFFTBase<S_Sample>::destroy_setup();
+template <> void PFFFTBase<S_Sample>::refresh_plans();
 template <> void PFFFTBase<S_Sample>::transform (const S_Sample* input, S_Sample* output, S_Sample* work, Direction direction);
 template <> void PFFFTBase<S_Sample>::transform_ordered (const S_Sample* input, S_Sample* output, S_Sample* work, Direction direction);
 template <> void PFFFTBase<S_Sample>::zreorder (const S_Sample* input, S_Sample* output, Direction direction);

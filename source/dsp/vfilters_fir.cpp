@@ -3,6 +3,9 @@
 #include "vfilters_sse.h"
 
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <vector>
 #include <emmintrin.h>
 
 namespace
@@ -202,8 +205,34 @@ void FirFilterBase<F_Sample, float>::fast_convolve_p3 (const F_Sample* x, const 
 //==============================================================================
 // Half-band design and split
 
+namespace
+{
+// The designs made so far, by tap count: every stage of every instance uses the same few.
+std::mutex designsLock;
+std::map<unsigned, std::vector<double>> designs;
+} // namespace
+
 template <typename T, typename C>
 void FirFilterHalfBandBase<T, C>::designPrototype (unsigned numTaps, double* out)
+{
+    {
+        const std::lock_guard<std::mutex> guard (designsLock);
+        const auto found = designs.find (numTaps);
+        if (found != designs.end())
+        {
+            std::copy (found->second.begin(), found->second.end(), out);
+            return;
+        }
+    }
+    std::vector<double> made (numTaps);
+    computePrototype (numTaps, made.data());
+    std::copy (made.begin(), made.end(), out);
+    const std::lock_guard<std::mutex> guard (designsLock);
+    designs.emplace (numTaps, std::move (made));
+}
+
+template <typename T, typename C>
+void FirFilterHalfBandBase<T, C>::computePrototype (unsigned numTaps, double* out)
 {
     // Seven-term cosine window (minimum sidelobe family).
     static constexpr double A[7] = { 0.2712203605850388,   0.4334446123274422,    0.2180041228929303,

@@ -144,8 +144,11 @@ public:
 
     // The closed-form half-band design: a sinc at half the band, windowed by a seven-term
     // cosine window, halved. Taps at even non-zero distance from the centre are exactly 0,
-    // the centre tap is 0.5 and the taps sum to 1.
+    // the centre tap is 0.5 and the taps sum to 1. Computed once per tap count and process.
     static void designPrototype (unsigned numTaps, double* out);
+
+private:
+    static void computePrototype (unsigned numTaps, double* out);
 };
 
 // Decimation by 2: the centre phase runs through a delay line of D = (l + 1) / 2 - 1 older

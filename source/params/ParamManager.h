@@ -108,6 +108,12 @@ public:
     // makes them the pristine bank; applies the current preset and makes it the content of A
     // and B; every parameter's default becomes its value in preset 0.
     void setFactoryDefaults (const juce::XmlElement& presetsElement);
+    // The pristine bank (after setFactoryDefaults: the factory presets as read).
+    const std::vector<Preset>& getFactoryBank() const { return factoryPresets; }
+    // What setFactoryDefaults does, with the bank another manager of the same parameters made
+    // from the document (its getFactoryBank): the same presets without reading the document
+    // again. A bank of another size changes nothing and returns false.
+    bool setFactoryBank (const std::vector<Preset>& bank);
     // The same from the document's text (the embedded factory-presets resource). False, and
     // nothing changes, when the text does not parse.
     bool setFactoryDefaults (const juce::String& presetsDocumentText);

@@ -213,6 +213,23 @@ void ParamManager::setFactoryDefaults (const juce::XmlElement& presetsElement)
     applyLoadedBank();
 }
 
+bool ParamManager::setFactoryBank (const std::vector<Preset>& bank)
+{
+    if (bank.size() != presets.size())
+        return false;
+    for (size_t i = 0; i < bank.size(); ++i)
+    {
+        if (presets[i].name != bank[i].name)
+            presetListChanged = true;
+        presets[i] = bank[i];
+        presets[i].partial = bank[i].partial;
+        presets[i].settle();
+    }
+    factoryPresets = presets;
+    applyLoadedBank();
+    return true;
+}
+
 bool ParamManager::setFactoryDefaults (const juce::String& presetsDocumentText)
 {
     // Parsed from the text alone: nothing outside it is read.

@@ -134,6 +134,13 @@ public:
         m_crossfade.resetTo (1.0f);
     }
 
+    // Every instance's transforms take the process's current FFT plans (at a prepare).
+    void refreshFftPlans()
+    {
+        for (auto& instance : m_instances)
+            instance.refreshFftPlans();
+    }
+
     // The product's way of writing a parameter value: the master entry takes it at once; the
     // running instances ramp to it unless the entry re-initialises. Unknown indices and values
     // that are not finite numbers are ignored.
@@ -311,6 +318,19 @@ private:
         StereoSidechain
     };
 
+    // Whether the algorithm offers processRunView<1> (const double* const*, int, const double**, int&):
+    // processRun that leaves its output frames where they are (see KV_Lumbra_Algorithm).
+    template <typename A, typename = void>
+    struct HasRunView : std::false_type
+    {
+    };
+    template <typename A>
+    struct HasRunView<A, std::void_t<decltype (std::declval<A&>().template processRunView<1> (
+                             static_cast<const double* const*> (nullptr), 0, static_cast<const double**> (nullptr),
+                             std::declval<int&>()))>> : std::true_type
+    {
+    };
+
     // Whether the algorithm offers processRun<1> (const double* const*, double* const*, int).
     template <typename A, typename = void>
     struct HasRun : std::false_type
@@ -339,31 +359,17 @@ private:
         return running;
     }
 
+    // mixAlone of x[0..available) followed by n - available zeros, into y.
+    static bool mixAloneFrom (const double* x, int available, double* y, int n, double v, int running) noexcept
+    {
+        return kv_simd::mix_alone (x, size_t (std::max (available, 0)), y, size_t (std::max (n, 0)), v, running == 0);
+    }
+
     // y = v y + (1 - v) 0 (instance 0 alone) or v 0 + (1 - v) y (instance 1 alone), as the
     // frame's mix gives it; true when every result is a finite number.
     static bool mixAlone (double* y, int n, double v, int running) noexcept
     {
-        const __m128d vv = _mm_set1_pd (v);
-        const __m128d rest = _mm_set1_pd (1.0 - v);
-        const __m128d zero = _mm_setzero_pd();
-        __m128d notFinite = zero;
-        int k = 0;
-        for (; k + 2 <= n; k += 2)
-        {
-            const __m128d x = _mm_loadu_pd (y + k);
-            const __m128d m = running == 0 ? _mm_add_pd (_mm_mul_pd (vv, x), _mm_mul_pd (rest, zero))
-                                           : _mm_add_pd (_mm_mul_pd (vv, zero), _mm_mul_pd (rest, x));
-            _mm_storeu_pd (y + k, m);
-            const __m128d d = _mm_sub_pd (m, m);
-            notFinite = _mm_or_pd (notFinite, _mm_cmpunord_pd (d, d));
-        }
-        bool finite = _mm_movemask_pd (notFinite) == 0;
-        for (; k < n; ++k)
-        {
-            y[k] = running == 0 ? v * y[k] + (1.0 - v) * 0.0 : v * 0.0 + (1.0 - v) * y[k];
-            finite = finite && std::isfinite (y[k]);
-        }
-        return finite;
+        return kv_simd::mix_alone (y, size_t (std::max (n, 0)), y, size_t (std::max (n, 0)), v, running == 0);
     }
 
     // Frames [first, first + count) in bulk while bulkInstance() allows it: as many as the
@@ -375,6 +381,7 @@ private:
         if (running < 0)
             return 0;
 
+        // Inputs that may not be numbers go through a buffer of this many frames at a time.
         constexpr int CHUNK = 64;
         Algorithm& instance = m_instances[size_t (running)];
         const double v = double (m_crossfade.getValue());
@@ -384,7 +391,7 @@ private:
             double x[C][FiniteInputs ? 1 : CHUNK];
             const double* xs[C];
             double* ys[C];
-            const int n = std::min (CHUNK, count - done);
+            const int n = FiniteInputs ? count - done : std::min (CHUNK, count - done);
             for (int c = 0; c < C; ++c)
             {
                 if constexpr (FiniteInputs)
@@ -399,12 +406,24 @@ private:
                 ys[c] = out[c] + first + done;
             }
 
-            const int taken = instance.template processRun<C> (xs, ys, n);
             // The other instance does not run: its output counts as 0, mixed in as a frame mixes
-            // it, in place.
+            // it (from where the instance keeps its frames, or in place).
             bool finite = true;
-            for (int c = 0; c < C; ++c)
-                finite = mixAlone (ys[c], taken, v, running) && finite;
+            int taken = 0;
+            if constexpr (HasRunView<Algorithm>::value)
+            {
+                const double* delayed[C] = {};
+                int available = 0;
+                taken = instance.template processRunView<C> (xs, n, delayed, available);
+                for (int c = 0; c < C; ++c)
+                    finite = mixAloneFrom (delayed[c], available, ys[c], taken, v, running) && finite;
+            }
+            else
+            {
+                taken = instance.template processRun<C> (xs, ys, n);
+                for (int c = 0; c < C; ++c)
+                    finite = mixAlone (ys[c], taken, v, running) && finite;
+            }
             if (!finite)
             {
                 for (int c = 0; c < C; ++c)

@@ -41,6 +41,10 @@ public:
     }
     // Reads the changed entries of m_params; the algorithm calls it from its own processing.
     virtual void findParameterChanges() = 0;
+    // The instance's FFT transforms take the process's current plans (called by the host at a
+    // prepare, after the process may have adopted measured plans). Nothing for an algorithm
+    // without transforms.
+    virtual void refreshFftPlans() {}
     // Null unlinks: the instance then hands no display data over.
     virtual void linkGuiBridge (KV_Algorithm_GUI_Bridge* bridge) { m_guiBridge = bridge; }
 

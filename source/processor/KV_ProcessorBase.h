@@ -1,12 +1,13 @@
 #pragma once
 
+#include "KV_FftPlanner.h"
 #include "KV_LinearFade.h"
 #include "KV_SampleBuffer.h"
+#include "KV_SimdMath.h"
 #include "QuorvaneLabsProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -71,6 +72,8 @@ public:
         m_adaptiveLoadFade.setName ("AdaptiveLoad");
     }
 
+    ~KV_ProcessorBase() override { stopPlayingOnSharedPlans(); }
+
     //==============================================================================
     // juce::AudioProcessor
 
@@ -92,7 +95,12 @@ public:
         const int numMainChannels = layout.inputBuses.isEmpty() ? 2 : layout.inputBuses.getReference (0).size();
         m_hasSidechainBus = getBusCount (true) == 2;
 
+        // The process may move to measured FFT plans here (only while no other instance
+        // plays); the transforms, new or kept, then take the plans in force.
+        KV_FftPlanner::shared().prepareInstance (this);
+        m_playsOnSharedPlans = true;
         product().initAlgoSpecific (numMainChannels);
+        product().m_plugin.refreshFftPlans();
 
         // The gate waits for twice the latency now in force (the one just set up for this rate
         // and layout, not the one of the previous preparation), so the algorithm's tail is out
@@ -110,6 +118,12 @@ public:
 
         publishTail();
         watchLatencyFromAudioThread();
+    }
+
+    void releaseResources() override
+    {
+        QuorvaneLabsAudioProcessor::releaseResources();
+        stopPlayingOnSharedPlans();
     }
 
     // The latency of the audible algorithm instance, in seconds, as the audio thread last
@@ -186,44 +200,7 @@ public:
     template <typename T>
     static T finitePeak (const T* samples, int numSamples) noexcept
     {
-        T peak = T (0);
-        int i = 0;
-        // A vector of magnitudes at a time: NaN and infinities fail the test against the largest
-        // finite value and count as 0.
-        if constexpr (std::is_same_v<T, float>)
-        {
-            const __m128 sign = _mm_set1_ps (-0.0f), largest = _mm_set1_ps (std::numeric_limits<float>::max());
-            __m128 lanes = _mm_setzero_ps();
-            for (; i + 4 <= numSamples; i += 4)
-            {
-                const __m128 a = _mm_andnot_ps (sign, _mm_loadu_ps (samples + i));
-                lanes = _mm_max_ps (lanes, _mm_and_ps (a, _mm_cmple_ps (a, largest)));
-            }
-            float four[4];
-            _mm_storeu_ps (four, lanes);
-            peak = std::max (std::max (four[0], four[1]), std::max (four[2], four[3]));
-        }
-        else if constexpr (std::is_same_v<T, double>)
-        {
-            const __m128d sign = _mm_set1_pd (-0.0), largest = _mm_set1_pd (std::numeric_limits<double>::max());
-            __m128d lanes = _mm_setzero_pd();
-            for (; i + 2 <= numSamples; i += 2)
-            {
-                const __m128d a = _mm_andnot_pd (sign, _mm_loadu_pd (samples + i));
-                lanes = _mm_max_pd (lanes, _mm_and_pd (a, _mm_cmple_pd (a, largest)));
-            }
-            double two[2];
-            _mm_storeu_pd (two, lanes);
-            peak = std::max (two[0], two[1]);
-        }
-        for (; i < numSamples; ++i)
-        {
-            const T a = std::abs (samples[i]);
-            // Neither a NaN nor an infinity passes both tests.
-            if (a > peak && a <= std::numeric_limits<T>::max())
-                peak = a;
-        }
-        return peak;
+        return numSamples > 0 ? kv_simd::finite_peak (samples, size_t (numSamples)) : T (0);
     }
 
     // Sets the samples that are not finite numbers to 0: for a block the product leaves
@@ -318,6 +295,16 @@ public:
     std::uint64_t m_samplesProcessed = 0;
 
 private:
+    // Between a prepare and the release (or the end): the planner counts this instance as one
+    // that plays, so the process's FFT plans do not change under it.
+    bool m_playsOnSharedPlans = false;
+    void stopPlayingOnSharedPlans()
+    {
+        if (m_playsOnSharedPlans)
+            KV_FftPlanner::shared().instanceStopped (this);
+        m_playsOnSharedPlans = false;
+    }
+
     // The audible instance's latency entry into m_tailSamples (0 without the entry).
     void publishTail() noexcept
     {

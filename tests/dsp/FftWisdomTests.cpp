@@ -9,6 +9,9 @@
 #include <fftw3.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -46,6 +49,25 @@ bool processHasWisdom (int n)
     fftwf_free (in);
     fftwf_free (out);
     return has;
+}
+
+// FFTW's description of a plan.
+std::string describe (void* plan)
+{
+    char* text = fftwf_sprint_plan (static_cast<fftwf_plan> (plan));
+    std::string s (text);
+    std::free (text);
+    return s;
+}
+
+// The names of the files in a folder, sorted.
+juce::String fileNames (const juce::File& folder)
+{
+    auto names = juce::StringArray();
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+        names.add (f.getFileName());
+    names.sort (false);
+    return names.joinIntoString (" ");
 }
 
 // A planner of a new process: what it imports from the folder and how it plans the shape.
@@ -221,4 +243,101 @@ TEST (FftPlanner, TheFileIsReadOnceAndReplacedWhole)
         names.add (f.getFileName());
     names.sort (false);
     EXPECT_EQ (names.joinIntoString (" "), w.file.getFileName() + " old");
+}
+
+TEST (FftPlanner, AJobStoppedBeforeItFinishesLeavesThePreviousFileAsItWas)
+{
+    // Sizes whose measuring takes seconds, so that the planner goes while its job measures.
+    const KV_FftPlanner::Shape large[] = {{true, 32768, 0}, {true, 65536, 0}, {true, 131072, 0}, {true, 262144, 0}};
+    for (const bool previousFile : {true, false})
+    {
+        for (const int afterMs : {0, 5, 40, 150})
+        {
+            SCOPED_TRACE (testing::Message()
+                          << (previousFile ? "a previous file" : "no file") << ", " << afterMs << " ms");
+            WisdomFolder w;
+            if (previousFile)
+            {
+                ASSERT_TRUE (KV_FftPlanner::makeWisdom (w.folder, {SHAPE}));
+            }
+            const bool existed = w.file.existsAsFile();
+            const auto before = w.file.loadFileAsString();
+            const auto namesBefore = fileNames (w.folder);
+            fftwf_forget_wisdom();
+            {
+                KV_FftPlanner planner;
+                planner.enableWisdom (w.folder, true);
+                for (const auto& shape : large)
+                    planner.plans (shape);
+                std::this_thread::sleep_for (std::chrono::milliseconds (afterMs));
+                ASSERT_LT (planner.measuredShapeCount(), 4) << "the job ended before the planner went";
+            }
+            EXPECT_EQ (w.file.existsAsFile(), existed);
+            EXPECT_EQ (w.file.loadFileAsString(), before);
+            EXPECT_EQ (fileNames (w.folder), namesBefore); // no temporary file left either
+        }
+    }
+}
+
+TEST (FftPlanner, MeasuredPlansAreAdoptedAtAPrepareWhenNoOtherInstancePlays)
+{
+    WisdomFolder w;
+    KV_FftPlanner planner;
+    planner.enableWisdom (w.folder, true);
+    int a = 0, b = 0; // two instances
+
+    EXPECT_EQ (planner.prepareInstance (&a), 0u);
+    const auto& plans = planner.plans (SHAPE);
+    ASSERT_EQ (plans.quality, Quality::Estimate);
+    void* const estimated = plans.forward;
+    EXPECT_EQ (planner.prepareInstance (&b), 0u);
+    planner.waitForJob();
+    ASSERT_TRUE (w.file.existsAsFile());
+
+    // Written, but both instances play: a prepare of either keeps the plans they share.
+    EXPECT_EQ (planner.prepareInstance (&b), 0u);
+    EXPECT_EQ (planner.prepareInstance (&a), 0u);
+    EXPECT_EQ (plans.quality, Quality::Estimate);
+    EXPECT_EQ (planner.plans (SHAPE).forward, estimated);
+
+    // Once the other has stopped, the next prepare adopts them for the process.
+    planner.instanceStopped (&a);
+    EXPECT_EQ (planner.prepareInstance (&b), 1u);
+    EXPECT_EQ (planner.generation(), 1u);
+    EXPECT_EQ (plans.quality, Quality::Measured);
+    EXPECT_NE (plans.forward, estimated);
+    const auto adopted = describe (plans.forward) + describe (plans.backward);
+
+    // Instances that prepare later play on the same plans, and a further prepare changes nothing.
+    EXPECT_EQ (planner.prepareInstance (&a), 1u);
+    EXPECT_EQ (planner.prepareInstance (&b), 1u);
+    EXPECT_EQ (describe (planner.plans (SHAPE).forward) + describe (planner.plans (SHAPE).backward), adopted);
+
+    // They are the plans a new process makes from the file.
+    fftwf_forget_wisdom();
+    KV_FftPlanner next;
+    next.enableWisdom (w.folder, false);
+    ASSERT_EQ (next.plans (SHAPE).quality, Quality::Measured);
+    EXPECT_EQ (describe (next.plans (SHAPE).forward) + describe (next.plans (SHAPE).backward), adopted);
+}
+
+TEST (FftPlanner, NothingIsAdoptedWithoutANewFile)
+{
+    // No job (or nothing written since): every prepare keeps the plans, whoever plays.
+    WisdomFolder w;
+    KV_FftPlanner planner;
+    planner.enableWisdom (w.folder, false);
+    int a = 0;
+    const auto& plans = planner.plans (SHAPE);
+    void* const estimated = plans.forward;
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (planner.prepareInstance (&a), 0u);
+        planner.instanceStopped (&a);
+    }
+    // A file that another process wrote meanwhile is not this job's: the process keeps its plans.
+    ASSERT_TRUE (KV_FftPlanner::makeWisdom (w.folder, {SHAPE}));
+    EXPECT_EQ (planner.prepareInstance (&a), 0u);
+    EXPECT_EQ (plans.forward, estimated);
+    EXPECT_EQ (plans.quality, Quality::Estimate);
 }

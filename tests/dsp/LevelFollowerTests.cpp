@@ -1,10 +1,13 @@
 #include "AllocationCounter.h"
 #include "KV_RMS.h"
+#include "KV_RMSBank.h"
 #include "KV_SampleBuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -271,4 +274,52 @@ TEST (SampleBuffer, RunsGiveWhatFrameByFrameWritesAndReadsGive)
         for (int ch = 0; ch < c.channels; ++ch)
             EXPECT_EQ (read[size_t (ch)], expected[size_t (ch)]) << ch;
     }
+}
+
+TEST (LevelFollower, ABankGivesWhatItsFollowersGiveOneByOne)
+{
+    // Windows of every kind (0 passes the input), inputs beyond the float range and not numbers,
+    // a count that leaves a partial group, and a window changed between calls.
+    const float windows[] = {300.0f, 0.0f, 50.0f, 1000.0f, 0.0f, 187.0f, 2.5f, 300.0f, 600.0f, 0.0f, 75.0f};
+    const size_t n = std::size (windows);
+    const float rate = 48000.0f / 4096.0f;
+    KV_RMSBank bank;
+    bank.configure (n, rate, 300.0f);
+    std::vector<KV_RMS> followers;
+    for (size_t i = 0; i < n; ++i)
+    {
+        followers.push_back (plainFollower (rate, 300.0f));
+        bank.setWindow (i, windows[i]);
+        followers[i].setWindow (windows[i]);
+    }
+
+    std::mt19937 rng (4);
+    std::uniform_real_distribution<double> d (-60.0, 20.0);
+    const double odd[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1.0e300, -1.0e39,
+                          -0.0};
+    std::vector<double> in (n), out (n);
+    for (int call = 0; call < 40; ++call)
+    {
+        if (call == 20)
+        {
+            bank.setWindow (3, 0.0f);
+            followers[3].setWindow (0.0f);
+            bank.setWindow (1, 120.0f);
+            followers[1].setWindow (120.0f);
+        }
+        for (size_t i = 0; i < n; ++i)
+            in[i] = call % 7 == 3 ? odd[(i + size_t (call)) % std::size (odd)] : d (rng);
+        const bool silent = call % 9 == 8; // no input column: zeros
+        bank.calc (silent ? nullptr : in.data(), out.data(), n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            const double expected = double (followers[i].calc (silent ? 0.0f : float (in[i])));
+            ASSERT_EQ (std::memcmp (&out[i], &expected, sizeof (double)), 0)
+                << "call " << call << ", follower " << i << ": " << out[i] << " " << expected;
+            ASSERT_EQ (bank[i].getValue(), followers[i].getValue()) << call << " " << i;
+            ASSERT_EQ (bank[i].getWindow(), followers[i].getWindow());
+        }
+    }
+    bank.flush();
+    EXPECT_EQ (bank[4].getValue(), 0.0f);
 }

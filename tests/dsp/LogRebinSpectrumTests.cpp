@@ -296,3 +296,45 @@ TEST (LogRebinSpectrum, ReservedStorageRebuildsInPlaceWithTheSameBands)
         EXPECT_TRUE (arma::approx_equal (out, expectedOut, "absdiff", 0.0));
     }
 }
+
+TEST (LogRebinSpectrum, BinsAboveThoseItReadsDoNotMatter)
+{
+    // Spoiling every bin from get_bins_read() on changes no band; spoiling the last one read
+    // changes one. At the engine's rates and block sizes, and with few and many bands.
+    struct Case
+    {
+        double rate;
+        int size;
+        double bands;
+        int maxDiff;
+    };
+    const Case cases[] = {{44100.0, 4096, 6.0, 1}, {48000.0, 4096, 6.0, 1}, {96000.0, 8192, 24.0, 1},
+                          {96000.0, 8192, 2.0, 3}, {192000.0, 16384, 12.0, 2}, {8000.0, 256, 3.0, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << c.bands << " bands per octave");
+        KV_LogRebinSpectrum rebin;
+        const vec bins = binFrequencies (c.rate, c.size);
+        rebin.init (bins, 10.0, 22050.0, c.bands, c.maxDiff);
+        const arma::uword read = rebin.get_bins_read();
+        ASSERT_GT (read, 0u);
+        ASSERT_LE (read, bins.n_elem);
+
+        vec input (bins.n_elem);
+        for (arma::uword k = 0; k < input.n_elem; ++k)
+            input[k] = -40.0 + 10.0 * std::sin (0.37 * double (k));
+        vec expected (rebin.get_num_bands());
+        rebin.calc (input, expected);
+
+        vec spoilt = input;
+        for (arma::uword k = read; k < spoilt.n_elem; ++k)
+            spoilt[k] = std::nan ("");
+        vec found (rebin.get_num_bands());
+        rebin.calc (spoilt, found);
+        EXPECT_TRUE (arma::approx_equal (found, expected, "absdiff", 0.0));
+
+        spoilt[read - 1] = 1.0e6;
+        rebin.calc (spoilt, found);
+        EXPECT_FALSE (arma::approx_equal (found, expected, "absdiff", 0.0));
+    }
+}

@@ -100,7 +100,9 @@ TEST (OlaFilterSizing, HopHistoryAndTransformSizesPerOverlap)
         EXPECT_EQ (filter.get_history_hops(), row.hops);
         EXPECT_EQ (filter.get_history_size(), row.hop * row.hops);
         EXPECT_EQ (filter.get_active_state(), 1);
-        EXPECT_EQ (filter.get_state (0).overlap_buffer.n_elem, arma::uword (4095 + row.hop));
+        // The tail of 4095 samples and the hop beyond it that the steps move, or, with a hop at
+        // least as long as the tail, one hop (what a step reads).
+        EXPECT_EQ (filter.get_state (0).overlap_buffer.n_elem, arma::uword (row.hop >= 4095 ? row.hop : 4095 + row.hop));
     }
 }
 
@@ -127,6 +129,31 @@ TEST (OlaWindow, HannWindows)
     EXPECT_TRUE (arma::approx_equal (KV_Window::get_hann_window (1, true), vec { 1 }, "absdiff", 0.0));
     EXPECT_EQ (KV_Window::get_hann_window (0, true).n_elem, 0u);
     EXPECT_EQ (KV_Window::get_hann_window (-3, false).n_elem, 0u);
+}
+
+TEST (OlaWindow, FiltersOfOneSizeShareTheirTables)
+{
+    // Window, fades and tail fade are made once per block size, as the filter's own would be.
+    KV_OLA_Filter a, b, other;
+    a.init (48000, 512, "minimum", 0.5);
+    b.init (96000, 512, "linear", 0.5);
+    other.init (48000, 1024, "minimum", 0.5);
+    const auto tables = KV_OLA_Filter::tablesFor (512);
+    EXPECT_EQ (a.get_tail_fade().memptr(), tables->tailFade.memptr());
+    EXPECT_EQ (b.get_tail_fade().memptr(), tables->tailFade.memptr());
+    EXPECT_NE (other.get_tail_fade().memptr(), tables->tailFade.memptr());
+
+    EXPECT_TRUE (arma::approx_equal (tables->window, KV_Window::get_hann_window (512, true), "absdiff", 0.0));
+    EXPECT_EQ (tables->windowSum, arma::accu (KV_Window::get_hann_window (512, true)));
+    ASSERT_EQ (tables->fadeIn.n_elem, 512u);
+    EXPECT_EQ (tables->fadeIn[0], 0.0);
+    EXPECT_EQ (tables->fadeIn[511], 1.0);
+    EXPECT_EQ (tables->fadeIn[100], 100.0 / 511.0);
+    EXPECT_EQ (tables->fadeOut[100], 1.0 - 100.0 / 511.0);
+    ASSERT_EQ (tables->tailFade.n_elem, 10u); // 2 % of 512
+    EXPECT_EQ (tables->tailFade[0], 1.0);
+    EXPECT_EQ (tables->tailFade[9], 0.0);
+    EXPECT_EQ (KV_OLA_Filter::tablesFor (16)->tailFade.n_elem, 0u); // below one point: none
 }
 
 TEST (OlaAnalysis, MagnitudesOfConstantAndSilentBlocks)

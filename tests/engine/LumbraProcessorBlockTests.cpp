@@ -3,6 +3,7 @@
 // real-time safety.
 
 #include "AllocationCounter.h"
+#include "KV_SimdMath.h"
 #include "LumbraProcessorRig.h"
 
 #include <gtest/gtest.h>
@@ -431,7 +432,7 @@ TEST (LumbraBlock, ProcessingAllocatesNothingAfterPrepare)
 
 TEST (LumbraBlock, ThePeakOfABlockLeavesOutWhatIsNotAFiniteNumber)
 {
-    // The vector form against the definition, with the odd values at every lane and in the
+    // The vector forms against the definition, with the odd values at every lane and in the
     // tail, in both precisions.
     auto check = [] (auto tag)
     {
@@ -456,6 +457,13 @@ TEST (LumbraBlock, ThePeakOfABlockLeavesOutWhatIsNotAFiniteNumber)
                     ASSERT_EQ (LumbraProcessor::finitePeak (x.data(), n), expected) << n << " " << at << " " << value;
                 }
     };
-    check (0.0f);
-    check (0.0);
+    // In both instruction sets where the processor has the wider one.
+    for (const bool wide : {false, true})
+    {
+        SCOPED_TRACE (wide ? "wide" : "narrow");
+        kv_simd::set_wide_enabled (wide);
+        check (0.0f);
+        check (0.0);
+    }
+    kv_simd::set_wide_enabled (true);
 }

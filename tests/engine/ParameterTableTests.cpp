@@ -3,6 +3,7 @@
 #include "FrequencyParameter.h"
 #include "KVP.h"
 #include "LumbraParameters.h"
+#include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -655,4 +656,49 @@ TEST (ChannelMode, GivesTheTargetValuesItsScaleWhateverSetsIt)
     std::unique_ptr<Parameter> copy (mode.duplicate());
     copy->setLogicalValue (1.0, true);
     EXPECT_EQ ((*table)[KVP.target]->getSelectedScale(), 0);
+}
+
+TEST (FactoryPresets, EveryManagerHasTheBankTheDocumentGives)
+{
+    // The document is read once per process; every manager the processor makes must hold what
+    // reading it into that manager gives: presets, pristine bank, values and defaults.
+    ParamManager reference (KVP.numParameters, LumbraParameters::NUM_PRESETS, LumbraParameters::NUM_USER_PRESETS);
+    LumbraParameters::addParameters (reference);
+    reference.commit();
+    const auto root = LumbraParameters::loadFactoryPresets();
+    ASSERT_NE (root, nullptr);
+    reference.setFactoryDefaults (*root);
+
+    auto samePresets = [] (const std::vector<ParamManager::Preset>& a, const std::vector<ParamManager::Preset>& b)
+    {
+        ASSERT_EQ (a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            SCOPED_TRACE (i);
+            EXPECT_EQ (a[i].name, b[i].name);
+            EXPECT_EQ (a[i].values, b[i].values);
+            EXPECT_EQ (a[i].present, b[i].present);
+            EXPECT_EQ (a[i].defaults, b[i].defaults);
+            EXPECT_EQ (a[i].stringParameters, b[i].stringParameters);
+            EXPECT_EQ (a[i].changed, b[i].changed);
+            EXPECT_EQ (a[i].stored, b[i].stored);
+            EXPECT_EQ (a[i].partial, b[i].partial);
+        }
+    };
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        std::unique_ptr<ParamManager> made (LumbraProcessor::initParameters());
+        samePresets (made->presets, reference.presets);
+        samePresets (made->factoryPresets, reference.factoryPresets);
+        EXPECT_EQ (made->getCurrentPreset(), reference.getCurrentPreset());
+        EXPECT_EQ (made->isPresetListChanged (false), reference.isPresetListChanged (false));
+        for (int id = 0; id < KVP.numParameters; ++id)
+        {
+            SCOPED_TRACE ((*made)[id]->getInternalName());
+            EXPECT_EQ ((*made)[id]->getValue(), reference[id]->getValue());
+            EXPECT_EQ ((*made)[id]->getDefaultValue(), reference[id]->getDefaultValue());
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sys/stat.h>
 #include <thread>
@@ -43,59 +44,95 @@ bool readInteger (const juce::String& text, int& value)
 
 // A stereo test signal with something to correct in both modes: below about 150 Hz noise
 // panned to the left (11 dB louder there), above it a wide noise whose side is about 9 dB
-// louder than its mid (the right channel partly in anti-phase with the left).
-juce::AudioBuffer<float> testSignal (int samples)
+// louder than its mid (the right channel partly in anti-phase with the left). Made a block at
+// a time; the blocks continue one another.
+class TestSignal
 {
-    juce::Random random (7);
-    juce::AudioBuffer<float> buffer (2, samples);
+public:
+    void next (juce::AudioBuffer<float>& buffer, int samples)
+    {
+        float* left = buffer.getWritePointer (0);
+        float* right = buffer.getWritePointer (1);
+        for (int i = 0; i < samples; ++i)
+        {
+            const float white = 2.0f * random.nextFloat() - 1.0f;
+            const float white2 = 2.0f * random.nextFloat() - 1.0f;
+            low += 0.02f * (white - low);
+            low2 += 0.02f * (white2 - low2);
+            const float high = white - low;
+            const float high2 = white2 - low2;
+            left[i] = 3.2f * low + 0.3f * high;
+            right[i] = 0.8f * low - 0.15f * high + 0.15f * high2;
+        }
+    }
+
+private:
+    juce::Random random{7};
     float low = 0.0f;
     float low2 = 0.0f;
-    for (int i = 0; i < samples; ++i)
-    {
-        const float white = 2.0f * random.nextFloat() - 1.0f;
-        const float white2 = 2.0f * random.nextFloat() - 1.0f;
-        low += 0.02f * (white - low);
-        low2 += 0.02f * (white2 - low2);
-        const float high = white - low;
-        const float high2 = white2 - low2;
-        buffer.setSample (0, i, 3.2f * low + 0.3f * high);
-        buffer.setSample (1, i, 0.8f * low - 0.15f * high + 0.15f * high2);
-    }
+};
+
+juce::AudioBuffer<float> testSignal (int samples)
+{
+    juce::AudioBuffer<float> buffer (2, samples);
+    TestSignal().next (buffer, samples);
     return buffer;
 }
 
-// Writes a 32-bit float WAV next to the target and moves it into place: an existing target
-// stays untouched unless `replace`, and a failed write leaves nothing behind.
-juce::String writeWav (const juce::File& target, const juce::AudioBuffer<float>& audio, double rate, bool replace)
-{
-    if (target.exists() && !replace)
-        return quoted (target.getFullPathName()) + " exists; use --force to replace it";
+// Frames the renderer moves through memory at a time (reading, resampling, writing).
+constexpr int CHUNK = 8192;
 
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+// A 32-bit float WAV written a block at a time into a temporary file beside the target and
+// moved into place by finish(): an existing target stays untouched unless `replace`, and a
+// write that fails or is abandoned leaves nothing behind.
+class WavFileWriter
+{
+public:
+    explicit WavFileWriter (const juce::File& target) : target (target), temp (target, juce::TemporaryFile::useHiddenFile) {}
+
+    juce::String open (double rate, int channels, bool replace)
     {
+        if (target.exists() && !replace)
+            return quoted (target.getFullPathName()) + " exists; use --force to replace it";
         auto stream = temp.getFile().createOutputStream();
         if (stream == nullptr)
             return "cannot write into " + quoted (target.getParentDirectory().getFullPathName());
-
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), rate, (unsigned int)audio.getNumChannels(), 32, {}, 0));
+        writer.reset (wav.createWriterFor (stream.get(), rate, (unsigned int)channels, 32, {}, 0));
         if (writer == nullptr)
             return "cannot write a WAV file at " + juce::String (rate) + " Hz";
         stream.release(); // the writer owns it now
-
-        if (!writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) || !writer->flush())
-            return "writing " + quoted (target.getFullPathName()) + " failed";
+        return {};
     }
 
-    if (target.exists() && !replace)
-        return quoted (target.getFullPathName()) + " exists; use --force to replace it";
-    if (!temp.overwriteTargetFileWithTemporary())
-        return "cannot replace " + quoted (target.getFullPathName());
-    return {};
-}
+    bool write (const juce::AudioBuffer<float>& audio, int start, int samples)
+    {
+        return samples <= 0 || writer->writeFromAudioSampleBuffer (audio, start, samples);
+    }
 
-// The same for a PNG image.
+    juce::String finish (bool replace)
+    {
+        const bool flushed = writer->flush();
+        writer.reset(); // completes the header and closes the file
+        if (!flushed)
+            return writeFailed();
+        if (target.exists() && !replace)
+            return quoted (target.getFullPathName()) + " exists; use --force to replace it";
+        if (!temp.overwriteTargetFileWithTemporary())
+            return "cannot replace " + quoted (target.getFullPathName());
+        return {};
+    }
+
+    juce::String writeFailed() const { return "writing " + quoted (target.getFullPathName()) + " failed"; }
+
+private:
+    juce::File target;
+    juce::TemporaryFile temp;
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+};
+
+// Writes a PNG image next to the target and moves it into place: an existing target stays
+// untouched unless `replace`, and a failed write leaves nothing behind.
 juce::String writePng (const juce::File& target, const juce::Image& image, bool replace)
 {
     if (target.exists() && !replace)
@@ -133,7 +170,16 @@ juce::String checkOutput (const RenderOptions& options, const char* extension = 
     return {};
 }
 
-juce::String readInput (const RenderOptions& options, juce::AudioBuffer<float>& audio, double& rate)
+// The input file, opened for reading a block at a time.
+struct InputFile
+{
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    int channels = 0;
+    double rate = 0.0;
+    juce::int64 length = 0;
+};
+
+juce::String openInput (const RenderOptions& options, InputFile& input)
 {
     const auto& in = options.input;
     if (!in.exists())
@@ -157,7 +203,6 @@ juce::String readInput (const RenderOptions& options, juce::AudioBuffer<float>& 
     if (declared < 1 || declared > 2)
         return quoted (in.getFullPathName()) + " has " + juce::String (declared) +
                " channels; Lumbra takes mono or stereo";
-    const int channels = int (declared);
     if (reader->lengthInSamples <= 0)
         return quoted (in.getFullPathName()) + " holds no audio";
     if (!(reader->sampleRate >= MIN_RATE && reader->sampleRate <= MAX_RATE))
@@ -166,11 +211,115 @@ juce::String readInput (const RenderOptions& options, juce::AudioBuffer<float>& 
     if (reader->lengthInSamples > juce::int64 (MAX_SECONDS * reader->sampleRate))
         return quoted (in.getFullPathName()) + " is longer than an hour";
 
-    rate = reader->sampleRate;
-    audio.setSize (channels, int (reader->lengthInSamples));
-    if (!reader->read (&audio, 0, audio.getNumSamples(), 0, true, true))
-        return "reading " + quoted (in.getFullPathName()) + " failed";
+    input.channels = int (declared);
+    input.rate = reader->sampleRate;
+    input.length = reader->lengthInSamples;
+    input.reader = std::move (reader);
     return {};
+}
+
+juce::String readFailed (const RenderOptions& options)
+{
+    return "reading " + quoted (options.input.getFullPathName()) + " failed";
+}
+
+// The whole input in memory (the screenshot plays a short file in a loop).
+juce::String readInput (const RenderOptions& options, juce::AudioBuffer<float>& audio, double& rate)
+{
+    InputFile input;
+    if (auto error = openInput (options, input); error.isNotEmpty())
+        return error;
+    if (input.length > std::numeric_limits<int>::max())
+        return quoted (options.input.getFullPathName()) + " is too long";
+    rate = input.rate;
+    audio.setSize (input.channels, int (input.length));
+    if (!input.reader->read (&audio, 0, audio.getNumSamples(), 0, true, true))
+        return readFailed (options);
+    return {};
+}
+
+// The frames the plug-in plays: the input (resampled to the rendering rate when that differs),
+// read a block at a time, then silence.
+class RenderSource
+{
+public:
+    RenderSource (InputFile& input, double rate)
+        : input (input),
+          staging (input.channels, CHUNK)
+    {
+        if (rate != input.rate)
+        {
+            resampler = std::make_unique<StreamingResampler> (input.channels, input.rate, rate, input.length);
+            length = resampler->outputLength();
+        }
+        else
+        {
+            length = input.length;
+        }
+    }
+
+    // The frames of the rendering (the input's length at the rendering rate).
+    juce::int64 getLength() const { return length; }
+
+    // The next `samples` frames into block[0..samples); false when the file cannot be read.
+    bool next (juce::AudioBuffer<float>& block, int samples)
+    {
+        const int fromInput = int (juce::jlimit (juce::int64 (0), juce::int64 (samples), length - given));
+        int done = 0;
+        if (resampler == nullptr)
+        {
+            if (fromInput > 0 && !input.reader->read (&block, 0, fromInput, given, true, true))
+                return false;
+            done = fromInput;
+        }
+        while (done < fromInput)
+        {
+            float* outs[2] = {};
+            for (int c = 0; c < input.channels; ++c)
+                outs[c] = block.getWritePointer (c, done);
+            done += resampler->pull (outs, fromInput - done);
+            if (done < fromInput)
+            {
+                const int n = int (juce::jmin (juce::int64 (CHUNK), input.length - readFrom));
+                if (n <= 0 || !input.reader->read (&staging, 0, n, readFrom, true, true))
+                    return false;
+                readFrom += n;
+                resampler->push (staging.getArrayOfReadPointers(), n);
+            }
+        }
+        for (int c = 0; c < block.getNumChannels(); ++c)
+            block.clear (c, done, samples - done);
+        given += fromInput;
+        return true;
+    }
+
+private:
+    InputFile& input;
+    juce::AudioBuffer<float> staging;
+    std::unique_ptr<StreamingResampler> resampler;
+    juce::int64 length = 0;
+    juce::int64 given = 0;    // frames of the rendering handed out
+    juce::int64 readFrom = 0; // frames of the file read (when resampling)
+};
+
+// True when every sample of the first `samples` frames is a number.
+bool allFinite (const juce::AudioBuffer<float>& buffer, int samples)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        // An infinity or NaN has every exponent bit set.
+        const float* x = buffer.getReadPointer (c);
+        juce::uint32 notFinite = 0;
+        for (int i = 0; i < samples; ++i)
+        {
+            juce::uint32 bits;
+            std::memcpy (&bits, x + i, sizeof bits);
+            notFinite |= juce::uint32 ((bits & 0x7f800000u) == 0x7f800000u);
+        }
+        if (notFinite != 0)
+            return false;
+    }
+    return true;
 }
 
 juce::String parameterNames (juce::AudioPluginInstance& plugin)
@@ -332,21 +481,19 @@ juce::String render (const RenderOptions& options, RenderReport& report)
     if (auto error = checkOutput (options); error.isNotEmpty())
         return error;
 
-    juce::AudioBuffer<float> input;
-    double inputRate = 0.0;
-    if (auto error = readInput (options, input, inputRate); error.isNotEmpty())
+    InputFile input;
+    if (auto error = openInput (options, input); error.isNotEmpty())
         return error;
 
-    const int channels = input.getNumChannels();
+    const int channels = input.channels;
     if (options.channels != 0 && options.channels != channels)
         return options.channels == 2
                    ? quoted (options.input.getFullPathName()) +
                          " is mono; Lumbra's stereo layout needs a stereo file (use --channels 1 to run it in mono)"
                    : quoted (options.input.getFullPathName()) + " is stereo; --channels 1 needs a mono file";
 
-    const double rate = options.rate > 0.0 ? options.rate : inputRate;
-    if (rate != inputRate)
-        input = resample (input, inputRate, rate);
+    const double rate = options.rate > 0.0 ? options.rate : input.rate;
+    RenderSource source (input, rate);
 
     juce::String error;
     auto plugin = load (options.plugin, rate, options.blockSize, error);
@@ -383,26 +530,52 @@ juce::String render (const RenderOptions& options, RenderReport& report)
     if (latency < 0)
         return "the plug-in's latency report did not reach the host";
 
-    // The input followed by the latency in silence; the output from the latency on.
-    juce::AudioBuffer<float> padded (channels, input.getNumSamples() + latency);
-    padded.clear();
-    for (int c = 0; c < channels; ++c)
-        padded.copyFrom (c, 0, input, c, 0, input.getNumSamples());
-    const auto processed = process (*plugin, padded, options.blockSize);
+    WavFileWriter writer (options.output);
+    if (auto openError = writer.open (rate, channels, options.force); openError.isNotEmpty())
+        return openError;
+
+    // The plug-in plays the input followed by the latency in silence, in blocks of the block
+    // size (the last may be shorter); the output is written from the latency on.
+    const juce::int64 length = source.getLength();
+    const juce::int64 total = length + latency;
+    const int pluginChannels = juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> block (juce::jmax (channels, pluginChannels), options.blockSize);
+    juce::MidiBuffer midi;
+    juce::String failure;
+    for (juce::int64 start = 0; start < total && failure.isEmpty();)
+    {
+        const int n = int (juce::jmin (juce::int64 (options.blockSize), total - start));
+        juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), block.getNumChannels(), n);
+        view.clear();
+        juce::AudioBuffer<float> in (view.getArrayOfWritePointers(), channels, n);
+        if (!source.next (in, n))
+        {
+            failure = readFailed (options);
+            break;
+        }
+        plugin->processBlock (view, midi);
+        midi.clear();
+
+        juce::AudioBuffer<float> out (view.getArrayOfWritePointers(), channels, n);
+        if (!allFinite (out, n))
+            failure = "the output holds samples that are not numbers";
+        else
+        {
+            const int skip = int (juce::jlimit (juce::int64 (0), juce::int64 (n), juce::int64 (latency) - start));
+            if (!writer.write (out, skip, n - skip))
+                failure = writer.writeFailed();
+        }
+        start += n;
+    }
     plugin->releaseResources();
+    if (failure.isNotEmpty())
+        return failure;
 
-    if (!allFinite (processed))
-        return "the output holds samples that are not numbers";
-
-    juce::AudioBuffer<float> output (channels, input.getNumSamples());
-    for (int c = 0; c < channels; ++c)
-        output.copyFrom (c, 0, processed, c, latency, input.getNumSamples());
-
-    if (auto writeError = writeWav (options.output, output, rate, options.force); writeError.isNotEmpty())
+    if (auto writeError = writer.finish (options.force); writeError.isNotEmpty())
         return writeError;
 
     report.latency = latency;
-    report.samples = output.getNumSamples();
+    report.samples = length;
     report.channels = channels;
     report.rate = rate;
     return {};
@@ -413,7 +586,19 @@ juce::String writeTestSignal (const RenderOptions& options)
     if (auto error = checkOutput (options); error.isNotEmpty())
         return error;
     const double rate = options.rate > 0.0 ? options.rate : 48000.0;
-    return writeWav (options.output, testSignal (juce::roundToInt (rate * options.seconds)), rate, options.force);
+    WavFileWriter writer (options.output);
+    if (auto error = writer.open (rate, 2, options.force); error.isNotEmpty())
+        return error;
+    TestSignal signal;
+    juce::AudioBuffer<float> block (2, CHUNK);
+    for (int left = juce::roundToInt (rate * options.seconds); left > 0; left -= CHUNK)
+    {
+        const int n = juce::jmin (CHUNK, left);
+        signal.next (block, n);
+        if (!writer.write (block, 0, n))
+            return writer.writeFailed();
+    }
+    return writer.finish (options.force);
 }
 
 juce::String listPlugin (const RenderOptions& options)
@@ -510,27 +695,39 @@ juce::String takeScreenshot (const RenderOptions& options, ScreenshotReport& rep
     return {};
 }
 
-juce::AudioBuffer<float> resample (const juce::AudioBuffer<float>& input, double fromRate, double toRate)
+StreamingResampler::StreamingResampler (int channels, double fromRate, double toRate, juce::int64 inputLength)
+    : ratio (toRate / fromRate),
+      cutoff (0.5 * juce::jmin (1.0, ratio) * 0.97),
+      halfWidth (ZERO_CROSSINGS / (2.0 * cutoff)),
+      inLength (inputLength),
+      outLength (juce::int64 (std::ceil (double (inputLength) * ratio))),
+      window (size_t (juce::jmax (1, channels)))
 {
-    constexpr int ZERO_CROSSINGS = 24;
-    const double ratio = toRate / fromRate;
-    const double cutoff = 0.5 * juce::jmin (1.0, ratio) * 0.97; // cycles per input sample
-    const double halfWidth = ZERO_CROSSINGS / (2.0 * cutoff);   // input samples
-    const int inLength = input.getNumSamples();
-    const int outLength = int (std::ceil (double (inLength) * ratio));
+}
 
-    juce::AudioBuffer<float> output (input.getNumChannels(), outLength);
-    for (int c = 0; c < input.getNumChannels(); ++c)
+void StreamingResampler::push (const float* const* input, int samples)
+{
+    for (size_t c = 0; c < window.size(); ++c)
+        window[c].insert (window[c].end(), input[c], input[c] + samples);
+    received += samples;
+}
+
+int StreamingResampler::pull (float* const* output, int samples)
+{
+    int made = 0;
+    for (; made < samples && produced < outLength; ++made, ++produced)
     {
-        const float* x = input.getReadPointer (c);
-        float* y = output.getWritePointer (c);
-        for (int n = 0; n < outLength; ++n)
+        const double t = double (produced) / ratio;
+        const juce::int64 first = juce::jmax (juce::int64 (0), juce::int64 (std::ceil (t - halfWidth)));
+        const juce::int64 last = juce::jmin (inLength - 1, juce::int64 (std::floor (t + halfWidth)));
+        if (last >= received)
+            break; // needs input not given yet
+
+        for (size_t c = 0; c < window.size(); ++c)
         {
-            const double t = double (n) / ratio;
-            const int first = juce::jmax (0, int (std::ceil (t - halfWidth)));
-            const int last = juce::jmin (inLength - 1, int (std::floor (t + halfWidth)));
+            const float* x = window[c].data() - windowStart;
             double sum = 0.0;
-            for (int k = first; k <= last; ++k)
+            for (juce::int64 k = juce::jmax (first, windowStart); k <= last; ++k)
             {
                 const double d = t - double (k);
                 const double arg = 2.0 * cutoff * d;
@@ -539,9 +736,29 @@ juce::AudioBuffer<float> resample (const juce::AudioBuffer<float>& input, double
                     0.42 + 0.5 * std::cos (M_PI * d / halfWidth) + 0.08 * std::cos (2.0 * M_PI * d / halfWidth);
                 sum += double (x[k]) * 2.0 * cutoff * sinc * w;
             }
-            y[n] = float (sum);
+            output[c][made] = float (sum);
         }
     }
+
+    // Input no later output reaches is let go, in steps, so the window stays a few taps long.
+    const double next = double (produced) / ratio;
+    const juce::int64 needed = juce::jmax (juce::int64 (0), juce::int64 (std::ceil (next - halfWidth)));
+    if (needed - windowStart >= 4096)
+    {
+        const auto drop = std::ptrdiff_t (juce::jmin (needed, received) - windowStart);
+        for (auto& samplesOfChannel : window)
+            samplesOfChannel.erase (samplesOfChannel.begin(), samplesOfChannel.begin() + drop);
+        windowStart += drop;
+    }
+    return made;
+}
+
+juce::AudioBuffer<float> resample (const juce::AudioBuffer<float>& input, double fromRate, double toRate)
+{
+    StreamingResampler resampler (input.getNumChannels(), fromRate, toRate, input.getNumSamples());
+    resampler.push (input.getArrayOfReadPointers(), input.getNumSamples());
+    juce::AudioBuffer<float> output (input.getNumChannels(), int (resampler.outputLength()));
+    resampler.pull (output.getArrayOfWritePointers(), output.getNumSamples());
     return output;
 }
 } // namespace lumbra_host

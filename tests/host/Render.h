@@ -7,7 +7,9 @@
 
 // lumbra-render: plays an audio file through the VST3 module as a DAW renders a track, and
 // writes the result as a 32-bit float WAV file aligned with the input (the latency the
-// plug-in reports is compensated). Shared by the command-line tool and the host tests.
+// plug-in reports is compensated). The file is read, resampled and written a block at a time,
+// so the memory a render takes does not depend on the file's length. Shared by the
+// command-line tool and the host tests.
 namespace lumbra_host
 {
 struct RenderOptions
@@ -45,13 +47,14 @@ juce::String parseArguments (const juce::StringArray& args, RenderOptions& optio
 struct RenderReport
 {
     int latency = 0;
-    int samples = 0;
+    juce::int64 samples = 0;
     int channels = 0;
     double rate = 0.0;
 };
 
 // Renders options.input into options.output. Returns an error text (empty on success); on
-// error nothing is written, and an existing output is replaced only with options.force.
+// error nothing is written (the output goes into a temporary file beside it until it is
+// complete), and an existing output is replaced only with options.force.
 juce::String render (const RenderOptions& options, RenderReport& report);
 
 // Writes options.seconds of a stereo test signal at options.rate (48 kHz when 0) to
@@ -74,6 +77,30 @@ struct ScreenshotReport
 juce::String takeScreenshot (const RenderOptions& options, ScreenshotReport& report);
 
 // Band-limited resampling with a windowed sinc (Blackman window, 24 zero crossings each side,
-// cut-off just below the lower Nyquist frequency).
+// cut-off just below the lower Nyquist frequency) of a stream whose length is known: input is
+// pushed in blocks of any size and output pulled as far as the input given allows; it keeps
+// only the input that later output still reaches. The output does not depend on the blocks.
+class StreamingResampler
+{
+public:
+    StreamingResampler (int channels, double fromRate, double toRate, juce::int64 inputLength);
+
+    // The output's length: ceil (inputLength * toRate / fromRate).
+    juce::int64 outputLength() const { return outLength; }
+    // Appends `samples` frames of input (one pointer per channel).
+    void push (const float* const* input, int samples);
+    // Writes up to `samples` next frames of output; returns how many the input given allowed.
+    int pull (float* const* output, int samples);
+
+private:
+    static constexpr int ZERO_CROSSINGS = 24;
+    double ratio, cutoff, halfWidth; // cut-off in cycles per input sample, half-width in input samples
+    juce::int64 inLength, outLength;
+    juce::int64 received = 0, produced = 0;
+    juce::int64 windowStart = 0; // the input frame window[c][0] holds
+    std::vector<std::vector<float>> window;
+};
+
+// The whole of `input` through a StreamingResampler.
 juce::AudioBuffer<float> resample (const juce::AudioBuffer<float>& input, double fromRate, double toRate);
 } // namespace lumbra_host

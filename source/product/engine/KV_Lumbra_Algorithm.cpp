@@ -44,6 +44,12 @@ arma::Col<double> columnOf (const arma::Mat<double>& block, int c)
 {
     return arma::Col<double> (const_cast<double*> (block.colptr (arma::uword (c))), block.n_rows, false, true);
 }
+
+// The same for `rows` samples at `samples`.
+arma::Col<double> columnAt (const double* samples, arma::uword rows)
+{
+    return arma::Col<double> (const_cast<double*> (samples), rows, false, true);
+}
 } // namespace
 
 //==============================================================================
@@ -167,19 +173,16 @@ int KV_Lumbra_Algorithm::getLatencySamples() const
 
 void KV_Lumbra_Algorithm::linkGuiBridge (KV_Algorithm_GUI_Bridge* bridge) { m_guiBridge = bridge; }
 
-//==============================================================================
-void KV_Lumbra_Algorithm::configureFollowers (std::vector<KV_RMS>& followers, float blockRate)
+void KV_Lumbra_Algorithm::refreshFftPlans()
 {
-    followers.resize (size_t (GRID_SIZE));
-    for (auto& f : followers)
-    {
-        f.setSampleRate (blockRate);
-        f.setWindow (INITIAL_WINDOW_MS);
-        f.setExponent (1.0f);
-        f.setNumIterations (1);
-        f.setInitValue (0.0f);
-        f.setDoAbs (false);
-    }
+    for (auto& filter : m_filters)
+        filter.refresh_plans();
+}
+
+//==============================================================================
+void KV_Lumbra_Algorithm::configureFollowers (KV_RMSBank& followers, float blockRate)
+{
+    followers.configure (size_t (GRID_SIZE), blockRate, INITIAL_WINDOW_MS);
 }
 
 bool KV_Lumbra_Algorithm::canRun (int sampleRate, int numChannels)
@@ -220,13 +223,14 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
     const auto M = arma::uword (m_blockSize);
     const auto C = arma::uword (numChannels);
     const auto G = arma::uword (GRID_SIZE);
-    kv_zeros (m_inBlock, M, C);
-    kv_zeros (m_scBlock, M, C);
+    // The blocks that flush() clears (it always follows) are only sized here.
+    kv_sized (m_inBlock, M, C);
+    kv_sized (m_scBlock, M, C);
     m_inPos = m_scPos = 0;
     m_inFull = m_scFull = false;
-    kv_zeros (m_outDelayed, M, C);
-    kv_zeros (m_workIn, M, C);
-    kv_zeros (m_workSc, M, C);
+    kv_sized (m_outDelayed, M, C);
+    kv_sized (m_workIn, M, C);
+    kv_sized (m_workSc, M, C);
     kv_zeros (m_outBlock, M, C);
     kv_zeros (m_widthRamp, M);
 
@@ -260,10 +264,12 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
     kv_zeros (m_magsDb, B);
     kv_zeros (m_binGains, B);
     for (auto* column : {&m_gridLevel, &m_diff, &m_gridGains, &m_sideGainDb, &m_midAmp, &m_sideAmp, &m_corrAmp,
-                         &m_negCorr, &m_vovozadIn, &m_vovozadGain, &m_smoothedLevel0, &m_smoothedLevel1})
+                         &m_negCorr, &m_smoothedLevel0, &m_smoothedLevel1})
         column->zeros (G);
+    m_vovozadIn.set_size (G); // cleared by flush(), with m_vovozadGain and m_smoothed
+    m_vovozadGain.set_size (G);
     m_levels.zeros (G, 2);
-    m_smoothed.zeros (G, 2);
+    m_smoothed.set_size (G, 2);
     // The curves follow the handles on the grid; the first configuration computes them on it.
     if (m_depthCurve.n_elem != G || m_timingCurve.n_elem != G || m_targetCurve.n_elem != G)
         m_depthPoints.dirty = m_timingPoints.dirty = m_targetPoints.dirty = true;
@@ -362,28 +368,30 @@ void KV_Lumbra_Algorithm::prepareBinInterpolation()
         m_binUpper[b] = other;
         m_binWeight[b] = lowerError > 0.0 ? lowerError / (lowerError + otherError) : 0.0;
     }
+
+    // Neighbouring bins between the same two grid points form a run.
+    m_binComplement.resize (bins);
+    m_binRuns.clear();
+    for (arma::uword b = 0; b < bins; ++b)
+    {
+        m_binComplement[b] = 1.0 - m_binWeight[b];
+        if (!m_binRuns.empty() && m_binRuns.back().lower == m_binLower[b] && m_binRuns.back().upper == m_binUpper[b])
+            ++m_binRuns.back().count;
+        else
+            m_binRuns.push_back ({size_t (b), 1, size_t (m_binLower[b]), size_t (m_binUpper[b])});
+    }
 }
 
 void KV_Lumbra_Algorithm::interpolateGridToBins (arma::Col<std::complex<double>>& eqTarget)
 {
-    // One form for every bin: an end gain is (1 - 0) g + 0 g = g.
-    const double* gains = m_gridGains.memptr();
-    double* binGains = m_binGains.memptr();
-    double* target = reinterpret_cast<double*> (eqTarget.memptr());
-    const arma::uword* lower = m_binLower.data();
-    const arma::uword* upper = m_binUpper.data();
-    const double* weight = m_binWeight.data();
+    // One form for every bin: an end gain is (1 - 0) g + 0 g = g. A run of bins reads the same
+    // two grid gains.
     const arma::uword bins = std::min<arma::uword> (std::min (m_binGains.n_elem, eqTarget.n_elem), m_binSource.size());
     if (m_gridGains.n_elem == 0)
         return;
-    for (arma::uword b = 0; b < bins; ++b)
-    {
-        const double w = weight[b];
-        const double g = (1.0 - w) * gains[lower[b]] + w * gains[upper[b]];
-        binGains[b] = g;
-        target[2 * b] = g;
-        target[2 * b + 1] = 0.0;
-    }
+    kv_simd::interpolate_runs (m_binRuns.data(), m_binRuns.size(), m_gridGains.memptr(), m_binComplement.data(),
+                               m_binWeight.data(), m_binGains.memptr(), reinterpret_cast<double*> (eqTarget.memptr()),
+                               size_t (bins));
 }
 
 void KV_Lumbra_Algorithm::publishLatency()
@@ -402,14 +410,12 @@ void KV_Lumbra_Algorithm::clearSignalHistory()
     for (size_t c = 0; c < size_t (std::max (m_numChannels, 0)); ++c)
     {
         if (c < m_diffFollowers.size())
-            for (auto& f : m_diffFollowers[c])
-                f.flush();
+            m_diffFollowers[c].flush();
         if (c < m_filters.size())
             m_filters[c].flush();
     }
     for (auto* followers : {&m_vovozadFollowers, &m_level0Followers, &m_level1Followers})
-        for (auto& f : *followers)
-            f.flush();
+        followers->flush();
 }
 
 void KV_Lumbra_Algorithm::flush()
@@ -596,10 +602,10 @@ void KV_Lumbra_Algorithm::calcTimingCurve()
         const auto window = float (m_timingCurve[j]);
         for (auto& set : m_diffFollowers)
             if (j < set.size())
-                set[j].setWindow (window);
+                set.setWindow (j, window);
         for (auto* followers : {&m_vovozadFollowers, &m_level0Followers, &m_level1Followers})
             if (j < followers->size())
-                (*followers)[j].setWindow (window);
+                followers->setWindow (j, window);
     }
 
     m_timingPoints.dirty = false;
@@ -748,8 +754,10 @@ bool KV_Lumbra_Algorithm::gatherWithinBlock (const double* in, double* out) noex
 }
 
 template <int C>
-int KV_Lumbra_Algorithm::processRun (const double* const* in, double* const* out, int count) noexcept
+int KV_Lumbra_Algorithm::processRunView (const double* const* in, int count, const double** delayed,
+                                         int& available) noexcept
 {
+    available = 0;
     const int M = m_blockSize;
     if (C != m_numChannels || M <= 0)
         return 0;
@@ -763,22 +771,34 @@ int KV_Lumbra_Algorithm::processRun (const double* const* in, double* const* out
     m_inPos += n;
 
     // The previous block's frames while they last, then zeros.
-    const int available = m_outValid ? std::max (0, M - m_outPos) : 0;
-    const int read = std::min (n, available);
+    const int left = m_outValid ? std::max (0, M - m_outPos) : 0;
+    available = std::min (n, left);
+    for (int c = 0; c < C; ++c)
+        delayed[c] = m_outDelayed.memptr() + size_t (c) * rows + size_t (std::min (m_outPos, M));
+    m_outPos += available;
+    if (available > 0 && m_outPos >= M)
+        m_outValid = false;
+    return n;
+}
+
+template <int C>
+int KV_Lumbra_Algorithm::processRun (const double* const* in, double* const* out, int count) noexcept
+{
+    const double* delayed[C] = {};
+    int available = 0;
+    const int n = processRunView<C> (in, count, delayed, available);
     for (int c = 0; c < C; ++c)
     {
-        const double* delayed = m_outDelayed.memptr() + size_t (c) * rows + size_t (m_outPos);
-        std::copy (delayed, delayed + read, out[c]);
-        std::fill (out[c] + read, out[c] + n, 0.0);
+        std::copy (delayed[c], delayed[c] + available, out[c]);
+        std::fill (out[c] + available, out[c] + n, 0.0);
     }
-    m_outPos += read;
-    if (read > 0 && m_outPos >= M)
-        m_outValid = false;
     return n;
 }
 
 template int KV_Lumbra_Algorithm::processRun<1> (const double* const*, double* const*, int) noexcept;
 template int KV_Lumbra_Algorithm::processRun<2> (const double* const*, double* const*, int) noexcept;
+template int KV_Lumbra_Algorithm::processRunView<1> (const double* const*, int, const double**, int&) noexcept;
+template int KV_Lumbra_Algorithm::processRunView<2> (const double* const*, int, const double**, int&) noexcept;
 
 template <int C>
 void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidechain, double* out)
@@ -836,27 +856,46 @@ void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidecha
         return;
 
     // Samples that are not numbers become 0, then the Width stage before the correction and the
-    // mid/side encoding (stereo); the gate then looks at the peak of the result.
+    // mid/side encoding (stereo); the gate then looks at the peak of the result. The result goes
+    // straight into the filters' histories, where the equalisers take their blocks, when each
+    // channel's filter has the room in one piece (else it stays in the work block).
     const bool midSide = C == 2 && isMidSide();
+    const auto rows = m_workIn.n_rows;
+    const double* columns[2] = {};
+    double* prepared[2] = {};
+    bool inHistories = m_workIn.n_cols == arma::uword (C) && m_filters.size() == size_t (C);
+    for (int c = 0; c < C && inHistories; ++c)
+    {
+        prepared[c] = m_filters[size_t (c)].next_block_slot();
+        inHistories = prepared[c] != nullptr && m_filters[size_t (c)].get_block_size() == int (rows);
+    }
+    for (int c = 0; c < C && !inHistories; ++c)
+        prepared[c] = arma::uword (c) < m_workIn.n_cols ? m_workIn.colptr (arma::uword (c)) : nullptr;
+    for (int c = 0; c < C; ++c)
+        columns[c] = prepared[c];
+
     double peak = -1.0; // measured by the stereo pass below
     if constexpr (C == 2)
     {
-        peak = prepareStereoBlock (m_workIn, isWidthBefore(), midSide);
+        peak = prepareStereoBlock (m_workIn, prepared, isWidthBefore(), midSide);
         if (midSide && sidechain != nullptr)
             encodeMidSide (m_workSc);
     }
     else
     {
-        zeroNonFinite (m_workIn);
+        if (inHistories)
+            kv_simd::finite_or_zero (m_workIn.colptr (0), prepared[0], rows);
+        else
+            zeroNonFinite (m_workIn);
     }
 
     const bool open = sidechain != nullptr ? gateOpen (m_workSc)
                     : peak >= 0.0         ? m_numChannels == 2 && m_workIn.n_elem > 0 && peak >= GATE_THRESHOLD
                                           : gateOpen (m_workIn);
     if (open)
-        processBlockCorrection (m_outBlock, m_workIn);
+        processBlockCorrection (m_outBlock, columns, rows);
     else
-        process_block_bypass (m_outBlock, m_workIn);
+        process_block_bypass (m_outBlock, columns, rows);
 
     // Mid/side decoding and the Width stage after the correction (stereo), and the guard.
     bool finite = true;
@@ -929,19 +968,29 @@ bool KV_Lumbra_Algorithm::gateOpen (const arma::Mat<double>& block) const noexce
 void KV_Lumbra_Algorithm::process_block (arma::Mat<double>& out, const arma::Mat<double>& in,
                                          const arma::Mat<double>* sidechain)
 {
+    const double* columns[2] = {};
+    for (arma::uword c = 0; c < 2 && c < in.n_cols; ++c)
+        columns[c] = in.colptr (c);
     if (gateOpen (sidechain != nullptr ? *sidechain : in))
-        processBlockCorrection (out, in);
+        processBlockCorrection (out, columns, in.n_rows);
     else
-        process_block_bypass (out, in);
+        process_block_bypass (out, columns, in.n_rows);
 }
 
 void KV_Lumbra_Algorithm::process_block_bypass (arma::Mat<double>& out, const arma::Mat<double>& in)
 {
+    const double* columns[2] = {};
+    for (arma::uword c = 0; c < 2 && c < in.n_cols; ++c)
+        columns[c] = in.colptr (c);
+    process_block_bypass (out, columns, in.n_rows);
+}
+
+void KV_Lumbra_Algorithm::process_block_bypass (arma::Mat<double>& out, const double* const* in, arma::uword rows)
+{
     if (!m_diffFollowers.empty())
     {
         auto& followers = m_diffFollowers[0];
-        for (arma::uword g = 0; g < m_smoothed.n_rows && g < followers.size(); ++g)
-            m_smoothed.at (g, 0) = double (followers[g].calc (0.0f));
+        followers.calc (nullptr, m_smoothed.colptr (0), std::min<size_t> (m_smoothed.n_rows, followers.size()));
     }
 
     m_guiCurves[1].zeros();
@@ -950,7 +999,7 @@ void KV_Lumbra_Algorithm::process_block_bypass (arma::Mat<double>& out, const ar
     for (int c = 0; c < m_numChannels; ++c)
     {
         auto& filter = m_filters[size_t (c)];
-        filter.process_block_get_mags (columnOf (in, c), nullptr);
+        filter.process_block_get_mags (columnAt (in[c], rows), nullptr);
         m_binGains.ones();
         auto& target = filter.target_column();
         target.fill (std::complex<double> (1.0, 0.0));
@@ -962,14 +1011,17 @@ void KV_Lumbra_Algorithm::process_block_bypass (arma::Mat<double>& out, const ar
         m_guiBridge->pushData (m_guiCurves);
 }
 
-void KV_Lumbra_Algorithm::processBlockCorrection (arma::Mat<double>& out, const arma::Mat<double>& in)
+void KV_Lumbra_Algorithm::processBlockCorrection (arma::Mat<double>& out, const double* const* in, arma::uword rows)
 {
     const arma::uword G = m_smoothed.n_rows;
 
     for (int c = 0; c < m_numChannels; ++c)
     {
-        m_filters[size_t (c)].process_block_get_mags (columnOf (in, c), &m_mags);
-        toDbBlock (m_mags.memptr(), m_magsDb.memptr(), std::min (m_mags.n_elem, m_magsDb.n_elem));
+        // Only the bins the rebinning reads (the analysis covers more than 10 Hz to 22.05 kHz
+        // above 44.1 kHz).
+        const arma::uword bins = std::min (std::min (m_mags.n_elem, m_magsDb.n_elem), m_rebin.get_bins_read());
+        m_filters[size_t (c)].process_block_get_mags (columnAt (in[c], rows), m_mags.memptr(), bins);
+        toDbBlock (m_mags.memptr(), m_magsDb.memptr(), bins);
         m_rebin.calc (m_magsDb, m_bandLevels);
         m_bandToGrid.calc (m_bandLevels, m_gridLevel);
         m_levels.col (arma::uword (c)) = m_gridLevel;
@@ -983,25 +1035,18 @@ void KV_Lumbra_Algorithm::processBlockCorrection (arma::Mat<double>& out, const 
 
     if (midSide && vovozadOn)
     {
-        for (arma::uword g = 0; g < G; ++g)
-        {
-            m_smoothedLevel0[g] = double (m_level0Followers[g].calc (float (level0[g])));
-            m_smoothedLevel1[g] = double (m_level1Followers[g].calc (float (level1[g])));
-        }
+        m_level0Followers.calc (level0, m_smoothedLevel0.memptr(), G);
+        m_level1Followers.calc (level1, m_smoothedLevel1.memptr(), G);
     }
 
-    double* smoothedDiff = m_smoothed.colptr (0);
-    auto& diffFollowers = m_diffFollowers[0];
     for (arma::uword g = 0; g < G; ++g)
-    {
         m_diff[g] = level1[g] - level0[g];
-        smoothedDiff[g] = double (diffFollowers[g].calc (float (m_diff[g])));
-    }
+    m_diffFollowers[0].calc (m_diff.memptr(), m_smoothed.colptr (0), G);
 
-    m_vovozadGain.zeros();
     if (vovozadOn)
-        for (arma::uword g = 0; g < G; ++g)
-            m_vovozadGain[g] = double (m_vovozadFollowers[g].calc (float (m_vovozadIn[g])));
+        m_vovozadFollowers.calc (m_vovozadIn.memptr(), m_vovozadGain.memptr(), G);
+    else
+        m_vovozadGain.zeros();
     m_vovozadGain *= double (valueOf (m_vovozadParam)) / 100.0;
 
     if (midSide)
@@ -1139,20 +1184,17 @@ void KV_Lumbra_Algorithm::computeVoVozad()
     kv_simd::exp_scaled (correction, m_corrAmp.memptr(), G, VOVOZAD_K);
     kv_simd::exp_scaled (m_smoothedLevel1.memptr(), m_vovozadIn.memptr(), G, VOVOZAD_K2);
 
+    // The power ratios and the weights a column at a time (into the amplitudes' columns, read
+    // by then), the logarithms point by point.
+    double* ratios = m_sideAmp.memptr();
+    double* weights = m_corrAmp.memptr();
+    kv_simd::power_ratios (m_vovozadIn.memptr(), m_midAmp.memptr(), m_sideAmp.memptr(), m_corrAmp.memptr(),
+                           VOVOZAD_MIN_POWER, VOVOZAD_MAX_POWER, ratios, G);
+    kv_simd::clamped_line (m_smoothedLevel0.memptr(), floor, VOVOZAD_WEIGHT_PER_DB, weights, G);
     for (arma::uword g = 0; g < G; ++g)
     {
-        const double lm = m_smoothedLevel0[g];
-        const double midAmp = m_midAmp[g];
-        const double midPower = midAmp * midAmp;
-        const double correctedSide = m_sideAmp[g] * m_corrAmp[g];
-        const double correctedSidePower = correctedSide * correctedSide;
-        const double sidePower = m_vovozadIn[g];
-
-        const double before = sidePower + midPower;
-        const double after = std::clamp (correctedSidePower + midPower, VOVOZAD_MIN_POWER, VOVOZAD_MAX_POWER);
-        const double gain = std::clamp (10.0 * std::log10 (before / after), -1.0e30, VOVOZAD_MAX_GAIN_DB);
-        const double weight = std::clamp ((lm - floor) * VOVOZAD_WEIGHT_PER_DB, 0.0, 1.0);
-        m_vovozadIn[g] = gain * weight;
+        const double gain = std::clamp (10.0 * std::log10 (ratios[g]), -1.0e30, VOVOZAD_MAX_GAIN_DB);
+        m_vovozadIn[g] = gain * weights[g];
     }
 }
 
@@ -1173,140 +1215,6 @@ const double* KV_Lumbra_Algorithm::takeWidthGains (arma::uword rows, double& gai
     return m_widthRamp.memptr();
 }
 
-namespace
-{
-// The Width stage on one row: the side scaled by the gain.
-inline void widenRow (double& l, double& r, double sideGain) noexcept
-{
-    const double mid = (l + r) * 0.5;
-    const double side = (l - r) * 0.5 * sideGain;
-    l = mid + side;
-    r = mid - side;
-}
-
-// The same on two rows at a time (lanes), with the same operations.
-inline void widenRows (__m128d& l, __m128d& r, __m128d sideGain) noexcept
-{
-    const __m128d half = _mm_set1_pd (0.5);
-    const __m128d mid = _mm_mul_pd (_mm_add_pd (l, r), half);
-    const __m128d side = _mm_mul_pd (_mm_mul_pd (_mm_sub_pd (l, r), half), sideGain);
-    l = _mm_add_pd (mid, side);
-    r = _mm_sub_pd (mid, side);
-}
-
-// x where it is a finite number, else 0 (x - x is NaN for the rest).
-inline __m128d finiteOrZero (__m128d x) noexcept
-{
-    const __m128d d = _mm_sub_pd (x, x);
-    return _mm_and_pd (x, _mm_cmpord_pd (d, d));
-}
-
-// Runs the row operation on rows [0, rows): pairs of rows as vectors, then a last row alone,
-// with the row's Width gain (from the ramp, or one gain).
-template <typename Pair, typename Single>
-void forEachRow (arma::uword rows, const double* ramp, double gain, Pair&& pair, Single&& single)
-{
-    const __m128d constant = _mm_set1_pd (gain);
-    arma::uword j = 0;
-    for (; j + 2 <= rows; j += 2)
-        pair (j, ramp != nullptr ? _mm_loadu_pd (ramp + j) : constant);
-    for (; j < rows; ++j)
-        single (j, ramp != nullptr ? ramp[j] : gain);
-}
-
-// What prepareStereoBlock does per row.
-template <bool Width, bool Encode>
-double prepareRows (double* l, double* r, arma::uword rows, const double* ramp, double gain) noexcept
-{
-    const __m128d half = _mm_set1_pd (0.5);
-    const __m128d signMask = _mm_set1_pd (-0.0);
-    __m128d peak = _mm_setzero_pd();
-    double lastPeak = 0.0;
-    forEachRow (
-        rows, ramp, gain,
-        [&] (arma::uword j, __m128d g)
-        {
-            __m128d a = finiteOrZero (_mm_loadu_pd (l + j));
-            __m128d b = finiteOrZero (_mm_loadu_pd (r + j));
-            if constexpr (Width)
-                widenRows (a, b, g);
-            if constexpr (Encode)
-            {
-                const __m128d sum = _mm_mul_pd (_mm_add_pd (a, b), half);
-                b = _mm_mul_pd (_mm_sub_pd (a, b), half);
-                a = sum;
-            }
-            _mm_storeu_pd (l + j, a);
-            _mm_storeu_pd (r + j, b);
-            peak = _mm_max_pd (_mm_max_pd (_mm_andnot_pd (signMask, a), _mm_andnot_pd (signMask, b)), peak);
-        },
-        [&] (arma::uword j, double g)
-        {
-            double a = std::isfinite (l[j]) ? l[j] : 0.0;
-            double b = std::isfinite (r[j]) ? r[j] : 0.0;
-            if constexpr (Width)
-                widenRow (a, b, g);
-            if constexpr (Encode)
-            {
-                const double sum = (a + b) * 0.5;
-                b = (a - b) * 0.5;
-                a = sum;
-            }
-            l[j] = a;
-            r[j] = b;
-            lastPeak = std::max (lastPeak, std::max (std::abs (a), std::abs (b)));
-        });
-    double lanes[2];
-    _mm_storeu_pd (lanes, peak);
-    return std::max (std::max (lanes[0], lanes[1]), lastPeak);
-}
-
-// What finishStereoBlock does per row; true when every result is a finite number.
-template <bool Decode, bool Width>
-bool finishRows (double* l, double* r, arma::uword rows, const double* ramp, double gain) noexcept
-{
-    __m128d notFinite = _mm_setzero_pd();
-    bool lastFinite = true;
-    forEachRow (
-        rows, ramp, gain,
-        [&] (arma::uword j, __m128d g)
-        {
-            __m128d a = _mm_loadu_pd (l + j);
-            __m128d b = _mm_loadu_pd (r + j);
-            if constexpr (Decode)
-            {
-                const __m128d sum = _mm_add_pd (a, b);
-                b = _mm_sub_pd (a, b);
-                a = sum;
-            }
-            if constexpr (Width)
-                widenRows (a, b, g);
-            _mm_storeu_pd (l + j, a);
-            _mm_storeu_pd (r + j, b);
-            const __m128d da = _mm_sub_pd (a, a);
-            const __m128d db = _mm_sub_pd (b, b);
-            notFinite = _mm_or_pd (notFinite, _mm_or_pd (_mm_cmpunord_pd (da, da), _mm_cmpunord_pd (db, db)));
-        },
-        [&] (arma::uword j, double g)
-        {
-            double a = l[j];
-            double b = r[j];
-            if constexpr (Decode)
-            {
-                const double sum = a + b;
-                b = a - b;
-                a = sum;
-            }
-            if constexpr (Width)
-                widenRow (a, b, g);
-            l[j] = a;
-            r[j] = b;
-            lastFinite = lastFinite && std::isfinite (a) && std::isfinite (b);
-        });
-    return _mm_movemask_pd (notFinite) == 0 && lastFinite;
-}
-} // namespace
-
 void KV_Lumbra_Algorithm::applyWidthComputation (arma::Mat<double>& block)
 {
     if (block.n_cols < 2 || block.n_rows == 0)
@@ -1314,13 +1222,14 @@ void KV_Lumbra_Algorithm::applyWidthComputation (arma::Mat<double>& block)
 
     double gain = 1.0;
     const double* ramp = takeWidthGains (block.n_rows, gain);
-    finishRows<false, true> (block.colptr (0), block.colptr (1), block.n_rows, ramp, gain);
+    kv_simd::stereo_finish (block.colptr (0), block.colptr (1), size_t (block.n_rows), ramp, gain, false, true);
 }
 
-double KV_Lumbra_Algorithm::prepareStereoBlock (arma::Mat<double>& block, bool width, bool encode)
+double KV_Lumbra_Algorithm::prepareStereoBlock (arma::Mat<double>& block, double* const* out, bool width, bool encode)
 {
     if (block.n_cols != 2 || block.n_rows == 0)
     {
+        // In place (the caller's columns are the block's own then).
         zeroNonFinite (block);
         if (width)
             applyWidthComputation (block);
@@ -1331,14 +1240,14 @@ double KV_Lumbra_Algorithm::prepareStereoBlock (arma::Mat<double>& block, bool w
 
     // Per row, as the separate passes would: zero what is not a number, widen, encode; and the
     // largest magnitude of the result.
-    double* l = block.colptr (0);
-    double* r = block.colptr (1);
+    const double* l = block.colptr (0);
+    const double* r = block.colptr (1);
+    double* outL = out[0];
+    double* outR = out[1];
     const arma::uword rows = block.n_rows;
     double gain = 1.0;
     const double* ramp = width ? takeWidthGains (rows, gain) : nullptr;
-    if (width)
-        return encode ? prepareRows<true, true> (l, r, rows, ramp, gain) : prepareRows<true, false> (l, r, rows, ramp, gain);
-    return encode ? prepareRows<false, true> (l, r, rows, ramp, gain) : prepareRows<false, false> (l, r, rows, ramp, gain);
+    return kv_simd::stereo_prepare (l, r, outL, outR, size_t (rows), ramp, gain, width, encode);
 }
 
 bool KV_Lumbra_Algorithm::finishStereoBlock (arma::Mat<double>& block, bool decode, bool width)
@@ -1363,9 +1272,7 @@ bool KV_Lumbra_Algorithm::finishStereoBlock (arma::Mat<double>& block, bool deco
     const arma::uword rows = block.n_rows;
     double gain = 1.0;
     const double* ramp = width ? takeWidthGains (rows, gain) : nullptr;
-    if (decode)
-        return width ? finishRows<true, true> (l, r, rows, ramp, gain) : finishRows<true, false> (l, r, rows, ramp, gain);
-    return width ? finishRows<false, true> (l, r, rows, ramp, gain) : finishRows<false, false> (l, r, rows, ramp, gain);
+    return kv_simd::stereo_finish (l, r, size_t (rows), ramp, gain, decode, width);
 }
 
 //==============================================================================

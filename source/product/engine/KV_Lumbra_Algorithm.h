@@ -6,7 +6,8 @@
 #include "KV_LogRebinSpectrum.h"
 #include "KV_OLA_Filter.h"
 #include "KV_Plugin_Algorithm.h"
-#include "KV_RMS.h"
+#include "KV_RMSBank.h"
+#include "KV_SimdMath.h"
 
 #include <armadillo>
 
@@ -125,6 +126,7 @@ public:
     bool isMidSide() const noexcept;
 
     void linkGuiBridge (KV_Algorithm_GUI_Bridge* bridge) override;
+    void refreshFftPlans() override;
 
     //==============================================================================
     // Processing: one processing-rate frame in, one out; the output lags by the latency.
@@ -199,10 +201,10 @@ public:
     arma::Col<double> m_diff;
 
     // Smoothing and correction.
-    std::vector<std::vector<KV_RMS>> m_diffFollowers; // set 0 smooths m_diff
-    std::vector<KV_RMS> m_vovozadFollowers;
-    std::vector<KV_RMS> m_level0Followers;
-    std::vector<KV_RMS> m_level1Followers;
+    std::vector<KV_RMSBank> m_diffFollowers; // set 0 smooths m_diff
+    KV_RMSBank m_vovozadFollowers;
+    KV_RMSBank m_level0Followers;
+    KV_RMSBank m_level1Followers;
     arma::Mat<double> m_smoothed; // G x 2: smoothed difference, correction (dB)
     arma::Col<double> m_smoothedLevel0;
     arma::Col<double> m_smoothedLevel1;
@@ -228,6 +230,9 @@ public:
     std::vector<arma::uword> m_binLower;
     std::vector<arma::uword> m_binUpper;
     std::vector<double> m_binWeight;
+    std::vector<double> m_binComplement; // 1 - the weight
+    // Runs of neighbouring bins between the same two grid points.
+    std::vector<kv_simd::InterpolationRun> m_binRuns;
 
     // Curves over the grid.
     arma::Col<double> m_depthCurve;  // factor
@@ -262,9 +267,16 @@ public:
     // KV_Plugin hands runs over through it.
     template <int C>
     int processRun (const double* const* in, double* const* out, int count) noexcept;
+    // processRun that leaves the output where it is: of the n frames taken (returned), the first
+    // `available` are the previous block's frames at delayed[c] (valid until the instance
+    // processes again), the rest zeros.
+    template <int C>
+    int processRunView (const double* const* in, int count, const double** delayed, int& available) noexcept;
     // The gate, then the block processing or the bypass block.
     void process_block (arma::Mat<double>& out, const arma::Mat<double>& in, const arma::Mat<double>* sidechain);
     void process_block_bypass (arma::Mat<double>& out, const arma::Mat<double>& in);
+    // The same for the block's columns `in` (one per channel, `rows` samples each).
+    void process_block_bypass (arma::Mat<double>& out, const double* const* in, arma::uword rows);
     // Correction into column 1 of m_smoothed from its column 0 and the curves.
     void calcCorrectionLR();
     void calcCorrectionMS();
@@ -288,7 +300,7 @@ private:
     bool isWidthBefore() const noexcept;
     bool isWidthAfter() const noexcept;
 
-    void processBlockCorrection (arma::Mat<double>& out, const arma::Mat<double>& in);
+    void processBlockCorrection (arma::Mat<double>& out, const double* const* in, arma::uword rows);
     void equaliseChannel (int c, arma::Mat<double>& out, bool midSide, bool vovozadOn);
     void computeVoVozad();
     void applyWidthComputation (arma::Mat<double>& block);
@@ -297,9 +309,11 @@ private:
     const double* takeWidthGains (arma::uword rows, double& gain);
     // One pass over a completed stereo block before the correction: samples that are not
     // numbers become 0, then the Width stage (width) and mid/side encoding (encode), row by
-    // row as the separate steps do. Returns the largest magnitude of the result (-1 when the
-    // block is not plain stereo and the gate must measure it itself).
-    double prepareStereoBlock (arma::Mat<double>& block, bool width, bool encode);
+    // row as the separate steps do; the result goes to out[0] and out[1] (the block's own
+    // columns or elsewhere, block.n_rows samples each). Returns the largest magnitude of the
+    // result (-1 when the block is not plain stereo: it is then prepared in place, out naming
+    // its own columns, and the gate must measure it itself).
+    double prepareStereoBlock (arma::Mat<double>& block, double* const* out, bool width, bool encode);
     // One pass after the correction: mid/side decoding (decode), then the Width stage (width).
     // Returns whether every sample is a finite number.
     bool finishStereoBlock (arma::Mat<double>& block, bool decode, bool width);
@@ -328,5 +342,5 @@ private:
     // Sorts the handles and builds m_curve through the active ones.
     void buildCurve (BandPointSet& set, CurveKind kind);
     double normalisedLogFrequency (double hz) const noexcept;
-    static void configureFollowers (std::vector<KV_RMS>& followers, float blockRate);
+    static void configureFollowers (KV_RMSBank& followers, float blockRate);
 };

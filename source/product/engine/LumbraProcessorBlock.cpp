@@ -4,10 +4,9 @@
 #include "KV_SimdMath.h"
 #include "PluginProcessor.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 void LumbraProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed)
 {
@@ -23,8 +22,10 @@ void LumbraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 // while D > 0; written to the outputs at `first` and kept in wet.
 template <typename T>
 void LumbraProcessor::mixRun (T** outputs, int first, int n, int channels, int mutedSpan, const double* const* dry,
-                              double* const* wet, const double* K, const double* D)
+                              double* const* wet, const RunGains& gains)
 {
+    const double* K = gains.K;
+    const double* D = gains.D;
     for (int c = 0; c < channels; ++c)
     {
         T* y = outputs[c] + first;
@@ -32,74 +33,33 @@ void LumbraProcessor::mixRun (T** outputs, int first, int n, int channels, int m
         const double* x = dry[c];
         for (int j = 0; j < mutedSpan; ++j)
         {
-            const double mixed = K[j] * w[j] + (1.0 - K[j]) * x[j];
-            const double out = D[j] > 0.0 ? 0.0 : mixed - D[j] * x[j];
+            const double k = gains.kAt (j), d = gains.dAt (j);
+            const double mixed = k * w[j] + (1.0 - k) * x[j];
+            const double out = d > 0.0 ? 0.0 : mixed - d * x[j];
             y[j] = T (out);
             w[j] = out;
         }
-        for (int j = mutedSpan; j < n; ++j)
-        {
-            const double mixed = K[j] * w[j] + (1.0 - K[j]) * x[j];
-            const double out = mixed - D[j] * x[j];
-            y[j] = T (out);
-            w[j] = out;
-        }
+        kv_simd::mix_dry_wet (x + mutedSpan, w + mutedSpan, K != nullptr ? K + mutedSpan : nullptr,
+                              D != nullptr ? D + mutedSpan : nullptr, gains.k, gains.d, y + mutedSpan,
+                              size_t (n - mutedSpan));
     }
 }
 
 template <typename T>
 void LumbraProcessor::mixStereoRun (T** outputs, int first, int n, int mutedSpan, const double* const* dry,
-                                    double* const* wet, const double* K, const double* D)
+                                    double* const* wet, const RunGains& gains)
 {
-    // Both channels of a frame as the two lanes of a vector, and the six averages as three
-    // vectors: (dry L x R, dry L x L), (dry R x R, wet L x R), (wet L x L, wet R x R). Every lane
-    // is computed with the scalar operations in the same order.
-    const __m128d k = _mm_set1_pd (m_correlationCoeff);
-    const __m128d rest = _mm_set1_pd (1.0 - m_correlationCoeff);
-    auto& e = m_correlationAverages;
-    __m128d e01 = _mm_set_pd (e[1], e[0]);
-    __m128d e23 = _mm_set_pd (e[3], e[2]);
-    __m128d e45 = _mm_set_pd (e[5], e[4]);
-    T* y0 = outputs[0] + first;
-    T* y1 = outputs[1] + first;
-    double* w0 = wet[0];
-    double* w1 = wet[1];
-    const double* x0 = dry[0];
-    const double* x1 = dry[1];
-    for (int j = 0; j < n; ++j)
-    {
-        const __m128d dL = _mm_set1_pd (x0[j]);
-        const __m128d dLR = _mm_set_pd (x1[j], x0[j]);
-        const __m128d wLR = _mm_set_pd (w1[j], w0[j]);
-        const __m128d a = _mm_mul_pd (dL, _mm_unpacklo_pd (_mm_unpackhi_pd (dLR, dLR), dLR));   // (L R, L L)
-        const __m128d b = _mm_mul_pd (_mm_shuffle_pd (dLR, wLR, 1), _mm_shuffle_pd (dLR, wLR, 3)); // (R R, wL wR)
-        const __m128d c = _mm_mul_pd (wLR, wLR);
-        e01 = _mm_add_pd (_mm_mul_pd (k, e01), _mm_mul_pd (rest, a));
-        e23 = _mm_add_pd (_mm_mul_pd (k, e23), _mm_mul_pd (rest, b));
-        e45 = _mm_add_pd (_mm_mul_pd (k, e45), _mm_mul_pd (rest, c));
+    // The correlation averages of the dry and the (unmixed) wet frames: after n frames each is
+    // k^n times what it was plus (1 - k) times the sum of its products weighted by k^(n-1-j).
+    double sums[6];
+    kv_simd::weighted_products (dry[0], dry[1], wet[0], wet[1], m_correlationWeights.data() + (BLOCK_RUN - n),
+                                size_t (n), sums);
+    const double decay = m_correlationPowers[size_t (n)];
+    const double rest = 1.0 - m_correlationCoeff;
+    for (size_t i = 0; i < 6; ++i)
+        m_correlationAverages[i] = decay * m_correlationAverages[i] + rest * sums[i];
 
-        const __m128d gain = _mm_set1_pd (K[j]);
-        const __m128d mixed = _mm_add_pd (_mm_mul_pd (gain, wLR), _mm_mul_pd (_mm_set1_pd (1.0 - K[j]), dLR));
-        __m128d out = _mm_sub_pd (mixed, _mm_mul_pd (_mm_set1_pd (D[j]), dLR));
-        if (j < mutedSpan && D[j] > 0.0)
-            out = _mm_setzero_pd();
-        double lanes[2];
-        _mm_storeu_pd (lanes, out);
-        w0[j] = lanes[0];
-        w1[j] = lanes[1];
-        y0[j] = T (lanes[0]);
-        y1[j] = T (lanes[1]);
-    }
-    double lanes[2];
-    _mm_storeu_pd (lanes, e01);
-    e[0] = lanes[0];
-    e[1] = lanes[1];
-    _mm_storeu_pd (lanes, e23);
-    e[2] = lanes[0];
-    e[3] = lanes[1];
-    _mm_storeu_pd (lanes, e45);
-    e[4] = lanes[0];
-    e[5] = lanes[1];
+    mixRun (outputs, first, n, 2, mutedSpan, dry, wet, gains);
 }
 
 template <typename T>
@@ -200,14 +160,8 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
             in[c] = inRing > 0 && c < N ? ringIn[c] : run.in[size_t (c)].data();
 
         if (framesRun)
-        {
             for (int c = 0; c < N; ++c)
-            {
-                const T* x = inputs[c] + first;
-                for (int j = 0; j < n; ++j)
-                    in[c][j] = kv_simd::finite_or_zero (double (x[j]));
-            }
-        }
+                kv_simd::finite_or_zero (inputs[c] + first, in[c], size_t (n));
 
         if (inRing > 0)
         {
@@ -232,10 +186,25 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
                 std::copy (dry[c], dry[c] + n, wet[c]);
 
         // After frames of the algorithm host: the Delta factor from the audible instance (its
-        // ramp may move from frame to frame, but not within a bulk run).
+        // ramp may move from frame to frame, but not within a bulk run). While it has one value
+        // (the same bits) for the whole run, that value stands for all; the frames are written
+        // out from the first that differs.
+        RunGains gains;
+        bool deltaConstant = true;
         auto afterFrames = [&] (int j, int count)
         {
-            std::fill (run.delta.begin() + j, run.delta.begin() + j + count, deltaFactor (entries, bypassed));
+            const double value = deltaFactor (entries, bypassed);
+            if (j == 0)
+            {
+                gains.d = value;
+                deltaConstant = true;
+            }
+            if (deltaConstant && std::memcmp (&value, &gains.d, sizeof value) == 0)
+                return;
+            if (deltaConstant)
+                std::fill (run.delta.begin(), run.delta.begin() + j, gains.d);
+            deltaConstant = false;
+            std::fill (run.delta.begin() + j, run.delta.begin() + j + count, value);
         };
 
         if (N == 1 && !sidechain)
@@ -262,7 +231,7 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
         // holds its value once it has arrived.
         if (m_processing && m_bypassFade.isFinished())
         {
-            std::fill (run.gain.begin(), run.gain.begin() + n, double (1.0f * m_bypassFade.getValue()));
+            gains.k = double (1.0f * m_bypassFade.getValue());
         }
         else
         {
@@ -272,22 +241,22 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
                 const float b = m_bypassFade.update (msPerSample);
                 run.gain[size_t (j)] = double (g * b);
             }
+            gains.K = run.gain.data();
         }
+        if (!deltaConstant)
+            gains.D = run.delta.data();
 
         // Mix and Delta; with Delta on, the first `latency` samples since the reset are silent.
         const std::uint64_t toMute = latency > m_samplesProcessed ? latency - m_samplesProcessed : 0;
         const int mutedSpan = int (std::min<std::uint64_t> (toMute, std::uint64_t (n)));
-        const double* K = run.gain.data();
-        const double* D = run.delta.data();
         if (N == 2)
         {
-            // Stereo: with the correlation averages of the dry and wet frames before the mix, in
-            // the same pass (their recurrence then overlaps the mixing).
-            mixStereoRun (outputs, first, n, mutedSpan, dry, wet, K, D);
+            // Stereo: with the correlation averages of the dry and wet frames before the mix.
+            mixStereoRun (outputs, first, n, mutedSpan, dry, wet, gains);
         }
         else
         {
-            mixRun (outputs, first, n, numOut, mutedSpan, dry, wet, K, D);
+            mixRun (outputs, first, n, numOut, mutedSpan, dry, wet, gains);
         }
 
         // The last frame of the run, as the frame-by-frame members hold it.

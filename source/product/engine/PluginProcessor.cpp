@@ -11,18 +11,43 @@
 //==============================================================================
 // Construction
 
-ParamManager* LumbraProcessor::initParameters()
+namespace
+{
+std::unique_ptr<ParamManager> newParameterManager()
 {
     auto manager = std::make_unique<ParamManager> (KVP.numParameters, LumbraParameters::NUM_PRESETS,
                                                    LumbraParameters::NUM_USER_PRESETS);
     LumbraParameters::addParameters (*manager);
     manager->commit();
+    return manager;
+}
 
-    const auto presets = LumbraParameters::loadFactoryPresets();
+// The factory bank, read from the embedded presets once per process (by a manager of its own);
+// empty when the build lacks them.
+const std::vector<ParamManager::Preset>& factoryBank()
+{
+    static const std::vector<ParamManager::Preset> bank = []
+    {
+        const auto presets = LumbraParameters::loadFactoryPresets();
+        if (presets == nullptr)
+            return std::vector<ParamManager::Preset>();
+        auto reader = newParameterManager();
+        reader->setFactoryDefaults (*presets);
+        return reader->getFactoryBank();
+    }();
+    return bank;
+}
+} // namespace
+
+ParamManager* LumbraProcessor::initParameters()
+{
+    auto manager = newParameterManager();
+
     // The presets are built into the module: only a broken build lacks them.
-    jassert (presets != nullptr);
-    if (presets != nullptr)
-        manager->setFactoryDefaults (*presets);
+    const auto& bank = factoryBank();
+    jassert (!bank.empty());
+    if (!bank.empty())
+        manager->setFactoryBank (bank);
 
     return manager.release();
 }
@@ -202,6 +227,11 @@ void LumbraProcessor::initAlgoSpecific (int numChannels)
 
     m_correlationCoeff = std::exp (-1.0 / (CORRELATION_TIME_CONSTANT_S * double (m_sampleRateHz)));
     m_correlationAverages.fill (0.0);
+    m_correlationPowers[0] = 1.0;
+    for (size_t m = 1; m < m_correlationPowers.size(); ++m)
+        m_correlationPowers[m] = m_correlationPowers[m - 1] * m_correlationCoeff;
+    for (size_t i = 0; i < m_correlationWeights.size(); ++i)
+        m_correlationWeights[i] = m_correlationPowers[m_correlationWeights.size() - 1 - i];
 }
 
 void LumbraProcessor::flushExtra() { m_correlationAverages.fill (0.0); }

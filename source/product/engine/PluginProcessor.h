@@ -109,6 +109,9 @@ public:
         }
         std::copy (e, e + 6, m_correlationAverages.begin());
     }
+    // The block routine takes a run of frames at once: the averages after the run are k^n times
+    // those before plus (1 - k) times each product weighted by k^(n-1-j) (the same values up
+    // to rounding, taken without the frame-to-frame recurrence).
     void publishCorrelation();
 
     // Fills a master stack as the constructor does: one entry per KVP id but curve_selection,
@@ -124,6 +127,11 @@ public:
 private:
     // Frames per pass of the block routine.
     static constexpr int BLOCK_RUN = 256;
+
+    // k^m of the correlation coefficient k for m = 0..BLOCK_RUN, and the weights of a run of n
+    // frames, k^(n-1-j), from index BLOCK_RUN - n on (ascending: k^(BLOCK_RUN-1-i) at i).
+    std::array<double, BLOCK_RUN + 1> m_correlationPowers{};
+    std::array<double, BLOCK_RUN> m_correlationWeights{};
 
     void applySnapSettings();
     // The current value of an entry in the audible instance's stack; null when missing.
@@ -168,13 +176,24 @@ private:
         return a < 1.0 ? a : d;
     }
 
+    // The wet gain K and the Delta factor D of a run: per frame, or (null) one value for all.
+    struct RunGains
+    {
+        const double* K = nullptr;
+        const double* D = nullptr;
+        double k = 0.0;
+        double d = 0.0;
+        double kAt (int j) const noexcept { return K != nullptr ? K[j] : k; }
+        double dAt (int j) const noexcept { return D != nullptr ? D[j] : d; }
+    };
+
     // The mix of one run of the block routine into the outputs (see the .cpp).
     template <typename T>
     void mixRun (T** outputs, int first, int n, int channels, int mutedSpan, const double* const* dry,
-                 double* const* wet, const double* K, const double* D);
+                 double* const* wet, const RunGains& gains);
     template <typename T>
     void mixStereoRun (T** outputs, int first, int n, int mutedSpan, const double* const* dry, double* const* wet,
-                       const double* K, const double* D);
+                       const RunGains& gains);
 
     // One run of the block routine: input and dry frames per channel, the wet frames (mixed in
     // place into the output frames), the wet gain and the Delta factor per frame.

@@ -1,5 +1,6 @@
 // lumbra-render: rendering through the built module, and its answers to bad input.
 
+#include "ChildUsage.h"
 #include "Render.h"
 
 #include <gtest/gtest.h>
@@ -265,4 +266,55 @@ TEST_F (RenderFolder, BadInputGetsAClearErrorAndOverwritesNothing)
         << text;
     EXPECT_EQ (read (existing).getNumChannels(), 1);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 7); // no temporary file left
+}
+
+TEST_F (RenderFolder, MemoryDoesNotGrowWithTheFilesLength)
+{
+    // The file is read and written a block at a time: a minute takes no more memory than five
+    // seconds. (Held whole, a minute of stereo float is 23 MB for each copy of it.)
+    const auto plugin = bundle().getFullPathName();
+    long peak[2] = {};
+    const double seconds[2] = {5.0, 60.0};
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto in = makeInput ("in" + juce::String (i) + ".wav", 48000.0, seconds[i]);
+        const auto usage = lumbra_host::runMeasured (
+            {LUMBRA_RENDER, in.getFullPathName(), file ("out.wav").getFullPathName(), "--plugin", plugin, "--force"});
+        ASSERT_EQ (usage.exitCode, 0);
+        peak[i] = usage.peakKiB;
+        EXPECT_EQ (read (file ("out.wav")).getNumSamples(), juce::roundToInt (48000.0 * seconds[i]));
+    }
+    EXPECT_LT (peak[1] - peak[0], 4 * 1024) << "5 s: " << peak[0] << " KiB, 60 s: " << peak[1] << " KiB";
+}
+
+TEST_F (RenderFolder, StreamedResamplingDoesNotDependOnTheBlocks)
+{
+    // Input pushed and output pulled in blocks of odd sizes, up and down in rate, gives the
+    // samples of the whole file resampled at once.
+    const auto input = lumbra_host::programme (2, 30011, 0.5f, 3);
+    const std::pair<double, double> rates[] = {{48000.0, 96000.0}, {44100.0, 48000.0}, {96000.0, 44100.0},
+                                               {192000.0, 8000.0}};
+    for (const auto& [from, to] : rates)
+    {
+        const auto whole = lumbra_host::resample (input, from, to);
+        lumbra_host::StreamingResampler resampler (2, from, to, input.getNumSamples());
+        ASSERT_EQ (resampler.outputLength(), whole.getNumSamples());
+        juce::AudioBuffer<float> streamed (2, whole.getNumSamples());
+        int pushed = 0, pulled = 0;
+        for (int round = 0; pulled < streamed.getNumSamples(); ++round)
+        {
+            float* outs[2] = {streamed.getWritePointer (0, pulled), streamed.getWritePointer (1, pulled)};
+            const int made = resampler.pull (outs, juce::jmin (1 + (round * 37) % 1500, streamed.getNumSamples() - pulled));
+            pulled += made;
+            if (made == 0)
+            {
+                ASSERT_LT (pushed, input.getNumSamples()) << from << " -> " << to;
+                const int n = juce::jmin (1 + (round * 53) % 3001, input.getNumSamples() - pushed);
+                const float* ins[2] = {input.getReadPointer (0, pushed), input.getReadPointer (1, pushed)};
+                resampler.push (ins, n);
+                pushed += n;
+            }
+        }
+        EXPECT_TRUE (lumbra_host::identical (streamed, whole)) << from << " -> " << to;
+    }
 }

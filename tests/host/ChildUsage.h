@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Runs a program to its end with its output thrown away, and reports what it cost.
+namespace lumbra_host
+{
+struct ChildUsage
+{
+    int exitCode = -1;     // -1 when it could not be started or did not exit by itself
+    double cpuSeconds = 0; // user + system time
+    long peakKiB = 0;      // the most memory it held resident
+};
+
+// `args` starts with the program's path. The peak is the program's own high-water mark
+// (VmHWM), read while it runs: the rusage of a child counts the pages of the process that
+// started it, which here may be much larger.
+ChildUsage runMeasured (const juce::StringArray& args);
+} // namespace lumbra_host
