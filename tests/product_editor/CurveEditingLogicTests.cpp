@@ -118,7 +118,8 @@ TEST (MasterCoupling, StaysInRangeForEveryKnobValue)
                     ASSERT_LE (out[k], 1.0f);
                     sum += out[k];
                 }
-                EXPECT_NEAR (sum / (float)n, master, 2.0e-6f) << "master " << master << " proportional " << proportional;
+                EXPECT_NEAR (sum / (float)n, master, 2.0e-6f)
+                    << "master " << master << " proportional " << proportional;
             }
 }
 
@@ -132,7 +133,8 @@ struct ShiftHeld
 {
     explicit ShiftHeld (bool held)
     {
-        juce::ModifierKeys::currentModifiers = held ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys();
+        juce::ModifierKeys::currentModifiers =
+            held ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys();
     }
     ~ShiftHeld() { juce::ModifierKeys::currentModifiers = juce::ModifierKeys(); }
 };
@@ -141,15 +143,9 @@ TEST (CurveEditState, SortsChangesByTheirReasons)
 {
     using C = KV_CurveEditState::ChangeClass;
     const std::pair<unsigned int, C> cases[] = {
-        {FROM_UI, C::User},
-        {FROM_UI | FROM_HOST, C::User},
-        {FROM_UI | LOAD_STATE, C::User},
-        {FROM_HOST, C::Host},
-        {FROM_HOST | LOAD_STATE, C::Reset},
-        {LOAD_STATE, C::Reset},
-        {0u, C::Reset},
-        {RESET_PRESET_FROM_UI, C::Reset},
-        {SET_AB_FROM_UI, C::Reset},
+        {FROM_UI, C::User},   {FROM_UI | FROM_HOST, C::User},     {FROM_UI | LOAD_STATE, C::User},
+        {FROM_HOST, C::Host}, {FROM_HOST | LOAD_STATE, C::Reset}, {LOAD_STATE, C::Reset},
+        {0u, C::Reset},       {RESET_PRESET_FROM_UI, C::Reset},   {SET_AB_FROM_UI, C::Reset},
     };
     for (const auto& [reasons, expected] : cases)
         EXPECT_EQ (KV_CurveEditState::classify (reasons), expected) << std::hex << reasons;
@@ -180,10 +176,18 @@ TEST (CurveEditState, AcceptsOnlyItsOwnSourceOrIdle)
             bool accepted = false;
             switch (events[e])
             {
-                case Event::Handles: accepted = state.acceptHandleEdit(); break;
-                case Event::MasterUser: accepted = state.acceptMasterFromUser().accepted; break;
-                case Event::MasterHost: accepted = state.acceptMasterFromHost(); break;
-                case Event::BandHost: accepted = state.acceptBandFromHost(); break;
+                case Event::Handles:
+                    accepted = state.acceptHandleEdit();
+                    break;
+                case Event::MasterUser:
+                    accepted = state.acceptMasterFromUser().accepted;
+                    break;
+                case Event::MasterHost:
+                    accepted = state.acceptMasterFromHost();
+                    break;
+                case Event::BandHost:
+                    accepted = state.acceptBandFromHost();
+                    break;
             }
             const bool expected = from == 0 || from == sourceOf[e];
             EXPECT_EQ (accepted, expected) << "from " << from << " event " << e;
@@ -300,8 +304,11 @@ TEST (CurveEmphasis, PanelTickFadesLinesByPointerAndSelection)
     ASSERT_FALSE (area.isEmpty());
     const int selected = (int)processor->m_paramManager.getValue (KVP.curve_selection);
 
-    auto lineOf = [&] (int index) -> VE_RovadoraRirorivudLine& {
-        return index == 0 ? panel.m_depth_editor.m_line : index == 1 ? panel.m_timing_editor.m_line : panel.m_target_editor.m_line;
+    auto lineOf = [&] (int index) -> VE_RovadoraRirorivudLine&
+    {
+        return index == 0   ? panel.m_depth_editor.m_line
+               : index == 1 ? panel.m_timing_editor.m_line
+                            : panel.m_target_editor.m_line;
     };
     struct Step
     {
@@ -310,9 +317,9 @@ TEST (CurveEmphasis, PanelTickFadesLinesByPointerAndSelection)
     };
     const Step steps[] = {
         {{-10, -10}, false},
-        {area.getTopLeft(), true},                                 // left and top edges are inside
+        {area.getTopLeft(), true}, // left and top edges are inside
         {area.getCentre(), true},
-        {area.getBottomRight(), false},                            // right and bottom edges are not
+        {area.getBottomRight(), false}, // right and bottom edges are not
         {{area.getRight(), area.getY()}, false},
     };
     const bool on = panel.m_active_button.getValue() != 0;
@@ -340,7 +347,10 @@ namespace
 {
 struct HostValues : juce::AudioProcessorListener
 {
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { values.push_back ({index, value}); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        values.push_back ({index, value});
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     std::vector<std::pair<int, float>> values;
 };
@@ -355,7 +365,8 @@ TEST (CurveEditing, OpeningTheEditorWritesNothing)
     editor->getUiState().checkForUpdates();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     for (auto& [index, value] : host.values)
-        ADD_FAILURE() << "wrote " << "index " << index << " = " << std::setprecision (10) << value;
+        ADD_FAILURE() << "wrote "
+                      << "index " << index << " = " << std::setprecision (10) << value;
     processor->removeListener (&host);
     editor.reset();
 }
@@ -578,23 +589,29 @@ TEST_F (Editing, ParameterChangesMoveHandlesStoredValuesAndMaster)
     EXPECT_TRUE (host.values.empty());
 
     // An undo or redo brings no master value: the master follows the handles as a handle edit,
-    // whose echo drives nothing.
+    // whose echo drives nothing, also when it comes after the edit state's hold has ended (a
+    // busy message thread), while the stored values still hold what the host's master
+    // automation left.
     settle();
     const float first = normalised (KVP.bandTimingValue[0]);
     processor->setParameterNotifyingHost (KVP.bandTimingValue[0], 0.3f);
     settle();
-    for (bool (UberParamManager::*step)() : {&UberParamManager::undo, &UberParamManager::redo})
-    {
-        ASSERT_TRUE ((processor->m_paramManager.*step)());
-        poll();
-        EXPECT_EQ (e.m_change_source, KV_CurveEditState::HANDLES_FROM_USER);
-        pump();
-        const float x = step == &UberParamManager::undo ? first : 0.3f;
-        EXPECT_NEAR (handle (0).getParam().x, x, 1.0e-6f);
-        EXPECT_NEAR (normalised (KVP.timing), (x + handle (1).getParam().x) / 2.0f, 1.0e-6f);
-        settle();
-        EXPECT_NEAR (handle (1).getParam().x, 0.9f, 1.0e-6f);
-    }
+    for (const bool lateEcho : {false, true})
+        for (bool (UberParamManager::*step)() : {&UberParamManager::undo, &UberParamManager::redo})
+        {
+            SCOPED_TRACE (lateEcho ? "echo after the hold" : "echo within the hold");
+            ASSERT_TRUE ((processor->m_paramManager.*step)());
+            poll();
+            EXPECT_EQ (e.m_change_source, KV_CurveEditState::HANDLES_FROM_USER);
+            if (lateEcho)
+                e.timerCallback();
+            pump();
+            const float x = step == &UberParamManager::undo ? first : 0.3f;
+            EXPECT_NEAR (handle (0).getParam().x, x, 1.0e-6f);
+            EXPECT_NEAR (normalised (KVP.timing), (x + handle (1).getParam().x) / 2.0f, 1.0e-6f);
+            settle();
+            EXPECT_NEAR (handle (1).getParam().x, 0.9f, 1.0e-6f);
+        }
 }
 
 // The master knob from the user: a plain gesture offsets from the stored curve and turning

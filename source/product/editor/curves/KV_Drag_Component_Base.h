@@ -3,8 +3,8 @@
 #include "KV_Lumbra_Assets.h"
 #include "UberParamManager.h"
 #include "curves/KV_CurveEditState.h"
-#include "curves/KV_MasterCoupling.h"
 #include "curves/KV_Drag_Component_Traits.h"
+#include "curves/KV_MasterCoupling.h"
 #include "handles/VE_RovadoraRirorivud.h"
 #include "handles/VE_RovadoraRirorivudLine.h"
 #include "handles/VE_RovadoraRirorivudStack.h"
@@ -12,6 +12,7 @@
 #include "widgets/BetterSlider.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <set>
@@ -245,6 +246,13 @@ public:
             }
             else if (kind == ChangeClass::User)
             {
+                // The echo of the mean written from the handles drives nothing, however late the
+                // watcher reports it (a busy message thread can outlast the edit state's hold).
+                if (m_master_echo >= 0.0f && std::abs (normalised - m_master_echo) <= 1.0e-6f)
+                {
+                    m_master_echo = -1.0f;
+                    return;
+                }
                 const auto step = acceptMasterFromUser();
                 if (!step.accepted)
                     return;
@@ -334,8 +342,11 @@ public:
         float mean = 0.0f;
         if (!master_coupling::meanOfActive (values, active, count, mean))
             return;
-        if (m_master_slider != nullptr)
-            m_master_slider->setValue (mean, notification);
+        if (m_master_slider == nullptr)
+            return;
+        if (notification != juce::dontSendNotification && mean != (float)m_master_slider->getValue())
+            m_master_echo = mean;
+        m_master_slider->setValue (mean, notification);
     }
 
     /** The active handles recomputed from `m_stored_values` so that their mean is `master`
@@ -636,6 +647,9 @@ public:
     std::array<float, (size_t)NUM_BANDS> m_stored_values;
     /** Per band the logical value of its Value parameter at its last report (NaN before). */
     std::array<double, (size_t)NUM_BANDS> m_band_meanings;
+    /** The master value this editor last wrote from the handles' mean, until its echo comes
+        back (negative: none pending). */
+    float m_master_echo = -1.0f;
     /** A handle field is being dragged with the mouse. */
     bool m_field_dragging = false;
     Assets* m_assets = nullptr;
@@ -728,13 +742,15 @@ private:
         const auto right = m_plot_mode == RIGHT_HALF || m_plot_mode == RIGHT_HALF_MIRRORED;
         const auto handles = inEditor (right ? Bounds::drag_handles_right : Bounds::drag_handles);
         const auto addArea = inEditor (right ? Bounds::drag_handles_line_right : Bounds::drag_handles_line);
-        const auto lineArea = inEditor (m_plot_mode == RIGHT_HALF ? Bounds::drag_handles_line_right : Bounds::drag_handles_line);
+        const auto lineArea =
+            inEditor (m_plot_mode == RIGHT_HALF ? Bounds::drag_handles_line_right : Bounds::drag_handles_line);
 
         m_stack->setCoreBounds ({0.0f, 0.0f, Bounds::selection.getWidth(), Bounds::selection.getHeight()});
         m_stack->setDCBounds (handles);
         m_stack->addPointArea = addArea;
         m_line.mirrored = m_plot_mode == RIGHT_HALF_MIRRORED;
-        m_line.coreBounds = {lineArea.getX() - 2.0f, lineArea.getY() - 2.0f, juce::jmax (0.0f, lineArea.getWidth() + 4.0f),
+        m_line.coreBounds = {lineArea.getX() - 2.0f, lineArea.getY() - 2.0f,
+                             juce::jmax (0.0f, lineArea.getWidth() + 4.0f),
                              juce::jmax (0.0f, lineArea.getHeight() + 4.0f)};
         m_line.updateBounds();
     }
