@@ -46,7 +46,15 @@ public:
     static Worker& instance()
     {
         if (current == nullptr)
+        {
+            // The thread's renderer makes a juce::Font, whose typeface cache is one of JUCE's
+            // DeletedAtShutdown objects. Made here first, it goes after this worker at shutdown;
+            // made by the thread while those objects are deleted (this worker's destructor waits
+            // for the thread), it would never be deleted.
+            const juce::Font madeBeforeTheWorker;
+            juce::ignoreUnused (madeBeforeTheWorker);
             current = new Worker();
+        }
         return *current;
     }
     static Worker* existing() { return current; }
