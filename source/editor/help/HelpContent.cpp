@@ -5,7 +5,6 @@
 #include "QuorvaneLabsProcessor.h"
 
 #include <BinaryData.h>
-
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -13,6 +12,39 @@
 
 namespace
 {
+/** Calls `visit` with each character of JSON-like text that is outside a string (JUCE also reads
+    '...' strings; a backslash escapes the next character in one) until it returns false. */
+template <typename Visit>
+void forEachCharacterOutsideStrings (const juce::String& text, Visit&& visit)
+{
+    juce::juce_wchar quote = 0; // inside a string: its quote character
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (quote != 0)
+        {
+            if (c == '\\')
+            {
+                if (p.isEmpty())
+                    break;
+                p.getAndAdvance();
+            }
+            else if (c == quote)
+            {
+                quote = 0;
+            }
+        }
+        else if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if (!visit (c))
+        {
+            return;
+        }
+    }
+}
+
 juce::String embeddedText (const char* name)
 {
     int size = 0;
@@ -142,10 +174,8 @@ HelpContent::Sources HelpContent::Sources::embedded (const juce::File& userFile)
 HelpContent::HelpContent (const Sources& sources) : HelpContent (sources, UserFileLimits()) {}
 
 HelpContent::HelpContent (const Sources& sources, UserFileLimits limits)
-    : helpXml (parseXml (sources.helpXml)),
-      defaultHelpXml (parseXml (sources.defaultHelpXml)),
-      helpJson (parseJson (sources.helpJson)),
-      defaultHelpJson (parseJson (sources.defaultHelpJson))
+    : helpXml (parseXml (sources.helpXml)), defaultHelpXml (parseXml (sources.defaultHelpXml)),
+      helpJson (parseJson (sources.helpJson)), defaultHelpJson (parseJson (sources.defaultHelpJson))
 {
     // Nothing there (or a folder) is no user help; anything else is read or reported.
     const auto& user = sources.userFile;
@@ -158,7 +188,8 @@ HelpContent::HelpContent (const Sources& sources, UserFileLimits limits)
     if (stamped)
     {
         const std::lock_guard<std::mutex> g (cacheGuard);
-        if (cache && cache->path == user.getFullPathName() && cache->stamp == stamp && sameLimits (cache->limits, limits))
+        if (cache && cache->path == user.getFullPathName() && cache->stamp == stamp &&
+            sameLimits (cache->limits, limits))
         {
             userHelpJson = cache->json;
             m_user_file_error = cache->error;
@@ -195,14 +226,16 @@ HelpContent::Entry HelpContent::lookUp (const juce::String& key) const
 
 juce::File HelpContent::getDefaultUserFile()
 {
-    return juce::File (ParamList::getConfigFileFullPath (juce::String (QuorvaneLabsAudioProcessor::PRODUCT_NAME) + "_help.json"));
+    return juce::File (
+        ParamList::getConfigFileFullPath (juce::String (QuorvaneLabsAudioProcessor::PRODUCT_NAME) + "_help.json"));
 }
 
 juce::Result HelpContent::readUserFile (const juce::File& file, const UserFileLimits& limits, juce::var& result)
 {
     if (ConfigFile::kindOf (file) != ConfigFile::FileKind::regular)
         return juce::Result::fail ("The help file is not a regular file.");
-    const auto tooLarge = juce::Result::fail ("The help file is larger than " + juce::String (limits.maxBytes) + " bytes.");
+    const auto tooLarge =
+        juce::Result::fail ("The help file is larger than " + juce::String (limits.maxBytes) + " bytes.");
     if (file.getSize() > limits.maxBytes)
         return tooLarge;
 
@@ -228,69 +261,29 @@ int HelpContent::countKeys (const juce::String& text)
     // Every member of an object is a name and a colon; a colon elsewhere is in a string or an
     // error the parser reports.
     int keys = 0;
-    juce::juce_wchar quote = 0;
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        if (quote != 0)
-        {
-            if (c == '\\')
-            {
-                if (p.isEmpty())
-                    break;
-                p.getAndAdvance();
-            }
-            else if (c == quote)
-            {
-                quote = 0;
-            }
-        }
-        else if (c == '"' || c == '\'')
-        {
-            quote = c;
-        }
-        else if (c == ':')
-        {
-            ++keys;
-        }
-    }
+    forEachCharacterOutsideStrings (text,
+                                    [&] (juce::juce_wchar c)
+                                    {
+                                        keys += c == ':' ? 1 : 0;
+                                        return true;
+                                    });
     return keys;
 }
 
 juce::Result HelpContent::checkNesting (const juce::String& text, int maxDepth)
 {
     int depth = 0;
-    juce::juce_wchar quote = 0; // inside a string: its quote character (JUCE also reads '...')
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        if (quote != 0)
-        {
-            if (c == '\\')
-            {
-                if (p.isEmpty())
-                    break;
-                p.getAndAdvance();
-            }
-            else if (c == quote)
-            {
-                quote = 0;
-            }
-            continue;
-        }
-        if (c == '"' || c == '\'')
-        {
-            quote = c;
-        }
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maxDepth)
-                return juce::Result::fail ("The help file nests more than " + juce::String (maxDepth) + " levels deep.");
-        }
-        else if (c == ']' || c == '}')
-        {
-            depth = juce::jmax (0, depth - 1);
-        }
-    }
+    bool tooDeep = false;
+    forEachCharacterOutsideStrings (text,
+                                    [&] (juce::juce_wchar c)
+                                    {
+                                        if (c == '[' || c == '{')
+                                            tooDeep = ++depth > maxDepth;
+                                        else if (c == ']' || c == '}')
+                                            depth = juce::jmax (0, depth - 1);
+                                        return !tooDeep;
+                                    });
+    if (tooDeep)
+        return juce::Result::fail ("The help file nests more than " + juce::String (maxDepth) + " levels deep.");
     return juce::Result::ok();
 }

@@ -118,24 +118,15 @@ namespace
 juce::MemoryBlock withPresetRecords (const juce::MemoryBlock& hostState,
                                      const std::function<void (juce::XmlElement& presets)>& edit)
 {
-    auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), int (hostState.getSize()));
-    auto* component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
-    juce::MemoryBlock pluginState;
-    if (component == nullptr || !pluginState.fromBase64Encoding (component->getAllSubText()))
-        return {};
-    auto lumbra = juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), int (pluginState.getSize()));
-    auto* presets = lumbra != nullptr ? lumbra->getChildByName ("presets") : nullptr;
-    if (presets == nullptr)
-        return {};
-    edit (*presets);
-
-    juce::MemoryBlock edited;
-    juce::AudioProcessor::copyXmlToBinary (*lumbra, edited);
-    component->deleteAllTextElements();
-    component->addTextElement (edited.toBase64Encoding());
-    juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary (*head, result);
-    return result;
+    return lumbra_host_tests::withPluginElement (hostState,
+                                                 [&] (juce::XmlElement& lumbra)
+                                                 {
+                                                     auto* presets = lumbra.getChildByName ("presets");
+                                                     if (presets == nullptr)
+                                                         return false;
+                                                     edit (*presets);
+                                                     return true;
+                                                 });
 }
 } // namespace
 

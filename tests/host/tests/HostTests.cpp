@@ -245,7 +245,8 @@ TEST (Host, SwitchingTheModeMovesTheReportedLatency)
     {
         setText (*plugin, "Ch Mode", mode);
         lumbra_host::process (*plugin, noise, 512); // the change applies at the next block
-        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&, latency = latency] { return plugin->getLatencySamples() == latency; }))
+        EXPECT_TRUE (
+            lumbra_host::pumpMessagesUntil ([&, latency = latency] { return plugin->getLatencySamples() == latency; }))
             << mode << ": " << plugin->getLatencySamples();
     }
 }
@@ -362,23 +363,14 @@ bool releaseAndPrepare (juce::AudioPluginInstance& plugin, double rate)
 // saved before the mark existed looks like.
 juce::MemoryBlock withoutHostBypassMark (const juce::MemoryBlock& hostState)
 {
-    auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), int (hostState.getSize()));
-    auto* component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
-    juce::MemoryBlock pluginState;
-    if (component == nullptr || !pluginState.fromBase64Encoding (component->getAllSubText()))
-        return {};
-    auto lumbra = juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), int (pluginState.getSize()));
-    if (lumbra == nullptr || !lumbra->hasAttribute ("_HostBypass_"))
-        return {};
-    lumbra->removeAttribute ("_HostBypass_");
-
-    juce::MemoryBlock edited;
-    juce::AudioProcessor::copyXmlToBinary (*lumbra, edited);
-    component->deleteAllTextElements();
-    component->addTextElement (edited.toBase64Encoding());
-    juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary (*head, result);
-    return result;
+    return lumbra_host_tests::withPluginElement (hostState,
+                                                 [] (juce::XmlElement& lumbra)
+                                                 {
+                                                     if (!lumbra.hasAttribute ("_HostBypass_"))
+                                                         return false;
+                                                     lumbra.removeAttribute ("_HostBypass_");
+                                                     return true;
+                                                 });
 }
 } // namespace
 
