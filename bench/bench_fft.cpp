@@ -1,10 +1,11 @@
 // FFT and equaliser costs: KV_FFT beside raw FFTW r2c/c2r plans of the same size, and one
 // eq_block of the equaliser at 48 kHz in both phase modes.
 //
-// WisdomJobStop: how long destroying a planner (the shared one goes when the module is
-// unloaded) takes while its background job measures FFT plans, the planner going 0 to 400 ms
-// after the job started on sizes whose measuring takes seconds. Counters max_ms and median_ms
-// over those moments (the goal is at most 50 ms at any moment).
+// WisdomJobStop: how long destroying a planner (the shared one goes when the process ends)
+// takes while its background job measures FFT plans, the planner going 0 to 400 ms after the
+// job started on sizes whose measuring takes seconds. Counters max_ms and median_ms over those
+// moments (the goal is at most 50 ms at any moment). A module's unload does not destroy the
+// planner while the job runs (the job holds the module); it stops the job and does not wait.
 
 #include "KV_FFT.h"
 #include "KV_FftPlanner.h"

@@ -3,15 +3,17 @@
 #include "KV_FftwApi.h"
 #include "pffft_wrapper.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <fstream>
+#include <new>
+#include <pthread.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <string>
 #include <tuple>
+#include <unistd.h>
 
 namespace
 {
@@ -24,6 +26,66 @@ constexpr int FORMAT_VERSION = 1;
 constexpr juce::int64 MAX_FILE_BYTES = 4 * 1024 * 1024;
 // The job's priority, as a nice value.
 constexpr int JOB_NICENESS = 10;
+// The job's thread, by name.
+constexpr const char* JOB_THREAD_NAME = "lumbra wisdom";
+
+// Tests: every measurement of the job lasts at least this long (milliseconds), standing in for
+// the longest FFTW measurement, which nothing can cut short.
+int measurementHoldMs()
+{
+    static const int ms = []
+    {
+        const char* value = std::getenv ("LUMBRA_HOLD_WISDOM_MEASUREMENT_MS");
+        return value != nullptr ? std::max (0, std::atoi (value)) : 0;
+    }();
+    return ms;
+}
+
+//==============================================================================
+// The job runs in the plug-in's module, which the host may unload while a measurement is under
+// way. FFTW cannot be stopped inside a measurement, so the job keeps the module loaded while it
+// runs: a reference of its own, taken when it starts. The host's unload then returns at once;
+// the job stops after the measurement in hand (the module's shutdown asks it to) and hands its
+// reference to a thread that runs nothing but dlclose, so that when it is the last one the
+// module's code is unmapped while none of it is on any thread's stack (the module's static
+// destructors, the planner's among them, join the finished job first).
+
+// A reference to the module this code is linked into; null when that is the program itself
+// (nothing unloads it).
+void* holdThisModule()
+{
+    Dl_info info{};
+    if (dladdr (reinterpret_cast<void*> (&holdThisModule), &info) == 0 || info.dli_fname == nullptr)
+        return nullptr;
+    void* program = dlopen (nullptr, RTLD_NOW);
+    void* self = dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    if (self != nullptr && self == program)
+    {
+        dlclose (self);
+        self = nullptr;
+    }
+    if (program != nullptr)
+        dlclose (program);
+    return self;
+}
+
+// Drops a reference from holdThisModule on a thread of its own (see above). If no thread can be
+// made the module stays loaded for the process, which is safe.
+void letGoOfModule (void* module)
+{
+    if (module == nullptr)
+        return;
+    pthread_attr_t attributes;
+    if (pthread_attr_init (&attributes) != 0)
+        return;
+    pthread_attr_setdetachstate (&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    // The thread's function is dlclose itself (an int-returning function of one pointer: its
+    // result is the thread's exit value, which nobody reads).
+    const auto start = reinterpret_cast<void* (*)(void*)> (reinterpret_cast<void (*)()> (&dlclose));
+    pthread_create (&thread, &attributes, start, module);
+    pthread_attr_destroy (&attributes);
+}
 
 // The processor model, so that wisdom measured on one machine is not used on another that
 // shares the home folder.
@@ -45,8 +107,9 @@ juce::String machineName()
 
 juce::String headerLine (const char* fftwVersion, size_t bodyBytes)
 {
-    return juce::String (HEADER_TAG) + HEADER_SEPARATOR + juce::String (FORMAT_VERSION) + HEADER_SEPARATOR + fftwVersion
-         + HEADER_SEPARATOR + juce::String ((juce::int64) bodyBytes) + HEADER_SEPARATOR + machineName() + "\n";
+    return juce::String (HEADER_TAG) + HEADER_SEPARATOR + juce::String (FORMAT_VERSION) + HEADER_SEPARATOR +
+           fftwVersion + HEADER_SEPARATOR + juce::String ((juce::int64)bodyBytes) + HEADER_SEPARATOR + machineName() +
+           "\n";
 }
 
 // The FFTW text of a wisdom file written by this machine with this FFTW version; false (and
@@ -76,9 +139,8 @@ bool readWisdomFile (const juce::File& file, const char* fftwVersion, std::strin
     parts.add (header);
 
     const std::string rest = text.substr (newline + 1);
-    if (parts.size() != 5 || parts[0] != HEADER_TAG || parts[1].getIntValue() != FORMAT_VERSION
-        || parts[2] != fftwVersion || parts[3] != juce::String ((juce::int64) rest.size())
-        || parts[4] != machineName())
+    if (parts.size() != 5 || parts[0] != HEADER_TAG || parts[1].getIntValue() != FORMAT_VERSION ||
+        parts[2] != fftwVersion || parts[3] != juce::String ((juce::int64)rest.size()) || parts[4] != machineName())
         return false;
 
     body = rest;
@@ -184,7 +246,10 @@ public:
     {
         static auto* instance = []
         {
-            auto* made = new PrivateFftw(); // never destroyed: see above
+            // Never destroyed (see above), and kept in static storage: a module that can be
+            // unloaded leaves its namespace behind, but nothing on the heap.
+            alignas (PrivateFftw) static unsigned char storage[sizeof (PrivateFftw)];
+            auto* made = new (storage) PrivateFftw();
             loadedOnce.store (made, std::memory_order_release);
             return made;
         }();
@@ -256,7 +321,8 @@ private:
         dft = reinterpret_cast<decltype (dft)> (dlsym (handle, (p + "plan_dft_1d").c_str()));
         destroy = reinterpret_cast<decltype (destroy)> (dlsym (handle, (p + "destroy_plan").c_str()));
         forget = reinterpret_cast<decltype (forget)> (dlsym (handle, (p + "forget_wisdom").c_str()));
-        importString = reinterpret_cast<decltype (importString)> (dlsym (handle, (p + "import_wisdom_from_string").c_str()));
+        importString =
+            reinterpret_cast<decltype (importString)> (dlsym (handle, (p + "import_wisdom_from_string").c_str()));
         exportTo = reinterpret_cast<decltype (exportTo)> (dlsym (handle, (p + "export_wisdom").c_str()));
         timeLimit = reinterpret_cast<decltype (timeLimit)> (dlsym (handle, (p + "set_timelimit").c_str()));
         if (r2c == nullptr || c2r == nullptr || dft == nullptr || destroy == nullptr || forget == nullptr ||
@@ -332,6 +398,8 @@ JobOutcome measureInto (const juce::File& file, const std::vector<KV_FftPlanner:
         if (fftw.hasWisdom (shape))
             continue;
         fftw.beginMeasuring (owner);
+        if (const int hold = measurementHoldMs(); hold > 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (hold));
         // A stop asked before measuring began found nothing to interrupt: it is seen here.
         const bool made = !stop() && fftw.measure (shape);
         fftw.endMeasuring();
@@ -367,7 +435,7 @@ void destroyHere (void* plan)
 } // namespace
 
 //==============================================================================
-bool KV_FftPlanner::Shape::operator< (const Shape& other) const noexcept
+bool KV_FftPlanner::Shape::operator<(const Shape& other) const noexcept
 {
     return std::tie (single, size, kind) < std::tie (other.single, other.size, other.kind);
 }
@@ -386,18 +454,22 @@ std::mutex& KV_FftPlanner::plannerLock()
 
 KV_FftPlanner::~KV_FftPlanner()
 {
+    bool running = false;
     {
-        const std::lock_guard<std::mutex> guard (jobMutex);
-        stopJob = true;
+        const std::lock_guard<std::mutex> guard (jobState->mutex);
+        jobState->stop = true;
+        running = jobState->running;
     }
     if (job.joinable())
     {
-        // A plan being measured for this planner gives up now rather than at its end.
-        if (auto* fftw = PrivateFftw<float>::existing())
-            fftw->interrupt (this);
-        if (auto* fftw = PrivateFftw<double>::existing())
-            fftw->interrupt (this);
-        job.join();
+        interruptMeasuring (*jobState);
+        // A job still running is in (or about to end) a measurement, which FFTW does not cut
+        // short: it is not waited for. It stops after that measurement, writing nothing, and
+        // touches only its own state, which it holds (at exit, the process ends it first).
+        if (running)
+            job.detach();
+        else
+            job.join();
     }
 
     const std::lock_guard<std::mutex> guard (plannerLock());
@@ -462,10 +534,9 @@ void KV_FftPlanner::importOnce()
         }
         std::string body;
         const char* version = single ? KV_Fftw<float>::version() : KV_Fftw<double>::version();
-        const bool accepted = readWisdomFile (file, version, body)
-                           && (single ? KV_Fftw<float>::importWisdom (body.c_str())
-                                      : KV_Fftw<double>::importWisdom (body.c_str()))
-                                  != 0;
+        const bool accepted =
+            readWisdomFile (file, version, body) &&
+            (single ? KV_Fftw<float>::importWisdom (body.c_str()) : KV_Fftw<double>::importWisdom (body.c_str())) != 0;
         result = accepted ? ImportResult::Imported : ImportResult::Ignored;
     }
 }
@@ -501,69 +572,93 @@ const KV_FftPlanner::Plans& KV_FftPlanner::plans (const Shape& shape)
 //==============================================================================
 void KV_FftPlanner::queueForJob (const Shape& shape)
 {
-    const std::lock_guard<std::mutex> guard (jobMutex);
-    if (stopJob)
+    auto& state = *jobState;
+    const std::lock_guard<std::mutex> guard (state.mutex);
+    if (state.stop)
         return;
-    waiting.insert (shape);
-    if (jobRunning)
+    state.waiting.insert (shape);
+    if (state.running)
         return;
     if (job.joinable())
         job.join(); // a finished run
-    jobRunning = true;
-    job = std::thread ([this] { jobMain(); });
+    state.running = true;
+    job = std::thread (
+        [state = jobState, wisdomFolder = folder, module = holdThisModule()]
+        {
+            runJob (state, wisdomFolder);
+            letGoOfModule (module); // last: the module may go now (see above)
+        });
 }
 
-void KV_FftPlanner::jobMain()
+void KV_FftPlanner::interruptJob()
+{
+    {
+        const std::lock_guard<std::mutex> guard (jobState->mutex);
+        if (!jobState->running)
+            return;
+        jobState->interrupted = true;
+        jobState->waiting.clear();
+    }
+    interruptMeasuring (*jobState);
+}
+
+void KV_FftPlanner::interruptMeasuring (const JobState& state)
+{
+    // A plan being measured for this job gives up now rather than at its end.
+    if (auto* fftw = PrivateFftw<float>::existing())
+        fftw->interrupt (&state);
+    if (auto* fftw = PrivateFftw<double>::existing())
+        fftw->interrupt (&state);
+}
+
+void KV_FftPlanner::runJob (const std::shared_ptr<JobState>& shared, const juce::File& wisdomFolder)
 {
     setpriority (PRIO_PROCESS, id_t (syscall (SYS_gettid)), JOB_NICENESS);
-
-    juce::File wisdomFolder;
-    {
-        const std::lock_guard<std::mutex> guard (plannerLock());
-        wisdomFolder = folder;
-    }
+    pthread_setname_np (pthread_self(), JOB_THREAD_NAME);
+    auto& state = *shared;
 
     for (;;)
     {
         std::vector<Shape> shapes;
         {
-            std::unique_lock<std::mutex> guard (jobMutex);
-            if (stopJob || waiting.empty())
+            std::unique_lock<std::mutex> guard (state.mutex);
+            if (state.stop || state.interrupted || state.waiting.empty())
             {
-                jobRunning = false;
-                jobIdle.notify_all();
+                state.running = false;
+                state.interrupted = false;
+                state.idle.notify_all();
                 return;
             }
-            shapes.assign (waiting.begin(), waiting.end());
-            waiting.clear();
+            shapes.assign (state.waiting.begin(), state.waiting.end());
+            state.waiting.clear();
         }
 
-        auto stop = [this]
+        auto stop = [&state]
         {
-            const std::lock_guard<std::mutex> guard (jobMutex);
-            return stopJob;
+            const std::lock_guard<std::mutex> guard (state.mutex);
+            return state.stop || state.interrupted;
         };
-        auto measured = [this] (const Shape&)
+        auto measured = [&state] (const Shape&)
         {
-            const std::lock_guard<std::mutex> guard (jobMutex);
-            measuringThread = std::this_thread::get_id();
-            ++measuredShapes;
+            const std::lock_guard<std::mutex> guard (state.mutex);
+            state.measuringThread = std::this_thread::get_id();
+            ++state.measuredShapes;
         };
 
         std::vector<Shape> single, twice;
         for (const auto& s : shapes)
             (s.single ? single : twice).push_back (s);
-        auto note = [this] (bool precisionSingle, JobOutcome outcome)
+        auto note = [&state] (bool precisionSingle, JobOutcome outcome)
         {
             if (outcome != JobOutcome::Written)
                 return;
-            const std::lock_guard<std::mutex> guard (jobMutex);
-            written[precisionSingle ? 1 : 0] = true;
+            const std::lock_guard<std::mutex> guard (state.mutex);
+            state.written[precisionSingle ? 1 : 0] = true;
         };
         if (!single.empty())
-            note (true, measureInto<float> (wisdomFile (wisdomFolder, true), single, this, stop, measured));
+            note (true, measureInto<float> (wisdomFile (wisdomFolder, true), single, &state, stop, measured));
         if (!twice.empty())
-            note (false, measureInto<double> (wisdomFile (wisdomFolder, false), twice, this, stop, measured));
+            note (false, measureInto<double> (wisdomFile (wisdomFolder, false), twice, &state, stop, measured));
     }
 }
 
@@ -590,11 +685,11 @@ void KV_FftPlanner::adoptWrittenWisdom()
 {
     bool fresh[2] = {false, false};
     {
-        const std::lock_guard<std::mutex> guard (jobMutex);
+        const std::lock_guard<std::mutex> guard (jobState->mutex);
         for (int i = 0; i < 2; ++i)
         {
-            fresh[i] = written[i];
-            written[i] = false;
+            fresh[i] = jobState->written[i];
+            jobState->written[i] = false;
         }
     }
     if (!wisdomEnabled || (!fresh[0] && !fresh[1]))
@@ -637,8 +732,8 @@ void KV_FftPlanner::adoptWrittenWisdom()
 
 void KV_FftPlanner::waitForJob()
 {
-    std::unique_lock<std::mutex> guard (jobMutex);
-    jobIdle.wait (guard, [this] { return !jobRunning; });
+    std::unique_lock<std::mutex> guard (jobState->mutex);
+    jobState->idle.wait (guard, [this] { return !jobState->running; });
 }
 
 bool KV_FftPlanner::makeWisdom (const juce::File& wisdomFolder, const std::vector<Shape>& shapes)
@@ -660,12 +755,12 @@ bool KV_FftPlanner::makeWisdom (const juce::File& wisdomFolder, const std::vecto
 
 std::thread::id KV_FftPlanner::lastMeasuringThread() const
 {
-    const std::lock_guard<std::mutex> guard (jobMutex);
-    return measuringThread;
+    const std::lock_guard<std::mutex> guard (jobState->mutex);
+    return jobState->measuringThread;
 }
 
 int KV_FftPlanner::measuredShapeCount() const
 {
-    const std::lock_guard<std::mutex> guard (jobMutex);
-    return measuredShapes;
+    const std::lock_guard<std::mutex> guard (jobState->mutex);
+    return jobState->measuredShapes;
 }

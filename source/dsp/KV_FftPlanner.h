@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -30,10 +31,13 @@
 // them with FFTW_MEASURE and writes the file again, atomically (a temporary file renamed over
 // the old one). The job measures in a private copy of FFTW, loaded into a link namespace of its
 // own (dlmopen), so it neither holds this process's planner lock nor adds to its wisdom:
-// creating instances never waits for it. It runs at a low priority. Destroying the planner (the
-// shared one at exit or unload) stops it at once, also in the middle of a plan (the private
-// FFTW's time limit is set to zero, so its planner gives up after the measurement it is
-// running); a job that did not finish writes nothing, so the previous file (or none) stays.
+// creating instances never waits for it. It runs at a low priority, on a thread named
+// "lumbra wisdom". Destroying the planner (the shared one at exit) or interruptJob (the module's
+// shutdown) stops it at once, also in the middle of a plan (the private FFTW's time limit is set
+// to zero, so its planner gives up after the measurement it is running); a job that did not
+// finish writes nothing, so the previous file (or none) stays. Neither waits for that last
+// measurement: the job's thread ends on its own state, and while it runs it keeps the module
+// it belongs to loaded, letting it go when it ends, so an unload of the module returns at once.
 //
 // Adoption: the file the job wrote serves this process too, at a prepare. An instance calls
 // prepareInstance when it prepares and instanceStopped when it stops playing (released or
@@ -59,7 +63,7 @@ public:
         int size = 0;
         int kind = 0; // 0 real (r2c / c2r), 1 complex (in place)
 
-        bool operator< (const Shape& other) const noexcept;
+        bool operator<(const Shape& other) const noexcept;
     };
 
     // The plans of one shape: fftwf_plan or fftw_plan by the precision.
@@ -123,6 +127,10 @@ public:
 
     // Blocks until the job has nothing left to do (tests and tools).
     void waitForJob();
+    // The module is being shut down: the job stops after the measurement in hand, without
+    // waiting for it, and writes nothing; what it had still to measure is dropped. A shape
+    // planned later starts a new job.
+    void interruptJob();
     // Measures the shapes now, on the calling thread, exactly as the job would, and writes the
     // files. For tools that want wisdom before their first plan (the benchmarks); true when
     // every file was written.
@@ -137,17 +145,26 @@ private:
     // Under plannerLock(): imports the files the job wrote and re-plans the estimated shapes.
     void adoptWrittenWisdom();
     void queueForJob (const Shape& shape);
-    void jobMain();
 
-    mutable std::mutex jobMutex; // the members of the job below
-    std::condition_variable jobIdle;
-    std::set<Shape> waiting;
+    // What the job's thread shares with the planner. The thread holds it too, so a job the
+    // planner let go of (see the destructor) ends on it alone, touching nothing else.
+    struct JobState
+    {
+        std::mutex mutex; // every member below
+        std::condition_variable idle;
+        std::set<Shape> waiting;
+        bool running = false;
+        bool stop = false;        // for good: the planner goes
+        bool interrupted = false; // the run in hand ends (interruptJob)
+        std::thread::id measuringThread;
+        int measuredShapes = 0;
+        bool written[2] = {false, false}; // double, single: the job wrote a file not yet adopted
+    };
+    static void runJob (const std::shared_ptr<JobState>& state, const juce::File& wisdomFolder);
+    static void interruptMeasuring (const JobState& state);
+
+    const std::shared_ptr<JobState> jobState = std::make_shared<JobState>();
     std::thread job;
-    bool jobRunning = false;
-    bool stopJob = false;
-    std::thread::id measuringThread;
-    int measuredShapes = 0;
-    bool written[2] = {false, false}; // double, single: the job wrote a file not yet adopted
 
     // Under plannerLock().
     std::map<Shape, Plans> cache;

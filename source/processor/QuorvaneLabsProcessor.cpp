@@ -4,6 +4,8 @@
 #include "KV_FftPlanner.h"
 #include "SafeXml.h"
 
+#include <mutex>
+
 std::set<QuorvaneLabsAudioProcessor*> QuorvaneLabsAudioProcessor::m_valid_processors;
 juce::CriticalSection QuorvaneLabsAudioProcessor::m_valid_processors_lock;
 
@@ -14,6 +16,37 @@ DiscreteParameter* globalSetting (const char* name, int min, int max, int defaul
 {
     return new DiscreteParameter (name, {}, {}, min, max, defaultValue, valueNames, 0);
 }
+
+// When JUCE shuts down (the module is being unloaded, or the program ends), the FFTW wisdom
+// job is told to stop; the unload does not wait for it.
+class WisdomJobShutdown : private juce::DeletedAtShutdown
+{
+public:
+    static void ensure()
+    {
+        const std::lock_guard<std::mutex> guard (lock());
+        if (instance == nullptr)
+            instance = new WisdomJobShutdown();
+    }
+
+    ~WisdomJobShutdown() override
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock());
+            instance = nullptr;
+        }
+        KV_FftPlanner::shared().interruptJob();
+    }
+
+private:
+    WisdomJobShutdown() = default;
+    static std::mutex& lock()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static inline WisdomJobShutdown* instance = nullptr;
+};
 } // namespace
 
 //==============================================================================
@@ -32,6 +65,7 @@ QuorvaneLabsAudioProcessor::QuorvaneLabsAudioProcessor (ParamManager* manager, i
     // any plan of the process).
     KV_FftPlanner::shared().enableWisdom (juce::File (ParamList::getConfigFileFullPath ({})),
                                           KV_FftPlanner::backgroundJobAllowedByEnvironment());
+    WisdomJobShutdown::ensure();
 
     // The presets the user saved join the factory bank before the host sees programs or
     // hands over a state (which, restored later, wins over them).

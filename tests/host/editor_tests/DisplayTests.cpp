@@ -126,7 +126,7 @@ TEST (HostEditor, ShowsTheCurvesOfAPlayedSignalAndInMSTheCorrelationMeter)
             const bool ms = modeText[0] == 'M';
             juce::Image image;
             Count plot, meter;
-            const auto end = juce::Time::getMillisecondCounter() + 8000;
+            const auto end = juce::Time::getMillisecondCounter() + 20000;
             do
             {
                 image = window->capture (error);

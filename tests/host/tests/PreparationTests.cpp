@@ -3,46 +3,15 @@
 // prompt and leaves no thread behind.
 
 #include "PluginHost.h"
+#include "ProcessProbes.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace
 {
 constexpr const char* THREAD_NAME = "lumbra prepare";
-
-int threadsNamed (const juce::String& name)
-{
-    int n = 0;
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        n += task.getChildFile ("comm").loadFileAsString().trim() == name ? 1 : 0;
-    return n;
-}
-
-/** Sets (or, with nullptr, removes) an environment variable for its lifetime. */
-struct ScopedVariable
-{
-    ScopedVariable (const char* nameIn, const char* value) : name (nameIn)
-    {
-        if (const char* old = std::getenv (name))
-            saved = old, had = true;
-        if (value != nullptr)
-            ::setenv (name, value, 1);
-        else
-            ::unsetenv (name);
-    }
-    ~ScopedVariable()
-    {
-        if (had)
-            ::setenv (name, saved.toRawUTF8(), 1);
-        else
-            ::unsetenv (name);
-    }
-    const char* name;
-    juce::String saved;
-    bool had = false;
-};
+using lumbra_host_tests::ScopedVariable;
+using lumbra_host_tests::threadsNamed;
 } // namespace
 
 TEST (Preparation, UnloadingTheModuleWhileItPreparesTheEditorIsPromptAndEndsTheThread)
@@ -66,7 +35,8 @@ TEST (Preparation, UnloadingTheModuleWhileItPreparesTheEditorIsPromptAndEndsTheT
     const auto unloadMs = juce::Time::getMillisecondCounterHiRes() - start;
     // A thread that did not stop would be waited for 5 s, then killed.
     EXPECT_LT (unloadMs, 1000.0);
-    EXPECT_EQ (threadsNamed (THREAD_NAME), 0);
+    // Stopped and detached, the thread leaves the process's list a moment after it returns.
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 0; }, 2000));
 
     // A module loaded again works as before.
     plugin = lumbra_host::load (lumbra_host::bundleToTest (LUMBRA_BUILT_VST3), 48000.0, 512, error);

@@ -1,13 +1,26 @@
 // lumbra-render: rendering through the built module, and its answers to bad input.
 
 #include "ChildUsage.h"
+#include "ProcessProbes.h"
 #include "Render.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
+
+// Under AddressSanitizer, freed memory is kept aside (its quarantine, up to 256 MB), so a longer
+// run holds more of it whatever the program itself does.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMBRA_TESTS_UNDER_ASAN 1
+#endif
+#endif
+#ifndef LUMBRA_TESTS_UNDER_ASAN
+#define LUMBRA_TESTS_UNDER_ASAN 0
+#endif
 
 namespace
 {
@@ -164,9 +177,9 @@ TEST_F (RenderFolder, RendersAFileHoldingNaNAndInfinities)
     write (in, input, 48000.0);
 
     juce::String text;
-    ASSERT_EQ (run ({in.getFullPathName(), file ("out.wav").getFullPathName(), "--plugin", bundle().getFullPathName()},
-                    text),
-               0)
+    ASSERT_EQ (
+        run ({in.getFullPathName(), file ("out.wav").getFullPathName(), "--plugin", bundle().getFullPathName()}, text),
+        0)
         << text;
     const auto output = read (file ("out.wav"));
     ASSERT_EQ (output.getNumSamples(), input.getNumSamples());
@@ -273,6 +286,11 @@ TEST_F (RenderFolder, MemoryDoesNotGrowWithTheFilesLength)
     // The file is read and written a block at a time: a minute takes no more memory than five
     // seconds. (Held whole, a minute of stereo float is 23 MB for each copy of it.)
     const auto plugin = bundle().getFullPathName();
+    std::optional<lumbra_host_tests::ScopedVariable> noQuarantine;
+    if (LUMBRA_TESTS_UNDER_ASAN)
+        noQuarantine.emplace (
+            "ASAN_OPTIONS",
+            (juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {}) + ":quarantine_size_mb=0").toRawUTF8());
     long peak[2] = {};
     const double seconds[2] = {5.0, 60.0};
     for (int i = 0; i < 2; ++i)
@@ -292,8 +310,8 @@ TEST_F (RenderFolder, StreamedResamplingDoesNotDependOnTheBlocks)
     // Input pushed and output pulled in blocks of odd sizes, up and down in rate, gives the
     // samples of the whole file resampled at once.
     const auto input = lumbra_host::programme (2, 30011, 0.5f, 3);
-    const std::pair<double, double> rates[] = {{48000.0, 96000.0}, {44100.0, 48000.0}, {96000.0, 44100.0},
-                                               {192000.0, 8000.0}};
+    const std::pair<double, double> rates[] = {
+        {48000.0, 96000.0}, {44100.0, 48000.0}, {96000.0, 44100.0}, {192000.0, 8000.0}};
     for (const auto& [from, to] : rates)
     {
         const auto whole = lumbra_host::resample (input, from, to);
@@ -304,7 +322,8 @@ TEST_F (RenderFolder, StreamedResamplingDoesNotDependOnTheBlocks)
         for (int round = 0; pulled < streamed.getNumSamples(); ++round)
         {
             float* outs[2] = {streamed.getWritePointer (0, pulled), streamed.getWritePointer (1, pulled)};
-            const int made = resampler.pull (outs, juce::jmin (1 + (round * 37) % 1500, streamed.getNumSamples() - pulled));
+            const int made =
+                resampler.pull (outs, juce::jmin (1 + (round * 37) % 1500, streamed.getNumSamples() - pulled));
             pulled += made;
             if (made == 0)
             {

@@ -1,0 +1,58 @@
+// What the host tests look at in their own process: the threads a loaded module runs, whether
+// its code is mapped, and environment switches set for a test's lifetime.
+
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace lumbra_host_tests
+{
+/** How many threads of this process bear `name`. */
+inline int threadsNamed (const juce::String& name)
+{
+    int n = 0;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        n += task.getChildFile ("comm").loadFileAsString().trim() == name ? 1 : 0;
+    return n;
+}
+
+/** True when a file inside `folder` is mapped into this process (a loaded module's code). */
+inline bool mapsFileInside (const juce::File& folder)
+{
+    char resolved[PATH_MAX];
+    if (::realpath (folder.getFullPathName().toRawUTF8(), resolved) == nullptr)
+        return false;
+    const auto path = juce::String (resolved) + "/";
+    return juce::File ("/proc/self/maps").loadFileAsString().contains (path);
+}
+
+/** Sets (or, with nullptr, removes) an environment variable for its lifetime. */
+struct ScopedVariable
+{
+    ScopedVariable (const char* nameIn, const char* value) : name (nameIn)
+    {
+        if (const char* old = std::getenv (name))
+            saved = old, had = true;
+        if (value != nullptr)
+            ::setenv (name, value, 1);
+        else
+            ::unsetenv (name);
+    }
+    ~ScopedVariable()
+    {
+        if (had)
+            ::setenv (name, saved.toRawUTF8(), 1);
+        else
+            ::unsetenv (name);
+    }
+    ScopedVariable (const ScopedVariable&) = delete;
+    ScopedVariable& operator= (const ScopedVariable&) = delete;
+
+    const char* name;
+    juce::String saved;
+    bool had = false;
+};
+} // namespace lumbra_host_tests
