@@ -94,8 +94,6 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     phase_mode = mode;
     setPhaseMode (mode);
 
-    freqs = KV_FFT::rfftfreq (n, 1.0 / double (fs));
-
     // The tail is m1 = N - 1 samples, of which a step reads h (beyond m1 zeros, which only
     // flushes and priming write); with a hop shorter than the tail the steps also move what lies
     // h further on. Blocks of output per state only where the hops do not cover the block (else
@@ -126,6 +124,14 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
 
     clean = false;
     flush();
+}
+
+void KV_OLA_Filter::get_freqs (arma::Col<double>& out) const
+{
+    if (block_size > 0 && sample_rate > 0)
+        out = KV_FFT::rfftfreq (block_size, 1.0 / double (sample_rate));
+    else
+        out.reset();
 }
 
 void KV_OLA_Filter::setPhaseMode (const std::string& mode)
@@ -708,7 +714,7 @@ void KV_OLA_Filter::print_info() const
               << "Analysis FFT:     " << nA << "\n"
               << "Filter FFT:       " << fft_filter.get_fft_size() << "\n"
               << "Analysis bins:    " << (nA / 2 + 1) << "\n"
-              << "EQ bins:          " << freqs.n_elem << "\n"
+              << "EQ bins:          " << (block_size > 0 ? block_size / 2 + 1 : 0) << "\n"
               << "Latency:          " << latency_samples << " samples ("
               << (sample_rate > 0 ? double (latency_samples) / double (sample_rate) * 1000.0 : 0.0) << " ms)\n"
               << "Phase mode:       " << phase_mode << "\n"

@@ -372,6 +372,7 @@ void KV_Lumbra_Algorithm::prepareBinInterpolation()
     // Neighbouring bins between the same two grid points form a run.
     m_binComplement.resize (bins);
     m_binRuns.clear();
+    m_binRuns.reserve (bins); // one allocation instead of a chain of growing copies
     for (arma::uword b = 0; b < bins; ++b)
     {
         m_binComplement[b] = 1.0 - m_binWeight[b];
