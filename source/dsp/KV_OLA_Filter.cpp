@@ -41,15 +41,16 @@ int KV_OLA_Filter::get_blocksize (int fs, int reference_rate, int reference_bloc
     return int (std::pow (2.0, std::round (std::log2 (exact))));
 }
 
-int KV_OLA_Filter::init (int fs, int reference_rate, int reference_block, const std::string& mode, double overlap_)
+int KV_OLA_Filter::init (int fs, int reference_rate, int reference_block, const std::string& mode, double overlap_,
+                         KV_FftScratch* scratch)
 {
     const double exact = double (fs) / double (reference_rate) * double (reference_block);
     const int n = int (std::pow (2.0, std::round (std::log2 (exact))));
-    init (fs, n, mode, overlap_);
+    init (fs, n, mode, overlap_, scratch);
     return n;
 }
 
-void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap_)
+void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap_, KV_FftScratch* scratch)
 {
     const int h = overlap_ >= 0.875 ? n / 4 : (overlap_ >= 0.75 ? n / 2 : n);
     overlap = overlap_;
@@ -62,8 +63,8 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     const int nA = KV_FFT::next_power_of_2 (n);
     const int nC = conv_fft_size;
 
-    fft_conv.init (nC, true, FFT_FLOAT);
-    fft_filter.init (nA, true, FFT_FLOAT);
+    fft_conv.init (nC, true, FFT_FLOAT, scratch);
+    fft_filter.init (nA, true, FFT_FLOAT, scratch);
 
     tail_length = filter_length - 1;
 

@@ -42,9 +42,11 @@ public:
     static int get_blocksize (int fs, int reference_rate, int reference_block);
 
     // Block size from a reference: keeps the reference block's duration, rounded to a power
-    // of two. Returns the block size used.
-    int init (int fs, int reference_rate, int reference_block, const std::string& mode, double overlap);
-    void init (int fs, int block_size, const std::string& mode, double overlap);
+    // of two. Returns the block size used. `scratch`: transform buffers shared with filters that
+    // run one after the other with this one on one thread (null: its own).
+    int init (int fs, int reference_rate, int reference_block, const std::string& mode, double overlap,
+              KV_FftScratch* scratch = nullptr);
+    void init (int fs, int block_size, const std::string& mode, double overlap, KV_FftScratch* scratch = nullptr);
 
     void setPhaseMode (const std::string& mode);
     int get_latency_samples() const { return latency_samples; }
