@@ -9,7 +9,7 @@
 //   host's parameter list) and prepare_ms (prepareToPlay: both correction engines sized and
 //   cleared). Run it with LUMBRA_NO_WISDOM_JOB=1 or a HOME that holds the FFTW wisdom, so
 //   that the first instance's background measuring of FFT plans does not compete with it.
-//   Most of prepare_ms is the first touch of the engines' fresh memory (about 5 MB per
+//   Most of prepare_ms is the first touch of the engines' fresh memory (about 4.4 MB per
 //   instance at 48 kHz stereo); on a virtual machine each fresh page costs several
 //   microseconds, so the figure follows the machine's load more than the code: compare
 //   builds in alternating runs.
