@@ -64,51 +64,59 @@ void scaled_to_type (const S* x, double scale, const double* w, T* y, std::size_
 
 //==============================================================================
 template <typename T>
-FFT_Impl_Base<T>::FFT_Impl_Base (int size) : fft_size (size)
+FFT_Impl_Base<T>::FFT_Impl_Base (int size, std::shared_ptr<Scratch> shared) : fft_size (size)
 {
     pffft.destroy_setup();
     pffft.new_setup (size, PFFFTBase<T>::REAL);
     if (pffft.setup == nullptr)
         throw std::runtime_error ("FFT size not supported");
 
-    input_buffer.resize (std::size_t (size));
-    output_buffer.resize (std::size_t (size));
-    if (input_buffer.block == nullptr || output_buffer.block == nullptr)
+    const auto n = std::size_t (size);
+    if (shared != nullptr && shared->input.count == n && shared->output.count == n)
+    {
+        scratch = std::move (shared);
+        return;
+    }
+    scratch = std::make_shared<Scratch>();
+    scratch->input.resize (n);
+    scratch->output.resize (n);
+    if (scratch->input.block == nullptr || scratch->output.block == nullptr)
         throw std::bad_alloc();
-    input_zeros_from = std::size_t (size); // not zeroed yet
+    scratch->input_zeros_from = n; // not zeroed yet
 }
 
 template <typename T>
 FFT_Impl_Base<T>::~FFT_Impl_Base()
 {
-    output_buffer.release();
-    input_buffer.release();
+    scratch.reset();
     pffft.destroy_setup();
 }
 
 template <typename T>
 void FFT_Impl_Base<T>::copy_from (const FFT_Impl_Base& source)
 {
+    if (scratch == source.scratch)
+        return;
     const std::size_t bytes = sizeof (T) * std::size_t (fft_size);
-    std::memcpy (input_buffer.block, source.input_buffer.block, bytes);
-    std::memcpy (output_buffer.block, source.output_buffer.block, bytes);
-    input_zeros_from = source.input_zeros_from;
+    std::memcpy (scratch->input.block, source.scratch->input.block, bytes);
+    std::memcpy (scratch->output.block, source.scratch->output.block, bytes);
+    scratch->input_zeros_from = source.scratch->input_zeros_from;
 }
 
 template <typename T>
 void FFT_Impl_Base<T>::flush()
 {
     const std::size_t bytes = sizeof (T) * std::size_t (fft_size);
-    std::memset (input_buffer.block, 0, bytes);
-    std::memset (output_buffer.block, 0, bytes);
-    input_zeros_from = 0;
+    std::memset (scratch->input.block, 0, bytes);
+    std::memset (scratch->output.block, 0, bytes);
+    scratch->input_zeros_from = 0;
 }
 
 template <typename T>
 void FFT_Impl_Base<T>::load_input (const double* input, std::size_t m, const double* window, std::size_t windowed) const
 {
     // Only what earlier loads left above m needs zeroing.
-    T* in = input_buffer.block;
+    T* in = scratch->input.block;
     const std::size_t w = window != nullptr ? std::min (windowed, m) : 0;
     if constexpr (std::is_same_v<T, float>)
     {
@@ -121,9 +129,9 @@ void FFT_Impl_Base<T>::load_input (const double* input, std::size_t m, const dou
             in[j] = T (input[j] * window[j]);
         std::copy (input + w, input + m, in + w);
     }
-    if (input_zeros_from > m)
-        std::fill (in + m, in + input_zeros_from, T (0));
-    input_zeros_from = m;
+    if (scratch->input_zeros_from > m)
+        std::fill (in + m, in + scratch->input_zeros_from, T (0));
+    scratch->input_zeros_from = m;
 }
 
 template <typename T>
@@ -131,7 +139,7 @@ void FFT_Impl_Base<T>::forward (const double* input, std::size_t count, std::com
 {
     const std::size_t n = std::size_t (fft_size);
     load_input (input, std::min (count, n));
-    const T* in = input_buffer.block;
+    const T* in = scratch->input.block;
 
     // Same result as transform_ordered() followed by unpacking, without the packed copy.
     // std::complex<double> is laid out as two doubles, so the bins widen in one flat loop.
@@ -167,12 +175,12 @@ void FFT_Impl_Base<T>::inverse (const std::complex<double>* input, std::size_t l
     bins[2 * half] = useNyquist ? T (input[half].real()) : T (0);
     bins[2 * half + 1] = T (0);
 
-    pffft.backward_bins (output_buffer.block);
+    pffft.backward_bins (scratch->output.block);
 
     if (output == nullptr)
-        return; // the caller reads output_buffer itself
+        return; // the caller reads the output buffer itself
     const double scale = 1.0 / double (n);
-    const T* o = output_buffer.block;
+    const T* o = scratch->output.block;
     const std::size_t m = std::min (count, n);
     widen_scaled (o, output, m, scale);
 }
@@ -190,7 +198,7 @@ std::size_t FFT_Impl_Base<T>::inverse_rotated_windowed (const arma::Col<std::com
     // y[j] = (r[k] widened, times 1/N) times window[j], k = (j + rotate) mod N: what the widened
     // result, rotated and then windowed, holds.
     const double scale = 1.0 / double (n);
-    const T* o = output_buffer.block;
+    const T* o = scratch->output.block;
     const std::size_t m = std::min (count, n);
     const std::size_t shift = rotate % n;
     const std::size_t first = std::min (m, n - shift);
@@ -283,7 +291,7 @@ void FFT_Impl_Base<T>::inverse_of_product (const S* x, const S* y, std::size_t b
     out[1] = T (0);            // bins 0 and N/2 are real
     out[2 * half + 1] = T (0);
 
-    pffft.backward_bins (output_buffer.block);
+    pffft.backward_bins (scratch->output.block);
 }
 
 template <typename T>
@@ -322,11 +330,11 @@ void FFT_Impl_Base<T>::forward_single (std::complex<float>* output) const
     if constexpr (std::is_same_v<T, float>)
     {
         // The transform writes the caller's bins itself.
-        pffft.forward_bins_to (input_buffer.block, flat);
+        pffft.forward_bins_to (scratch->input.block, flat);
     }
     else
     {
-        const T* bins = pffft.forward_bins (input_buffer.block);
+        const T* bins = pffft.forward_bins (scratch->input.block);
         for (std::size_t j = 0; j < n + 2; ++j)
             flat[j] = float (bins[j]);
     }
@@ -339,7 +347,7 @@ void FFT_Impl_Base<T>::add_inverse_result (const double* addend, double* output,
                                            std::size_t count) const
 {
     const double scale = 1.0 / double (fft_size);
-    const T* o = output_buffer.block + offset;
+    const T* o = scratch->output.block + offset;
     const auto at = [] (const double* p) { return reinterpret_cast<std::uintptr_t> (p); };
     const bool groupsSafe = addend == nullptr || addend == output || at (addend) >= at (output + 8)
                          || at (addend + count) <= at (output);
@@ -362,7 +370,7 @@ void FFT_Impl_Base<T>::add_inverse_result_faded (const double* addend, const dou
                                                  std::size_t count) const
 {
     const double scale = 1.0 / double (fft_size);
-    const T* o = output_buffer.block + offset;
+    const T* o = scratch->output.block + offset;
     if constexpr (std::is_same_v<T, float>)
     {
         kv_simd::add_scaled_cross_fade (o, scale, addend, fadeIn, other, fadeOut, output, count);
@@ -402,11 +410,11 @@ void FFT_Impl_Base<T>::minimum_phase_of_design (const arma::Col<std::complex<dou
                                                 const double* window, std::size_t count) const
 {
     // irfft_rotated_windowed's samples, rounded to T as load_input rounds the column holding them.
-    T* in = input_buffer.block;
+    T* in = scratch->input.block;
     const std::size_t m = inverse_rotated_windowed (target, rotate, window, count, in);
-    if (input_zeros_from > m)
-        std::fill (in + m, in + input_zeros_from, T (0));
-    input_zeros_from = m;
+    if (scratch->input_zeros_from > m)
+        std::fill (in + m, in + scratch->input_zeros_from, T (0));
+    scratch->input_zeros_from = m;
 
     minimum_phase_loaded (nullptr, 0);
 }
@@ -429,18 +437,18 @@ void FFT_Impl_Base<T>::rfft_of_design (const FFT_Interface& designer, const arma
     std::size_t m = 0;
     if constexpr (std::is_same_v<T, float>)
     {
-        m = designer.rotated_windowed_single (target, rotate, window, std::min (count, n), input_buffer.block);
+        m = designer.rotated_windowed_single (target, rotate, window, std::min (count, n), scratch->input.block);
     }
     else
     {
         std::vector<float> samples (std::min (count, n)); // double-precision back ends: not on the audio path
         m = designer.rotated_windowed_single (target, rotate, window, samples.size(), samples.data());
-        std::copy (samples.begin(), samples.begin() + std::ptrdiff_t (m), input_buffer.block);
+        std::copy (samples.begin(), samples.begin() + std::ptrdiff_t (m), scratch->input.block);
     }
-    T* in = input_buffer.block;
-    if (input_zeros_from > m)
-        std::fill (in + m, in + input_zeros_from, T (0));
-    input_zeros_from = m;
+    T* in = scratch->input.block;
+    if (scratch->input_zeros_from > m)
+        std::fill (in + m, in + scratch->input_zeros_from, T (0));
+    scratch->input_zeros_from = m;
     forward_single (output);
 }
 
@@ -448,7 +456,7 @@ template <typename T>
 const float* FFT_Impl_Base<T>::single_result() const
 {
     if constexpr (std::is_same_v<T, float>)
-        return output_buffer.block;
+        return scratch->output.block;
     else
         return nullptr;
 }
@@ -462,14 +470,14 @@ void FFT_Impl_Base<T>::rfft_scaled_single (const float* input, double scale, std
     const std::size_t m = std::min (count, n);
     const std::size_t plain = std::min (fadeStart, m);
     const std::size_t faded = std::min (fadeStart + fadeCount, m);
-    T* in = input_buffer.block;
+    T* in = scratch->input.block;
     scaled_to_type (input, scale, nullptr, in, plain);
     if (faded > plain)
         scaled_to_type (input + plain, scale, fade + (plain - fadeStart), in + plain, faded - plain);
     scaled_to_type (input + faded, scale, nullptr, in + faded, m - faded);
-    if (input_zeros_from > m)
-        std::fill (in + m, in + input_zeros_from, T (0));
-    input_zeros_from = m;
+    if (scratch->input_zeros_from > m)
+        std::fill (in + m, in + scratch->input_zeros_from, T (0));
+    scratch->input_zeros_from = m;
     forward_single (output);
 }
 
@@ -478,30 +486,30 @@ void FFT_Impl_Base<T>::minimum_phase_loaded (double* output, std::size_t outputC
 {
     const std::size_t n = std::size_t (fft_size);
     const std::size_t half = n / 2;
-    T* in = input_buffer.block;
+    T* in = scratch->input.block;
 
     pffft.forward_bins (in);
     T* bins = pffft.spectrum_bins();
     log_magnitudes (bins, half + 1);
-    pffft.backward_bins (output_buffer.block);
+    pffft.backward_bins (scratch->output.block);
 
     // c[k] = o[k] / N; f[0] = c[0], f[k] = 2 c[k] (0 < k < N/2), f[N/2] = c[N/2], then zeros.
     // The scale factors are powers of two, so this equals the scaling in double precision.
-    const T* o = output_buffer.block;
+    const T* o = scratch->output.block;
     const T scale = T (1) / T (n);
     in[0] = o[0] * scale;
     for (std::size_t k = 1; k < half; ++k)
         in[k] = o[k] * (T (2) * scale);
     in[half] = o[half] * scale;
-    if (input_zeros_from > half + 1)
-        std::fill (in + half + 1, in + input_zeros_from, T (0));
-    input_zeros_from = half + 1;
+    if (scratch->input_zeros_from > half + 1)
+        std::fill (in + half + 1, in + scratch->input_zeros_from, T (0));
+    scratch->input_zeros_from = half + 1;
 
     pffft.forward_bins (in);
     complex_exponentials (bins, half + 1);
     bins[1] = T (0); // bins 0 and N/2 are real
     bins[2 * half + 1] = T (0);
-    pffft.backward_bins (output_buffer.block);
+    pffft.backward_bins (scratch->output.block);
 
     if (output == nullptr)
         return;
@@ -595,7 +603,39 @@ void swap (KV_FFT& a, KV_FFT& b) noexcept
     std::swap (a.clean, b.clean);
 }
 
-void KV_FFT::init (int size, bool minimum_phase, FFT_Precision precision)
+namespace
+{
+template <typename T>
+std::shared_ptr<typename FFT_Impl_Base<T>::Scratch> scratchSet (
+    std::map<int, std::weak_ptr<typename FFT_Impl_Base<T>::Scratch>>& sets, int size)
+{
+    if (size <= 0)
+        return nullptr;
+    auto& held = sets[size];
+    if (auto existing = held.lock())
+        return existing;
+    auto made = std::make_shared<typename FFT_Impl_Base<T>::Scratch>();
+    made->input.resize (std::size_t (size));
+    made->output.resize (std::size_t (size));
+    if (made->input.block == nullptr || made->output.block == nullptr)
+        throw std::bad_alloc();
+    made->input_zeros_from = std::size_t (size); // not zeroed yet
+    held = made;
+    return made;
+}
+} // namespace
+
+std::shared_ptr<FFT_Impl_Base<float>::Scratch> KV_FftScratch::floatSet (int size)
+{
+    return scratchSet<float> (floats, size);
+}
+
+std::shared_ptr<FFT_Impl_Base<double>::Scratch> KV_FftScratch::doubleSet (int size)
+{
+    return scratchSet<double> (doubles, size);
+}
+
+void KV_FFT::init (int size, bool minimum_phase, FFT_Precision precision, KV_FftScratch* shared)
 {
     // A back end of this size and precision is kept (it is flushed below); otherwise a new one.
     bool built = true;
@@ -606,9 +646,9 @@ void KV_FFT::init (int size, bool minimum_phase, FFT_Precision precision)
         {
             std::unique_ptr<FFT_Interface> fresh;
             if (precision == FFT_FLOAT)
-                fresh = std::make_unique<FFT_Float_Impl> (size);
+                fresh = std::make_unique<FFT_Float_Impl> (size, shared != nullptr ? shared->floatSet (size) : nullptr);
             else
-                fresh = std::make_unique<FFT_Double_Impl> (size);
+                fresh = std::make_unique<FFT_Double_Impl> (size, shared != nullptr ? shared->doubleSet (size) : nullptr);
             impl = std::move (fresh);
             impl_precision = precision;
         }

@@ -6,6 +6,7 @@
 #include <armadillo>
 #include <complex>
 #include <cstddef>
+#include <map>
 #include <memory>
 
 enum FFT_Precision
@@ -70,7 +71,20 @@ template <typename T>
 class FFT_Impl_Base : public FFT_Interface
 {
 public:
-    explicit FFT_Impl_Base (int size);
+    // The two N-element buffers of a transform and what its input holds. Several transforms of
+    // one size may share a set when they never run at the same time (see KV_FftScratch): no
+    // transform relies on what the buffers held before its call, except the input's zeros,
+    // which the set itself records.
+    struct Scratch
+    {
+        AlignedBuffer<T> input;
+        AlignedBuffer<T> output;
+        // input holds zeros from this index on (what was not rewritten since it was zeroed).
+        std::size_t input_zeros_from = 0;
+    };
+
+    // With `shared` (of this size) the transform works in that set; else in a set of its own.
+    explicit FFT_Impl_Base (int size, std::shared_ptr<Scratch> shared = {});
     ~FFT_Impl_Base() override;
 
     void rfft_realtime (const arma::Col<double>& input, arma::Col<std::complex<double>>& output) const override;
@@ -110,7 +124,7 @@ protected:
 
 private:
     void forward (const double* input, std::size_t count, std::complex<double>* output) const;
-    // input_buffer = the first m samples, rounded to T, then zeros; the first `windowed` of
+    // The input buffer = the first m samples, rounded to T, then zeros; the first `windowed` of
     // them multiplied by the window first (in double precision).
     void load_input (const double* input, std::size_t m, const double* window = nullptr, std::size_t windowed = 0) const;
     // Bins 0..N/2 of the back end's spectrum, in place: (re, im) becomes (ln max(|z|, 1e-12), 0),
@@ -123,14 +137,14 @@ private:
     template <typename Y>
     std::size_t inverse_rotated_windowed (const arma::Col<std::complex<double>>& target, std::size_t rotate,
                                           const double* window, std::size_t count, Y* y) const;
-    // minimum_phase after its input is loaded (input_buffer); output null: the result stays in
-    // output_buffer, unscaled.
+    // minimum_phase after its input is loaded (the input buffer); output null: the result stays in
+    // the output buffer, unscaled.
     void minimum_phase_loaded (double* output, std::size_t outputCount) const;
-    // The bins of input_buffer into `output`, single precision (bins 0 and N/2 real).
+    // The bins of the input buffer into `output`, single precision (bins 0 and N/2 real).
     void forward_single (std::complex<float>* output) const;
     // The complex products of a and b into the back end's spectrum (as std::complex<double>
     // forms them, or in single precision when both they and T are float), then the inverse
-    // transform into output_buffer.
+    // transform into the output buffer.
     template <typename S>
     void inverse_of_product (const S* a, const S* b, std::size_t bins) const;
     // Packs bins 0..N/2 into the ordered layout; `bins` is how many the caller supplies and
@@ -139,10 +153,23 @@ private:
 
     int fft_size = 0;
     mutable PFFFTBase<T> pffft;
-    AlignedBuffer<T> input_buffer;
-    AlignedBuffer<T> output_buffer;
-    // input_buffer holds zeros from this index on (what was not rewritten since it was zeroed).
-    mutable std::size_t input_zeros_from = 0;
+    std::shared_ptr<Scratch> scratch; // never null after construction
+};
+
+// The scratch sets of the transforms that run one after the other on one thread (the filters
+// of a processor's two correction engines), one per size and precision, so that they keep
+// one set of transform buffers per size instead of one per transform. Sets are made on the
+// first request for their size (set-up code, not the audio thread).
+class KV_FftScratch
+{
+public:
+    std::shared_ptr<FFT_Impl_Base<float>::Scratch> floatSet (int size);
+    std::shared_ptr<FFT_Impl_Base<double>::Scratch> doubleSet (int size);
+
+private:
+    // Held by the transforms that use them: a size no transform uses any more is released.
+    std::map<int, std::weak_ptr<FFT_Impl_Base<float>::Scratch>> floats;
+    std::map<int, std::weak_ptr<FFT_Impl_Base<double>::Scratch>> doubles;
 };
 
 class FFT_Float_Impl : public FFT_Impl_Base<float>
@@ -162,8 +189,9 @@ public:
 // Real FFT of one power-of-two size N >= 32: N real samples to N/2 + 1 bins and back.
 // The forward transform is not scaled; the inverse divides by N. After init() the
 // transforms, minimum_phase_realtime() and flush() allocate nothing. All scratch memory is
-// the back end's: two N-element buffers beside the process's shared plans (KV_FftPlanner)
-// and their spectrum; the minimum-phase conversion works there too.
+// the back end's: two N-element buffers (its own, or a set it shares with transforms that run
+// one after the other with it: KV_FftScratch) beside the process's shared plans
+// (KV_FftPlanner) and their spectrum; the minimum-phase conversion works there too.
 class KV_FFT
 {
 public:
@@ -176,7 +204,8 @@ public:
 
     friend void swap (KV_FFT& a, KV_FFT& b) noexcept;
 
-    void init (int size, bool minimum_phase, FFT_Precision precision);
+    // `shared`: scratch sets to work in (null: the transform's own).
+    void init (int size, bool minimum_phase, FFT_Precision precision, KV_FftScratch* shared = nullptr);
 
     void rfft_realtime (const arma::Col<double>& input, arma::Col<std::complex<double>>& output) const;
     void irfft_realtime (const arma::Col<std::complex<double>>& input, arma::Col<double>& output) const;

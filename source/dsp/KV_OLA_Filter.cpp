@@ -41,15 +41,16 @@ int KV_OLA_Filter::get_blocksize (int fs, int reference_rate, int reference_bloc
     return int (std::pow (2.0, std::round (std::log2 (exact))));
 }
 
-int KV_OLA_Filter::init (int fs, int reference_rate, int reference_block, const std::string& mode, double overlap_)
+int KV_OLA_Filter::init (int fs, int reference_rate, int reference_block, const std::string& mode, double overlap_,
+                         KV_FftScratch* scratch)
 {
     const double exact = double (fs) / double (reference_rate) * double (reference_block);
     const int n = int (std::pow (2.0, std::round (std::log2 (exact))));
-    init (fs, n, mode, overlap_);
+    init (fs, n, mode, overlap_, scratch);
     return n;
 }
 
-void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap_)
+void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap_, KV_FftScratch* scratch)
 {
     const int h = overlap_ >= 0.875 ? n / 4 : (overlap_ >= 0.75 ? n / 2 : n);
     overlap = overlap_;
@@ -62,8 +63,8 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     const int nA = KV_FFT::next_power_of_2 (n);
     const int nC = conv_fft_size;
 
-    fft_conv.init (nC, true, FFT_FLOAT);
-    fft_filter.init (nA, true, FFT_FLOAT);
+    fft_conv.init (nC, true, FFT_FLOAT, scratch);
+    fft_filter.init (nA, true, FFT_FLOAT, scratch);
 
     tail_length = filter_length - 1;
 
@@ -93,8 +94,6 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
 
     phase_mode = mode;
     setPhaseMode (mode);
-
-    freqs = KV_FFT::rfftfreq (n, 1.0 / double (fs));
 
     // The tail is m1 = N - 1 samples, of which a step reads h (beyond m1 zeros, which only
     // flushes and priming write); with a hop shorter than the tail the steps also move what lies
@@ -126,6 +125,14 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
 
     clean = false;
     flush();
+}
+
+void KV_OLA_Filter::get_freqs (arma::Col<double>& out) const
+{
+    if (block_size > 0 && sample_rate > 0)
+        out = KV_FFT::rfftfreq (block_size, 1.0 / double (sample_rate));
+    else
+        out.reset();
 }
 
 void KV_OLA_Filter::setPhaseMode (const std::string& mode)
@@ -708,7 +715,7 @@ void KV_OLA_Filter::print_info() const
               << "Analysis FFT:     " << nA << "\n"
               << "Filter FFT:       " << fft_filter.get_fft_size() << "\n"
               << "Analysis bins:    " << (nA / 2 + 1) << "\n"
-              << "EQ bins:          " << freqs.n_elem << "\n"
+              << "EQ bins:          " << (block_size > 0 ? block_size / 2 + 1 : 0) << "\n"
               << "Latency:          " << latency_samples << " samples ("
               << (sample_rate > 0 ? double (latency_samples) / double (sample_rate) * 1000.0 : 0.0) << " ms)\n"
               << "Phase mode:       " << phase_mode << "\n"

@@ -42,9 +42,11 @@ public:
     static int get_blocksize (int fs, int reference_rate, int reference_block);
 
     // Block size from a reference: keeps the reference block's duration, rounded to a power
-    // of two. Returns the block size used.
-    int init (int fs, int reference_rate, int reference_block, const std::string& mode, double overlap);
-    void init (int fs, int block_size, const std::string& mode, double overlap);
+    // of two. Returns the block size used. `scratch`: transform buffers shared with filters that
+    // run one after the other with this one on one thread (null: its own).
+    int init (int fs, int reference_rate, int reference_block, const std::string& mode, double overlap,
+              KV_FftScratch* scratch = nullptr);
+    void init (int fs, int block_size, const std::string& mode, double overlap, KV_FftScratch* scratch = nullptr);
 
     void setPhaseMode (const std::string& mode);
     int get_latency_samples() const { return latency_samples; }
@@ -61,9 +63,11 @@ public:
     double* next_block_slot();
     void get_mags (const arma::Col<double>& frame, arma::Col<double>& magnitudes) const;
     void get_complex_spectrum (const arma::Col<double>& frame, arma::Col<std::complex<double>>& spectrum) const;
-    void get_freqs (arma::Col<double>& out) const { out = freqs; }
+    // The N/2 + 1 bin frequencies (empty before init). Made on each call (it allocates): for
+    // set-up code, not the audio thread.
+    void get_freqs (arma::Col<double>& out) const;
     // The analysis bins are the equaliser's bins.
-    void get_analysis_freqs (arma::Col<double>& out) const { out = freqs; }
+    void get_analysis_freqs (arma::Col<double>& out) const { get_freqs (out); }
 
     // Filters the block kept by the last process_block_get_mags, redesigning when the target
     // changed. `out` is resized to N.
@@ -192,7 +196,6 @@ private:
     // target_column(): exchanged with last_target when eq_block records a target from it.
     arma::Col<std::complex<double>> next_target;
 
-    arma::Col<double> freqs;
     std::shared_ptr<const Tables> tables; // of the block size
     int tail_length = 0;
 

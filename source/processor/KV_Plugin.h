@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KV_Algorithm_GUI_Bridge.h"
+#include "KV_FFT.h"
 #include "KV_LinearFade.h"
 #include "KV_ParameterStack.h"
 #include "KV_Plugin_Algorithm.h"
@@ -76,6 +77,7 @@ public:
         {
             m_instances[size_t (i)].m_instanceIndex = i;
             m_instances[size_t (i)].m_instanceId = instanceId;
+            m_instances[size_t (i)].m_fftScratch = m_fftScratch.get();
         }
 
         for (int c = 0; c < 2; ++c)
@@ -132,6 +134,13 @@ public:
         m_reinitPending = false;
         m_pathNeedsFlush = false;
         m_crossfade.resetTo (1.0f);
+    }
+
+    // Whether the processor has a sidechain bus, for both instances (before a prepare).
+    void setSidechainInput (bool available)
+    {
+        for (auto& instance : m_instances)
+            instance.m_sidechainInput = available;
     }
 
     // Every instance's transforms take the process's current FFT plans (at a prepare).
@@ -289,6 +298,8 @@ public:
 
     //==============================================================================
     KV_ParameterStack m_masterStack;
+    // The transform buffers of both instances (before them: it outlives them).
+    std::unique_ptr<KV_FftScratch> m_fftScratch = std::make_unique<KV_FftScratch>();
     std::vector<Algorithm> m_instances;
     std::unique_ptr<KV_Algorithm_GUI_Bridge> m_guiBridge;
     KV_LinearFade m_crossfade;    // weight of instance 0; instance 1 gets one minus it

@@ -3,6 +3,8 @@
 #include "KV_Algorithm_GUI_Bridge.h"
 #include "KV_ParameterStack.h"
 
+class KV_FftScratch;
+
 // Base of the algorithms that KV_Plugin hosts. The host keeps two instances by value and
 // runs them sample by sample; each instance reads its own parameter stack.
 //
@@ -54,4 +56,11 @@ public:
     // Written by the host: the processor's instance id and the position in the pair (0 or 1).
     int m_instanceId = 0;
     int m_instanceIndex = 0;
+    // Written by the host before it prepares the instances: whether sidechain frames can come.
+    // Without, an algorithm may keep no memory for a sidechain (it then ignores sidechain
+    // samples, should any come).
+    bool m_sidechainInput = true;
+    // Written by the host: transform buffers that both instances of the pair share (they run
+    // one after the other on the processing thread). Null: each keeps its own.
+    KV_FftScratch* m_fftScratch = nullptr;
 };

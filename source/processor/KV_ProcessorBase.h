@@ -99,6 +99,7 @@ public:
         // plays); the transforms, new or kept, then take the plans in force.
         KV_FftPlanner::shared().prepareInstance (this);
         m_playsOnSharedPlans = true;
+        product().m_plugin.setSidechainInput (m_hasSidechainBus);
         product().initAlgoSpecific (numMainChannels);
         product().m_plugin.refreshFftPlans();
 

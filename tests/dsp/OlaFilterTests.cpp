@@ -471,6 +471,58 @@ TEST (OlaFiltering, CopiesRunIndependently)
     EXPECT_TRUE (arma::approx_equal (outA, outB, "absdiff", 0.0));
 }
 
+TEST (OlaFiltering, FiltersSharingTransformBuffersFilterAsWithTheirOwn)
+{
+    // Two filters that share their transform buffers (KV_FftScratch), run block by block in
+    // turn on different signals with changing targets, a flush of one of them and queries in
+    // between, give every sample and magnitude that two filters with buffers of their own give.
+    const int n = 256;
+    const arma::uword bins = arma::uword (n / 2 + 1);
+    const cvec targets[3] = { tiltTarget (bins, 1.0, 0.25), tiltTarget (bins, 0.3, 1.2), flatTarget (bins, 0.5) };
+    const int order[] = { 0, 1, 1, 2, 0, 0, 1, 2, 2, 1, 0, 2 };
+    const vec signals[2] = { noise (arma::uword (12 * n), 21), noise (arma::uword (12 * n), 22) * 0.3 };
+    for (const char* mode : { "linear", "minimum" })
+        for (const double overlap : { 0.5, 0.75, 0.875 })
+        {
+            SCOPED_TRACE (::testing::Message() << mode << " overlap " << overlap);
+            KV_FftScratch scratch;
+            KV_OLA_Filter own[2], sharing[2];
+            for (int f = 0; f < 2; ++f)
+            {
+                own[f].init (48000, n, mode, overlap);
+                sharing[f].init (48000, n, mode, overlap, &scratch);
+            }
+            vec a (static_cast<arma::uword> (n)), b (static_cast<arma::uword> (n)), magsA, magsB;
+            for (int k = 0; k < 12; ++k)
+            {
+                const arma::uword s = arma::uword (k * n);
+                for (int f = 0; f < 2; ++f)
+                {
+                    if (k == 6 && f == 1)
+                    {
+                        own[f].flush();
+                        sharing[f].flush();
+                    }
+                    const vec block = signals[f].subvec (s, s + arma::uword (n) - 1);
+                    const cvec& target = targets[order[(k + f) % 12]];
+                    own[f].process_block_get_mags (block, &magsA);
+                    sharing[f].process_block_get_mags (block, &magsB);
+                    own[f].eq_block (target, a);
+                    sharing[f].eq_block (target, b);
+                    ASSERT_EQ (a.n_elem, b.n_elem);
+                    EXPECT_EQ (std::memcmp (a.memptr(), b.memptr(), sizeof (double) * a.n_elem), 0)
+                        << "filter " << f << " block " << k;
+                    ASSERT_EQ (magsA.n_elem, magsB.n_elem);
+                    EXPECT_EQ (std::memcmp (magsA.memptr(), magsB.memptr(), sizeof (double) * magsA.n_elem), 0)
+                        << "filter " << f << " block " << k;
+                }
+                own[0].get_mags (signals[1].subvec (s, s + arma::uword (n) - 1), magsA);
+                sharing[0].get_mags (signals[1].subvec (s, s + arma::uword (n) - 1), magsB);
+                EXPECT_TRUE (arma::approx_equal (magsA, magsB, "absdiff", 0.0)) << "query after block " << k;
+            }
+        }
+}
+
 TEST (OlaFiltering, TargetColumnFiltersAsAColumnOfTheCaller)
 {
     // Recording from the filter's own target column exchanges columns instead of copying: the

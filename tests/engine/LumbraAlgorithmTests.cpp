@@ -694,3 +694,54 @@ TEST (LumbraAlgorithm, DisplayCurvesAreMaskedFarBelowTheLoudestBand)
         }
     }
 }
+
+TEST (LumbraAlgorithm, ASidechainGatesTheCorrectionOnlyWhereTheHostCanSendOne)
+{
+    // A loud, uneven stereo signal with a silent sidechain: where the sidechain is honoured its
+    // silence closes the gate (the blocks pass at unity, delayed by the latency, to rounding); where the
+    // host said no sidechain would come, the instance keeps no sidechain blocks, ignores the
+    // samples and corrects as without a sidechain. The host says it at each preparation (the
+    // instance adopts the master again), so a later one can bring or drop the sidechain.
+    struct Case
+    {
+        bool firstPrepare;
+        bool secondPrepare;
+    };
+    for (const Case c : {Case {true, true}, Case {false, false}, Case {false, true}, Case {true, false}})
+    {
+        SCOPED_TRACE (::testing::Message() << "sidechain input " << c.firstPrepare << " then " << c.secondPrepare);
+        KV_ParameterStack master;
+        fillLumbraMasterStack (master);
+        const LumbraSettings settings;
+        applySettings (master, settings);
+        master.setSampleRate (settings.rate);
+        KV_Lumbra_Algorithm algo;
+        algo.m_sidechainInput = c.firstPrepare;
+        algo.setParameters (master);
+        EXPECT_EQ (algo.m_scBlock.n_elem > 0, c.firstPrepare);
+        algo.m_sidechainInput = c.secondPrepare;
+        algo.setParameters (master);
+        EXPECT_EQ (algo.m_scBlock.n_elem > 0, c.secondPrepare);
+        EXPECT_EQ (algo.m_workSc.n_elem > 0, c.secondPrepare);
+
+        const int M = algo.getBlockSize();
+        const int L = algo.getLatencySamples();
+        const auto left = whiteNoise (size_t (4 * M), 0.1, 53);
+        const auto right = louder (left, 12.0);
+        std::vector<double> outL (left.size()), outR (left.size());
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            algo.m_params.smoothAll (1);
+            algo.processStereoSidechain (left[i], right[i], 0.0, 0.0, outL[i], outR[i]);
+        }
+
+        double largest = 0.0;
+        for (size_t i = size_t (3 * M); i < left.size(); ++i)
+            largest = std::max ({largest, std::abs (outL[i] - left[i - size_t (L)]),
+                                 std::abs (outR[i] - right[i - size_t (L)])});
+        if (c.secondPrepare)
+            EXPECT_LT (largest, 1e-5); // the bypass path rounds through single precision
+        else
+            EXPECT_GT (largest, 1e-2);
+    }
+}

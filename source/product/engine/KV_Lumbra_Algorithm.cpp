@@ -216,7 +216,7 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
     const char* phaseMode = valueOf (m_chModeParam) != 0.0f ? "linear" : "minimum";
     m_filters.resize (size_t (numChannels));
     for (auto& filter : m_filters)
-        m_blockSize = filter.init (sampleRate, REFERENCE_RATE, REFERENCE_BLOCK, phaseMode, FILTER_OVERLAP);
+        m_blockSize = filter.init (sampleRate, REFERENCE_RATE, REFERENCE_BLOCK, phaseMode, FILTER_OVERLAP, m_fftScratch);
 
     publishLatency();
 
@@ -225,12 +225,11 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
     const auto G = arma::uword (GRID_SIZE);
     // The blocks that flush() clears (it always follows) are only sized here.
     kv_sized (m_inBlock, M, C);
-    kv_sized (m_scBlock, M, C);
+    sizeSidechainBlocks();
     m_inPos = m_scPos = 0;
     m_inFull = m_scFull = false;
     kv_sized (m_outDelayed, M, C);
     kv_sized (m_workIn, M, C);
-    kv_sized (m_workSc, M, C);
     kv_zeros (m_outBlock, M, C);
     kv_zeros (m_widthRamp, M);
 
@@ -284,6 +283,21 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
     for (auto& curve : m_guiCurves)
         curve.zeros (G);
     m_guiCurves[0] = m_gridFreqs;
+}
+
+// The sidechain's blocks, only where the host can send a sidechain (flush() clears them).
+void KV_Lumbra_Algorithm::sizeSidechainBlocks()
+{
+    if (m_sidechainInput && m_blockSize > 0 && m_numChannels > 0)
+    {
+        kv_sized (m_scBlock, arma::uword (m_blockSize), arma::uword (m_numChannels));
+        kv_sized (m_workSc, arma::uword (m_blockSize), arma::uword (m_numChannels));
+    }
+    else
+    {
+        m_scBlock.reset();
+        m_workSc.reset();
+    }
 }
 
 // Sizes the band tables for the most bands the Bands/Octave range can ask for, so that changing
@@ -372,6 +386,7 @@ void KV_Lumbra_Algorithm::prepareBinInterpolation()
     // Neighbouring bins between the same two grid points form a run.
     m_binComplement.resize (bins);
     m_binRuns.clear();
+    m_binRuns.reserve (bins); // one allocation instead of a chain of growing copies
     for (arma::uword b = 0; b < bins; ++b)
     {
         m_binComplement[b] = 1.0 - m_binWeight[b];
@@ -454,6 +469,17 @@ void KV_Lumbra_Algorithm::setParameters (const KV_ParameterStack& master)
 
     m_flushRequested = true;
     findParameterChanges();
+    // The host's sidechain may have come or gone since the blocks were sized (at a prepare;
+    // this allocates only then).
+    const bool sidechainSized = m_scBlock.n_rows == m_inBlock.n_rows && m_scBlock.n_cols == m_inBlock.n_cols;
+    if (m_sidechainInput != (sidechainSized && m_scBlock.n_elem > 0) && m_blockSize > 0)
+    {
+        sizeSidechainBlocks();
+        m_scPos = 0;
+        m_scFull = false;
+        m_scBlock.zeros();
+        m_workSc.zeros();
+    }
 }
 
 void KV_Lumbra_Algorithm::readHandles (BandPointSet& set, const std::vector<int>& activeIds,
@@ -803,6 +829,10 @@ template int KV_Lumbra_Algorithm::processRunView<2> (const double* const*, int, 
 template <int C>
 void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidechain, double* out)
 {
+    // A sidechain that this instance keeps no blocks for (the host said none would come) is
+    // ignored.
+    if (sidechain != nullptr && m_scBlock.n_rows != m_inBlock.n_rows)
+        sidechain = nullptr;
     if (sidechain == nullptr && gatherWithinBlock<C> (in, out))
         return;
 

@@ -323,6 +323,7 @@ private:
     void guardOutput (arma::Mat<double>& block, bool finite);
     void clearSignalHistory();
 
+    void sizeSidechainBlocks();
     void reserveBands();
     void rebuildBands (double bandsPerOctave);
     void prepareBinInterpolation();
