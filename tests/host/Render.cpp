@@ -523,6 +523,8 @@ juce::String render (const RenderOptions& options, RenderReport& report)
                    quoted (parameter->getCurrentValueAsText()) + ")";
     }
 
+    // An offline render, as a DAW's bounce: the plug-in prepares nothing for an editor.
+    plugin->setNonRealtime (true);
     if (!prepare (*plugin, rate, options.blockSize, channels))
         return "the plug-in refuses a " + juce::String (channels) + "-channel layout";
 

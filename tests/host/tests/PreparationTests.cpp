@@ -4,10 +4,13 @@
 // the module while that thread works is prompt and leaves no thread behind.
 
 #include "PluginHost.h"
+#include "Render.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -105,4 +108,40 @@ TEST (Preparation, StartsAtTheFirstRealTimePrepareOnlyNotForAnInstanceNeverPlaye
 
     plugin.reset();
     EXPECT_EQ (threadsNamed (THREAD_NAME), 0);
+}
+
+TEST (Preparation, LumbraRenderPreparesNoEditor)
+{
+    // The renderer plays the file offline: no preparation runs while it renders.
+    const ScopedVariable on ("LUMBRA_NO_EDITOR_PREPARATION", nullptr);
+    const ScopedVariable hold ("LUMBRA_HOLD_EDITOR_PREPARATION", "1");
+    const juce::TemporaryFile folderHolder;
+    const auto folder = folderHolder.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+
+    lumbra_host::RenderOptions options;
+    options.output = folder.getChildFile ("in.wav");
+    options.seconds = 2.0;
+    ASSERT_EQ (lumbra_host::writeTestSignal (options), "");
+    options.input = options.output;
+    options.output = folder.getChildFile ("out.wav");
+    options.plugin = lumbra_host::bundleToTest (LUMBRA_BUILT_VST3);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> most{0};
+    std::thread watcher ([&]
+    {
+        while (!done)
+        {
+            most = juce::jmax (most.load(), threadsNamed (THREAD_NAME));
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+    lumbra_host::RenderReport report;
+    const auto error = lumbra_host::render (options, report);
+    done = true;
+    watcher.join();
+    folder.deleteRecursively();
+    ASSERT_EQ (error, "");
+    EXPECT_EQ (most.load(), 0);
 }
