@@ -512,7 +512,8 @@ juce::String render (const RenderOptions& options, RenderReport& report)
     RenderSource source (input, rate);
 
     juce::String error;
-    auto plugin = load (options.plugin, rate, options.blockSize, error);
+    // Created once: a renderer needs no scan.
+    auto plugin = loadDescribed (options.plugin, rate, options.blockSize, error);
     if (plugin == nullptr)
         return "cannot load the plug-in: " + error;
 
@@ -622,7 +623,7 @@ juce::String writeTestSignal (const RenderOptions& options)
 juce::String listPlugin (const RenderOptions& options)
 {
     juce::String error;
-    auto plugin = load (options.plugin, 48000.0, 512, error);
+    auto plugin = loadDescribed (options.plugin, 48000.0, 512, error);
     if (plugin == nullptr)
         return "cannot load the plug-in: " + error;
 
