@@ -1,6 +1,7 @@
 // Loading the module as lumbra-render does: described from its factory and instantiated once,
 // without the instance JUCE's scan creates to describe it. The plug-in it gives is the one a
-// scan gives; a bundle the factory cannot describe is scanned, with the scan's errors.
+// scan gives; a bundle the factory cannot describe is scanned, with the scan's errors. And what
+// loading the module loads: no web library until the plug-in makes a request.
 
 #include "LumbraUnderTest.h"
 #include "PluginHost.h"
@@ -93,4 +94,23 @@ TEST (DescribedLoad, ABundleTheFactoryCannotDescribeGetsTheScansError)
         EXPECT_TRUE (fromScan.isNotEmpty());
         EXPECT_EQ (fromDescribed, fromScan);
     }
+}
+
+TEST (ModuleLoad, LoadingAndPlayingThePluginLoadsNoWebLibrary)
+{
+    // libcurl (and the TLS libraries under it) is loaded at the plug-in's first web request,
+    // not with the module: a scan or a render never pays for it.
+    const auto mapsNamingCurl = []
+    {
+        int n = 0;
+        for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/maps").loadFileAsString()))
+            n += line.contains ("libcurl") ? 1 : 0;
+        return n;
+    };
+    juce::String error;
+    auto plugin = lumbra_host::load (bundle(), 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
+    lumbra_host::process (*plugin, lumbra_host::programme (2, 4096, 0.5f, 3), 512);
+    EXPECT_EQ (mapsNamingCurl(), 0);
 }
