@@ -64,10 +64,18 @@ set_source_files_properties("${JUCE_MODULES_DIR}/juce_core/juce_core.cpp" PROPER
 # Debian's JUCE uses the system's image codecs and zlib; its CMake package does not link them.
 pkg_check_modules(LUMBRA_IMAGE_CODECS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
 
+# Under the sanitizers every program keeps libcurl loaded from its start, so the library JUCE
+# opens at the first request is that one and is never unloaded: unloaded at exit, the memory
+# its TLS libraries set up once would count as leaked.
+set(LUMBRA_JUCE_CURL_AT_START)
+if(LUMBRA_SANITIZE)
+    set(LUMBRA_JUCE_CURL_AT_START "-Wl,--no-as-needed" PkgConfig::LUMBRA_CURL)
+endif()
+
 # The configuration the plug-in and the in-process tests share.
 lumbra_add_juce_library(lumbra_juce
     MODULES ${LUMBRA_JUCE_MODULES}
-    LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS)
+    LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS ${LUMBRA_JUCE_CURL_AT_START})
 
 # The test host: the same modules plus VST3 hosting and audio files. It is a different
 # configuration of juce_audio_processors, so it is compiled separately.
@@ -75,7 +83,8 @@ pkg_check_modules(LUMBRA_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfi
 lumbra_add_juce_library(lumbra_juce_host
     DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=1
     MODULES ${LUMBRA_JUCE_MODULES} juce::juce_audio_formats juce::juce_audio_utils juce::juce_audio_devices
-    LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_CODECS)
+    LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_CODECS
+              ${LUMBRA_JUCE_CURL_AT_START})
 
 # Two small patches of JUCE, applied at configure time to copies in build/juce-patched (see
 # README, "Patched JUCE"):

@@ -107,10 +107,12 @@ TEST (ModuleLoad, LoadingAndPlayingThePluginLoadsNoWebLibrary)
             n += line.contains ("libcurl") ? 1 : 0;
         return n;
     };
+    // (The sanitizer builds link libcurl into every program, so that it is never unloaded.)
+    const int before = mapsNamingCurl();
     juce::String error;
     auto plugin = lumbra_host::load (bundle(), 48000.0, 512, error);
     ASSERT_NE (plugin, nullptr) << error;
     ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
     lumbra_host::process (*plugin, lumbra_host::programme (2, 4096, 0.5f, 3), 512);
-    EXPECT_EQ (mapsNamingCurl(), 0);
+    EXPECT_EQ (mapsNamingCurl(), before);
 }
