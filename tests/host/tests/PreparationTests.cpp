@@ -106,8 +106,9 @@ TEST (Preparation, StartsAtTheFirstRealTimePrepareOnlyNotForAnInstanceNeverPlaye
     EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 1; }, 10000))
         << "the preparation did not start at the real-time prepare";
 
+    // The unload ends it (the joined thread may linger in /proc for a moment).
     plugin.reset();
-    EXPECT_EQ (threadsNamed (THREAD_NAME), 0);
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 0; }, 2000));
 }
 
 TEST (Preparation, LumbraRenderPreparesNoEditor)
