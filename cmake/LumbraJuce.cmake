@@ -51,15 +51,31 @@ function(lumbra_add_juce_library name)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# JUCE_USE_CURL: JUCE's web requests go through libcurl.
+# JUCE_USE_CURL: JUCE's web requests go through libcurl, which JUCE loads at the first request
+# (JUCE_LOAD_CURL_SYMBOLS_LAZILY: "libcurl.so", "libcurl.so.4" or "libcurl.so.3"): a process
+# that loads the plug-in without making one (a host's scan, an offline render, a session that
+# never opens an editor) does not load libcurl and the TLS libraries under it, which cost more
+# than the rest of the module's loading. Only juce_core's unit reads the switch, so it is set
+# on that file alone; the headers stay what every other unit compiles against.
 pkg_check_modules(LUMBRA_CURL REQUIRED IMPORTED_TARGET libcurl)
+set_source_files_properties("${JUCE_MODULES_DIR}/juce_core/juce_core.cpp" PROPERTIES
+    COMPILE_DEFINITIONS JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
+    INCLUDE_DIRECTORIES "${LUMBRA_CURL_INCLUDE_DIRS}")
 # Debian's JUCE uses the system's image codecs and zlib; its CMake package does not link them.
 pkg_check_modules(LUMBRA_IMAGE_CODECS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
+
+# Under the sanitizers every program keeps libcurl loaded from its start, so the library JUCE
+# opens at the first request is that one and is never unloaded: unloaded at exit, the memory
+# its TLS libraries set up once would count as leaked.
+set(LUMBRA_JUCE_CURL_AT_START)
+if(LUMBRA_SANITIZE)
+    set(LUMBRA_JUCE_CURL_AT_START "-Wl,--no-as-needed" PkgConfig::LUMBRA_CURL)
+endif()
 
 # The configuration the plug-in and the in-process tests share.
 lumbra_add_juce_library(lumbra_juce
     MODULES ${LUMBRA_JUCE_MODULES}
-    LIBRARIES Threads::Threads PkgConfig::LUMBRA_CURL PkgConfig::LUMBRA_IMAGE_CODECS)
+    LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS ${LUMBRA_JUCE_CURL_AT_START})
 
 # The test host: the same modules plus VST3 hosting and audio files. It is a different
 # configuration of juce_audio_processors, so it is compiled separately.
@@ -67,7 +83,8 @@ pkg_check_modules(LUMBRA_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfi
 lumbra_add_juce_library(lumbra_juce_host
     DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=1
     MODULES ${LUMBRA_JUCE_MODULES} juce::juce_audio_formats juce::juce_audio_utils juce::juce_audio_devices
-    LIBRARIES Threads::Threads PkgConfig::LUMBRA_CURL PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_CODECS)
+    LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_CODECS
+              ${LUMBRA_JUCE_CURL_AT_START})
 
 # Two small patches of JUCE, applied at configure time to copies in build/juce-patched (see
 # README, "Patched JUCE"):

@@ -9,8 +9,8 @@
 //   and 60 s. Counters (medians): render_ms and plugin_ms of the 60 s file, ratio = render /
 //   plugin (the goal is at most 1.5), marginal_ratio = the same for the 50 s the longer file
 //   adds (what reading, writing and the block loop add to the plug-in), fixed_ms = what the
-//   render costs besides (the process's start and the module's loading, scanned and
-//   instantiated as a host does).
+//   render costs besides (the process's start with its libraries, the module's loading, the
+//   one instance's creation and preparation, and the ending).
 // - RenderPeakMemory/<seconds>: the most memory the lumbra-render process held resident
 //   (peak_MiB) rendering a file of that length; it does not depend on the length.
 

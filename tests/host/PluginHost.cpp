@@ -2,8 +2,13 @@
 
 #include "TestProgramme.h"
 
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
+#include <sys/utsname.h>
 
 namespace lumbra_host
 {
@@ -37,6 +42,135 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, doubl
     }
     juce::VST3PluginFormat format;
     return format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+}
+
+namespace
+{
+/** A VST3 module opened by this host beside JUCE's hosting, entered for as long as it lives
+    (the module is loaded once: JUCE's hosting opens the same library). */
+class OpenedModule
+{
+public:
+    explicit OpenedModule (const juce::File& bundle)
+    {
+        utsname system{};
+        if (::uname (&system) != 0)
+            return;
+        const auto library = bundle.getChildFile ("Contents")
+                                 .getChildFile (juce::String (system.machine) + "-linux")
+                                 .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
+        if (!library.existsAsFile())
+            return;
+        handle = ::dlopen (library.getFullPathName().toRawUTF8(), RTLD_LAZY | RTLD_LOCAL);
+        if (handle == nullptr)
+            return;
+        using Entry = bool (*) (void*);
+        using Factory = Steinberg::IPluginFactory* (*)();
+        const auto entry = reinterpret_cast<Entry> (::dlsym (handle, "ModuleEntry"));
+        const auto getFactory = reinterpret_cast<Factory> (::dlsym (handle, "GetPluginFactory"));
+        exit = reinterpret_cast<Exit> (::dlsym (handle, "ModuleExit"));
+        entered = entry != nullptr && getFactory != nullptr && exit != nullptr && entry (handle);
+        if (entered)
+            factory = getFactory();
+    }
+
+    ~OpenedModule()
+    {
+        if (factory != nullptr)
+            factory->release();
+        if (entered)
+            exit();
+        if (handle != nullptr)
+            ::dlclose (handle);
+    }
+
+    Steinberg::IPluginFactory* getFactory() const { return factory; }
+
+private:
+    using Exit = bool (*)();
+    void* handle = nullptr;
+    Exit exit = nullptr;
+    bool entered = false;
+    Steinberg::IPluginFactory* factory = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (OpenedModule)
+};
+
+// JUCE's identifiers of a VST3 class: a hash of the class id's 16 bytes as they are stored
+// (deprecatedUid) and of its four 32-bit words read most significant byte first (uniqueId;
+// the id's normal form, which on Linux is its stored order).
+int hashOfBytes (const Steinberg::TUID id)
+{
+    juce::uint32 value = 0;
+    for (int i = 0; i < 16; ++i)
+        value = value * 31u + juce::uint32 (id[i]);
+    return int (value);
+}
+
+int hashOfWords (const Steinberg::TUID id)
+{
+    juce::uint32 value = 0;
+    for (int word = 0; word < 4; ++word)
+    {
+        const auto* b = reinterpret_cast<const juce::uint8*> (id + 4 * word);
+        value = value * 31u + ((juce::uint32 (b[0]) << 24) | (juce::uint32 (b[1]) << 16) | (juce::uint32 (b[2]) << 8) |
+                               juce::uint32 (b[3]));
+    }
+    return int (value);
+}
+} // namespace
+
+namespace
+{
+std::unique_ptr<juce::PluginDescription> describe (const OpenedModule& module, const juce::File& bundle)
+{
+    auto* factory = module.getFactory();
+    if (factory == nullptr)
+        return nullptr;
+
+    for (Steinberg::int32 i = 0; i < factory->countClasses(); ++i)
+    {
+        Steinberg::PClassInfo info{};
+        if (factory->getClassInfo (i, &info) != Steinberg::kResultOk ||
+            std::strcmp (info.category, kVstAudioEffectClass) != 0)
+            continue;
+        auto description = std::make_unique<juce::PluginDescription>();
+        description->fileOrIdentifier = bundle.getFullPathName();
+        description->pluginFormatName = "VST3";
+        description->name = juce::String (juce::CharPointer_UTF8 (info.name)).trim();
+        description->descriptiveName = description->name;
+        description->deprecatedUid = hashOfBytes (info.cid);
+        description->uniqueId = hashOfWords (info.cid);
+        return description;
+    }
+    return nullptr;
+}
+} // namespace
+
+std::unique_ptr<juce::PluginDescription> describeFromFactory (const juce::File& bundle)
+{
+    if (!bundle.isDirectory() || !bundle.hasFileExtension (".vst3"))
+        return nullptr;
+    const OpenedModule module (bundle);
+    return describe (module, bundle);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadDescribed (const juce::File& bundle, double sampleRate, int blockSize,
+                                                          juce::String& error)
+{
+    if (bundle.isDirectory() && bundle.hasFileExtension (".vst3"))
+    {
+        // Open while the instance is made, so that the module is loaded once.
+        const OpenedModule module (bundle);
+        if (const auto description = describe (module, bundle))
+        {
+            juce::VST3PluginFormat format;
+            juce::String ignored;
+            if (auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, ignored))
+                return instance;
+        }
+    }
+    return load (bundle, sampleRate, blockSize, error);
 }
 
 bool prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int channels)
@@ -175,3 +309,4 @@ bool allFinite (const juce::AudioBuffer<float>& buffer)
     return true;
 }
 } // namespace lumbra_host
+

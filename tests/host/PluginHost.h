@@ -21,6 +21,17 @@ juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundle);
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
                                                  juce::String& error);
 
+// The description JUCE's scan gives the bundle's first audio effect, as far as instantiating
+// it needs (file, name, format and identifiers), read from the module's factory without
+// creating a component (the scan creates and initialises one); nullptr when the bundle holds
+// no module or no audio effect.
+std::unique_ptr<juce::PluginDescription> describeFromFactory (const juce::File& bundle);
+
+// load() without the scan's instance: the plug-in is created once, from describeFromFactory;
+// a bundle that cannot be described so is scanned as load() does, with its errors.
+std::unique_ptr<juce::AudioPluginInstance> loadDescribed (const juce::File& bundle, double sampleRate, int blockSize,
+                                                          juce::String& error);
+
 // Chooses the layout (channels in and out, 1 or 2) and prepares; false when the plug-in
 // refuses the layout.
 bool prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int channels = 2);

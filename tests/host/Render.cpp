@@ -81,6 +81,10 @@ juce::AudioBuffer<float> testSignal (int samples)
 
 // Frames the renderer moves through memory at a time (reading, resampling, writing).
 constexpr int CHUNK = 8192;
+// The files are read and written through buffers of these sizes: a system call per block
+// would cost more than the block's copy.
+constexpr int READ_BUFFER_BYTES = 1 << 17;
+constexpr size_t WRITE_BUFFER_BYTES = 1 << 18;
 
 // A 32-bit float WAV written a block at a time into a temporary file beside the target and
 // moved into place by finish(): an existing target stays untouched unless `replace`, and a
@@ -94,7 +98,7 @@ public:
     {
         if (target.exists() && !replace)
             return quoted (target.getFullPathName()) + " exists; use --force to replace it";
-        auto stream = temp.getFile().createOutputStream();
+        auto stream = temp.getFile().createOutputStream (WRITE_BUFFER_BYTES);
         if (stream == nullptr)
             return "cannot write into " + quoted (target.getParentDirectory().getFullPathName());
         juce::WavAudioFormat wav;
@@ -192,7 +196,19 @@ juce::String openInput (const RenderOptions& options, InputFile& input)
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (in));
+    // The formats whose extensions the file has, as AudioFormatManager::createReaderFor (File)
+    // tries them, each on a buffered stream.
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    for (int i = 0; i < formats.getNumKnownFormats() && reader == nullptr; ++i)
+    {
+        auto* format = formats.getKnownFormat (i);
+        if (!format->canHandleFile (in))
+            continue;
+        // The reader owns the stream; a format that cannot read it deletes it.
+        if (auto stream = in.createInputStream())
+            reader.reset (format->createReaderFor (
+                new juce::BufferedInputStream (stream.release(), READ_BUFFER_BYTES, true), true));
+    }
     if (reader == nullptr)
         return quoted (in.getFullPathName()) + " is not an audio file this renderer reads (" +
                formats.getWildcardForAllFormats() + ")";
@@ -496,7 +512,8 @@ juce::String render (const RenderOptions& options, RenderReport& report)
     RenderSource source (input, rate);
 
     juce::String error;
-    auto plugin = load (options.plugin, rate, options.blockSize, error);
+    // Created once: a renderer needs no scan.
+    auto plugin = loadDescribed (options.plugin, rate, options.blockSize, error);
     if (plugin == nullptr)
         return "cannot load the plug-in: " + error;
 
@@ -523,6 +540,8 @@ juce::String render (const RenderOptions& options, RenderReport& report)
                    quoted (parameter->getCurrentValueAsText()) + ")";
     }
 
+    // An offline render, as a DAW's bounce: the plug-in prepares nothing for an editor.
+    plugin->setNonRealtime (true);
     if (!prepare (*plugin, rate, options.blockSize, channels))
         return "the plug-in refuses a " + juce::String (channels) + "-channel layout";
 
@@ -604,7 +623,7 @@ juce::String writeTestSignal (const RenderOptions& options)
 juce::String listPlugin (const RenderOptions& options)
 {
     juce::String error;
-    auto plugin = load (options.plugin, 48000.0, 512, error);
+    auto plugin = loadDescribed (options.plugin, 48000.0, 512, error);
     if (plugin == nullptr)
         return "cannot load the plug-in: " + error;
 

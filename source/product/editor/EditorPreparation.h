@@ -2,13 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
-/** What the first editor of a process needs that no editor instance holds, prepared when the
-    plug-in loads, so that the first open does not wait for it: the raster of the panel artwork
-    at the size the next editor opens at (the stored interface scale limited to 1.0 .. 1.5, at a
-    pixel scale of 1).
+/** What the first editor of a process needs that no editor instance holds, prepared when a
+    host first plays the plug-in, so that the first open does not wait for it: the raster of the
+    panel artwork at the size the next editor opens at (the stored interface scale limited to
+    1.0 .. 1.5, at a pixel scale of 1).
 
-    `start` (the processor calls it when it is built, on any thread) posts one message to the
-    message thread, for the first processor since the module was loaded only; that message
+    `start` (the processor calls it when it is prepared to play in real time, on the host's
+    thread; not for an instance that is only created, as a scan does, nor for an offline render,
+    which show no editor) posts one message to the message thread, for the first processor since
+    the module was loaded only; that message
     takes the artwork's document (parsing it, a few milliseconds) and records its drawing
     (KV_RecordedDrawing: no pixels), and a background thread of normal priority rasterises the
     recording into the process's renderings (KV_RasterCache), under the key the panel's paint

@@ -61,10 +61,18 @@ LumbraProcessor::LumbraProcessor()
     addStackEntries (m_plugin.m_masterStack);
     applySnapSettings();
     m_plugin.init (m_instanceId);
-    prepareEditor();
 }
 
 LumbraProcessor::~LumbraProcessor() = default;
+
+void LumbraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    // First, so that the editor's preparation runs beside the rest of this set-up. The VST3
+    // host's setupProcessing has told the processing mode before it activates the plug-in.
+    if (!isNonRealtime())
+        prepareEditor();
+    KV_ProcessorBase<LumbraProcessor>::prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+}
 
 void LumbraProcessor::addStackEntries (KV_ParameterStack& stack)
 {

@@ -44,6 +44,10 @@ public:
     //==============================================================================
     // juce::AudioProcessor
 
+    // Prepared for real-time processing, the first processor since the module was loaded
+    // starts preparing what a first editor needs (prepareEditor); a host that only creates an
+    // instance (a scan) or renders offline shows no editor and pays nothing for it.
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     // A new LumbraEditor on this processor (product editor layer).
     juce::AudioProcessorEditor* createEditor() override;
     // Starts, for the first processor since the module was loaded, the preparation of what a

@@ -1,11 +1,16 @@
-// What the module prepares for its first editor in the background when it loads (the panel's
-// raster, on a thread named "lumbra prepare"): unloading the module while that thread works is
-// prompt and leaves no thread behind.
+// What the module prepares for its first editor in the background (the panel's raster, on a
+// thread named "lumbra prepare"): it starts when a host first prepares the plug-in to play in
+// real time, not for a host that only creates an instance (a scan) or renders offline; unloading
+// the module while that thread works is prompt and leaves no thread behind.
 
 #include "PluginHost.h"
 #include "ProcessProbes.h"
+#include "Render.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -17,8 +22,7 @@ using lumbra_host_tests::threadsNamed;
 TEST (Preparation, UnloadingTheModuleWhileItPreparesTheEditorIsPromptAndEndsTheThread)
 {
     // The test launcher switches the preparation off; here it runs, held before it rasterises,
-    // so the unload surely comes while it works. (Loading scans the module first: that
-    // instance's unload already stops a preparation; the loaded module prepares again.)
+    // so the unload surely comes while it works. (It starts at the real-time prepare.)
     const ScopedVariable on ("LUMBRA_NO_EDITOR_PREPARATION", nullptr);
     const ScopedVariable hold ("LUMBRA_HOLD_EDITOR_PREPARATION", "1");
     ASSERT_EQ (threadsNamed (THREAD_NAME), 0);
@@ -42,4 +46,75 @@ TEST (Preparation, UnloadingTheModuleWhileItPreparesTheEditorIsPromptAndEndsTheT
     plugin = lumbra_host::load (lumbra_host::bundleToTest (LUMBRA_BUILT_VST3), 48000.0, 512, error);
     ASSERT_NE (plugin, nullptr) << error;
     EXPECT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
+}
+
+TEST (Preparation, StartsAtTheFirstRealTimePrepareOnlyNotForAnInstanceNeverPlayedOrRenderedOffline)
+{
+    // Held before it rasterises, a preparation that started stays visible as its thread.
+    const ScopedVariable on ("LUMBRA_NO_EDITOR_PREPARATION", nullptr);
+    const ScopedVariable hold ("LUMBRA_HOLD_EDITOR_PREPARATION", "1");
+    ASSERT_EQ (threadsNamed (THREAD_NAME), 0);
+    // Long enough for a message the module posted to its message thread to have run.
+    constexpr int SETTLE_MS = 300;
+
+    juce::String error;
+    auto plugin = lumbra_host::load (lumbra_host::bundleToTest (LUMBRA_BUILT_VST3), 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    lumbra_host::pumpMessagesUntil ([] { return false; }, SETTLE_MS);
+    EXPECT_EQ (threadsNamed (THREAD_NAME), 0) << "an instance that was only created";
+
+    // An offline render (a bounce, lumbra-render) shows no editor.
+    plugin->setNonRealtime (true);
+    ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
+    lumbra_host::process (*plugin, lumbra_host::programme (2, 4096, 0.5f, 1), 512);
+    lumbra_host::pumpMessagesUntil ([] { return false; }, SETTLE_MS);
+    EXPECT_EQ (threadsNamed (THREAD_NAME), 0) << "an instance prepared for an offline render";
+
+    // Played in real time, it may soon show an editor.
+    plugin->releaseResources();
+    plugin->setNonRealtime (false);
+    ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 1; }, 10000))
+        << "the preparation did not start at the real-time prepare";
+
+    // The unload ends it (the joined thread may linger in /proc for a moment).
+    plugin.reset();
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 0; }, 2000));
+}
+
+TEST (Preparation, LumbraRenderPreparesNoEditor)
+{
+    // The renderer plays the file offline: no preparation runs while it renders.
+    const ScopedVariable on ("LUMBRA_NO_EDITOR_PREPARATION", nullptr);
+    const ScopedVariable hold ("LUMBRA_HOLD_EDITOR_PREPARATION", "1");
+    const juce::TemporaryFile folderHolder;
+    const auto folder = folderHolder.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+
+    lumbra_host::RenderOptions options;
+    options.output = folder.getChildFile ("in.wav");
+    options.seconds = 2.0;
+    ASSERT_EQ (lumbra_host::writeTestSignal (options), "");
+    options.input = options.output;
+    options.output = folder.getChildFile ("out.wav");
+    options.plugin = lumbra_host::bundleToTest (LUMBRA_BUILT_VST3);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> most{0};
+    std::thread watcher (
+        [&]
+        {
+            while (!done)
+            {
+                most = juce::jmax (most.load(), threadsNamed (THREAD_NAME));
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
+    lumbra_host::RenderReport report;
+    const auto error = lumbra_host::render (options, report);
+    done = true;
+    watcher.join();
+    folder.deleteRecursively();
+    ASSERT_EQ (error, "");
+    EXPECT_EQ (most.load(), 0);
 }
