@@ -47,9 +47,7 @@ class QVLDialogOnDisplay : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string error;
-        if (lumbra_test::openBareXServer (error) == nullptr)
-            GTEST_SKIP() << error;
+        LUMBRA_SKIP_WITHOUT_DISPLAY();
     }
 };
 

@@ -28,9 +28,7 @@ class EditorDialogsOnDisplay : public ::testing::Test
 public:
     void SetUp() override
     {
-        std::string error;
-        if (lumbra_test::openBareXServer (error) == nullptr)
-            GTEST_SKIP() << error;
+        LUMBRA_SKIP_WITHOUT_DISPLAY();
         build();
     }
 

@@ -54,9 +54,7 @@ class HelpOverlayOnDisplay : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string error;
-        if (lumbra_test::openBareXServer (error) == nullptr)
-            GTEST_SKIP() << error;
+        LUMBRA_SKIP_WITHOUT_DISPLAY();
         window = std::make_unique<EditorWindow> (juce::Rectangle<int> (200, 150, 600, 400)); // the overlay covers it
     }
 

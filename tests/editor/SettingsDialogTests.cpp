@@ -21,9 +21,7 @@ class SettingsDialogOnDisplay : public ::testing::Test
 public:
     void SetUp() override
     {
-        std::string error;
-        if (lumbra_test::openBareXServer (error) == nullptr)
-            GTEST_SKIP() << error;
+        LUMBRA_SKIP_WITHOUT_DISPLAY();
         forgetConfiguration();
         product = std::make_unique<EditorTestProduct>();
         editor = std::make_unique<TestEditor> (*product, false);

@@ -16,9 +16,7 @@ class TooltipWindowOnDisplay : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string error;
-        if (lumbra_test::openBareXServer (error) == nullptr)
-            GTEST_SKIP() << error;
+        LUMBRA_SKIP_WITHOUT_DISPLAY();
         owner.setBounds (100, 120, 300, 200);
         button.setBounds (10, 20, 100, 40);
         button.setTooltip ("A tip");

@@ -17,9 +17,7 @@ class KV_DialogWindowOnDisplay : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string error;
-        if (lumbra_test::openBareXServer (error) == nullptr)
-            GTEST_SKIP() << error;
+        LUMBRA_SKIP_WITHOUT_DISPLAY();
         owner.setBounds (100, 120, 400, 300);
         owner.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         owner.setVisible (true);

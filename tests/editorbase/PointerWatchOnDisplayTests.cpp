@@ -18,9 +18,7 @@ class PointerWatchOnDisplay : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string error;
-        if (lumbra_test::openBareXServer (error) == nullptr)
-            GTEST_SKIP() << error;
+        LUMBRA_SKIP_WITHOUT_DISPLAY();
         editor.setBounds (100, 120, 300, 200);
         child.setBounds (10, 20, 100, 50);
         editor.addAndMakeVisible (child);

@@ -2,16 +2,55 @@
 
 #include "TestProgramme.h"
 
-#include <pluginterfaces/base/ipluginbase.h>
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-
 #include <cmath>
 #include <cstring>
 #include <dlfcn.h>
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <sys/utsname.h>
 
 namespace lumbra_host
 {
+namespace
+{
+// A host's saved state opened down to the plug-in's own element.
+struct OpenedState
+{
+    explicit OpenedState (const juce::MemoryBlock& hostState)
+        : head (juce::AudioProcessor::getXmlFromBinary (hostState.getData(), int (hostState.getSize())))
+    {
+        component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
+        juce::MemoryBlock pluginState;
+        if (component != nullptr && pluginState.fromBase64Encoding (component->getAllSubText()))
+            plugin = juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), int (pluginState.getSize()));
+    }
+
+    std::unique_ptr<juce::XmlElement> head;
+    juce::XmlElement* component = nullptr;
+    std::unique_ptr<juce::XmlElement> plugin;
+};
+} // namespace
+
+std::unique_ptr<juce::XmlElement> pluginElement (const juce::MemoryBlock& hostState)
+{
+    return OpenedState (hostState).plugin;
+}
+
+juce::MemoryBlock withPluginElement (const juce::MemoryBlock& hostState,
+                                     const std::function<bool (juce::XmlElement& plugin)>& edit)
+{
+    OpenedState opened (hostState);
+    if (opened.plugin == nullptr || !edit (*opened.plugin))
+        return {};
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*opened.plugin, edited);
+    opened.component->deleteAllTextElements();
+    opened.component->addTextElement (edited.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*opened.head, result);
+    return result;
+}
+
 juce::File bundleToTest (const juce::String& defaultPath)
 {
     const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("LUMBRA_VST3", {});
@@ -309,4 +348,3 @@ bool allFinite (const juce::AudioBuffer<float>& buffer)
     return true;
 }
 } // namespace lumbra_host
-

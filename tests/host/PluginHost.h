@@ -32,6 +32,15 @@ std::unique_ptr<juce::PluginDescription> describeFromFactory (const juce::File& 
 std::unique_ptr<juce::AudioPluginInstance> loadDescribed (const juce::File& bundle, double sampleRate, int blockSize,
                                                           juce::String& error);
 
+// The plug-in's own state element inside the state a JUCE host saved (the IComponent
+// element's base64 text); nullptr when it holds none.
+std::unique_ptr<juce::XmlElement> pluginElement (const juce::MemoryBlock& hostState);
+
+// The host's state with the plug-in's own element changed by `edit`, as the host saved it;
+// empty when the state holds no plug-in element or `edit` returns false.
+juce::MemoryBlock withPluginElement (const juce::MemoryBlock& hostState,
+                                     const std::function<bool (juce::XmlElement& plugin)>& edit);
+
 // Chooses the layout (channels in and out, 1 or 2) and prepares; false when the plug-in
 // refuses the layout.
 bool prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int channels = 2);

@@ -19,12 +19,7 @@ inline juce::String savedPluginAttribute (juce::AudioPluginInstance& plugin, con
 {
     juce::MemoryBlock state;
     plugin.getStateInformation (state);
-    auto head = juce::AudioProcessor::getXmlFromBinary (state.getData(), int (state.getSize()));
-    auto* component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
-    juce::MemoryBlock pluginState;
-    if (component == nullptr || !pluginState.fromBase64Encoding (component->getAllSubText()))
-        return {};
-    auto own = juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), int (pluginState.getSize()));
+    auto own = lumbra_host::pluginElement (state);
     return own != nullptr ? own->getStringAttribute (attribute) : juce::String();
 }
 

@@ -27,9 +27,7 @@ class PanelOnDisplay : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string error;
-        if (lumbra_test::openBareXServer (error) == nullptr)
-            GTEST_SKIP() << error;
+        LUMBRA_SKIP_WITHOUT_DISPLAY();
         processor = std::make_unique<LumbraProcessor>();
         editor.reset (dynamic_cast<LumbraEditor*> (processor->createEditor()));
         editor->setTopLeftPosition (30, 30);

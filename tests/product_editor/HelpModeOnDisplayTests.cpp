@@ -13,9 +13,7 @@
 
 TEST (HelpModeOnDisplay, TheTipIsAWindowBesideItsControlUntilHelpModeEnds)
 {
-    std::string error;
-    if (lumbra_test::openBareXServer (error) == nullptr)
-        GTEST_SKIP() << error;
+    LUMBRA_SKIP_WITHOUT_DISPLAY();
 
     auto& desktop = juce::Desktop::getInstance();
     const int windows = desktop.getNumComponents();

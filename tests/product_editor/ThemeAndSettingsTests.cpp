@@ -153,9 +153,7 @@ class SettingsDialogOnDisplay : public ThemeTest
 protected:
     void SetUp() override
     {
-        std::string error;
-        if (lumbra_test::openBareXServer (error) == nullptr)
-            GTEST_SKIP() << error;
+        LUMBRA_SKIP_WITHOUT_DISPLAY();
         o = std::make_unique<Opened>();
         o->e().addToDesktop (0);
         o->e().setVisible (true);

@@ -17,3 +17,12 @@ namespace lumbra_test
     macros clash with JUCE's names). */
 void* openBareXServer (std::string& error);
 } // namespace lumbra_test
+
+/** In a test or a fixture's SetUp (GoogleTest): skips it when there is no display, saying why. */
+#define LUMBRA_SKIP_WITHOUT_DISPLAY()                                                                                  \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        std::string lumbraDisplayError;                                                                                \
+        if (lumbra_test::openBareXServer (lumbraDisplayError) == nullptr)                                              \
+            GTEST_SKIP() << lumbraDisplayError;                                                                        \
+    } while (false)

@@ -118,15 +118,15 @@ namespace
 juce::MemoryBlock withPresetRecords (const juce::MemoryBlock& hostState,
                                      const std::function<void (juce::XmlElement& presets)>& edit)
 {
-    return lumbra_host_tests::withPluginElement (hostState,
-                                                 [&] (juce::XmlElement& lumbra)
-                                                 {
-                                                     auto* presets = lumbra.getChildByName ("presets");
-                                                     if (presets == nullptr)
-                                                         return false;
-                                                     edit (*presets);
-                                                     return true;
-                                                 });
+    return lumbra_host::withPluginElement (hostState,
+                                           [&] (juce::XmlElement& lumbra)
+                                           {
+                                               auto* presets = lumbra.getChildByName ("presets");
+                                               if (presets == nullptr)
+                                                   return false;
+                                               edit (*presets);
+                                               return true;
+                                           });
 }
 } // namespace
 

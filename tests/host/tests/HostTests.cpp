@@ -363,14 +363,14 @@ bool releaseAndPrepare (juce::AudioPluginInstance& plugin, double rate)
 // saved before the mark existed looks like.
 juce::MemoryBlock withoutHostBypassMark (const juce::MemoryBlock& hostState)
 {
-    return lumbra_host_tests::withPluginElement (hostState,
-                                                 [] (juce::XmlElement& lumbra)
-                                                 {
-                                                     if (!lumbra.hasAttribute ("_HostBypass_"))
-                                                         return false;
-                                                     lumbra.removeAttribute ("_HostBypass_");
-                                                     return true;
-                                                 });
+    return lumbra_host::withPluginElement (hostState,
+                                           [] (juce::XmlElement& lumbra)
+                                           {
+                                               if (!lumbra.hasAttribute ("_HostBypass_"))
+                                                   return false;
+                                               lumbra.removeAttribute ("_HostBypass_");
+                                               return true;
+                                           });
 }
 } // namespace
 
