@@ -3,13 +3,15 @@
 // The FFT floor of the correction: what the transforms alone cost that one block of one channel
 // needs on the common path (a target that changes every block), timed on raw FFTW plans.
 //
-// Per block of N samples and channel the equaliser must do, with nA = N (analysis and design)
-// and nC = 2 N (overlap-add convolution, one hop per block):
+// Per block of N samples and channel, with nA = N (analysis and design) and nC = 2 N (fast
+// convolution, one hop per block):
 // - nA: the analysis (r2c) and the design's inverse transform of the target (c2r); in L/R mode
 //   ("minimum" phase) the real cepstrum adds two r2c and two c2r;
-// - nC: the new kernel's spectrum (r2c), the block's hop (r2c), and three inverse transforms
-//   (c2r): the old and the new filter state during the one-block cross-fade, and the new
-//   state's tail primed from the hop before.
+// - nC: the new kernel's spectrum (r2c), the block's hop (r2c), and the inverse transforms
+//   (c2r) of the one-block cross-fade. Overlap-add (the floor the goals were set against) needs
+//   three: the old and the new filter state, and the new state's tail primed from the hop
+//   before. The equaliser now runs overlap-save on the hop spectra and needs two (the old and
+//   the new state): `inverses` chooses.
 //
 // The plans are made with FFTW_MEASURE on 64-byte aligned, out-of-place arrays, as the
 // plug-in's are (FFTW_PATIENT gains nothing over MEASURE here). A c2r destroys its input, so a
@@ -64,17 +66,21 @@ public:
         convolution.measure();
     }
 
+    // Inverse transforms of size nC per block: overlap-add (the goals' floor), overlap-save.
+    static constexpr int OVERLAP_ADD = 3;
+    static constexpr int OVERLAP_SAVE = 2;
+
     // Seconds of transforms per block and channel, from the last measure().
-    double perBlockAndChannel (bool minimumPhase) const
+    double perBlockAndChannel (bool minimumPhase, int inverses = OVERLAP_ADD) const
     {
         const double a = minimumPhase ? 3.0 * (analysis.r2c + analysis.c2r) : analysis.r2c + analysis.c2r;
-        return a + 2.0 * convolution.r2c + 3.0 * convolution.c2r;
+        return a + 2.0 * convolution.r2c + double (inverses) * convolution.c2r;
     }
 
     // Seconds of transforms per second of audio.
-    double perSecond (double rate, int blockSize, bool minimumPhase, int channels = 2) const
+    double perSecond (double rate, int blockSize, bool minimumPhase, int inverses = OVERLAP_ADD, int channels = 2) const
     {
-        return rate / double (blockSize) * double (channels) * perBlockAndChannel (minimumPhase);
+        return rate / double (blockSize) * double (channels) * perBlockAndChannel (minimumPhase, inverses);
     }
 
 private:

@@ -95,12 +95,17 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     phase_mode = mode;
     setPhaseMode (mode);
 
-    // The tail is m1 = N - 1 samples, of which a step reads h (beyond m1 zeros, which only
+    // One hop per block, on a transform of two hops: the last two hops' spectra take the place
+    // of the tails, of the hop cache and of the history before the kept block.
+    joined = h == n && C == 2 * N;
+    joined_current = 0;
+
+    // Else the tail is m1 = N - 1 samples, of which a step reads h (beyond m1 zeros, which only
     // flushes and priming write); with a hop shorter than the tail the steps also move what lies
     // h further on. Blocks of output per state only where the hops do not cover the block (else
     // the output goes straight into the caller's column).
     const int m1 = filter_length - 1;
-    const arma::uword overlapSize = arma::uword (h >= m1 ? h : m1 + h);
+    const arma::uword overlapSize = joined ? 0 : arma::uword (h >= m1 ? h : m1 + h);
     for (auto& state : states)
     {
         kv_zeros (state.filter_spectrum, C / 2 + 1);
@@ -111,7 +116,7 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
             state.output_block.reset();
     }
 
-    history_hops = (filter_length - 1 + h - 1) / h + n / h + 1;
+    history_hops = joined ? 1 : (filter_length - 1 + h - 1) / h + n / h + 1;
     history_size = h * history_hops;
     kv_sized (history, arma::uword (history_size));
     history_write_pos = 0;
@@ -119,9 +124,9 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
 
     // Rows padded to whole 32-byte groups, so that every column starts as aligned as the
     // transforms write their bins straight into it.
-    kv_zeros (hop_spectra, (C / 2 + 1 + 3) & ~arma::uword (3), arma::uword (history_hops));
+    kv_zeros (hop_spectra, (C / 2 + 1 + 3) & ~arma::uword (3), arma::uword (joined ? 2 : history_hops));
     kv_zeros (hop_scratch, C / 2 + 1);
-    hop_valid.assign (size_t (history_hops), 0);
+    hop_valid.assign (joined ? 0 : size_t (history_hops), 0);
 
     clean = false;
     flush();
@@ -323,6 +328,7 @@ void KV_OLA_Filter::flush()
         state.first_block = true;
     history_write_pos = 0;
     active_state = 1;
+    joined_current = 0;
     fft_conv.flush();
     fft_filter.flush();
 
@@ -333,6 +339,8 @@ void KV_OLA_Filter::flush()
     for (auto& state : states)
         state.overlap_buffer.zeros();
     history.zeros();
+    if (joined)
+        hop_spectra.zeros(); // the hop before the next one is silence
     clean = true;
 }
 
@@ -445,9 +453,68 @@ const std::complex<float>* KV_OLA_Filter::hop_spectrum (const double* samples, a
     return bins;
 }
 
+const std::complex<float>* KV_OLA_Filter::joined_spectrum (const double* samples, arma::uword count)
+{
+    std::complex<float>* current = hop_spectra.colptr (arma::uword (joined_current));
+    const std::complex<float>* previous = hop_spectra.colptr (arma::uword (1 - joined_current));
+    // The transform zero-pads the hop to its size itself.
+    fft_conv.rfft_raw_single (samples, current, std::min (count, arma::uword (hop_size)));
+    joined_current = 1 - joined_current;
+
+    // Z[k] = X_t[k] + (-1)^k X_t-1[k]: the spectrum of the two hops with the previous one moved by
+    // half the transform, i.e. wrapped round behind the current one.
+    const auto* a = reinterpret_cast<const float*> (current);
+    const auto* b = reinterpret_cast<const float*> (previous);
+    auto* z = reinterpret_cast<float*> (hop_scratch.memptr());
+    const arma::uword values = 2 * hop_scratch.n_elem;
+    arma::uword f = 0;
+    for (; f + 4 <= values; f += 4)
+    {
+        z[f] = a[f] + b[f];
+        z[f + 1] = a[f + 1] + b[f + 1];
+        z[f + 2] = a[f + 2] - b[f + 2];
+        z[f + 3] = a[f + 3] - b[f + 3];
+    }
+    if (f < values) // the last bin, of even index
+    {
+        z[f] = a[f] + b[f];
+        z[f + 1] = a[f + 1] + b[f + 1];
+    }
+    return hop_scratch.memptr();
+}
+
+void KV_OLA_Filter::run_joined (Samples block, FilterState& first, FilterState* second, double* output)
+{
+    const arma::uword h = arma::uword (hop_size);
+    // The hop is transformed before any output is written: `output` may be the block's memory.
+    const std::complex<float>* bins = joined_spectrum (block.samples, std::min (block.length, h));
+    for (FilterState* state : { &first, second })
+    {
+        if (state == nullptr)
+            continue;
+        const auto& kernelBins = state->filter_spectrum;
+        fft_conv.irfft_product_single (bins, kernelBins.memptr(), std::min (hop_scratch.n_elem, kernelBins.n_elem));
+        if (state == second)
+            fft_conv.add_inverse_result_faded (nullptr, tables->fadeIn.memptr(), output, tables->fadeOut.memptr(),
+                                               output, 0, h);
+        else
+            fft_conv.add_inverse_result (nullptr, output, 0, h);
+        state->first_block = false;
+    }
+}
+
 void KV_OLA_Filter::ola_step (const double* samples, arma::uword count, FilterState& state,
                               const arma::Col<std::complex<float>>& spectrum, double* output)
 {
+    if (joined)
+    {
+        const std::complex<float>* bins = joined_spectrum (samples, count);
+        if (output == nullptr)
+            return; // the hop is now the one before the next
+        fft_conv.irfft_product_single (bins, spectrum.memptr(), std::min (hop_scratch.n_elem, spectrum.n_elem));
+        fft_conv.add_inverse_result (nullptr, output, 0, arma::uword (hop_size));
+        return;
+    }
     // The transform zero-pads the hop to its size itself.
     const std::complex<float>* bins = hop_spectrum (samples, count, -1);
     fft_conv.irfft_product_single (bins, spectrum.memptr(), std::min (hop_scratch.n_elem, spectrum.n_elem));
@@ -456,6 +523,11 @@ void KV_OLA_Filter::ola_step (const double* samples, arma::uword count, FilterSt
 
 void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* second, int slot, double* output)
 {
+    if (joined)
+    {
+        run_joined (block, first, second, output);
+        return;
+    }
     const arma::uword h = arma::uword (hop_size);
     const int steps = block_size / hop_size;
     const arma::uword covered = arma::uword (steps) * h;
@@ -659,7 +731,8 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
         _create_filter (last_target);
 
         next.first_block = true;
-        prime_from_history (next);
+        if (! joined) // joined hops need no tail
+            prime_from_history (next);
         next.first_block = previous.first_block;
 
         // The first sample is the old filter's alone, the last the new filter's alone.

@@ -16,14 +16,19 @@ struct KV_Window
 };
 
 // Block-based FFT equaliser for one channel. Per block of N samples it analyses the block
-// (Hann-windowed magnitude spectrum) and filters it by overlap-add convolution with an FIR
-// kernel designed from a complex target response (linear or minimum phase). A changed
-// target is designed into the idle of two filter states, which is primed from the input
-// history and cross-faded in over one block. After init() nothing allocates as long as
-// callers pass output columns of the right size. Memory, for block size N: about 30 N doubles
-// of columns (the history of three blocks, two filter states with their convolution tails and
-// single-precision kernel spectra, the hop spectra of the history) and the three transforms'
-// buffers; nothing is kept that is not read.
+// (Hann-windowed magnitude spectrum) and filters it by fast convolution with an FIR kernel
+// designed from a complex target response (linear or minimum phase). A changed target is
+// designed into the idle of two filter states and cross-faded in over one block.
+// - One hop per block on a transform of 2N (overlap 0.5 and a power-of-two N, the product's
+//   case): overlap-save on the hop spectra. Each block's output is one inverse transform of the
+//   kernel times the spectrum of the block and the block before it, so a new state needs no
+//   priming and no state keeps a tail.
+// - Shorter hops, or a transform longer than 2N: overlap-add; a new state is primed from the
+//   input history.
+// After init() nothing allocates as long as callers pass output columns of the right size.
+// Memory, for block size N with one hop per block: about 10 N doubles of columns (the kept
+// block, the two states' single-precision kernel spectra, the spectra of the last two hops)
+// and the two transforms' buffers; nothing is kept that is not read.
 class KV_OLA_Filter
 {
 public:
@@ -163,6 +168,14 @@ private:
     // may be the block's own memory, but must not overlap it otherwise).
     void run_block (Samples block, FilterState& first, FilterState* second, int slot, double* output = nullptr);
     void prime_from_history (FilterState& state);
+    // One hop per block on a transform of two hops (`joined` set by init): overlap-save on the
+    // hop spectra. The spectrum of the hop laid before its predecessor, X_t[k] + (-1)^k X_t-1[k],
+    // into hop_scratch; X_t is kept for the next hop. A kernel times it, transformed back,
+    // gives the hop's whole output in its first half (no tail, no priming of a new state).
+    const std::complex<float>* joined_spectrum (const double* samples, arma::uword count);
+    // run_block on joined hops (run_block passes them on): the first state's output, or the two
+    // cross-faded, into `output` (not null).
+    void run_joined (Samples block, FilterState& first, FilterState* second, double* output);
     // The kept block for the next run (in the history or in input_block), or zeros when no
     // analysis has kept one since the last eq_block.
     Samples take_input_block();
@@ -227,6 +240,10 @@ private:
     mutable arma::Col<std::complex<float>> hop_scratch;
     std::vector<char> hop_valid;
     int kept_slot = -1;
+    // Joined hops: hop_spectra holds the spectra of the last two hops (no cache slots), the
+    // newer one in column `joined_current`.
+    bool joined = false;
+    int joined_current = 0;
     bool input_pending = false; // input_block holds a block that no eq_block has taken yet
     // input_block, the overlap buffers and the history hold zeros: nothing has written them
     // since the last flush, which then has nothing to clear.
