@@ -4,14 +4,15 @@
 // needs on the common path (a target that changes every block), timed on raw FFTW plans.
 //
 // Per block of N samples and channel, with nA = N (analysis and design) and nC = 2 N (fast
-// convolution, one hop per block):
+// convolution, one hop per block), the floor the goals were set against (AS_FILED) counts:
 // - nA: the analysis (r2c) and the design's inverse transform of the target (c2r); in L/R mode
 //   ("minimum" phase) the real cepstrum adds two r2c and two c2r;
-// - nC: the new kernel's spectrum (r2c), the block's hop (r2c), and the inverse transforms
-//   (c2r) of the one-block cross-fade. Overlap-add (the floor the goals were set against) needs
-//   three: the old and the new filter state, and the new state's tail primed from the hop
-//   before. The equaliser now runs overlap-save on the hop spectra and needs two (the old and
-//   the new state): `inverses` chooses.
+// - nC: the new kernel's spectrum (r2c), the block's hop (r2c), and three inverse transforms
+//   (c2r): the old and the new filter state during the one-block cross-fade, and the new
+//   state's tail primed from the hop before (overlap-add).
+// The equaliser now runs fewer (OWN): in L/R mode the cepstrum starts from the windowed
+// frame's spectrum taken from the target's bins (one r2c and one c2r less), and overlap-save
+// on the hop spectra needs no primed tail (one c2r of nC less).
 //
 // The plans are made with FFTW_MEASURE on 64-byte aligned, out-of-place arrays, as the
 // plug-in's are (FFTW_PATIENT gains nothing over MEASURE here). A c2r destroys its input, so a
@@ -66,21 +67,24 @@ public:
         convolution.measure();
     }
 
-    // Inverse transforms of size nC per block: overlap-add (the goals' floor), overlap-save.
-    static constexpr int OVERLAP_ADD = 3;
-    static constexpr int OVERLAP_SAVE = 2;
+    enum Count
+    {
+        AS_FILED, // the transforms the goals were set against
+        OWN       // the transforms the equaliser runs now
+    };
 
     // Seconds of transforms per block and channel, from the last measure().
-    double perBlockAndChannel (bool minimumPhase, int inverses = OVERLAP_ADD) const
+    double perBlockAndChannel (bool minimumPhase, Count count = AS_FILED) const
     {
-        const double a = minimumPhase ? 3.0 * (analysis.r2c + analysis.c2r) : analysis.r2c + analysis.c2r;
-        return a + 2.0 * convolution.r2c + double (inverses) * convolution.c2r;
+        const double pairs = minimumPhase ? (count == AS_FILED ? 3.0 : 2.0) : 1.0;
+        const double a = pairs * (analysis.r2c + analysis.c2r);
+        return a + 2.0 * convolution.r2c + (count == AS_FILED ? 3.0 : 2.0) * convolution.c2r;
     }
 
     // Seconds of transforms per second of audio.
-    double perSecond (double rate, int blockSize, bool minimumPhase, int inverses = OVERLAP_ADD, int channels = 2) const
+    double perSecond (double rate, int blockSize, bool minimumPhase, Count count = AS_FILED, int channels = 2) const
     {
-        return rate / double (blockSize) * double (channels) * perBlockAndChannel (minimumPhase, inverses);
+        return rate / double (blockSize) * double (channels) * perBlockAndChannel (minimumPhase, count);
     }
 
 private:

@@ -15,8 +15,8 @@
 //   and channel;
 // - floor_ms, floor_ratio (one instance): the FFT floor of the correction (FftFloor.h) timed in
 //   the same iteration, and the iteration's wall time / that floor (the goal is at most 1.6);
-//   os_floor_ms, os_floor_ratio: the same against the transforms overlap-save runs (one inverse
-//   transform fewer per changing block than the floor counts).
+//   own_floor_ms, own_floor_ratio: the same against the transforms the equaliser runs now (fewer
+//   than that floor counts; see FftFloor.h).
 // The machine is shared and noisy: run with --benchmark_repetitions and read the medians.
 
 #include "FftFloor.h"
@@ -142,7 +142,7 @@ void LumbraInstance (benchmark::State& state)
     const int designsBefore = totalDesigns (rig.algo);
     lumbra_bench::FftFloor floor (rig.blockSize());
     double floorSeconds = 0.0;
-    double osFloorSeconds = 0.0;
+    double ownFloorSeconds = 0.0;
     std::int64_t wallNs = 0;
     std::int64_t fftNs = 0;
     std::int64_t fftCalls = 0;
@@ -158,16 +158,16 @@ void LumbraInstance (benchmark::State& state)
         benchmark::DoNotOptimize (outR.data());
         floor.measure();
         floorSeconds += floor.perSecond (double (settings.rate), rig.blockSize(), !settings.midSide);
-        osFloorSeconds += floor.perSecond (double (settings.rate), rig.blockSize(), !settings.midSide,
-                                           lumbra_bench::FftFloor::OVERLAP_SAVE);
+        ownFloorSeconds += floor.perSecond (double (settings.rate), rig.blockSize(), !settings.midSide,
+                                           lumbra_bench::FftFloor::OWN);
     }
 
     const double blocks = double (state.iterations()) * double (n) / double (rig.blockSize()) * 2.0;
     report (state, wallNs, fftNs, fftCalls, double (totalDesigns (rig.algo) - designsBefore) / blocks);
     state.counters["floor_ms"] = floorSeconds / double (state.iterations()) * 1e3;
     state.counters["floor_ratio"] = double (wallNs) * 1e-9 / floorSeconds;
-    state.counters["os_floor_ms"] = osFloorSeconds / double (state.iterations()) * 1e3;
-    state.counters["os_floor_ratio"] = double (wallNs) * 1e-9 / osFloorSeconds;
+    state.counters["own_floor_ms"] = ownFloorSeconds / double (state.iterations()) * 1e3;
+    state.counters["own_floor_ratio"] = double (wallNs) * 1e-9 / ownFloorSeconds;
 }
 
 void LumbraCrossfade (benchmark::State& state)

@@ -13,7 +13,7 @@
 //   512-sample blocks (preset "Default", M/S, or "Default L-R") at 44.1, 48 and 96 kHz, next
 //   to the FFT floor of its correction (FftFloor.h) timed in the same iteration. Counters
 //   plugin_ms and floor_ms per second of audio, ratio = plugin / floor (the goal is at most 2.0),
-//   os_ratio against the transforms overlap-save runs (FftFloor.h), designs (filter designs per
+//   own_ratio against the transforms the equaliser runs now (FftFloor.h), designs (filter designs per
 //   block and channel; the floor counts one) and measured_plans (1: the plug-in's plans are
 //   measured ones, like the floor's).
 // - LumbraInstanceCreation: constructing and preparing (48 kHz, 512) a further instance while
@@ -178,7 +178,7 @@ void LumbraPluginVsFloor (benchmark::State& state)
 
     double pluginSeconds = 0.0;
     double floorSeconds = 0.0;
-    double osFloorSeconds = 0.0;
+    double ownFloorSeconds = 0.0;
     for (auto _ : state)
     {
         const auto start = Clock::now();
@@ -186,14 +186,14 @@ void LumbraPluginVsFloor (benchmark::State& state)
         pluginSeconds += std::chrono::duration<double> (Clock::now() - start).count();
         floor.measure();
         floorSeconds += floor.perSecond (rate, blockSize, !midSide);
-        osFloorSeconds += floor.perSecond (rate, blockSize, !midSide, lumbra_bench::FftFloor::OVERLAP_SAVE);
+        ownFloorSeconds += floor.perSecond (rate, blockSize, !midSide, lumbra_bench::FftFloor::OWN);
     }
 
     const double iterations = double (state.iterations());
     state.counters["plugin_ms"] = pluginSeconds / iterations * 1e3;
     state.counters["floor_ms"] = floorSeconds / iterations * 1e3;
     state.counters["ratio"] = pluginSeconds / floorSeconds;
-    state.counters["os_ratio"] = pluginSeconds / osFloorSeconds;
+    state.counters["own_ratio"] = pluginSeconds / ownFloorSeconds;
     // Filter designs per block and channel (the floor counts one).
     state.counters["designs"] = double (designs() - designsBefore) / (iterations * rate / double (blockSize) * 2.0);
     // 1 when the plug-in runs on measured plans (see bench_main.cpp), else 0.

@@ -482,13 +482,65 @@ void FFT_Impl_Base<T>::rfft_scaled_single (const float* input, double scale, std
 }
 
 template <typename T>
+void FFT_Impl_Base<T>::minimum_phase_of_hann_design (const arma::Col<std::complex<double>>& target) const
+{
+    // The bins the inverse transform of minimum_phase_of_design reads (inverse()): bin 0 and bin
+    // N/2 real (N/2 only when the target has it), bins the target lacks zero, and the rest of
+    // the circle Hermitian.
+    const std::size_t n = std::size_t (fft_size);
+    const std::size_t half = n / 2;
+    const std::size_t given = target.n_elem;
+    const std::complex<double>* t = target.memptr();
+    const auto bin = [&] (std::size_t k) -> std::complex<double>
+    {
+        if (k == 0)
+            return given > 0 ? std::complex<double> (t[0].real(), 0.0) : 0.0;
+        if (k == half)
+            return given == half + 1 ? std::complex<double> (t[half].real(), 0.0) : 0.0;
+        return k < given ? t[k] : 0.0;
+    };
+
+    // The frame is the response rotated by N/2 (bin k times (-1)^k) and windowed by
+    // 1/2 - cos (2 pi j / N) / 2, which in bins is X[k] = (-1)^k (T[k] / 2 + (T[k-1] + T[k+1]) / 4).
+    // Only the magnitudes are read next, so the signs are left out.
+    T* out = pffft.spectrum_bins();
+    const auto put = [out] (std::size_t k, std::complex<double> x)
+    {
+        out[2 * k] = T (x.real());
+        out[2 * k + 1] = T (x.imag());
+    };
+    if (half < 2)
+    {
+        for (std::size_t k = 0; k <= half; ++k)
+            put (k, 0.5 * bin (k) + 0.25 * (std::conj (bin (k == 0 ? 1 : k - 1)) + bin (k == half ? half - 1 : k + 1)));
+    }
+    else
+    {
+        put (0, 0.5 * bin (0) + 0.25 * (std::conj (bin (1)) + bin (1)));
+        const std::size_t inner = std::min (given, half); // bins 1 .. inner-1 come straight from the target
+        std::size_t k = 1;
+        for (; k + 1 < inner; ++k)
+            put (k, 0.5 * t[k] + 0.25 * ((k == 1 ? bin (0) : t[k - 1]) + t[k + 1]));
+        for (; k < half; ++k)
+            put (k, 0.5 * bin (k) + 0.25 * (bin (k - 1) + bin (k + 1)));
+        put (half, 0.5 * bin (half) + 0.25 * (bin (half - 1) + std::conj (bin (half - 1))));
+    }
+    minimum_phase_of_bins (nullptr, 0);
+}
+
+template <typename T>
 void FFT_Impl_Base<T>::minimum_phase_loaded (double* output, std::size_t outputCount) const
+{
+    pffft.forward_bins (scratch->input.block);
+    minimum_phase_of_bins (output, outputCount);
+}
+
+template <typename T>
+void FFT_Impl_Base<T>::minimum_phase_of_bins (double* output, std::size_t outputCount) const
 {
     const std::size_t n = std::size_t (fft_size);
     const std::size_t half = n / 2;
     T* in = scratch->input.block;
-
-    pffft.forward_bins (in);
     T* bins = pffft.spectrum_bins();
     log_magnitudes (bins, half + 1);
     pffft.backward_bins (scratch->output.block);
@@ -783,6 +835,15 @@ bool KV_FFT::minimum_phase_of_design (const arma::Col<std::complex<double>>& tar
     if (! initialized || ! minimum_phase_enabled || impl == nullptr || impl->single_result() == nullptr)
         return false;
     impl->minimum_phase_of_design (target, rotate, window, count);
+    return true;
+}
+
+bool KV_FFT::minimum_phase_of_hann_design (const arma::Col<std::complex<double>>& target) const
+{
+    clean = false;
+    if (! initialized || ! minimum_phase_enabled || impl == nullptr || impl->single_result() == nullptr)
+        return false;
+    impl->minimum_phase_of_hann_design (target);
     return true;
 }
 

@@ -50,6 +50,9 @@ public:
     // in the back end, unscaled (single_result).
     virtual void minimum_phase_of_design (const arma::Col<std::complex<double>>& target, std::size_t rotate,
                                           const double* window, std::size_t count) const = 0;
+    // minimum_phase_of_design with the rotation N/2 and the periodic Hann window of N points over
+    // all N samples, the frame's spectrum taken from the target's bins instead of two transforms.
+    virtual void minimum_phase_of_hann_design (const arma::Col<std::complex<double>>& target) const = 0;
     // The last inverse transform's N samples, unscaled (null for a double-precision back end).
     virtual const float* single_result() const = 0;
     // irfft_rotated_windowed's samples (at most `count`) rounded to float into y; returns how
@@ -111,6 +114,7 @@ public:
     void minimum_phase (const double* input, std::size_t inputCount, double* output, std::size_t outputCount) const override;
     void minimum_phase_of_design (const arma::Col<std::complex<double>>& target, std::size_t rotate, const double* window,
                                   std::size_t count) const override;
+    void minimum_phase_of_hann_design (const arma::Col<std::complex<double>>& target) const override;
     const float* single_result() const override;
     std::size_t rotated_windowed_single (const arma::Col<std::complex<double>>& target, std::size_t rotate,
                                          const double* window, std::size_t count, float* y) const override;
@@ -140,6 +144,8 @@ private:
     // minimum_phase after its input is loaded (the input buffer); output null: the result stays in
     // the output buffer, unscaled.
     void minimum_phase_loaded (double* output, std::size_t outputCount) const;
+    // minimum_phase_loaded from the input's spectrum in the back end's bins on.
+    void minimum_phase_of_bins (double* output, std::size_t outputCount) const;
     // The bins of the input buffer into `output`, single precision (bins 0 and N/2 real).
     void forward_single (std::complex<float>* output) const;
     // The complex products of a and b into the back end's spectrum (as std::complex<double>
@@ -253,6 +259,12 @@ public:
     // double-precision back end).
     bool minimum_phase_of_design (const arma::Col<std::complex<double>>& target, std::size_t rotate,
                                   const double* window, std::size_t count) const;
+    // minimum_phase_of_design (target, N/2, the periodic Hann window of N points, N), equal up to
+    // rounding: rotating the response by N/2 multiplies bin k by (-1)^k and the window mixes
+    // each bin with its neighbours, so the frame's spectrum comes from the target's bins without
+    // the inverse transform and the forward one. False, doing nothing, where
+    // minimum_phase_of_design is not available.
+    bool minimum_phase_of_hann_design (const arma::Col<std::complex<double>>& target) const;
     const float* single_result() const;
     // rfft_raw_single of what designer.irfft_rotated_windowed (target, rotate, window, count)
     // writes into a column (its first `count` samples): the same bins, without the column.

@@ -362,7 +362,12 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     // Minimum phase on single-precision transforms: the response goes from the design's
     // transform into the conversion, and the kernel from there into the convolution's, as the
     // columns below would carry them.
-    if (phase_mode == "minimum" && fft_filter.minimum_phase_of_design (target, nA / 2, tables->window.memptr(), e))
+    // With the window over the whole design transform, the windowed frame's spectrum comes
+    // straight from the target's bins.
+    const bool designed = phase_mode == "minimum"
+                          && (e == nA ? fft_filter.minimum_phase_of_hann_design (target)
+                                      : fft_filter.minimum_phase_of_design (target, nA / 2, tables->window.memptr(), e));
+    if (designed)
     {
         const arma::uword m = std::min (std::min (nA, arma::uword (fft_filter.get_fft_size())), n);
         fft_conv.rfft_scaled_single (fft_filter.single_result(), 1.0 / double (fft_filter.get_fft_size()), std::min (e, m),

@@ -501,3 +501,57 @@ TEST (KvFft, MinimumPhaseOfADesignGivesWhatTheColumnStepsGive)
     EXPECT_FALSE (wide.minimum_phase_of_design (cvec (33, arma::fill::ones), 32, window.memptr(), 64));
     EXPECT_EQ (wide.single_result(), nullptr);
 }
+
+TEST (KvFft, MinimumPhaseOfAHannDesignMatchesTheTransformedFrame)
+{
+    // The frame's spectrum taken from the target's bins must give the kernel the inverse and
+    // forward transforms give, up to single-precision rounding: complex targets, a target
+    // without its Nyquist bin, a notch and a shelf 60 dB down, and one of all zeros. (Far below
+    // the transforms' rounding, some -140 dB, the two differ: there the bins are exact.)
+    const int n = 1024;
+    const auto N = arma::uword (n);
+    vec window (N);
+    for (arma::uword j = 0; j < N; ++j)
+        window[j] = 0.5 * (1.0 - std::cos (2.0 * M_PI * double (j) / double (n)));
+
+    struct Case
+    {
+        const char* name;
+        arma::uword bins;
+        double phase;
+        double lowFrom, lowTo; // where the magnitude is 1e-3
+    };
+    const Case cases[] = { { "real", N / 2 + 1, 0.0, 2.0, 2.0 },
+                           { "complex", N / 2 + 1, 3.0, 2.0, 2.0 },
+                           { "no Nyquist bin", N / 2, 1.0, 2.0, 2.0 },
+                           { "notch", N / 2 + 1, 0.0, 0.3, 0.32 },
+                           { "shelf", N / 2 + 1, 0.5, 0.125, 2.0 },
+                           { "silent", 0, 0.0, 2.0, 2.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        cvec target (c.bins == 0 ? N / 2 + 1 : c.bins, arma::fill::zeros);
+        for (arma::uword b = 0; c.bins > 0 && b < target.n_elem; ++b)
+        {
+            const double x = double (b) / double (N / 2);
+            const double magnitude = x > c.lowFrom && x < c.lowTo ? 1e-3 : 1.0 + 0.8 * std::sin (25.0 * x);
+            target[b] = std::polar (magnitude, c.phase * x);
+        }
+
+        KV_FFT transformed = makeFft (n, FFT_FLOAT), direct = makeFft (n, FFT_FLOAT);
+        ASSERT_TRUE (transformed.minimum_phase_of_design (target, N / 2, window.memptr(), N));
+        ASSERT_TRUE (direct.minimum_phase_of_hann_design (target));
+        double peak = 0.0, worst = 0.0;
+        for (arma::uword j = 0; j < N; ++j)
+        {
+            peak = std::max (peak, double (std::abs (transformed.single_result()[j])));
+            worst = std::max (worst, double (std::abs (transformed.single_result()[j] - direct.single_result()[j])));
+        }
+        EXPECT_LE (worst, 1e-5 * std::max (peak, 1.0)) << "peak " << peak;
+        EXPECT_TRUE (std::isfinite (worst));
+    }
+
+    KV_FFT plain = makeFft (64, FFT_FLOAT, false), wide = makeFft (64, FFT_DOUBLE);
+    EXPECT_FALSE (plain.minimum_phase_of_hann_design (cvec (33, arma::fill::ones)));
+    EXPECT_FALSE (wide.minimum_phase_of_hann_design (cvec (33, arma::fill::ones)));
+}
