@@ -34,7 +34,7 @@ struct BandPointSet
 
 // Lumbra's stereo correction. Samples are gathered into blocks of M frames (4096 at 44.1 and
 // 48 kHz, 8192 at 88.2 and 96 kHz); each complete block is analysed per channel by its
-// overlap-add filter, the level difference right - left (L/R mode) or side - mid (M/S mode) is
+// FFT equaliser, the level difference right - left (L/R mode) or side - mid (M/S mode) is
 // measured on a 500-point log grid from 10 Hz to 22050 Hz, smoothed per grid point with the
 // Timing curve's time constant, turned into a correction by the Depth and Target curves, and
 // the block is equalised by the same filters. VoVozad gives back in M/S mode the power that the
