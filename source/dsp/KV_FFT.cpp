@@ -509,22 +509,15 @@ void FFT_Impl_Base<T>::minimum_phase_of_hann_design (const arma::Col<std::comple
         out[2 * k] = T (x.real());
         out[2 * k + 1] = T (x.imag());
     };
-    if (half < 2)
-    {
-        for (std::size_t k = 0; k <= half; ++k)
-            put (k, 0.5 * bin (k) + 0.25 * (std::conj (bin (k == 0 ? 1 : k - 1)) + bin (k == half ? half - 1 : k + 1)));
-    }
-    else
-    {
-        put (0, 0.5 * bin (0) + 0.25 * (std::conj (bin (1)) + bin (1)));
-        const std::size_t inner = std::min (given, half); // bins 1 .. inner-1 come straight from the target
-        std::size_t k = 1;
-        for (; k + 1 < inner; ++k)
-            put (k, 0.5 * t[k] + 0.25 * ((k == 1 ? bin (0) : t[k - 1]) + t[k + 1]));
-        for (; k < half; ++k)
-            put (k, 0.5 * bin (k) + 0.25 * (bin (k - 1) + bin (k + 1)));
-        put (half, 0.5 * bin (half) + 0.25 * (bin (half - 1) + std::conj (bin (half - 1))));
-    }
+    // (Transform sizes are multiples of 32, so N/2 >= 16.)
+    put (0, 0.5 * bin (0) + 0.25 * (std::conj (bin (1)) + bin (1)));
+    const std::size_t inner = std::min (given, half); // bins 1 .. inner-1 come straight from the target
+    std::size_t k = 1;
+    for (; k + 1 < inner; ++k)
+        put (k, 0.5 * t[k] + 0.25 * ((k == 1 ? bin (0) : t[k - 1]) + t[k + 1]));
+    for (; k < half; ++k)
+        put (k, 0.5 * bin (k) + 0.25 * (bin (k - 1) + bin (k + 1)));
+    put (half, 0.5 * bin (half) + 0.25 * (bin (half - 1) + std::conj (bin (half - 1))));
     minimum_phase_of_bins (nullptr, 0);
 }
 
