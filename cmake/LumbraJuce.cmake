@@ -87,7 +87,7 @@ lumbra_add_juce_library(lumbra_juce_host
               ${LUMBRA_JUCE_CURL_AT_START})
 
 # Two small patches of JUCE, applied at configure time to copies in build/juce-patched (see
-# README, "Patched JUCE"):
+# docs/juce-patches.md):
 # - cmake/juce/vst3_wrapper.patch: the plug-in's VST3 wrapper compiles from a copy of JUCE's
 #   juce_audio_plugin_client module and of the one header of juce_audio_processors it includes
 #   (format_types/juce_VST3Common.h);
