@@ -1,6 +1,7 @@
 #include "Render.h"
 
 #include "EditorWindow.h"
+#include "PcmFileFrames.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -180,7 +181,8 @@ struct InputFile
     std::unique_ptr<juce::AudioFormatReader> reader;
     int channels = 0;
     double rate = 0.0;
-    juce::int64 length = 0;
+    juce::int64 length = 0; // the frames the file holds (its header may declare more)
+    juce::String warning;   // what the user is told of the file, rendered all the same
 };
 
 juce::String openInput (const RenderOptions& options, InputFile& input)
@@ -219,17 +221,40 @@ juce::String openInput (const RenderOptions& options, InputFile& input)
     if (declared < 1 || declared > 2)
         return quoted (in.getFullPathName()) + " has " + juce::String (declared) +
                " channels; Lumbra takes mono or stereo";
-    if (reader->lengthInSamples <= 0)
+
+    // The reader reads silence past the end of a file shorter than its header says: the
+    // frames rendered are those the file holds.
+    juce::int64 length = reader->lengthInSamples;
+    const bool pcm = reader->getFormatName() == juce::WavAudioFormat().getFormatName() ||
+                     reader->getFormatName() == juce::AiffAudioFormat().getFormatName();
+    if (pcm)
+    {
+        using Verdict = PcmFileFrames::Verdict;
+        const auto frames = readPcmFileFrames (in);
+        if (frames.verdict == Verdict::Impossible || (frames.verdict != Verdict::NotPcm && frames.declared != length))
+            return quoted (in.getFullPathName()) + " has a header whose sizes cannot be true: " +
+                   (frames.reason.isNotEmpty() ? frames.reason : juce::String ("its chunks contradict each other"));
+        if (frames.verdict == Verdict::Short)
+        {
+            const auto told = quoted (in.getFullPathName()) + " is shorter than its header says: it declares " +
+                              juce::String (frames.declared) + " frames and holds ";
+            if (frames.present == 0)
+                return told + "none";
+            input.warning = told + juce::String (frames.present) + " (those are used)";
+            length = frames.present;
+        }
+    }
+    if (length <= 0)
         return quoted (in.getFullPathName()) + " holds no audio";
     if (!(reader->sampleRate >= MIN_RATE && reader->sampleRate <= MAX_RATE))
         return quoted (in.getFullPathName()) + " has an unusable sample rate (" + juce::String (reader->sampleRate) +
                " Hz)";
-    if (reader->lengthInSamples > juce::int64 (MAX_SECONDS * reader->sampleRate))
+    if (length > juce::int64 (MAX_SECONDS * reader->sampleRate))
         return quoted (in.getFullPathName()) + " is longer than an hour";
 
     input.channels = int (declared);
     input.rate = reader->sampleRate;
-    input.length = reader->lengthInSamples;
+    input.length = length;
     input.reader = std::move (reader);
     return {};
 }
@@ -240,11 +265,13 @@ juce::String readFailed (const RenderOptions& options)
 }
 
 // The whole input in memory (the screenshot plays a short file in a loop).
-juce::String readInput (const RenderOptions& options, juce::AudioBuffer<float>& audio, double& rate)
+juce::String readInput (const RenderOptions& options, juce::AudioBuffer<float>& audio, double& rate,
+                        juce::String& warning)
 {
     InputFile input;
     if (auto error = openInput (options, input); error.isNotEmpty())
         return error;
+    warning = input.warning;
     if (input.length > std::numeric_limits<int>::max())
         return quoted (options.input.getFullPathName()) + " is too long";
     rate = input.rate;
@@ -500,6 +527,7 @@ juce::String render (const RenderOptions& options, RenderReport& report)
     InputFile input;
     if (auto error = openInput (options, input); error.isNotEmpty())
         return error;
+    report.warning = input.warning;
 
     const int channels = input.channels;
     if (options.channels != 0 && options.channels != channels)
@@ -647,7 +675,7 @@ juce::String takeScreenshot (const RenderOptions& options, ScreenshotReport& rep
     if (options.input != juce::File())
     {
         double inputRate = 0.0;
-        if (auto error = readInput (options, signal, inputRate); error.isNotEmpty())
+        if (auto error = readInput (options, signal, inputRate, report.warning); error.isNotEmpty())
             return error;
         if (signal.getNumChannels() != 2)
             return quoted (options.input.getFullPathName()) + " is not a stereo file";

@@ -50,11 +50,16 @@ struct RenderReport
     juce::int64 samples = 0;
     int channels = 0;
     double rate = 0.0;
+    juce::String warning; // what the user is to be told of the input (a file shorter than its header says)
 };
 
 // Renders options.input into options.output. Returns an error text (empty on success); on
 // error nothing is written (the output goes into a temporary file beside it until it is
-// complete), and an existing output is replaced only with options.force.
+// complete), and an existing output is replaced only with options.force. The frames rendered
+// are those the input holds: a WAV or AIFF file shorter than its header says renders what it
+// holds (report.warning says so), and one whose header gives sizes no such file can have (a
+// block align other than the frame's size, an RF64 size beyond 2^63 bytes), or that holds none
+// of the frames it declares, is refused.
 juce::String render (const RenderOptions& options, RenderReport& report);
 
 // Writes options.seconds of a stereo test signal at options.rate (48 kHz when 0) to
@@ -68,6 +73,7 @@ struct ScreenshotReport
 {
     int width = 0;
     int height = 0;
+    juce::String warning; // as RenderReport's
 };
 
 // Loads and prepares the plug-in, opens its editor on the desktop (needs an X display),

@@ -51,7 +51,10 @@ int main (int argc, char** argv)
         case Mode::Screenshot:
         {
             lumbra_host::ScreenshotReport report;
-            if (const auto error = lumbra_host::takeScreenshot (options, report); error.isNotEmpty())
+            const auto error = lumbra_host::takeScreenshot (options, report);
+            if (report.warning.isNotEmpty())
+                std::cerr << "lumbra-render: " << report.warning << std::endl;
+            if (error.isNotEmpty())
             {
                 std::cerr << "lumbra-render: " << error << std::endl;
                 return 1;
@@ -66,7 +69,10 @@ int main (int argc, char** argv)
     }
 
     lumbra_host::RenderReport report;
-    if (const auto error = lumbra_host::render (options, report); error.isNotEmpty())
+    const auto error = lumbra_host::render (options, report);
+    if (report.warning.isNotEmpty())
+        std::cerr << "lumbra-render: " << report.warning << std::endl;
+    if (error.isNotEmpty())
     {
         std::cerr << "lumbra-render: " << error << std::endl;
         return 1;

@@ -1,0 +1,173 @@
+// lumbra-render at the edges of what it is given: audio files whose header claims more than
+// they hold or sizes that cannot be, values that are only partly values, links at the output
+// path, a render interrupted by a signal, and output names as long as the system allows.
+
+#include "RenderFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+using lumbra_host_tests::bundle;
+using lumbra_host_tests::RenderFolder;
+
+namespace
+{
+// 16-bit stereo frames at 48 kHz, 4 bytes each.
+constexpr int FRAME_BYTES = 4;
+
+void writeFrames (juce::MemoryOutputStream& out, int frames, bool bigEndian = false)
+{
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto sample = short ((c == 0 ? 1 : -1) * (1000 + 7 * (i % 100)));
+            bigEndian ? out.writeShortBigEndian (sample) : out.writeShort (sample);
+        }
+}
+
+void writeFormat (juce::MemoryOutputStream& out, int blockAlign)
+{
+    out.write ("fmt ", 4);
+    out.writeInt (16);
+    out.writeShort (1); // PCM
+    out.writeShort (2);
+    out.writeInt (48000);
+    out.writeInt (48000 * blockAlign);
+    out.writeShort (short (blockAlign));
+    out.writeShort (16);
+}
+
+// A WAV file of `present` frames after a header whose RIFF and data chunks declare the sizes
+// given.
+juce::MemoryBlock wav (juce::uint32 dataBytes, int present, juce::uint32 riffBytes, int blockAlign = FRAME_BYTES)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (int (riffBytes));
+    out.write ("WAVE", 4);
+    writeFormat (out, blockAlign);
+    out.write ("data", 4);
+    out.writeInt (int (dataBytes));
+    writeFrames (out, present);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock wavOfLength (juce::int64 frames, int present)
+{
+    const auto bytes = juce::uint32 (frames * FRAME_BYTES);
+    return wav (bytes, present, 36 + bytes);
+}
+
+// An RF64 file of `present` frames whose ds64 chunk declares `dataBytes` of audio.
+juce::MemoryBlock rf64 (juce::int64 dataBytes, int present)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RF64", 4);
+    out.writeInt (-1);
+    out.write ("WAVE", 4);
+    out.write ("ds64", 4);
+    out.writeInt (28);
+    out.writeInt64 (dataBytes + 72); // the RIFF size
+    out.writeInt64 (dataBytes);
+    out.writeInt64 (0); // sample count (unused)
+    out.writeInt (0);   // table length
+    writeFormat (out, FRAME_BYTES);
+    out.write ("data", 4);
+    out.writeInt (-1);
+    writeFrames (out, present);
+    return out.getMemoryBlock();
+}
+
+// An AIFF file of `present` frames whose COMM chunk declares `frames` and whose SSND chunk
+// is sized for them.
+juce::MemoryBlock aiffDeclaring (juce::uint32 frames, int present)
+{
+    juce::MemoryOutputStream out;
+    const juce::uint32 soundBytes = 8 + frames * FRAME_BYTES;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian (int (4 + 26 + 8 + soundBytes));
+    out.write ("AIFF", 4);
+    out.write ("COMM", 4);
+    out.writeIntBigEndian (18);
+    out.writeShortBigEndian (2);
+    out.writeIntBigEndian (int (frames));
+    out.writeShortBigEndian (16);
+    const unsigned char rate48k[10] = {0x40, 0x0e, 0xbb, 0x80, 0, 0, 0, 0, 0, 0};
+    out.write (rate48k, sizeof rate48k);
+    out.write ("SSND", 4);
+    out.writeIntBigEndian (int (soundBytes));
+    out.writeIntBigEndian (0); // offset
+    out.writeIntBigEndian (0); // block size
+    writeFrames (out, present, true);
+    return out.getMemoryBlock();
+}
+
+juce::int64 framesOf (const juce::File& f)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (f));
+    return reader == nullptr ? -1 : reader->lengthInSamples;
+}
+
+// The hidden files in a folder: the renderer's temporary files.
+juce::StringArray hiddenFiles (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, ".*",
+                                                juce::File::FollowSymlinks::no))
+        names.add (f.getFileName());
+    return names;
+}
+} // namespace
+
+TEST_F (RenderFolder, RendersTheFramesAFileHoldsAndRefusesSizesThatCannotBe)
+{
+    // A file shorter than its header says renders what it holds, with a word on standard
+    // error; a header that cannot be read consistently renders nothing.
+    constexpr juce::int64 FIFTY_NINE_MINUTES = 59 * 60 * 48000;
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        int exitCode;
+        juce::int64 frames; // in the output
+        const char* message;
+    };
+    const Case cases[] = {
+        {"short.wav", wavOfLength (48000, 250), 0, 250, "declares 48000 frames and holds 250"},
+        {"hour.wav", wavOfLength (FIFTY_NINE_MINUTES, 1013), 0, 1013, "declares 169920000 frames and holds 1013"},
+        // Sizes left at their largest, as a writer into a pipe leaves them.
+        {"streamed.wav", wav (0xffffffffu, 1000, 0xffffffffu), 0, 1000, "declares 1073741823 frames and holds 1000"},
+        {"terabyte.wav", rf64 (juce::int64 (1) << 40, 500), 0, 500, "declares 274877906944 frames and holds 500"},
+        {"short.aiff", aiffDeclaring (48000, 300), 0, 300, "declares 48000 frames and holds 300"},
+        {"empty.wav", wavOfLength (1000, 0), 1, 0, "declares 1000 frames and holds none"},
+        {"align.wav", wav (4000, 1000, 4036, 8), 1, 0, "a header whose sizes cannot be"},
+        {"negative.wav", rf64 (std::numeric_limits<juce::int64>::min() + 4, 500), 1, 0, "a header whose sizes cannot be"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto in = file (c.name);
+        const auto out = file ("out.wav");
+        ASSERT_TRUE (in.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        juce::String errors;
+        EXPECT_EQ (run ({in.getFullPathName(), out.getFullPathName(), "--plugin", bundle().getFullPathName()}, errors,
+                        60000, juce::ChildProcess::wantStdErr),
+                   c.exitCode);
+        EXPECT_TRUE (errors.contains (c.message)) << errors;
+        EXPECT_EQ (out.existsAsFile() ? framesOf (out) : 0, c.frames);
+        out.deleteFile();
+        in.deleteFile();
+    }
+    EXPECT_TRUE (hiddenFiles (folder).isEmpty()) << hiddenFiles (folder).joinIntoString (" ");
+}
