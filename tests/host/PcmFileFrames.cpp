@@ -182,8 +182,7 @@ PcmFileFrames readPcmFileFrames (const juce::File& file)
 
     const auto held = juce::jmax (juce::int64 (0), file.getSize() - layout.dataStart) / layout.bytesPerFrame;
     result.present = juce::jlimit (juce::int64 (0), juce::jmax (juce::int64 (0), result.declared), held);
-    result.verdict =
-        result.present < result.declared ? PcmFileFrames::Verdict::Short : PcmFileFrames::Verdict::Whole;
+    result.verdict = result.present < result.declared ? PcmFileFrames::Verdict::Short : PcmFileFrames::Verdict::Whole;
     return result;
 }
 } // namespace lumbra_host

@@ -24,16 +24,6 @@ constexpr double MAX_SECONDS = 3600.0;
 
 juce::String quoted (const juce::String& s) { return "'" + s + "'"; }
 
-// A number that is all of the text (no trailing characters) and finite.
-bool readNumber (const juce::String& text, double& value)
-{
-    const auto t = text.trim();
-    if (t.isEmpty() || !t.containsOnly ("0123456789.+-eE"))
-        return false;
-    value = t.getDoubleValue();
-    return std::isfinite (value);
-}
-
 bool readInteger (const juce::String& text, int& value)
 {
     const auto t = text.trim();
@@ -372,6 +362,34 @@ juce::String parameterNames (juce::AudioPluginInstance& plugin)
         names.add (p->getName (1024));
     return names.joinIntoString (", ");
 }
+
+// Selects options.preset, then sets options.settings in their order; an error text.
+juce::String applyPresetAndSettings (juce::AudioPluginInstance& plugin, const RenderOptions& options)
+{
+    if (options.preset.isNotEmpty())
+    {
+        const int program = findProgram (plugin, options.preset);
+        if (program < 0)
+        {
+            juce::StringArray names;
+            for (int i = 0; i < plugin.getNumPrograms(); ++i)
+                names.add (plugin.getProgramName (i));
+            return "unknown preset " + quoted (options.preset) + "; the presets are: " + names.joinIntoString (", ");
+        }
+        selectProgram (plugin, program);
+    }
+
+    for (const auto& [name, value] : options.settings)
+    {
+        auto* parameter = findParameter (plugin, name);
+        if (parameter == nullptr)
+            return "unknown parameter " + quoted (name) + "; the parameters are: " + parameterNames (plugin);
+        if (!setParameterText (*parameter, value))
+            return quoted (value) + " is not a value of " + parameter->getName (1024) + " (it shows e.g. " +
+                   quoted (parameter->getCurrentValueAsText()) + ")";
+    }
+    return {};
+}
 } // namespace
 
 juce::File defaultBundle()
@@ -384,22 +402,26 @@ juce::String usage()
     return "usage: lumbra-render IN OUT.wav [--preset NAME] [--set NAME=VALUE ...] [--rate HZ] [--block N]\n"
            "                     [--channels 1|2] [--plugin BUNDLE.vst3] [--force]\n"
            "       lumbra-render --generate OUT.wav [--rate HZ] [--seconds S] [--force]\n"
-           "       lumbra-render --list [--plugin BUNDLE.vst3]\n"
-           "       lumbra-render --screenshot OUT.png [IN] [--plugin BUNDLE.vst3] [--force]\n"
+           "       lumbra-render --list [--preset NAME] [--set NAME=VALUE ...] [--plugin BUNDLE.vst3]\n"
+           "       lumbra-render --screenshot OUT.png [IN] [--preset NAME] [--set NAME=VALUE ...]\n"
+           "                     [--plugin BUNDLE.vst3] [--force]\n"
            "\n"
            "Renders IN (WAV, AIFF, FLAC or Ogg Vorbis, mono or stereo) through Lumbra into OUT.wav\n"
            "(32-bit float), aligned with IN: the latency the plug-in reports is compensated.\n"
            "  --preset NAME      select the preset NAME first (--list shows them)\n"
-           "  --set NAME=VALUE   then set parameter NAME to VALUE as the plug-in writes it,\n"
-           "                     e.g. --set \"Ch Mode=L/R\" --set Depth=7.5 (repeatable)\n"
+           "  --set NAME=VALUE   then set parameter NAME to VALUE as the plug-in writes it, its\n"
+           "                     unit optional, e.g. --set \"Ch Mode=L/R\" --set Depth=7.5\n"
+           "                     --set \"Timing=250 ms\" (repeatable)\n"
            "  --rate HZ          run at HZ, resampling IN when its rate differs (default: IN's rate)\n"
            "  --block N          host block size in samples (default 512)\n"
            "  --channels 1|2     the layout to run; IN must have that many channels (default: IN's)\n"
            "  --plugin BUNDLE    the VST3 bundle (default ~/.vst3/Lumbra.vst3)\n"
            "  --force            replace OUT when it exists (it is never replaced otherwise)\n"
            "  --generate OUT     write S seconds (default 5) of a stereo test signal instead\n"
-           "  --list             print the plug-in's presets and parameters\n"
-           "  --screenshot OUT   open the plug-in's editor and write a PNG of its window instead,\n"
+           "  --list             print the plug-in's presets and parameters (with --preset and\n"
+           "                     --set applied)\n"
+           "  --screenshot OUT   open the plug-in's editor (with --preset and --set applied) and\n"
+           "                     write a PNG of its window instead,\n"
            "                     with IN (stereo) playing through it, else a test signal\n"
            "                     (needs an X display; without a desktop: xvfb-run -a lumbra-render ...)";
 }
@@ -462,7 +484,7 @@ juce::String parseArguments (const juce::StringArray& args, RenderOptions& optio
         }
         else if (arg == "--rate")
         {
-            if (!value (v) || !readNumber (v, options.rate) || options.rate < MIN_RATE || options.rate > MAX_RATE)
+            if (!value (v) || !readWholeNumber (v, options.rate) || options.rate < MIN_RATE || options.rate > MAX_RATE)
                 return "--rate needs a sample rate from 8000 to 768000 Hz";
         }
         else if (arg == "--block")
@@ -478,7 +500,8 @@ juce::String parseArguments (const juce::StringArray& args, RenderOptions& optio
         }
         else if (arg == "--seconds")
         {
-            if (!value (v) || !readNumber (v, options.seconds) || options.seconds <= 0.0 || options.seconds > 600.0)
+            if (!value (v) || !readWholeNumber (v, options.seconds) || options.seconds <= 0.0 ||
+                options.seconds > 600.0)
                 return "--seconds needs a duration above 0 and up to 600";
         }
         else if (arg == "--plugin")
@@ -500,7 +523,11 @@ juce::String parseArguments (const juce::StringArray& args, RenderOptions& optio
     if (options.mode == RenderOptions::Mode::Help || options.mode == RenderOptions::Mode::List)
         return positional.isEmpty() ? juce::String() : "unexpected argument " + quoted (positional[0]);
     if (options.mode == RenderOptions::Mode::Generate)
+    {
+        if (options.preset.isNotEmpty() || !options.settings.empty())
+            return "--generate takes no --preset or --set";
         return positional.isEmpty() ? juce::String() : "unexpected argument " + quoted (positional[0]);
+    }
     if (options.mode == RenderOptions::Mode::Screenshot)
     {
         // The screenshot may have a file playing through the editor.
@@ -545,28 +572,8 @@ juce::String render (const RenderOptions& options, RenderReport& report)
     if (plugin == nullptr)
         return "cannot load the plug-in: " + error;
 
-    if (options.preset.isNotEmpty())
-    {
-        const int program = findProgram (*plugin, options.preset);
-        if (program < 0)
-        {
-            juce::StringArray names;
-            for (int i = 0; i < plugin->getNumPrograms(); ++i)
-                names.add (plugin->getProgramName (i));
-            return "unknown preset " + quoted (options.preset) + "; the presets are: " + names.joinIntoString (", ");
-        }
-        selectProgram (*plugin, program);
-    }
-
-    for (const auto& [name, value] : options.settings)
-    {
-        auto* parameter = findParameter (*plugin, name);
-        if (parameter == nullptr)
-            return "unknown parameter " + quoted (name) + "; the parameters are: " + parameterNames (*plugin);
-        if (!setParameterText (*parameter, value))
-            return quoted (value) + " is not a value of " + parameter->getName (1024) + " (it shows e.g. " +
-                   quoted (parameter->getCurrentValueAsText()) + ")";
-    }
+    if (auto applyError = applyPresetAndSettings (*plugin, options); applyError.isNotEmpty())
+        return applyError;
 
     // An offline render, as a DAW's bounce: the plug-in prepares nothing for an editor.
     plugin->setNonRealtime (true);
@@ -648,20 +655,23 @@ juce::String writeTestSignal (const RenderOptions& options)
     return writer.finish (options.force);
 }
 
-juce::String listPlugin (const RenderOptions& options)
+juce::String listPlugin (const RenderOptions& options, juce::String& text)
 {
     juce::String error;
     auto plugin = loadDescribed (options.plugin, 48000.0, 512, error);
     if (plugin == nullptr)
         return "cannot load the plug-in: " + error;
+    if (auto applyError = applyPresetAndSettings (*plugin, options); applyError.isNotEmpty())
+        return applyError;
 
-    juce::String text = "Presets:\n";
+    text = "Presets:\n";
     for (int i = 0; i < plugin->getNumPrograms(); ++i)
         text << "  " << plugin->getProgramName (i) << "\n";
     text << "Parameters (name = current value):\n";
     for (auto* p : plugin->getParameters())
         text << "  " << p->getName (1024) << " = " << p->getCurrentValueAsText() << " " << p->getLabel() << "\n";
-    return text.trimEnd();
+    text = text.trimEnd();
+    return {};
 }
 
 juce::String takeScreenshot (const RenderOptions& options, ScreenshotReport& report)
@@ -691,6 +701,8 @@ juce::String takeScreenshot (const RenderOptions& options, ScreenshotReport& rep
     auto plugin = load (options.plugin, RATE, BLOCK, error);
     if (plugin == nullptr)
         return "cannot load the plug-in: " + error;
+    if (auto applyError = applyPresetAndSettings (*plugin, options); applyError.isNotEmpty())
+        return applyError;
     if (!prepare (*plugin, RATE, BLOCK))
         return "the plug-in refuses a stereo layout";
 

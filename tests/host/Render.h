@@ -66,8 +66,10 @@ juce::String render (const RenderOptions& options, RenderReport& report);
 // options.output (not over an existing file unless options.force). Returns an error text.
 juce::String writeTestSignal (const RenderOptions& options);
 
-// The plug-in's presets and parameters with the text of their current value.
-juce::String listPlugin (const RenderOptions& options);
+// Puts into `text` the plug-in's presets and its parameters with the text of their value once
+// options.preset and options.settings are applied (as a render applies them). Returns an error
+// text, empty on success.
+juce::String listPlugin (const RenderOptions& options, juce::String& text);
 
 struct ScreenshotReport
 {
@@ -76,7 +78,8 @@ struct ScreenshotReport
     juce::String warning; // as RenderReport's
 };
 
-// Loads and prepares the plug-in, opens its editor on the desktop (needs an X display),
+// Loads the plug-in, applies options.preset and options.settings as render() does, prepares
+// it, opens its editor on the desktop (needs an X display),
 // plays half a second of the test signal through it as a running DAW would, and writes what
 // the editor's window shows to options.output as a PNG (not over an existing file unless
 // options.force). Returns an error text, empty on success.

@@ -29,10 +29,10 @@ int main (int argc, char** argv)
 
         case Mode::List:
         {
-            const auto text = lumbra_host::listPlugin (options);
-            if (text.startsWith ("cannot load"))
+            juce::String text;
+            if (const auto error = lumbra_host::listPlugin (options, text); error.isNotEmpty())
             {
-                std::cerr << "lumbra-render: " << text << std::endl;
+                std::cerr << "lumbra-render: " << error << std::endl;
                 return 1;
             }
             std::cout << text << std::endl;

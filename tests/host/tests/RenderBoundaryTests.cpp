@@ -123,8 +123,7 @@ juce::int64 framesOf (const juce::File& f)
 juce::StringArray hiddenFiles (const juce::File& folder)
 {
     juce::StringArray names;
-    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, ".*",
-                                                juce::File::FollowSymlinks::no))
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, ".*", juce::File::FollowSymlinks::no))
         names.add (f.getFileName());
     return names;
 }
@@ -152,7 +151,8 @@ TEST_F (RenderFolder, RendersTheFramesAFileHoldsAndRefusesSizesThatCannotBe)
         {"short.aiff", aiffDeclaring (48000, 300), 0, 300, "declares 48000 frames and holds 300"},
         {"empty.wav", wavOfLength (1000, 0), 1, 0, "declares 1000 frames and holds none"},
         {"align.wav", wav (4000, 1000, 4036, 8), 1, 0, "a header whose sizes cannot be"},
-        {"negative.wav", rf64 (std::numeric_limits<juce::int64>::min() + 4, 500), 1, 0, "a header whose sizes cannot be"},
+        {"negative.wav", rf64 (std::numeric_limits<juce::int64>::min() + 4, 500), 1, 0,
+         "a header whose sizes cannot be"},
     };
     for (const auto& c : cases)
     {
@@ -170,4 +170,48 @@ TEST_F (RenderFolder, RendersTheFramesAFileHoldsAndRefusesSizesThatCannotBe)
         in.deleteFile();
     }
     EXPECT_TRUE (hiddenFiles (folder).isEmpty()) << hiddenFiles (folder).joinIntoString (" ");
+}
+
+TEST_F (RenderFolder, TakesAValueOnlyWhenTheWholeTextIsOne)
+{
+    const auto in = makeInput ("in.wav", 48000.0, 0.5);
+    const auto out = file ("out.wav");
+    const auto plugin = bundle().getFullPathName();
+    const juce::StringArray render{in.getFullPathName(), out.getFullPathName(), "--plugin", plugin};
+    const juce::StringArray list{"--list", "--plugin", plugin};
+    auto with = [] (juce::StringArray args, const juce::StringArray& more)
+    {
+        args.addArray (more);
+        return args;
+    };
+
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {with (render, {"--rate", "44100.5.5"}), 2, "--rate needs"},
+        {with (render, {"--rate", "48000-1"}), 2, "--rate needs"},
+        {{"--generate", out.getFullPathName(), "--seconds", "1.5.5"}, 2, "--seconds needs"},
+        {with (render, {"--set", "Depth=7.5abc"}), 1, "'7.5abc' is not a value of Depth"},
+        {with (render, {"--set", "Program=Nope"}), 1, "'Nope' is not a value of Program"},
+        {with (render, {"--set", "Target Band=3 ms"}), 1, "'3 ms' is not a value of Target Band"},
+        {{"--generate", out.getFullPathName(), "--set", "Depth=5"}, 2, "--generate takes no --preset or --set"},
+        // The list takes a preset and values as a render does (and so does the screenshot).
+        {with (list, {"--set", "Depth=7.5abc"}), 1, "'7.5abc' is not a value of Depth"},
+        {with (list, {"--set", "Depth=7.5", "--set", "Target Band=3dB", "--set", "Timing=250 ms"}), 0,
+         "Depth = 7.5 \n  Bands/Octave = 6.0 \n  Target Band = 3.0 dB\n  Timing = 250 ms"},
+        {with (list, {"--set", "Ch Mode=l/r"}), 0, "Ch Mode = L/R"},
+        {with (list, {"--preset", "wide compacter"}), 0, "Program = Wide Compacter"},
+    };
+    for (const auto& c : cases)
+    {
+        juce::String text;
+        EXPECT_EQ (run (c.args, text, 20000), c.exitCode) << c.args.joinIntoString (" ") << "\n" << text;
+        EXPECT_TRUE (text.contains (c.message)) << c.message << "\n" << text;
+        EXPECT_FALSE (out.exists()) << c.args.joinIntoString (" ");
+        out.deleteFile();
+    }
 }

@@ -121,7 +121,8 @@ TEST_F (WisdomJob, AHostProcessEndsWithoutWaitingForTheMeasurementInHand)
     juce::ChildProcess host;
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE (host.start (juce::StringArray{self, "--gtest_filter=WisdomJob.AHostProcessThatEndsWhileTheJobMeasures"}));
+    ASSERT_TRUE (
+        host.start (juce::StringArray{self, "--gtest_filter=WisdomJob.AHostProcessThatEndsWhileTheJobMeasures"}));
     const auto output = host.readAllProcessOutput();
     ASSERT_TRUE (host.waitForProcessToFinish (4 * HOLD_MS));
     const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
