@@ -1,6 +1,7 @@
 #include "Render.h"
 
 #include "EditorWindow.h"
+#include "OutputFile.h"
 #include "PcmFileFrames.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -78,20 +79,20 @@ constexpr int READ_BUFFER_BYTES = 1 << 17;
 constexpr size_t WRITE_BUFFER_BYTES = 1 << 18;
 
 // A 32-bit float WAV written a block at a time into a temporary file beside the target and
-// moved into place by finish(): an existing target stays untouched unless `replace`, and a
-// write that fails or is abandoned leaves nothing behind.
+// moved into place by finish() (see OutputFile): an existing target stays untouched unless
+// `replace`, and a write that fails or is abandoned leaves nothing behind.
 class WavFileWriter
 {
 public:
-    explicit WavFileWriter (const juce::File& target) : target (target), temp (target, juce::TemporaryFile::useHiddenFile) {}
+    explicit WavFileWriter (const juce::File& target) : target (target), output (target) {}
 
     juce::String open (double rate, int channels, bool replace)
     {
-        if (target.exists() && !replace)
-            return quoted (target.getFullPathName()) + " exists; use --force to replace it";
-        auto stream = temp.getFile().createOutputStream (WRITE_BUFFER_BYTES);
+        if (auto error = output.create (replace); error.isNotEmpty())
+            return error;
+        auto stream = output.getTemporaryFile().createOutputStream (WRITE_BUFFER_BYTES);
         if (stream == nullptr)
-            return "cannot write into " + quoted (target.getParentDirectory().getFullPathName());
+            return "cannot write into " + quoted (output.getTemporaryFile().getParentDirectory().getFullPathName());
         juce::WavAudioFormat wav;
         writer.reset (wav.createWriterFor (stream.get(), rate, (unsigned int)channels, 32, {}, 0));
         if (writer == nullptr)
@@ -111,31 +112,26 @@ public:
         writer.reset(); // completes the header and closes the file
         if (!flushed)
             return writeFailed();
-        if (target.exists() && !replace)
-            return quoted (target.getFullPathName()) + " exists; use --force to replace it";
-        if (!temp.overwriteTargetFileWithTemporary())
-            return "cannot replace " + quoted (target.getFullPathName());
-        return {};
+        return output.commit (replace);
     }
 
     juce::String writeFailed() const { return "writing " + quoted (target.getFullPathName()) + " failed"; }
 
 private:
     juce::File target;
-    juce::TemporaryFile temp;
+    OutputFile output;
     std::unique_ptr<juce::AudioFormatWriter> writer;
 };
 
-// Writes a PNG image next to the target and moves it into place: an existing target stays
-// untouched unless `replace`, and a failed write leaves nothing behind.
+// Writes a PNG image next to the target and moves it into place (see OutputFile): an existing
+// target stays untouched unless `replace`, and a failed write leaves nothing behind.
 juce::String writePng (const juce::File& target, const juce::Image& image, bool replace)
 {
-    if (target.exists() && !replace)
-        return quoted (target.getFullPathName()) + " exists; use --force to replace it";
-
-    juce::TemporaryFile temp (target);
+    OutputFile output (target);
+    if (auto error = output.create (replace); error.isNotEmpty())
+        return error;
     {
-        juce::FileOutputStream stream (temp.getFile());
+        juce::FileOutputStream stream (output.getTemporaryFile());
         juce::PNGImageFormat png;
         if (!stream.openedOk() || !png.writeImageToStream (image, stream))
             return "writing " + quoted (target.getFullPathName()) + " failed";
@@ -143,12 +139,7 @@ juce::String writePng (const juce::File& target, const juce::Image& image, bool 
         if (stream.getStatus().failed())
             return "writing " + quoted (target.getFullPathName()) + " failed";
     }
-
-    if (target.exists() && !replace)
-        return quoted (target.getFullPathName()) + " exists; use --force to replace it";
-    if (!temp.overwriteTargetFileWithTemporary())
-        return "cannot replace " + quoted (target.getFullPathName());
-    return {};
+    return output.commit (replace);
 }
 
 juce::String checkOutput (const RenderOptions& options, const char* extension = "wav")
@@ -156,13 +147,7 @@ juce::String checkOutput (const RenderOptions& options, const char* extension = 
     const auto& out = options.output;
     if (!out.hasFileExtension (extension))
         return "the output " + quoted (out.getFullPathName()) + " must be a ." + extension + " file";
-    if (out.isDirectory())
-        return quoted (out.getFullPathName()) + " is a folder";
-    if (!out.getParentDirectory().isDirectory())
-        return "the folder of " + quoted (out.getFullPathName()) + " does not exist";
-    if (out.exists() && !options.force)
-        return quoted (out.getFullPathName()) + " exists; use --force to replace it";
-    return {};
+    return OutputFile::check (out, options.force);
 }
 
 // The input file, opened for reading a block at a time.

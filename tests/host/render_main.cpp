@@ -2,12 +2,15 @@
 // `lumbra-render --help`). Exit status 0 on success, 1 on bad input or a failed render, 2 on
 // a bad command line.
 
+#include "OutputFile.h"
 #include "Render.h"
 
 #include <iostream>
 
 int main (int argc, char** argv)
 {
+    // First, before any thread starts: an interrupted render leaves no temporary file.
+    lumbra_host::OutputFile::removeTemporaryOnSignals();
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

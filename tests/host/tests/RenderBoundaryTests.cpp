@@ -119,6 +119,12 @@ juce::int64 framesOf (const juce::File& f)
     return reader == nullptr ? -1 : reader->lengthInSamples;
 }
 
+bool isLink (const juce::File& f)
+{
+    struct stat info;
+    return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode);
+}
+
 // The hidden files in a folder: the renderer's temporary files.
 juce::StringArray hiddenFiles (const juce::File& folder)
 {
@@ -212,6 +218,152 @@ TEST_F (RenderFolder, TakesAValueOnlyWhenTheWholeTextIsOne)
         EXPECT_EQ (run (c.args, text, 20000), c.exitCode) << c.args.joinIntoString (" ") << "\n" << text;
         EXPECT_TRUE (text.contains (c.message)) << c.message << "\n" << text;
         EXPECT_FALSE (out.exists()) << c.args.joinIntoString (" ");
+        out.deleteFile();
+    }
+}
+
+TEST_F (RenderFolder, ALinkAtTheOutputCountsAsAFileAndIsWrittenThrough)
+{
+    const auto in = makeInput ("in.wav", 48000.0, 0.5);
+    const auto elsewhere = file ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto target = elsewhere.getChildFile ("target.wav");
+    const auto out = file ("out.wav");
+    const auto fifo = file ("fifo.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    struct Case
+    {
+        bool targetExists;
+        bool force;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, false, 1, "exists; use --force"},
+        {false, true, 1, "is a link to nothing"},
+        {true, false, 1, "exists; use --force"},
+        {true, true, 0, "Rendered 24000 samples"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.targetExists ? "link to a file" : "dangling link") +
+                      (c.force ? ", --force" : ""));
+        target.deleteFile();
+        ::unlink (out.getFullPathName().toRawUTF8());
+        if (c.targetExists)
+        {
+            ASSERT_TRUE (target.replaceWithText ("keep me"));
+        }
+        ASSERT_EQ (::symlink ("elsewhere/target.wav", out.getFullPathName().toRawUTF8()), 0);
+
+        juce::StringArray args{in.getFullPathName(), out.getFullPathName(), "--plugin", bundle().getFullPathName()};
+        if (c.force)
+            args.add ("--force");
+        juce::String text;
+        EXPECT_EQ (run (args, text), c.exitCode) << text;
+        EXPECT_TRUE (text.contains (c.message)) << text;
+        // The link stays; its target is written only when asked to, and never created.
+        EXPECT_TRUE (isLink (out));
+        EXPECT_EQ (target.existsAsFile(), c.targetExists);
+        if (c.exitCode == 0)
+        {
+            EXPECT_EQ (framesOf (target), 24000);
+        }
+        else if (c.targetExists)
+        {
+            EXPECT_EQ (target.loadFileAsString(), "keep me");
+        }
+        EXPECT_TRUE (hiddenFiles (folder).isEmpty());
+        EXPECT_TRUE (hiddenFiles (elsewhere).isEmpty());
+    }
+
+    // Something other than a file is not replaced either.
+    juce::String text;
+    EXPECT_EQ (
+        run ({in.getFullPathName(), fifo.getFullPathName(), "--plugin", bundle().getFullPathName(), "--force"}, text),
+        1);
+    EXPECT_TRUE (text.contains ("is not a regular file")) << text;
+    struct stat info;
+    ASSERT_EQ (::lstat (fifo.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+}
+
+TEST_F (RenderFolder, ARenderEndedByASignalLeavesNoTemporaryFile)
+{
+    // Two seconds played at 768 kHz: long enough to be caught while it writes.
+    const auto in = makeInput ("in.wav", 48000.0, 2.0);
+    const auto out = file ("out.wav");
+    for (const int signal : {SIGINT, SIGTERM})
+    {
+        SCOPED_TRACE (signal == SIGINT ? "SIGINT" : "SIGTERM");
+        std::vector<std::string> strings{
+            LUMBRA_RENDER, in.getFullPathName().toStdString(),       out.getFullPathName().toStdString(),
+            "--plugin",    bundle().getFullPathName().toStdString(), "--rate",
+            "768000"};
+        std::vector<char*> argv;
+        for (auto& s : strings)
+            argv.push_back (s.data());
+        argv.push_back (nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        ASSERT_EQ (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy (&actions);
+
+        bool writing = false;
+        for (int waited = 0; waited < 30000 && !writing; ++waited)
+        {
+            writing = !hiddenFiles (folder).isEmpty();
+            if (!writing)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        EXPECT_TRUE (writing) << "no temporary file appeared";
+        ::kill (pid, signal);
+        int status = 0;
+        ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+        // Ended by the signal, as without a handler.
+        EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signal) << status;
+        EXPECT_TRUE (hiddenFiles (folder).isEmpty()) << hiddenFiles (folder).joinIntoString (" ");
+        EXPECT_FALSE (out.exists());
+        for (const auto& name : hiddenFiles (folder))
+            file (name).deleteFile();
+    }
+}
+
+TEST_F (RenderFolder, AnOutputNameAsLongAsTheSystemAllowsIsWritten)
+{
+    // 255 bytes is the longest name a Linux file system takes; the temporary file beside it
+    // must fit too, also when the name's characters take more than one byte.
+    const juce::String e_acute = juce::String::fromUTF8 ("\xc3\xa9");
+    struct Case
+    {
+        juce::String name;
+        bool existing;
+    };
+    const Case cases[] = {
+        {juce::String::repeatedString ("a", 238) + ".wav", false},
+        {juce::String::repeatedString ("b", 251) + ".wav", false},
+        {juce::String::repeatedString ("c", 251) + ".wav", true},
+        {"d" + juce::String::repeatedString (e_acute, 125) + ".wav", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto out = file (c.name);
+        if (c.existing)
+        {
+            ASSERT_TRUE (out.appendText ("old")); // (JUCE's replaceWithText takes a longer name beside it)
+        }
+        juce::StringArray args{"--generate", out.getFullPathName(), "--seconds", "0.5"};
+        if (c.existing)
+            args.add ("--force");
+        juce::String text;
+        EXPECT_EQ (run (args, text), 0) << text;
+        EXPECT_EQ (framesOf (out), 24000);
+        EXPECT_TRUE (hiddenFiles (folder).isEmpty());
         out.deleteFile();
     }
 }
