@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <limits>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -89,7 +90,7 @@ juce::MemoryBlock rf64 (juce::int64 dataBytes, int present)
 
 // An AIFF file of `present` frames whose COMM chunk declares `frames` and whose SSND chunk
 // is sized for them.
-juce::MemoryBlock aiffDeclaring (juce::uint32 frames, int present)
+juce::MemoryBlock aiffOfLength (juce::uint32 frames, int present)
 {
     juce::MemoryOutputStream out;
     const juce::uint32 soundBytes = 8 + frames * FRAME_BYTES;
@@ -154,7 +155,7 @@ TEST_F (RenderFolder, RendersTheFramesAFileHoldsAndRefusesSizesThatCannotBe)
         // Sizes left at their largest, as a writer into a pipe leaves them.
         {"streamed.wav", wav (0xffffffffu, 1000, 0xffffffffu), 0, 1000, "declares 1073741823 frames and holds 1000"},
         {"terabyte.wav", rf64 (juce::int64 (1) << 40, 500), 0, 500, "declares 274877906944 frames and holds 500"},
-        {"short.aiff", aiffDeclaring (48000, 300), 0, 300, "declares 48000 frames and holds 300"},
+        {"short.aiff", aiffOfLength (48000, 300), 0, 300, "declares 48000 frames and holds 300"},
         {"empty.wav", wavOfLength (1000, 0), 1, 0, "declares 1000 frames and holds none"},
         {"align.wav", wav (4000, 1000, 4036, 8), 1, 0, "a header whose sizes cannot be"},
         {"negative.wav", rf64 (std::numeric_limits<juce::int64>::min() + 4, 500), 1, 0,
