@@ -55,7 +55,8 @@ struct RenderReport
 
 // Renders options.input into options.output. Returns an error text (empty on success); on
 // error nothing is written (the output goes into a temporary file beside it until it is
-// complete), and an existing output is replaced only with options.force. The frames rendered
+// complete), and an existing output (a link too) is replaced only with options.force, a link
+// written through (see OutputFile). The frames rendered
 // are those the input holds: a WAV or AIFF file shorter than its header says renders what it
 // holds (report.warning says so), and one whose header gives sizes no such file can have (a
 // block align other than the frame's size, an RF64 size beyond 2^63 bytes), or that holds none
