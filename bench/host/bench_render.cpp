@@ -11,6 +11,10 @@
 //   adds (what reading, writing and the block loop add to the plug-in), fixed_ms = what the
 //   render costs besides (the process's start with its libraries, the module's loading, the
 //   one instance's creation and preparation, and the ending).
+// - RenderFirstRunVsPlugin: the same for the 60 s file, with the renderer run as a new user's
+//   first render: a fresh home folder each time (no FFTW wisdom yet) and the wisdom job allowed.
+//   Counters: render_ms, plugin_ms, ratio (the goal is at most 1.5) and wisdom_files, what the
+//   runs left in their home folders.
 // - RenderPeakMemory/<seconds>: the most memory the lumbra-render process held resident
 //   (peak_MiB) rendering a file of that length; it does not depend on the length.
 
@@ -153,6 +157,51 @@ void RenderVsPlugin (benchmark::State& state)
         (median (render[0]) - median (plugin[0]) * median (marginal)) * 1e3;
 }
 
+void RenderFirstRunVsPlugin (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Folder folder;
+    constexpr double SECONDS = 60.0;
+    const auto in = folder.input (SECONDS);
+    const auto out = folder.folder.getChildFile ("out.wav");
+
+    juce::AudioBuffer<float> signal;
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (in));
+        signal.setSize (2, int (reader->lengthInSamples));
+        reader->read (&signal, 0, int (reader->lengthInSamples), 0, true, true);
+    }
+
+    const juce::String home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    std::vector<double> render, plugin;
+    int wisdomFiles = 0;
+    for (auto _ : state)
+    {
+        const auto newHome = folder.folder.getChildFile ("home" + juce::String (int (render.size())));
+        newHome.createDirectory();
+        ::setenv ("HOME", newHome.getFullPathName().toRawUTF8(), 1);
+        ::unsetenv ("LUMBRA_NO_WISDOM_JOB");
+        const auto child = renderInAChild (in, out);
+        ::setenv ("LUMBRA_NO_WISDOM_JOB", "1", 1);
+        ::setenv ("HOME", home.toRawUTF8(), 1);
+        wisdomFiles += newHome.findChildFiles (juce::File::findFiles, true, "*.wisdom").size();
+        const double own = pluginSeconds (signal, int (RATE * SECONDS));
+        if (child.exitCode != 0 || own < 0.0)
+        {
+            state.SkipWithError ("lumbra-render or the module failed");
+            return;
+        }
+        render.push_back (child.cpuSeconds);
+        plugin.push_back (own);
+    }
+    state.counters["render_ms"] = median (render) * 1e3;
+    state.counters["plugin_ms"] = median (plugin) * 1e3;
+    state.counters["ratio"] = median (render) / median (plugin);
+    state.counters["wisdom_files"] = wisdomFiles;
+}
+
 void RenderPeakMemory (benchmark::State& state)
 {
     Folder folder;
@@ -173,4 +222,5 @@ void RenderPeakMemory (benchmark::State& state)
 } // namespace
 
 BENCHMARK (RenderVsPlugin)->Iterations (5)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (RenderFirstRunVsPlugin)->Iterations (5)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (RenderPeakMemory)->Arg (10)->Arg (60)->Arg (600)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -564,7 +564,12 @@ const KV_FftPlanner::Plans& KV_FftPlanner::plans (const Shape& shape)
     {
         made.quality = Quality::Estimate;
         if (wisdomEnabled && backgroundJobEnabled)
-            queueForJob (shape);
+        {
+            if (!playing.empty() && playingOffline.size() == playing.size())
+                waitingForRealTime.insert (shape);
+            else
+                queueForJob (shape);
+        }
     }
     return cache.emplace (shape, made).first->second;
 }
@@ -663,13 +668,24 @@ void KV_FftPlanner::runJob (const std::shared_ptr<JobState>& shared, const juce:
 }
 
 //==============================================================================
-std::uint64_t KV_FftPlanner::prepareInstance (const void* instance)
+std::uint64_t KV_FftPlanner::prepareInstance (const void* instance, Playback playback)
 {
     const std::lock_guard<std::mutex> guard (plannerLock());
     playing.erase (instance);
+    playingOffline.erase (instance);
     if (playing.empty())
         adoptWrittenWisdom();
     playing.insert (instance);
+    if (playback == Playback::Offline)
+    {
+        playingOffline.insert (instance);
+    }
+    else
+    {
+        for (const auto& shape : waitingForRealTime)
+            queueForJob (shape);
+        waitingForRealTime.clear();
+    }
     return plansGeneration.load (std::memory_order_relaxed);
 }
 
@@ -677,6 +693,7 @@ void KV_FftPlanner::instanceStopped (const void* instance)
 {
     const std::lock_guard<std::mutex> guard (plannerLock());
     playing.erase (instance);
+    playingOffline.erase (instance);
 }
 
 std::uint64_t KV_FftPlanner::generation() const { return plansGeneration.load (std::memory_order_relaxed); }

@@ -29,7 +29,10 @@
 // or that was written by another FFTW version or on another processor is ignored. The shapes
 // planned without wisdom go to a background job (unless it is switched off), which measures
 // them with FFTW_MEASURE and writes the file again, atomically (a temporary file renamed over
-// the old one). The job measures in a private copy of FFTW, loaded into a link namespace of its
+// the old one). While every instance that plays renders offline (a DAW's bounce, lumbra-render)
+// the shapes wait, and go to the job at the next prepare to play in real time: an offline render
+// costs no measuring beside its own work, and a process that only renders offline measures
+// nothing. The job measures in a private copy of FFTW, loaded into a link namespace of its
 // own (dlmopen), so it neither holds this process's planner lock nor adds to its wisdom:
 // creating instances never waits for it. It runs at a low priority, on a thread named
 // "lumbra wisdom". Destroying the planner (the shared one at exit) or interruptJob (the module's
@@ -83,6 +86,14 @@ public:
         Ignored // refused by FFTW, cut short, or from another FFTW or processor
     };
 
+    // How an instance plays after its prepare: in real time, or offline (the host renders
+    // faster than real time, as a DAW's bounce does).
+    enum class Playback
+    {
+        RealTime,
+        Offline
+    };
+
     // The planner of the process.
     static KV_FftPlanner& shared();
     // The lock around every call of this process's FFTW planner (FFTW's planner is not
@@ -112,9 +123,10 @@ public:
 
     // Called by an instance at its prepare, before it makes or refreshes its transforms: adopts
     // the plans of a file the job has written since the last adoption when no other instance
-    // plays, then counts the instance as playing. Returns the generation its transforms are to
-    // use.
-    std::uint64_t prepareInstance (const void* instance);
+    // plays, then counts the instance as playing, the way given. A real-time prepare hands the
+    // job the shapes planned while only offline instances played. Returns the generation its
+    // transforms are to use.
+    std::uint64_t prepareInstance (const void* instance, Playback playback = Playback::RealTime);
     // The instance no longer plays (released or destroyed); no effect when it did not play.
     void instanceStopped (const void* instance);
     // How many times the process's plans have changed.
@@ -174,6 +186,8 @@ private:
     bool imported = false;
     ImportResult importResults[2] = {ImportResult::NotTried, ImportResult::NotTried}; // double, single
     std::set<const void*> playing;
+    std::set<const void*> playingOffline; // the instances of `playing` that render offline
+    std::set<Shape> waitingForRealTime;   // estimated shapes the job has not been given yet
     std::atomic<std::uint64_t> plansGeneration{0};
     std::vector<std::pair<bool, Plans>> replaced; // (single, plans) adopted over, kept until the planner goes
 };

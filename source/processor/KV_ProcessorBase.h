@@ -96,8 +96,10 @@ public:
         m_hasSidechainBus = getBusCount (true) == 2;
 
         // The process may move to measured FFT plans here (only while no other instance
-        // plays); the transforms, new or kept, then take the plans in force.
-        KV_FftPlanner::shared().prepareInstance (this);
+        // plays); the transforms, new or kept, then take the plans in force. An offline render
+        // has nothing measured beside it.
+        KV_FftPlanner::shared().prepareInstance (this, isNonRealtime() ? KV_FftPlanner::Playback::Offline
+                                                                       : KV_FftPlanner::Playback::RealTime);
         m_playsOnSharedPlans = true;
         product().m_plugin.setSidechainInput (m_hasSidechainBus);
         product().initAlgoSpecific (numMainChannels);

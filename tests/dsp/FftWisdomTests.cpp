@@ -341,3 +341,31 @@ TEST (FftPlanner, NothingIsAdoptedWithoutANewFile)
     EXPECT_EQ (plans.forward, estimated);
     EXPECT_EQ (plans.quality, Quality::Estimate);
 }
+
+TEST (FftPlanner, WhileOnlyOfflineInstancesPlayTheJobWaitsForARealTimePrepare)
+{
+    // An offline render (a DAW's bounce, lumbra-render) measures nothing beside its work: what it
+    // planned is measured once an instance prepares to play in real time.
+    using Playback = KV_FftPlanner::Playback;
+    WisdomFolder w;
+    KV_FftPlanner planner;
+    planner.enableWisdom (w.folder, true);
+    int offline = 0, realTime = 0; // two instances
+
+    planner.prepareInstance (&offline, Playback::Offline);
+    EXPECT_EQ (planner.plans (SHAPE).quality, Quality::Estimate);
+    planner.waitForJob();
+    EXPECT_EQ (planner.measuredShapeCount(), 0);
+    EXPECT_FALSE (w.file.existsAsFile());
+
+    planner.prepareInstance (&realTime, Playback::RealTime);
+    planner.waitForJob();
+    EXPECT_EQ (planner.measuredShapeCount(), 1);
+    EXPECT_TRUE (w.file.existsAsFile());
+
+    // Beside an instance that plays in real time, what an offline one plans is measured at once.
+    planner.prepareInstance (&offline, Playback::Offline);
+    planner.plans ({true, 2 * SIZE, 0});
+    planner.waitForJob();
+    EXPECT_EQ (planner.measuredShapeCount(), 2);
+}

@@ -3,10 +3,12 @@
 #include "TestProgramme.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <string>
 #include <sys/utsname.h>
 
 namespace lumbra_host
@@ -312,14 +314,46 @@ int findProgram (juce::AudioPluginInstance& plugin, const juce::String& name)
     return -1;
 }
 
+bool readWholeNumber (const juce::String& text, double& value)
+{
+    const auto t = text.trim();
+    if (t.isEmpty() || !t.containsOnly ("0123456789.+-eE"))
+        return false;
+    const std::string digits = t.toStdString();
+    char* end = nullptr;
+    const double read = std::strtod (digits.c_str(), &end);
+    if (end != digits.c_str() + digits.size() || !std::isfinite (read))
+        return false;
+    value = read;
+    return true;
+}
+
 bool setParameterText (juce::AudioProcessorParameter& parameter, const juce::String& text)
 {
+    const float held = parameter.getValue();
     parameter.setValueNotifyingHost (0.0f);
     const float fromLow = parameter.getValueForText (text);
     parameter.setValueNotifyingHost (1.0f);
     const float fromHigh = parameter.getValueForText (text);
     if (!(fromLow >= 0.0f && fromLow <= 1.0f) || fromLow != fromHigh)
+    {
+        parameter.setValueNotifyingHost (held);
         return false;
+    }
+
+    // All of the text is the value: what the plug-in shows for it, or a number where it shows
+    // numbers; the unit may follow.
+    auto value = text.trim();
+    const auto unit = parameter.getLabel().trim();
+    if (unit.isNotEmpty() && value.endsWithIgnoreCase (unit))
+        value = value.dropLastCharacters (unit.length()).trimEnd();
+    const auto shown = parameter.getText (fromLow, 1024).trim();
+    double number = 0.0;
+    if (!value.equalsIgnoreCase (shown) && !(readWholeNumber (value, number) && readWholeNumber (shown, number)))
+    {
+        parameter.setValueNotifyingHost (held);
+        return false;
+    }
     parameter.setValueNotifyingHost (fromLow);
     return true;
 }

@@ -76,10 +76,19 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 // The program named `name` (case-insensitive), or -1.
 int findProgram (juce::AudioPluginInstance& plugin, const juce::String& name);
 
-// Sets a parameter from the text the plug-in shows for a value ("10.0", "M/S", "On"). False
-// when the plug-in cannot read the text: a readable text gives the same value whatever the
-// parameter held before, an unreadable one gives back the value held.
+// Sets a parameter from the text the plug-in shows for a value ("10.0", "M/S", "On"), which
+// may end in the parameter's unit ("187 ms"). False, leaving the parameter as it was, when the
+// plug-in cannot read the text (a readable text gives the same value whatever the parameter
+// held before, an unreadable one gives back the value held) or reads only a part of it: the
+// text must be, unit aside, the text the plug-in shows for the value read (letter case aside)
+// or, where the plug-in shows a number, a number ("7.5abc" and "Nope" for a list of names
+// are not values, though the plug-in reads a value from each).
 bool setParameterText (juce::AudioProcessorParameter& parameter, const juce::String& text);
+
+// The number that `text` (blanks around it aside) is, all of it: digits with an optional sign,
+// point and exponent, finite. False for anything else ("44100.5.5", "48000-1", "1e", "inf",
+// "0x10").
+bool readWholeNumber (const juce::String& text, double& value);
 
 bool allFinite (const juce::AudioBuffer<float>& buffer);
 // Same channels, same length, the same bits.

@@ -1,6 +1,8 @@
 #include "Render.h"
 
 #include "EditorWindow.h"
+#include "OutputFile.h"
+#include "PcmFileFrames.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -22,16 +24,6 @@ constexpr int MAX_BLOCK = 65536;
 constexpr double MAX_SECONDS = 3600.0;
 
 juce::String quoted (const juce::String& s) { return "'" + s + "'"; }
-
-// A number that is all of the text (no trailing characters) and finite.
-bool readNumber (const juce::String& text, double& value)
-{
-    const auto t = text.trim();
-    if (t.isEmpty() || !t.containsOnly ("0123456789.+-eE"))
-        return false;
-    value = t.getDoubleValue();
-    return std::isfinite (value);
-}
 
 bool readInteger (const juce::String& text, int& value)
 {
@@ -87,20 +79,20 @@ constexpr int READ_BUFFER_BYTES = 1 << 17;
 constexpr size_t WRITE_BUFFER_BYTES = 1 << 18;
 
 // A 32-bit float WAV written a block at a time into a temporary file beside the target and
-// moved into place by finish(): an existing target stays untouched unless `replace`, and a
-// write that fails or is abandoned leaves nothing behind.
+// moved into place by finish() (see OutputFile): an existing target stays untouched unless
+// `replace`, and a write that fails or is abandoned leaves nothing behind.
 class WavFileWriter
 {
 public:
-    explicit WavFileWriter (const juce::File& target) : target (target), temp (target, juce::TemporaryFile::useHiddenFile) {}
+    explicit WavFileWriter (const juce::File& target) : target (target), output (target) {}
 
     juce::String open (double rate, int channels, bool replace)
     {
-        if (target.exists() && !replace)
-            return quoted (target.getFullPathName()) + " exists; use --force to replace it";
-        auto stream = temp.getFile().createOutputStream (WRITE_BUFFER_BYTES);
+        if (auto error = output.create (replace); error.isNotEmpty())
+            return error;
+        auto stream = output.getTemporaryFile().createOutputStream (WRITE_BUFFER_BYTES);
         if (stream == nullptr)
-            return "cannot write into " + quoted (target.getParentDirectory().getFullPathName());
+            return "cannot write into " + quoted (output.getTemporaryFile().getParentDirectory().getFullPathName());
         juce::WavAudioFormat wav;
         writer.reset (wav.createWriterFor (stream.get(), rate, (unsigned int)channels, 32, {}, 0));
         if (writer == nullptr)
@@ -120,31 +112,26 @@ public:
         writer.reset(); // completes the header and closes the file
         if (!flushed)
             return writeFailed();
-        if (target.exists() && !replace)
-            return quoted (target.getFullPathName()) + " exists; use --force to replace it";
-        if (!temp.overwriteTargetFileWithTemporary())
-            return "cannot replace " + quoted (target.getFullPathName());
-        return {};
+        return output.commit (replace);
     }
 
     juce::String writeFailed() const { return "writing " + quoted (target.getFullPathName()) + " failed"; }
 
 private:
     juce::File target;
-    juce::TemporaryFile temp;
+    OutputFile output;
     std::unique_ptr<juce::AudioFormatWriter> writer;
 };
 
-// Writes a PNG image next to the target and moves it into place: an existing target stays
-// untouched unless `replace`, and a failed write leaves nothing behind.
+// Writes a PNG image next to the target and moves it into place (see OutputFile): an existing
+// target stays untouched unless `replace`, and a failed write leaves nothing behind.
 juce::String writePng (const juce::File& target, const juce::Image& image, bool replace)
 {
-    if (target.exists() && !replace)
-        return quoted (target.getFullPathName()) + " exists; use --force to replace it";
-
-    juce::TemporaryFile temp (target);
+    OutputFile output (target);
+    if (auto error = output.create (replace); error.isNotEmpty())
+        return error;
     {
-        juce::FileOutputStream stream (temp.getFile());
+        juce::FileOutputStream stream (output.getTemporaryFile());
         juce::PNGImageFormat png;
         if (!stream.openedOk() || !png.writeImageToStream (image, stream))
             return "writing " + quoted (target.getFullPathName()) + " failed";
@@ -152,12 +139,7 @@ juce::String writePng (const juce::File& target, const juce::Image& image, bool 
         if (stream.getStatus().failed())
             return "writing " + quoted (target.getFullPathName()) + " failed";
     }
-
-    if (target.exists() && !replace)
-        return quoted (target.getFullPathName()) + " exists; use --force to replace it";
-    if (!temp.overwriteTargetFileWithTemporary())
-        return "cannot replace " + quoted (target.getFullPathName());
-    return {};
+    return output.commit (replace);
 }
 
 juce::String checkOutput (const RenderOptions& options, const char* extension = "wav")
@@ -165,13 +147,7 @@ juce::String checkOutput (const RenderOptions& options, const char* extension = 
     const auto& out = options.output;
     if (!out.hasFileExtension (extension))
         return "the output " + quoted (out.getFullPathName()) + " must be a ." + extension + " file";
-    if (out.isDirectory())
-        return quoted (out.getFullPathName()) + " is a folder";
-    if (!out.getParentDirectory().isDirectory())
-        return "the folder of " + quoted (out.getFullPathName()) + " does not exist";
-    if (out.exists() && !options.force)
-        return quoted (out.getFullPathName()) + " exists; use --force to replace it";
-    return {};
+    return OutputFile::check (out, options.force);
 }
 
 // The input file, opened for reading a block at a time.
@@ -180,7 +156,8 @@ struct InputFile
     std::unique_ptr<juce::AudioFormatReader> reader;
     int channels = 0;
     double rate = 0.0;
-    juce::int64 length = 0;
+    juce::int64 length = 0; // the frames the file holds (its header may declare more)
+    juce::String warning;   // what the user is told of the file, rendered all the same
 };
 
 juce::String openInput (const RenderOptions& options, InputFile& input)
@@ -219,17 +196,40 @@ juce::String openInput (const RenderOptions& options, InputFile& input)
     if (declared < 1 || declared > 2)
         return quoted (in.getFullPathName()) + " has " + juce::String (declared) +
                " channels; Lumbra takes mono or stereo";
-    if (reader->lengthInSamples <= 0)
+
+    // The reader reads silence past the end of a file shorter than its header says: the
+    // frames rendered are those the file holds.
+    juce::int64 length = reader->lengthInSamples;
+    const bool pcm = reader->getFormatName() == juce::WavAudioFormat().getFormatName() ||
+                     reader->getFormatName() == juce::AiffAudioFormat().getFormatName();
+    if (pcm)
+    {
+        using Verdict = PcmFileFrames::Verdict;
+        const auto frames = readPcmFileFrames (in);
+        if (frames.verdict == Verdict::Impossible || (frames.verdict != Verdict::NotPcm && frames.declared != length))
+            return quoted (in.getFullPathName()) + " has a header whose sizes cannot be true: " +
+                   (frames.reason.isNotEmpty() ? frames.reason : juce::String ("its chunks contradict each other"));
+        if (frames.verdict == Verdict::Short)
+        {
+            const auto told = quoted (in.getFullPathName()) + " is shorter than its header says: it declares " +
+                              juce::String (frames.declared) + " frames and holds ";
+            if (frames.present == 0)
+                return told + "none";
+            input.warning = told + juce::String (frames.present) + " (those are used)";
+            length = frames.present;
+        }
+    }
+    if (length <= 0)
         return quoted (in.getFullPathName()) + " holds no audio";
     if (!(reader->sampleRate >= MIN_RATE && reader->sampleRate <= MAX_RATE))
         return quoted (in.getFullPathName()) + " has an unusable sample rate (" + juce::String (reader->sampleRate) +
                " Hz)";
-    if (reader->lengthInSamples > juce::int64 (MAX_SECONDS * reader->sampleRate))
+    if (length > juce::int64 (MAX_SECONDS * reader->sampleRate))
         return quoted (in.getFullPathName()) + " is longer than an hour";
 
     input.channels = int (declared);
     input.rate = reader->sampleRate;
-    input.length = reader->lengthInSamples;
+    input.length = length;
     input.reader = std::move (reader);
     return {};
 }
@@ -240,11 +240,13 @@ juce::String readFailed (const RenderOptions& options)
 }
 
 // The whole input in memory (the screenshot plays a short file in a loop).
-juce::String readInput (const RenderOptions& options, juce::AudioBuffer<float>& audio, double& rate)
+juce::String readInput (const RenderOptions& options, juce::AudioBuffer<float>& audio, double& rate,
+                        juce::String& warning)
 {
     InputFile input;
     if (auto error = openInput (options, input); error.isNotEmpty())
         return error;
+    warning = input.warning;
     if (input.length > std::numeric_limits<int>::max())
         return quoted (options.input.getFullPathName()) + " is too long";
     rate = input.rate;
@@ -345,6 +347,34 @@ juce::String parameterNames (juce::AudioPluginInstance& plugin)
         names.add (p->getName (1024));
     return names.joinIntoString (", ");
 }
+
+// Selects options.preset, then sets options.settings in their order; an error text.
+juce::String applyPresetAndSettings (juce::AudioPluginInstance& plugin, const RenderOptions& options)
+{
+    if (options.preset.isNotEmpty())
+    {
+        const int program = findProgram (plugin, options.preset);
+        if (program < 0)
+        {
+            juce::StringArray names;
+            for (int i = 0; i < plugin.getNumPrograms(); ++i)
+                names.add (plugin.getProgramName (i));
+            return "unknown preset " + quoted (options.preset) + "; the presets are: " + names.joinIntoString (", ");
+        }
+        selectProgram (plugin, program);
+    }
+
+    for (const auto& [name, value] : options.settings)
+    {
+        auto* parameter = findParameter (plugin, name);
+        if (parameter == nullptr)
+            return "unknown parameter " + quoted (name) + "; the parameters are: " + parameterNames (plugin);
+        if (!setParameterText (*parameter, value))
+            return quoted (value) + " is not a value of " + parameter->getName (1024) + " (it shows e.g. " +
+                   quoted (parameter->getCurrentValueAsText()) + ")";
+    }
+    return {};
+}
 } // namespace
 
 juce::File defaultBundle()
@@ -357,22 +387,26 @@ juce::String usage()
     return "usage: lumbra-render IN OUT.wav [--preset NAME] [--set NAME=VALUE ...] [--rate HZ] [--block N]\n"
            "                     [--channels 1|2] [--plugin BUNDLE.vst3] [--force]\n"
            "       lumbra-render --generate OUT.wav [--rate HZ] [--seconds S] [--force]\n"
-           "       lumbra-render --list [--plugin BUNDLE.vst3]\n"
-           "       lumbra-render --screenshot OUT.png [IN] [--plugin BUNDLE.vst3] [--force]\n"
+           "       lumbra-render --list [--preset NAME] [--set NAME=VALUE ...] [--plugin BUNDLE.vst3]\n"
+           "       lumbra-render --screenshot OUT.png [IN] [--preset NAME] [--set NAME=VALUE ...]\n"
+           "                     [--plugin BUNDLE.vst3] [--force]\n"
            "\n"
            "Renders IN (WAV, AIFF, FLAC or Ogg Vorbis, mono or stereo) through Lumbra into OUT.wav\n"
            "(32-bit float), aligned with IN: the latency the plug-in reports is compensated.\n"
            "  --preset NAME      select the preset NAME first (--list shows them)\n"
-           "  --set NAME=VALUE   then set parameter NAME to VALUE as the plug-in writes it,\n"
-           "                     e.g. --set \"Ch Mode=L/R\" --set Depth=7.5 (repeatable)\n"
+           "  --set NAME=VALUE   then set parameter NAME to VALUE as the plug-in writes it, its\n"
+           "                     unit optional, e.g. --set \"Ch Mode=L/R\" --set Depth=7.5\n"
+           "                     --set \"Timing=250 ms\" (repeatable)\n"
            "  --rate HZ          run at HZ, resampling IN when its rate differs (default: IN's rate)\n"
            "  --block N          host block size in samples (default 512)\n"
            "  --channels 1|2     the layout to run; IN must have that many channels (default: IN's)\n"
            "  --plugin BUNDLE    the VST3 bundle (default ~/.vst3/Lumbra.vst3)\n"
            "  --force            replace OUT when it exists (it is never replaced otherwise)\n"
            "  --generate OUT     write S seconds (default 5) of a stereo test signal instead\n"
-           "  --list             print the plug-in's presets and parameters\n"
-           "  --screenshot OUT   open the plug-in's editor and write a PNG of its window instead,\n"
+           "  --list             print the plug-in's presets and parameters (with --preset and\n"
+           "                     --set applied)\n"
+           "  --screenshot OUT   open the plug-in's editor (with --preset and --set applied) and\n"
+           "                     write a PNG of its window instead,\n"
            "                     with IN (stereo) playing through it, else a test signal\n"
            "                     (needs an X display; without a desktop: xvfb-run -a lumbra-render ...)";
 }
@@ -435,7 +469,7 @@ juce::String parseArguments (const juce::StringArray& args, RenderOptions& optio
         }
         else if (arg == "--rate")
         {
-            if (!value (v) || !readNumber (v, options.rate) || options.rate < MIN_RATE || options.rate > MAX_RATE)
+            if (!value (v) || !readWholeNumber (v, options.rate) || options.rate < MIN_RATE || options.rate > MAX_RATE)
                 return "--rate needs a sample rate from 8000 to 768000 Hz";
         }
         else if (arg == "--block")
@@ -451,7 +485,8 @@ juce::String parseArguments (const juce::StringArray& args, RenderOptions& optio
         }
         else if (arg == "--seconds")
         {
-            if (!value (v) || !readNumber (v, options.seconds) || options.seconds <= 0.0 || options.seconds > 600.0)
+            if (!value (v) || !readWholeNumber (v, options.seconds) || options.seconds <= 0.0 ||
+                options.seconds > 600.0)
                 return "--seconds needs a duration above 0 and up to 600";
         }
         else if (arg == "--plugin")
@@ -473,7 +508,11 @@ juce::String parseArguments (const juce::StringArray& args, RenderOptions& optio
     if (options.mode == RenderOptions::Mode::Help || options.mode == RenderOptions::Mode::List)
         return positional.isEmpty() ? juce::String() : "unexpected argument " + quoted (positional[0]);
     if (options.mode == RenderOptions::Mode::Generate)
+    {
+        if (options.preset.isNotEmpty() || !options.settings.empty())
+            return "--generate takes no --preset or --set";
         return positional.isEmpty() ? juce::String() : "unexpected argument " + quoted (positional[0]);
+    }
     if (options.mode == RenderOptions::Mode::Screenshot)
     {
         // The screenshot may have a file playing through the editor.
@@ -500,6 +539,7 @@ juce::String render (const RenderOptions& options, RenderReport& report)
     InputFile input;
     if (auto error = openInput (options, input); error.isNotEmpty())
         return error;
+    report.warning = input.warning;
 
     const int channels = input.channels;
     if (options.channels != 0 && options.channels != channels)
@@ -517,28 +557,8 @@ juce::String render (const RenderOptions& options, RenderReport& report)
     if (plugin == nullptr)
         return "cannot load the plug-in: " + error;
 
-    if (options.preset.isNotEmpty())
-    {
-        const int program = findProgram (*plugin, options.preset);
-        if (program < 0)
-        {
-            juce::StringArray names;
-            for (int i = 0; i < plugin->getNumPrograms(); ++i)
-                names.add (plugin->getProgramName (i));
-            return "unknown preset " + quoted (options.preset) + "; the presets are: " + names.joinIntoString (", ");
-        }
-        selectProgram (*plugin, program);
-    }
-
-    for (const auto& [name, value] : options.settings)
-    {
-        auto* parameter = findParameter (*plugin, name);
-        if (parameter == nullptr)
-            return "unknown parameter " + quoted (name) + "; the parameters are: " + parameterNames (*plugin);
-        if (!setParameterText (*parameter, value))
-            return quoted (value) + " is not a value of " + parameter->getName (1024) + " (it shows e.g. " +
-                   quoted (parameter->getCurrentValueAsText()) + ")";
-    }
+    if (auto applyError = applyPresetAndSettings (*plugin, options); applyError.isNotEmpty())
+        return applyError;
 
     // An offline render, as a DAW's bounce: the plug-in prepares nothing for an editor.
     plugin->setNonRealtime (true);
@@ -620,20 +640,23 @@ juce::String writeTestSignal (const RenderOptions& options)
     return writer.finish (options.force);
 }
 
-juce::String listPlugin (const RenderOptions& options)
+juce::String listPlugin (const RenderOptions& options, juce::String& text)
 {
     juce::String error;
     auto plugin = loadDescribed (options.plugin, 48000.0, 512, error);
     if (plugin == nullptr)
         return "cannot load the plug-in: " + error;
+    if (auto applyError = applyPresetAndSettings (*plugin, options); applyError.isNotEmpty())
+        return applyError;
 
-    juce::String text = "Presets:\n";
+    text = "Presets:\n";
     for (int i = 0; i < plugin->getNumPrograms(); ++i)
         text << "  " << plugin->getProgramName (i) << "\n";
     text << "Parameters (name = current value):\n";
     for (auto* p : plugin->getParameters())
         text << "  " << p->getName (1024) << " = " << p->getCurrentValueAsText() << " " << p->getLabel() << "\n";
-    return text.trimEnd();
+    text = text.trimEnd();
+    return {};
 }
 
 juce::String takeScreenshot (const RenderOptions& options, ScreenshotReport& report)
@@ -647,7 +670,7 @@ juce::String takeScreenshot (const RenderOptions& options, ScreenshotReport& rep
     if (options.input != juce::File())
     {
         double inputRate = 0.0;
-        if (auto error = readInput (options, signal, inputRate); error.isNotEmpty())
+        if (auto error = readInput (options, signal, inputRate, report.warning); error.isNotEmpty())
             return error;
         if (signal.getNumChannels() != 2)
             return quoted (options.input.getFullPathName()) + " is not a stereo file";
@@ -663,6 +686,8 @@ juce::String takeScreenshot (const RenderOptions& options, ScreenshotReport& rep
     auto plugin = load (options.plugin, RATE, BLOCK, error);
     if (plugin == nullptr)
         return "cannot load the plug-in: " + error;
+    if (auto applyError = applyPresetAndSettings (*plugin, options); applyError.isNotEmpty())
+        return applyError;
     if (!prepare (*plugin, RATE, BLOCK))
         return "the plug-in refuses a stereo layout";
 

@@ -50,27 +50,37 @@ struct RenderReport
     juce::int64 samples = 0;
     int channels = 0;
     double rate = 0.0;
+    juce::String warning; // what the user is to be told of the input (a file shorter than its header says)
 };
 
 // Renders options.input into options.output. Returns an error text (empty on success); on
 // error nothing is written (the output goes into a temporary file beside it until it is
-// complete), and an existing output is replaced only with options.force.
+// complete), and an existing output (a link too) is replaced only with options.force, a link
+// written through (see OutputFile). The frames rendered
+// are those the input holds: a WAV or AIFF file shorter than its header says renders what it
+// holds (report.warning says so), and one whose header gives sizes no such file can have (a
+// block align other than the frame's size, an RF64 size beyond 2^63 bytes), or that holds none
+// of the frames it declares, is refused.
 juce::String render (const RenderOptions& options, RenderReport& report);
 
 // Writes options.seconds of a stereo test signal at options.rate (48 kHz when 0) to
 // options.output (not over an existing file unless options.force). Returns an error text.
 juce::String writeTestSignal (const RenderOptions& options);
 
-// The plug-in's presets and parameters with the text of their current value.
-juce::String listPlugin (const RenderOptions& options);
+// Puts into `text` the plug-in's presets and its parameters with the text of their value once
+// options.preset and options.settings are applied (as a render applies them). Returns an error
+// text, empty on success.
+juce::String listPlugin (const RenderOptions& options, juce::String& text);
 
 struct ScreenshotReport
 {
     int width = 0;
     int height = 0;
+    juce::String warning; // as RenderReport's
 };
 
-// Loads and prepares the plug-in, opens its editor on the desktop (needs an X display),
+// Loads the plug-in, applies options.preset and options.settings as render() does, prepares
+// it, opens its editor on the desktop (needs an X display),
 // plays half a second of the test signal through it as a running DAW would, and writes what
 // the editor's window shows to options.output as a PNG (not over an existing file unless
 // options.force). Returns an error text, empty on success.

@@ -2,12 +2,15 @@
 // `lumbra-render --help`). Exit status 0 on success, 1 on bad input or a failed render, 2 on
 // a bad command line.
 
+#include "OutputFile.h"
 #include "Render.h"
 
 #include <iostream>
 
 int main (int argc, char** argv)
 {
+    // First, before any thread starts: an interrupted render leaves no temporary file.
+    lumbra_host::OutputFile::removeTemporaryOnSignals();
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
@@ -29,10 +32,10 @@ int main (int argc, char** argv)
 
         case Mode::List:
         {
-            const auto text = lumbra_host::listPlugin (options);
-            if (text.startsWith ("cannot load"))
+            juce::String text;
+            if (const auto error = lumbra_host::listPlugin (options, text); error.isNotEmpty())
             {
-                std::cerr << "lumbra-render: " << text << std::endl;
+                std::cerr << "lumbra-render: " << error << std::endl;
                 return 1;
             }
             std::cout << text << std::endl;
@@ -51,7 +54,10 @@ int main (int argc, char** argv)
         case Mode::Screenshot:
         {
             lumbra_host::ScreenshotReport report;
-            if (const auto error = lumbra_host::takeScreenshot (options, report); error.isNotEmpty())
+            const auto error = lumbra_host::takeScreenshot (options, report);
+            if (report.warning.isNotEmpty())
+                std::cerr << "lumbra-render: " << report.warning << std::endl;
+            if (error.isNotEmpty())
             {
                 std::cerr << "lumbra-render: " << error << std::endl;
                 return 1;
@@ -66,7 +72,10 @@ int main (int argc, char** argv)
     }
 
     lumbra_host::RenderReport report;
-    if (const auto error = lumbra_host::render (options, report); error.isNotEmpty())
+    const auto error = lumbra_host::render (options, report);
+    if (report.warning.isNotEmpty())
+        std::cerr << "lumbra-render: " << report.warning << std::endl;
+    if (error.isNotEmpty())
     {
         std::cerr << "lumbra-render: " << error << std::endl;
         return 1;

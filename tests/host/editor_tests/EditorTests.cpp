@@ -215,6 +215,56 @@ TEST (HostEditor, LumbraRenderTakesAScreenshotOfTheEditor)
     EXPECT_TRUE (text.contains ("cannot find the input file")) << text;
 }
 
+TEST (HostEditor, LumbraRenderPicturesTheEditorWithThePresetAndValuesAsked)
+{
+    // The screenshot takes --preset and --set as a render does, so a picture can show a chosen
+    // preset, mode and curve; a preset or value the plug-in does not have is refused. Leaves
+    // lumbra-editor-preset.png (L/R, the Timing curve) to be looked at.
+    const juce::File shots (LUMBRA_SCREENSHOT_DIR);
+    ASSERT_TRUE (shots.createDirectory());
+    const auto asIs = shots.getChildFile ("lumbra-editor-as-is.png");
+    const auto chosen = shots.getChildFile ("lumbra-editor-preset.png");
+    auto shoot = [] (const juce::File& shot, const juce::StringArray& more, juce::String& text)
+    {
+        juce::StringArray args{"--screenshot", shot.getFullPathName(), "--plugin", bundle().getFullPathName(),
+                               "--force"};
+        args.addArray (more);
+        return runRender (args, text);
+    };
+
+    struct Case
+    {
+        juce::StringArray more;
+        const char* message;
+    };
+    const Case refused[] = {
+        {{"--set", "Curve Selection=Nope"}, "'Nope' is not a value of Curve Selection"},
+        {{"--preset", "Loud"}, "unknown preset 'Loud'"},
+    };
+    for (const auto& c : refused)
+    {
+        chosen.deleteFile();
+        juce::String text;
+        EXPECT_EQ (shoot (chosen, c.more, text), 1) << text;
+        EXPECT_TRUE (text.contains (c.message)) << text;
+        EXPECT_FALSE (chosen.exists());
+    }
+
+    juce::String text;
+    ASSERT_EQ (shoot (asIs, {}, text), 0) << text;
+    ASSERT_EQ (shoot (chosen, {"--preset", "Default L-R", "--set", "Curve Selection=Timing"}, text), 0) << text;
+    const auto before = juce::ImageFileFormat::loadFrom (asIs);
+    const auto after = juce::ImageFileFormat::loadFrom (chosen);
+    expectTheEditorsPixels (after);
+    ASSERT_EQ (after.getBounds(), before.getBounds());
+    int changed = 0;
+    for (int y = TOOLBAR_HEIGHT; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x)
+            changed += after.getPixelAt (x, y) != before.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (changed, after.getWidth() * (after.getHeight() - TOOLBAR_HEIGHT) / 50)
+        << "the panel shows the same mode and curve";
+}
+
 TEST (HostEditor, ClosesAndReopensInOneProcess)
 {
     // Hosts close an editor and open a new one on the same instance, while the audio goes on.

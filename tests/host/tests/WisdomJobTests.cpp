@@ -1,7 +1,8 @@
 // The FFTW wisdom job (a background thread named "lumbra wisdom" that measures FFT plans and
 // writes them to a file) against a host that is done with the module while it measures: neither
 // the module's unload nor the end of the host's process waits for the measurement in hand, and a
-// job told to stop writes nothing.
+// job told to stop writes nothing. An offline render starts no job: its plans wait for the next
+// real-time prepare.
 
 #include "LumbraUnderTest.h"
 #include "ProcessProbes.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <thread>
 
 using namespace lumbra_host_tests;
@@ -16,6 +19,8 @@ using namespace lumbra_host_tests;
 namespace
 {
 constexpr const char* THREAD_NAME = "lumbra wisdom";
+// Set for the test's own program run again as a host process.
+constexpr const char* CHILD = "LUMBRA_TEST_WISDOM_HOST_PROCESS";
 // Every measurement of the job is held this long, standing in for the longest one FFTW makes
 // (which nothing can cut short): a host that waited for it would take at least this long.
 constexpr int HOLD_MS = 8000;
@@ -90,33 +95,90 @@ TEST_F (WisdomJob, AnUnloadWhileItMeasuresReturnsAtOnceAndTheJobEndsWritingNothi
     EXPECT_TRUE (wisdomFilesUnderHome().isEmpty()) << "a stopped job wrote wisdom";
 }
 
+// The part that runs as a host process of its own.
+TEST_F (WisdomJob, AHostProcessThatEndsWhileTheJobMeasures)
+{
+    if (std::getenv (CHILD) == nullptr)
+        GTEST_SKIP() << "run by AHostProcessEndsWithoutWaitingForTheMeasurementInHand";
+    // It plays a moment in real time and ends while the job measures what the prepare planned.
+    auto plugin = loadLumbra();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
+    ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 1; }, 10000))
+        << "the job did not start";
+    EXPECT_TRUE (processesAudio (*plugin));
+}
+
 TEST_F (WisdomJob, AHostProcessEndsWithoutWaitingForTheMeasurementInHand)
 {
-    // lumbra-render loads the module, plays a second of audio through it and ends while the job
-    // measures what the prepare planned.
     const juce::TemporaryFile folderFile;
     const auto folder = folderFile.getFile();
-    ASSERT_TRUE (folder.createDirectory());
-    const auto home = folder.getChildFile ("home");
+    const auto home = folder.getChildFile ("lumbra-test-home");
     ASSERT_TRUE (home.createDirectory());
-    const ScopedVariable renderHome ("HOME", home.getFullPathName().toRawUTF8());
-    lumbra_host::RenderOptions o;
-    o.output = folder.getChildFile ("in.wav");
-    o.rate = 48000.0;
-    o.seconds = 1.0;
-    ASSERT_TRUE (lumbra_host::writeTestSignal (o).isEmpty());
+    const ScopedVariable child (CHILD, "1");
+    const ScopedVariable childHome ("HOME", home.getFullPathName().toRawUTF8());
 
-    juce::ChildProcess render;
+    juce::ChildProcess host;
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE (render.start (juce::StringArray{LUMBRA_RENDER, o.output.getFullPathName(),
-                                                 folder.getChildFile ("out.wav").getFullPathName(), "--plugin",
-                                                 bundle().getFullPathName(), "--force"}));
-    ASSERT_TRUE (render.waitForProcessToFinish (4 * HOLD_MS));
+    ASSERT_TRUE (
+        host.start (juce::StringArray{self, "--gtest_filter=WisdomJob.AHostProcessThatEndsWhileTheJobMeasures"}));
+    const auto output = host.readAllProcessOutput();
+    ASSERT_TRUE (host.waitForProcessToFinish (4 * HOLD_MS));
     const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
-    EXPECT_EQ (render.getExitCode(), 0u) << render.readAllProcessOutput();
+    EXPECT_EQ (host.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
     // The measurement began after the process started: waiting for it takes longer than this.
     EXPECT_LT (ms, double (HOLD_MS)) << "the process waited for the job";
     EXPECT_TRUE (home.findChildFiles (juce::File::findFiles, true, "*.wisdom").isEmpty())
         << "a stopped job wrote wisdom";
     folder.deleteRecursively();
+}
+
+TEST_F (WisdomJob, AnOfflineRenderStartsNoJobTheNextRealTimePrepareDoes)
+{
+    // lumbra-render plays the file offline, as a DAW's bounce: nothing is measured meanwhile,
+    // and nothing is left to measure at its end.
+    juce::DeletedAtShutdown::deleteAll();
+    ASSERT_EQ (threadsNamed (THREAD_NAME), 0);
+    const juce::TemporaryFile folderFile;
+    const auto folder = folderFile.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    lumbra_host::RenderOptions options;
+    options.output = folder.getChildFile ("in.wav");
+    options.seconds = 2.0;
+    ASSERT_EQ (lumbra_host::writeTestSignal (options), "");
+    options.input = options.output;
+    options.output = folder.getChildFile ("out.wav");
+    options.plugin = bundle();
+
+    std::atomic<bool> done{false};
+    std::atomic<int> most{0};
+    std::thread watcher (
+        [&]
+        {
+            while (!done)
+            {
+                most = juce::jmax (most.load(), threadsNamed (THREAD_NAME));
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
+    lumbra_host::RenderReport report;
+    const auto error = lumbra_host::render (options, report);
+    done = true;
+    watcher.join();
+    folder.deleteRecursively();
+    ASSERT_EQ (error, "");
+    EXPECT_EQ (most.load(), 0) << "the job ran during an offline render";
+    EXPECT_EQ (threadsNamed (THREAD_NAME), 0);
+
+    // The plans it made wait for a real-time prepare, which has them measured.
+    auto plugin = loadLumbra();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 1; }, 10000))
+        << "the job did not start";
+    unloadModule (plugin);
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 0; }, 2 * HOLD_MS))
+        << "the job did not end";
 }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// A file the renderer writes (a rendering, a test signal, a screenshot), written as a user's
+// file is to be written: into a temporary file beside it, moved into place only when complete,
+// so that a failed or abandoned write leaves whatever stood at the path as it was and nothing
+// beside it.
+// - Whatever stands at the path counts as existing, a link included (also one that leads
+//   nowhere), and is replaced only when asked to. A link is written through: the file it leads
+//   to is replaced and the link stays, as the plug-in's settings files are written. A link that
+//   leads nowhere, a folder, or something other than a regular file (a FIFO, a device) is never
+//   written.
+// - The temporary file is named after the file written: hidden, with ".tmp-" and six random
+//   characters after it. A name too long to take that (the longest names a file system allows)
+//   is shortened, on a character's boundary, so the temporary file's name fits too.
+// - A program that calls removeTemporaryOnSignals() first (before it starts any thread) has
+//   the temporary file removed when SIGINT, SIGTERM or SIGHUP ends it while it writes, and then
+//   ends by the signal as it would have. A thread of its own waits for those signals (every
+//   other thread holds them back), so no signal handler runs in the middle of anything.
+// Costs a few system calls around the writing; the writing itself is the caller's stream's.
+namespace lumbra_host
+{
+class OutputFile
+{
+public:
+    explicit OutputFile (const juce::File& path);
+    // Removes the temporary file unless it has been moved into place.
+    ~OutputFile();
+
+    // Why the file cannot be written at the path (replacing what stands there only when
+    // `replace`); empty when it can.
+    static juce::String check (const juce::File& path, bool replace);
+
+    // Creates the temporary file; an error text, empty on success.
+    juce::String create (bool replace);
+    // The temporary file (once created), to be written by the caller.
+    const juce::File& getTemporaryFile() const { return m_temporary; }
+    // Moves the complete temporary file into place (replacing what stands at the path only when
+    // `replace`, as check() says); an error text, empty on success.
+    juce::String commit (bool replace);
+
+    // Starts the thread that takes SIGINT, SIGTERM and SIGHUP, removes the temporary file being
+    // written and ends the process by the signal. For programs, called before they start any
+    // other thread: it holds those signals back on the calling thread and the threads it makes.
+    static void removeTemporaryOnSignals();
+
+    OutputFile (const OutputFile&) = delete;
+    OutputFile& operator= (const OutputFile&) = delete;
+
+private:
+    juce::File m_path;
+    juce::File m_target; // the file replaced: the path, or the file a link at it leads to
+    juce::File m_temporary;
+    int m_mode = -1; // the permissions of the file replaced, kept by the new one
+    bool m_committed = false;
+};
+} // namespace lumbra_host

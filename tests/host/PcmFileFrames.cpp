@@ -1,0 +1,188 @@
+#include "PcmFileFrames.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
+namespace lumbra_host
+{
+namespace
+{
+constexpr int tag (const char* name)
+{
+    return int (juce::uint32 (juce::uint8 (name[0])) | juce::uint32 (juce::uint8 (name[1])) << 8 |
+                juce::uint32 (juce::uint8 (name[2])) << 16 | juce::uint32 (juce::uint8 (name[3])) << 24);
+}
+
+// What the walk found: where the data starts, its size in bytes as declared, and the frame.
+struct Layout
+{
+    bool found = false;
+    juce::int64 dataStart = 0;
+    juce::int64 dataBytes = 0;
+    juce::int64 declaredFrames = 0;
+    int bytesPerFrame = 0;
+    int blockAlign = 0; // WAV: the format chunk's block align; 0 where the format has none
+    juce::String impossible;
+};
+
+// The chunks of a WAV or RF64 file as JUCE's WavAudioFormatReader walks them.
+Layout walkWav (juce::InputStream& in)
+{
+    Layout layout;
+    const int first = in.readInt();
+    const bool rf64 = first == tag ("RF64");
+    juce::uint64 end = 0;
+    juce::int64 rf64DataBytes = 0;
+    if (rf64)
+        in.skipNextBytes (4);
+    else if (first == tag ("RIFF"))
+        end = juce::uint64 (juce::uint32 (in.readInt())) + juce::uint64 (in.getPosition());
+    else
+        return layout;
+
+    const auto riffStart = in.getPosition();
+    if (in.readInt() != tag ("WAVE"))
+        return layout;
+    if (rf64 && in.readInt() == tag ("ds64"))
+    {
+        const auto length = juce::uint32 (in.readInt());
+        if (length < 28)
+            return layout;
+        const auto chunkEnd = in.getPosition() + juce::int64 (length) + juce::int64 (length & 1);
+        const auto riffBytes = in.readInt64();
+        end = juce::uint64 (riffBytes) + juce::uint64 (riffStart);
+        rf64DataBytes = in.readInt64();
+        in.setPosition (chunkEnd);
+    }
+
+    static const int metadata[] = {tag ("bext"), tag ("smpl"), tag ("inst"), tag ("INST"), tag ("cue "),
+                                   tag ("axml"), tag ("iXML"), tag ("LIST"), tag ("acid"), tag ("Trkn")};
+    while (juce::uint64 (in.getPosition()) < end && !in.isExhausted())
+    {
+        const int type = in.readInt();
+        const auto length = juce::uint32 (in.readInt());
+        auto chunkEnd = in.getPosition() + juce::int64 (length) + juce::int64 (length & 1);
+
+        if (type == tag ("fmt "))
+        {
+            const auto format = juce::uint16 (in.readShort());
+            const auto channels = juce::uint16 (in.readShort());
+            const auto rate = juce::uint32 (in.readInt());
+            const auto bytesPerSecond = in.readInt();
+            layout.blockAlign = juce::uint16 (in.readShort());
+            const auto bits = juce::uint16 (in.readShort());
+            if (bits > 64 && int (rate) != 0)
+                layout.bytesPerFrame = bytesPerSecond / int (rate);
+            else
+                layout.bytesPerFrame = int (channels) * int (bits) / 8;
+            // The frames JUCE reads are of channels x bits; a block align of another size says
+            // the samples lie otherwise than that.
+            const bool sampled = format == 1 || format == 3 || format == 0xfffe;
+            if (sampled && bits <= 64 && layout.blockAlign != layout.bytesPerFrame)
+                layout.impossible = "a block align of " + juce::String (layout.blockAlign) + " bytes for frames of " +
+                                    juce::String (layout.bytesPerFrame);
+        }
+        else if (type == tag ("data"))
+        {
+            juce::int64 bytes = length;
+            if (rf64)
+            {
+                if (rf64DataBytes > 0)
+                    chunkEnd = in.getPosition() + rf64DataBytes + (rf64DataBytes & 1);
+                bytes = rf64DataBytes;
+                if (rf64DataBytes < 0)
+                    layout.impossible = "a data chunk of " + juce::String (juce::uint64 (rf64DataBytes)) + " bytes";
+            }
+            layout.found = true;
+            layout.dataStart = in.getPosition();
+            layout.dataBytes = bytes;
+            layout.declaredFrames = layout.bytesPerFrame > 0 ? bytes / layout.bytesPerFrame : 0;
+        }
+        else if (std::find (std::begin (metadata), std::end (metadata), type) == std::end (metadata) &&
+                 chunkEnd <= in.getPosition())
+        {
+            break;
+        }
+        in.setPosition (chunkEnd);
+    }
+    return layout;
+}
+
+// The chunks of an AIFF or AIFC file as JUCE's AiffAudioFormatReader walks them.
+Layout walkAiff (juce::InputStream& in)
+{
+    Layout layout;
+    if (in.readInt() != tag ("FORM"))
+        return layout;
+    const auto length = in.readIntBigEndian();
+    const auto end = in.getPosition() + length;
+    const int type = in.readInt();
+    if (type != tag ("AIFF") && type != tag ("AIFC"))
+        return layout;
+
+    juce::int64 frames = 0;
+    while (in.getPosition() < end)
+    {
+        const int chunk = in.readInt();
+        const auto bytes = juce::uint32 (in.readIntBigEndian());
+        const auto chunkEnd = in.getPosition() + juce::int64 (bytes);
+        if (chunk == tag ("COMM"))
+        {
+            const int channels = in.readShortBigEndian();
+            frames = in.readIntBigEndian();
+            const int bits = in.readShortBigEndian();
+            layout.bytesPerFrame = int (juce::uint32 (channels * bits) >> 3);
+        }
+        else if (chunk == tag ("SSND"))
+        {
+            const auto offset = in.readIntBigEndian();
+            layout.found = true;
+            layout.dataStart = in.getPosition() + 4 + offset;
+            layout.dataBytes = juce::int64 (bytes);
+            layout.declaredFrames =
+                layout.bytesPerFrame > 0 ? juce::jmin (frames, juce::int64 (bytes) / layout.bytesPerFrame) : 0;
+        }
+        else if (chunkEnd < in.getPosition() || in.isExhausted())
+        {
+            break;
+        }
+        in.setPosition (chunkEnd + (chunkEnd & 1));
+    }
+    return layout;
+}
+} // namespace
+
+PcmFileFrames readPcmFileFrames (const juce::File& file)
+{
+    PcmFileFrames result;
+    juce::FileInputStream in (file);
+    if (!in.openedOk())
+        return result;
+
+    auto layout = walkWav (in);
+    if (!layout.found)
+    {
+        in.setPosition (0);
+        layout = walkAiff (in);
+    }
+    if (!layout.found || layout.bytesPerFrame <= 0)
+        return result;
+
+    result.declared = layout.declaredFrames;
+    if (layout.impossible.isEmpty() && layout.dataStart > std::numeric_limits<juce::int64>::max() - layout.dataBytes)
+        layout.impossible = "a data chunk of " + juce::String (layout.dataBytes) + " bytes from byte " +
+                            juce::String (layout.dataStart);
+    if (layout.impossible.isNotEmpty())
+    {
+        result.verdict = PcmFileFrames::Verdict::Impossible;
+        result.reason = layout.impossible;
+        return result;
+    }
+
+    const auto held = juce::jmax (juce::int64 (0), file.getSize() - layout.dataStart) / layout.bytesPerFrame;
+    result.present = juce::jlimit (juce::int64 (0), juce::jmax (juce::int64 (0), result.declared), held);
+    result.verdict = result.present < result.declared ? PcmFileFrames::Verdict::Short : PcmFileFrames::Verdict::Whole;
+    return result;
+}
+} // namespace lumbra_host
