@@ -102,6 +102,7 @@ ParamManager::ParamManager (int numParams, int numPresets, int numUsers)
 
     presets.assign ((size_t)bankSize, Preset (numParams));
     factoryPresets.assign ((size_t)bankSize, Preset (numParams));
+    originalPresets.assign ((size_t)bankSize, Preset (numParams));
 }
 
 ParamManager::~ParamManager() = default;
@@ -129,6 +130,7 @@ void ParamManager::commit()
         p.settle();
 
     factoryPresets = presets;
+    originalPresets = presets;
     if (!presets.empty())
     {
         presetA = presets[0];
@@ -382,18 +384,24 @@ void ParamManager::resetCurrentPresetPartially (int first, int last)
 
 bool ParamManager::isChangedByUser() const
 {
-    if (!presetIndexValid (currentPreset))
-        return false;
+    return presetIndexValid (currentPreset) && liveDiffersFrom (factoryPresets[(size_t)currentPreset]);
+}
 
-    const auto& pristine = factoryPresets[(size_t)currentPreset];
-    if (presets[(size_t)currentPreset].name != pristine.name)
+bool ParamManager::isChangedFromOriginal() const
+{
+    return presetIndexValid (currentPreset) && liveDiffersFrom (originalPresets[(size_t)currentPreset]);
+}
+
+bool ParamManager::liveDiffersFrom (const Preset& reference) const
+{
+    if (presets[(size_t)currentPreset].name != reference.name)
         return true;
 
     for (int j = 0; j < getNumParams(); ++j)
-        if (differs ((*this)[j]->getLogicalValue(), pristine.getLogicalValue (j)))
+        if (differs ((*this)[j]->getLogicalValue(), reference.getLogicalValue (j)))
             return true;
 
-    return getStringParameters() != pristine.stringParameters;
+    return getStringParameters() != reference.stringParameters;
 }
 
 //==============================================================================

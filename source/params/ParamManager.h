@@ -178,6 +178,10 @@ public:
     void resetCurrentPresetPartially (int first, int last);
     // Whether the live state differs from the pristine version of the current preset.
     bool isChangedByUser() const;
+    // Whether the live state differs from what resetting the current preset restores (its
+    // original preset, below): whether a reset would change anything. Compares every value,
+    // the string parameters and the preset's name; nothing is read from the file.
+    bool isChangedFromOriginal() const;
 
     //==============================================================================
     // A/B slots
@@ -301,6 +305,12 @@ public:
     static std::unique_ptr<juce::XmlElement> readPresetRecord (const juce::String& fileName, int number);
     // loadCurrentPreset with the record already read (null: none).
     bool loadCurrentPresetFromRecord (const juce::XmlElement* record);
+    // Makes the original preset of an index the pristine preset with a record's name and
+    // values read over it, as a reset applies them; null: the pristine preset (the file holds
+    // no record of it). The preset commands call it for every record they read, write or
+    // delete. An index outside the bank is ignored.
+    void setOriginalPreset (int index, const juce::XmlElement* record);
+    void setOriginalPreset (int index, const PresetRecord& record);
     // Per preset index, whether the bank has the slot in use or the factory presets fill it.
     std::vector<bool> getUserSlotsInUse() const;
     // getFreeUserPreset over slots already known to be in use.
@@ -362,6 +372,11 @@ public:
     std::vector<Preset> presets;
     // Pristine copy taken by commit and setFactoryDefaults.
     std::vector<Preset> factoryPresets;
+    // Per preset, what resetting it restores: the pristine preset, and for a user slot or
+    // "Default" with a record in the configuration file, that record read over it. Follows
+    // the records this bank reads, writes and deletes (setOriginalPreset); a record that
+    // another instance writes meanwhile is seen only when this bank reads it.
+    std::vector<Preset> originalPresets;
     int numFactoryPresets;
     int numUserPresets;
     int currentPreset = 0;
@@ -388,8 +403,15 @@ private:
     // A record's "_No_", 0 when absent.
     static int recordNumber (const juce::XmlElement& record);
     static bool isDeletedRecord (const juce::XmlElement& record);
+    // The first live record of that number in a "presets" element (the one the writer saves
+    // into and readPresetRecord reads); null when there is none.
+    static const juce::XmlElement* findLiveRecord (const juce::XmlElement& presetsElement, int number);
 
     bool isSelectable (int index) const;
+    // Whether the live state differs from a preset, or the current preset's name from its name.
+    bool liveDiffersFrom (const Preset& reference) const;
+    // setOriginalPreset from a name and a record's values (null: the pristine preset).
+    void setOriginalPreset (int index, const juce::String& name, const juce::XmlElement* values);
     // Applies the current preset, makes it the content of A and B and every parameter's
     // default its value in preset 0 (after the bank was filled from XML).
     void applyLoadedBank();

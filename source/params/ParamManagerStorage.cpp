@@ -210,6 +210,7 @@ void ParamManager::setFactoryDefaults (const juce::XmlElement& presetsElement)
     for (auto& p : presets)
         p.settle();
     factoryPresets = presets;
+    originalPresets = presets;
     applyLoadedBank();
 }
 
@@ -226,6 +227,7 @@ bool ParamManager::setFactoryBank (const std::vector<Preset>& bank)
         presets[i].settle();
     }
     factoryPresets = presets;
+    originalPresets = presets;
     applyLoadedBank();
     return true;
 }
@@ -345,8 +347,10 @@ bool ParamManager::saveCurrentPreset (const juce::String& fileName)
         return false;
 
     liveCapture();
-    if (!writePresetRecords (fileName, {makePresetRecord (currentPreset)}))
+    const auto record = makePresetRecord (currentPreset);
+    if (!writePresetRecords (fileName, {record}))
         return false;
+    setOriginalPreset (currentPreset, record);
 
     auto& p = presets[(size_t)currentPreset];
     if (!p.stored)
@@ -429,9 +433,10 @@ bool ParamManager::markPresetRecordsDeleted (const juce::String& fileName, int n
 
 bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
 {
-    if (!presetIndexValid (index))
+    if (!presetIndexValid (index) || !markPresetRecordsDeleted (fileName, presetIndexToAttribute (index)))
         return false;
-    return markPresetRecordsDeleted (fileName, presetIndexToAttribute (index));
+    setOriginalPreset (index, nullptr);
+    return true;
 }
 
 std::unique_ptr<juce::XmlElement> ParamManager::readPresetRecord (const juce::String& fileName, int number)
@@ -445,9 +450,15 @@ std::unique_ptr<juce::XmlElement> ParamManager::readPresetRecord (const juce::St
     if (list == nullptr)
         return nullptr;
 
-    for (const auto* record : list->getChildWithTagNameIterator (PRESET_TAG))
+    const auto* record = findLiveRecord (*list, number);
+    return record != nullptr ? std::make_unique<juce::XmlElement> (*record) : nullptr;
+}
+
+const juce::XmlElement* ParamManager::findLiveRecord (const juce::XmlElement& presetsElement, int number)
+{
+    for (const auto* record : presetsElement.getChildWithTagNameIterator (PRESET_TAG))
         if (recordNumber (*record) == number && !isDeletedRecord (*record))
-            return std::make_unique<juce::XmlElement> (*record);
+            return record;
     return nullptr;
 }
 
@@ -467,7 +478,36 @@ bool ParamManager::loadCurrentPresetFromRecord (const juce::XmlElement* record)
     }
 
     copyParamsFromPreset (p, false, true);
+    setOriginalPreset (currentPreset, record);
     return record != nullptr;
+}
+
+void ParamManager::setOriginalPreset (int index, const juce::XmlElement* record)
+{
+    if (record == nullptr)
+        setOriginalPreset (index, {}, nullptr);
+    else
+        setOriginalPreset (index, record->getStringAttribute (PRESET_NAME_ATTRIBUTE), &valuesElementOf (*record));
+}
+
+void ParamManager::setOriginalPreset (int index, const PresetRecord& record)
+{
+    setOriginalPreset (index, record.name, &record.values);
+}
+
+void ParamManager::setOriginalPreset (int index, const juce::String& name, const juce::XmlElement* values)
+{
+    if (!presetIndexValid (index))
+        return;
+
+    // As loadCurrentPresetFromRecord builds the preset it applies.
+    auto& original = originalPresets[(size_t)index];
+    original = factoryPresets[(size_t)index];
+    if (values != nullptr)
+    {
+        original.setName (name);
+        loadPresetValuesFromXml (original, *values);
+    }
 }
 
 bool ParamManager::loadCurrentPreset (const juce::String& fileName)
@@ -546,6 +586,10 @@ bool ParamManager::loadGlobalPresets (const juce::XmlElement& root)
 
     const auto read = loadPresetsFromXml (*list, false);
     defaultSaved = std::find (read.begin(), read.end(), 0) != read.end();
+    // What a reset of "Default" or of a user slot would read from this file.
+    for (int i = 0; i < getNumPresets(); ++i)
+        if (i == 0 || isUserPresetIndex (i))
+            setOriginalPreset (i, findLiveRecord (*list, presetIndexToAttribute (i)));
     for (auto& p : presets)
         p.settle();
     applyLoadedBank();
@@ -569,7 +613,11 @@ bool ParamManager::saveGlobalPresets (const juce::String& fileName)
     std::vector<PresetRecord> records;
     for (int j : indices)
         records.push_back (makePresetRecord (j));
-    return writePresetRecords (fileName, records);
+    if (!writePresetRecords (fileName, records))
+        return false;
+    for (size_t k = 0; k < indices.size(); ++k)
+        setOriginalPreset (indices[k], records[k]);
+    return true;
 }
 
 bool ParamManager::revertDefaultPresetFromUI (const juce::String& fileName)

@@ -266,6 +266,7 @@ bool UberParamManager::saveCurrentPresetRecord (const juce::String* newName, con
             saved = written;
             if (!written)
                 return;
+            paramManager->setOriginalPreset (c.index, c.record);
 
             // The name is taken only now that the file holds it.
             if (newName != nullptr)
@@ -317,6 +318,7 @@ bool UberParamManager::saveCurrentPresetAsDefaultFromUI()
                 return;
 
             auto& pm = *paramManager;
+            pm.setOriginalPreset (0, c.record);
             auto& preset0 = pm.presets[0];
             for (int i = 0; i < numParams(); ++i)
                 preset0.setLogicalValue (i, c.live.getLogicalValue (i), true);
@@ -413,6 +415,7 @@ int UberParamManager::saveAsUserPreset (int requestedSlot, const juce::String& n
                 return;
 
             auto& pm = *paramManager;
+            pm.setOriginalPreset (r.slot, c.record);
             auto& target = pm.presets[(size_t)r.slot];
             for (int i = 0; i < numParams(); ++i)
                 target.setLogicalValue (i, c.live.getLogicalValue (i), true);
@@ -529,6 +532,7 @@ bool UberParamManager::revertDefaultPresetFromUI()
 
                         auto& pm = *paramManager;
                         pm.defaultSaved = false;
+                        pm.setOriginalPreset (0, nullptr);
                         // The step restores the values as they are now into "Default", under its own name.
                         pushResetPreset (pm.getPresetName (0));
                         if (pm.getCurrentPreset() != 0 || !pm.presetLoaded)
@@ -570,6 +574,7 @@ bool UberParamManager::deleteCurrentPresetRecord (const UserPresetId* expected)
                 return;
 
             auto& pm = *paramManager;
+            pm.setOriginalPreset (c.index, nullptr);
             if (pm.getCurrentPreset() != c.index)
             {
                 // No longer current: only the slot goes back to its pristine, unused state.

@@ -313,6 +313,90 @@ TEST_F (EditorCommands, PresetMenuEnableTable)
     EXPECT_EQ (alone[0].text, "Reset to Original State");
 }
 
+TEST (EditorCommandsPresetMenu, ResetIsOfferedExactlyWhereItWouldChangeTheState)
+{
+    // "Reset to Original State" brings a factory preset back from the factory bank, and a user
+    // preset or a saved "Default" from its record in the preset file. It is offered where that
+    // changes the live state, however the preset was selected: not right after an arrow or a
+    // host program has loaded a saved preset, nor after an edit that changed no value.
+    forgetConfiguration();
+    const int mine = NUM_FACTORY; // the first user slot
+    const auto resetOffered = [] (TestEditor& editor)
+    {
+        editor.tick();
+        for (const auto& e : entriesOf (editor.m_preset_combo.buildManagementMenu()))
+            if (e.id == EditorMenu::RESET_PRESET)
+                return e.enabled;
+        ADD_FAILURE() << "no reset item";
+        return false;
+    };
+    {
+        Bench b;
+        auto& m = b.manager();
+        struct Step
+        {
+            const char* what;
+            std::function<void()> act;
+            bool offered;
+        };
+        const Step steps[] = {
+            {"a factory preset as it is", [] {}, false},
+            {"its gain changed", [&] { b.changeGain (0.9f); }, true},
+            {"saved as a user preset", [&] { EXPECT_EQ (m.addUserPresetFromUI ("Mine"), mine); }, false},
+            {"the factory preset before it, by arrow", [&] { EXPECT_TRUE (m.prevPresetFromUI()); }, false},
+            {"the user preset, by arrow", [&] { EXPECT_TRUE (m.nextPresetFromUI()); }, false},
+            {"a factory preset from the host", [&] { b.product.setCurrentProgram (1); }, false},
+            {"the user preset from the host", [&] { b.product.setCurrentProgram (mine); }, false},
+            {"the same gain from the editor", [&] { b.changeGain (b.gain()); }, false},
+            {"its gain changed", [&] { b.changeGain (0.2f); }, true},
+            {"away and back by arrows: the bank keeps the change, the file does not",
+             [&]
+             {
+                 EXPECT_TRUE (m.prevPresetFromUI());
+                 EXPECT_TRUE (m.nextPresetFromUI());
+             },
+             true},
+            {"reset", [&] { m.resetCurrentPresetFromUI(); }, false},
+            {"renamed by the host", [&] { m.renamePresetFromHost (mine, "Other"); }, true},
+            {"reset again", [&] { m.resetCurrentPresetFromUI(); }, false},
+            {"\"Default\" changed and saved",
+             [&]
+             {
+                 b.product.setCurrentProgram (0);
+                 b.changeGain (0.7f);
+                 EXPECT_TRUE (m.saveCurrentPresetAsDefaultFromUI());
+             },
+             false},
+            {"\"Default\" again from the host",
+             [&]
+             {
+                 b.product.setCurrentProgram (2);
+                 b.product.setCurrentProgram (0);
+             },
+             false},
+        };
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.what);
+            step.act();
+            EXPECT_EQ (resetOffered (*b.editor), step.offered);
+        }
+        EXPECT_EQ (m.getPresetName (mine), "Mine");
+    }
+
+    // A product made afresh reads both from the file.
+    Bench fresh;
+    for (const int program : {mine, 0})
+    {
+        SCOPED_TRACE (program);
+        fresh.product.setCurrentProgram (program);
+        EXPECT_EQ (fresh.product.getCurrentProgram(), program);
+        EXPECT_FALSE (resetOffered (*fresh.editor));
+    }
+    fresh.changeGain (0.1f);
+    EXPECT_TRUE (resetOffered (*fresh.editor));
+}
+
 TEST_F (EditorCommands, PresetMenuOpensOnARightClickWhileEnabled)
 {
     auto& combo = editor->m_preset_combo;

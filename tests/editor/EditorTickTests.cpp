@@ -170,7 +170,7 @@ TEST (EditorTick, PresetArrowsAndMenuSwitches)
     EXPECT_TRUE (menu.currentIsUser);
     EXPECT_TRUE (menu.currentDeletable);
     EXPECT_TRUE (menu.defaultSaved);
-    EXPECT_TRUE (menu.stateModified == manager.changedByUser);
+    EXPECT_FALSE (menu.stateModified) << "the user preset as saved";
 }
 
 TEST (EditorTick, PendingChangesAreAppliedOnlyWhenTheCallbackLockIsFree)

@@ -216,8 +216,10 @@ TEST (HelpTip, BoundsPlaceTheBubbleOnItsSideWithTheMargin)
     }
 }
 
-TEST (HelpTip, BoundsMoveIntoTheFirstScreenTheBubbleOverlaps)
+TEST (HelpTip, TipWindowStaysWithinTheUserAreaOfTheScreenItOverlaps)
 {
+    // The whole window, margin included, is kept inside a user area: the first one it
+    // overlaps, or, when it overlaps none, the one nearest the control.
     using Areas = std::vector<juce::Rectangle<int>>;
     struct Case
     {
@@ -227,15 +229,19 @@ TEST (HelpTip, BoundsMoveIntoTheFirstScreenTheBubbleOverlaps)
         int side;
         juce::Point<int> expected; // the window's top left; the window is 344 x 74
     };
+    const Areas twoScreens = {{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}};
     const Case cases[] = {
         {"inside", {{0, 0, 1280, 1024}}, {600, 500, 40, 20}, 0, {448, 520}},
-        {"right edge", {{0, 0, 1280, 1024}}, {1240, 500, 30, 20}, 0, {948, 520}},
-        {"left edge", {{0, 0, 1280, 1024}}, {5, 500, 30, 20}, 0, {-12, 520}},
-        {"top edge", {{0, 0, 1280, 1024}}, {600, 20, 40, 20}, 2, {448, -12}},
-        {"bottom edge", {{0, 0, 1280, 1024}}, {600, 990, 40, 20}, 0, {448, 962}},
-        {"beyond every screen", {{0, 0, 1280, 1024}}, {600, 1100, 40, 20}, 0, {448, 1120}},
-        {"across two screens", {{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}}, {1240, 500, 30, 20}, 0, {1083, 520}},
-        {"partly off the second screen", {{0, 0, 1280, 1024}, {1280, 0, 1920, 530}}, {1240, 500, 30, 20}, 0, {948, 520}},
+        {"right edge", {{0, 0, 1280, 1024}}, {1240, 500, 30, 20}, 0, {936, 520}},
+        {"left edge", {{0, 0, 1280, 1024}}, {5, 500, 30, 20}, 0, {0, 520}},
+        {"top edge", {{0, 0, 1280, 1024}}, {600, 20, 40, 20}, 2, {448, 0}},
+        {"bottom edge", {{0, 0, 1280, 1024}}, {600, 990, 40, 20}, 0, {448, 950}},
+        {"beside a control at the top of the screen", {{0, 0, 1280, 1024}}, {1200, 0, 30, 30}, 1, {856, 0}},
+        {"below a panel at the top", {{0, 30, 1280, 994}}, {600, 40, 40, 20}, 2, {448, 30}},
+        {"beyond every screen", {{0, 0, 1280, 1024}}, {600, 1100, 40, 20}, 0, {448, 950}},
+        {"beyond every screen, nearest the second", twoScreens, {1500, 1100, 40, 20}, 0, {1348, 1006}},
+        {"across two screens", twoScreens, {1240, 500, 30, 20}, 0, {1083, 520}},
+        {"partly off the second screen", {{0, 0, 1280, 1024}, {1280, 0, 1920, 530}}, {1240, 500, 30, 20}, 0, {936, 520}},
     };
     for (const auto& c : cases)
     {
@@ -299,7 +305,7 @@ TEST (HelpTip, TipMovedInsideTheScreenStillPointsAtItsControl)
     const juce::Rectangle<int> target (1240, 500, 30, 20);
     tip.setContent ("Settings", "Opens the settings.", target, 0);
     tip.setBounds (tip.calcBounds());
-    ASSERT_EQ (tip.getRight() - 12, 1280) << "the bubble ends at the screen's edge";
+    ASSERT_EQ (tip.getRight(), 1280) << "the tip ends at the screen's edge";
 
     const auto points = trianglePoints (paintTip (tip));
     ASSERT_EQ (points.size(), 3u);

@@ -1,5 +1,6 @@
 // Sheets of the interface artwork: every SVG file (themed ones in Classic and Midnight), the
-// buttons and knobs in their states in all ten themes, and the panel with its assets in place.
+// buttons and knobs in their states in all ten themes, and the panel with its assets in place
+// (in L/R with the Depth curve selected, in M/S with the Target curve and its M/S title).
 // The first sheets draw the files themselves: set LUMBRA_SVG_DIR to a folder of SVG files
 // (resources/svg) to draw those instead of the embedded ones. The alignment sheet draws the
 // product's asset set as the product builds it from the embedded artwork, with the 28 layout
@@ -238,15 +239,16 @@ void paintPanel (juce::Graphics& g, float scale, const Theme& t, bool msMode)
     paintButton (g, "button_active", "button_rect_big_", 1, t, at ("button_active"));
     paintButton (g, "button_lr", "button_lr_", msMode ? 0 : 1, t, at ("button_lr"));
     paintButton (g, "button_ms", "button_ms_", msMode ? 1 : 0, t, at ("button_ms"));
-    paintButton (g, "button_depth", "button_rect_med_", 1, t, at ("button_depth"));
+    // L/R with the Depth curve selected, M/S with the Target curve (its M/S title).
+    paintButton (g, "button_depth", "button_rect_med_", msMode ? 0 : 1, t, at ("button_depth"));
     paintButton (g, "button_timing", "button_rect_med_", 0, t, at ("button_timing"));
-    paintButton (g, "button_target", "button_rect_med_", 0, t, at ("button_target"));
+    paintButton (g, "button_target", "button_rect_med_", msMode ? 1 : 0, t, at ("button_target"));
     paintButton (g, "button_vovozad", "button_round_tiny_", 1, t, at ("button_vovozad"));
     paintButton (g, "button_pre", "button_pre_", 1, t, at ("button_pre"));
     const float positions[] = {0.62f, 0.4f, 0.3f, 0.0f, 0.5f};
     for (size_t i = 0; i < std::size (knobs); ++i)
         paintKnob (g, knobs[i], positions[i], t, at (knobs[i].asset));
-    drawWithin (g, themed ("text_curve_top", "stack 0", t).get(), at ("text_curve_top"));
+    drawWithin (g, themed ("text_curve_top", msMode ? "stack 3" : "stack 0", t).get(), at ("text_curve_top"));
     drawWithin (g, themed ("text_curve_bottom", msMode ? "stack 1" : "stack 0", t).get(), at ("text_curve_bottom"));
 }
 
@@ -272,8 +274,8 @@ void paintAssetSet (juce::Graphics& g, float scale, const juce::String& themeNam
 
     const std::pair<std::shared_ptr<KV_Asset>&, int> states[] = {
         {set.button_active, 1},   {set.button_lr, msMode ? 0 : 1}, {set.button_ms, msMode ? 1 : 0},
-        {set.button_depth, 1},    {set.button_timing, 0},          {set.button_target, 0},
-        {set.button_vovozad, 1},  {set.button_pre, 1},             {set.text_curve_top, 0},
+        {set.button_depth, msMode ? 0 : 1}, {set.button_timing, 0}, {set.button_target, msMode ? 1 : 0},
+        {set.button_vovozad, 1},  {set.button_pre, 1},             {set.text_curve_top, msMode ? 3 : 0},
         {set.text_curve_bottom, msMode ? 1 : 0},
     };
     for (const auto& [asset, state] : states)

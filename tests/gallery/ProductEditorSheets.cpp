@@ -1,9 +1,9 @@
 // Lumbra's editor as the processor builds it, at every interface scale: the toolbar strip as
 // opened, with Delta switched on and with Theme lit, the whole window, and the window once the
 // host has switched to L/R, selected the Target curve and switched Active off (every control
-// bypassed). And in help mode: the pointer on a toolbar button, a toolbar group, the display
-// and panel controls, each with the tip the help mode opens there, drawn where its window
-// would be on a screen around the editor.
+// bypassed), and once it has switched Active on again and M/S. And in help mode: the pointer
+// on a toolbar button, a toolbar group, the display and panel controls, each with the tip the
+// help mode opens there, drawn where its window would be on a screen around the editor.
 
 #include "Gallery.h"
 #include "HelpEnvironment.h"
@@ -69,6 +69,15 @@ juce::Image drawProductEditor (float scale)
         const auto bypassed = editor->createComponentSnapshot (editor->getLocalBounds(), true);
         canvas.add ("L/R, Target curve, Active off (from the host)", bypassed.getWidth(), bypassed.getHeight(),
                     [bypassed] (juce::Graphics& g) { g.drawImageAt (bypassed, 0, 0); });
+
+        // M/S: the Target curve's title carries the M/S values.
+        processor.getParameters()[KVP.active]->setValue (1.0f);
+        processor.getParameters()[KVP.ch_mode]->setValue (1.0f);
+        editor->timerCallback();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (700);
+        const auto ms = editor->createComponentSnapshot (editor->getLocalBounds(), true);
+        canvas.add ("M/S, Target curve (from the host)", ms.getWidth(), ms.getHeight(),
+                    [ms] (juce::Graphics& g) { g.drawImageAt (ms, 0, 0); });
         editor.reset();
     }
     return canvas.finish();

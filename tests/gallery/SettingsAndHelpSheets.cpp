@@ -1,6 +1,6 @@
 // Sheets of the settings dialog's look (toggles, text buttons, slider, scroll bar, labels and
 // texts) and of the help tips with every kind of body markup, each triangle edge, a tip moved
-// onto the screen and one inside a large target.
+// onto the screen at its right and at its top edge, and one inside a large target.
 
 #include "Gallery.h"
 #include "KV_Geometry.h"
@@ -233,6 +233,9 @@ juce::Image drawHelpTips (float s)
     canvas.newRow();
     add ("near the right edge, moved inside", "Settings", "Opens the settings dialog.", 0,
          {1920 - (int)(30 * s), 500, (int)(24 * s), (int)(22 * s)});
+    add ("beside a control at the top edge, kept on screen", "Presets",
+         "Steps through the presets.\n\nThe factory presets come first, then the user presets.", 1,
+         {1200, 0, (int)(30 * s), (int)(30 * s)});
     add ("inside a large target: no triangle", "Spectrum Display",
          "Shows the measured and the corrected difference.", 4, {-100, -100, 1000, (int)(400 * s)});
     return canvas.finish();

@@ -124,6 +124,110 @@ TEST_F (PresetCommands, EachCommandIsOneStepWithItsReason)
     }
 }
 
+// Whether a reset would change the live state, told without the file: after every command,
+// isChangedFromOriginal answers what resetCurrentPresetFromUI then does.
+TEST_F (PresetCommands, ChangedFromOriginalTellsWhetherAResetChangesTheLiveState)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (UberParamManager&)> command;
+        bool changed; // what a reset then changes
+    };
+    const auto stateOf = [] (UberParamManager& u)
+    {
+        juce::XmlElement state ("state");
+        u.paramManager->saveActiveValues (state, true);
+        return state.toString() + u.getCurrentPresetName();
+    };
+    const Case cases[] = {
+        {"the edited user preset", [] (UberParamManager&) {}, true},
+        {"a factory preset", [] (UberParamManager& u) { u.selectPresetFromUI (2); }, false},
+        {"away and back: the bank keeps the edit",
+         [] (UberParamManager& u)
+         {
+             u.selectPresetFromUI (2);
+             u.selectPresetFromUI (FIRST_USER);
+         },
+         true},
+        {"next: a slot in use without a record", [] (UberParamManager& u) { EXPECT_TRUE (u.nextPresetFromUI()); },
+         false},
+        {"B", [] (UberParamManager& u) { u.setBFromUI(); }, true},
+        {"renamed", [] (UberParamManager& u) { u.renameCurrentPresetFromUI ("Soft"); }, true},
+        {"reset", [] (UberParamManager& u) { u.resetCurrentPresetFromUI(); }, false},
+        {"reset, then the same value from the editor",
+         [] (UberParamManager& u)
+         {
+             u.resetCurrentPresetFromUI();
+             u.changeParameterFromUI (DEPTH, (*u.paramManager)[DEPTH]->getNormalizedValue());
+         },
+         false},
+        {"saved", [] (UberParamManager& u) { EXPECT_TRUE (u.saveCurrentUserPresetFromUI()); }, false},
+        {"saved under a new name", [] (UberParamManager& u) { EXPECT_TRUE (u.saveCurrentUserPresetFromUI ("Soft")); },
+         false},
+        {"saved as \"Default\"", [] (UberParamManager& u) { EXPECT_TRUE (u.saveCurrentPresetAsDefaultFromUI()); },
+         false},
+        {"saved as \"Default\", changed and reverted",
+         [] (UberParamManager& u)
+         {
+             EXPECT_TRUE (u.saveCurrentPresetAsDefaultFromUI());
+             u.changeParameterFromUI (DEPTH, 0.5f);
+             EXPECT_TRUE (u.revertDefaultPresetFromUI());
+         },
+         false},
+        {"added as a user preset", [] (UberParamManager& u) { EXPECT_GE (u.addUserPresetFromUI ("New"), 0); }, false},
+        {"added, then the user preset it came from",
+         [] (UberParamManager& u)
+         {
+             EXPECT_GE (u.addUserPresetFromUI ("New"), 0);
+             u.selectPresetFromUI (FIRST_USER);
+         },
+         false},
+        {"deleted: the factory preset before it",
+         [] (UberParamManager& u) { EXPECT_TRUE (u.deleteCurrentUserPreset()); }, false},
+        {"its state loaded again",
+         [] (UberParamManager& u)
+         {
+             juce::XmlElement state ("state");
+             u.saveState (state);
+             u.selectPresetFromUI (1);
+             EXPECT_TRUE (u.loadState (state));
+         },
+         true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        clearFiles();
+        pm().resetToFactoryDefaults();
+        startOnEditedUserPreset();
+
+        c.command (upm);
+        EXPECT_EQ (pm().isChangedFromOriginal(), c.changed);
+        const auto before = stateOf (upm);
+        upm.resetCurrentPresetFromUI();
+        EXPECT_EQ (stateOf (upm) != before, c.changed);
+        EXPECT_FALSE (pm().isChangedFromOriginal());
+    }
+
+    // A manager made afresh reads the saved presets from the file.
+    clearFiles();
+    pm().resetToFactoryDefaults();
+    startOnEditedUserPreset();
+    upm.selectPresetFromUI (2);
+    ASSERT_TRUE (upm.saveCurrentPresetAsDefaultFromUI());
+    UberParamManager fresh (makeParams(), CONF);
+    ASSERT_TRUE (fresh.loadStoredPresets());
+    for (const int preset : {FIRST_USER, 0})
+    {
+        SCOPED_TRACE (preset);
+        fresh.selectPresetFromUI (preset);
+        EXPECT_FALSE (fresh.paramManager->isChangedFromOriginal());
+        EXPECT_TRUE (fresh.paramManager->isChangedByUser()) << "the pristine bank is another matter";
+    }
+}
+
 TEST_F (PresetCommands, PartialResetRecordsAndReportsTheResetParametersOnly)
 {
     upm.selectPresetFromUI (1);

@@ -94,6 +94,7 @@ TEST_F (PresetStorage, UserPresetsAreSavedDeletedResavedAndReloadedExactly)
     EXPECT_TRUE (pm->isPresetListChanged (true));
     EXPECT_DOUBLE_EQ (value (*pm, DEPTH), 9.96);
     EXPECT_DOUBLE_EQ (pm->presets[2].getLogicalValue (DEPTH), 6.0); // the factory preset dropped its edits
+    EXPECT_FALSE (pm->isChangedFromOriginal()) << "as its record holds it";
 
     // One record: number, name, the value texts of the stored parameters, the string
     // parameter, and the exact values.
@@ -117,12 +118,15 @@ TEST_F (PresetStorage, UserPresetsAreSavedDeletedResavedAndReloadedExactly)
     ASSERT_EQ (countRecords (*list), 1);
     EXPECT_EQ (list->getChildByName ("preset")->getStringAttribute ("depth"), "9.5");
     EXPECT_EQ (pm->getFreeUserPreset (CONF), FIRST_USER + 1);
+    EXPECT_FALSE (pm->isChangedFromOriginal());
 
     // Deleting marks the record; the reset that follows in the delete command leaves the slot
     // pristine and empty, and it is offered again.
     EXPECT_TRUE (pm->deleteUserPreset (CONF, slot));
     EXPECT_EQ (presetsInFile()->getChildByName ("preset")->getStringAttribute ("_Deleted_"), "1");
+    EXPECT_TRUE (pm->isChangedFromOriginal()) << "a reset now restores the pristine slot";
     EXPECT_FALSE (pm->loadCurrentPreset (CONF));
+    EXPECT_FALSE (pm->isChangedFromOriginal());
     EXPECT_TRUE (pm->isEmptyUserPreset (slot));
     EXPECT_DOUBLE_EQ (value (*pm, DEPTH), 5.0);
     EXPECT_EQ (pm->getPresetName (slot), "USER001");

@@ -1,12 +1,15 @@
 // The panel background lines up with what the display draws over it: rendered at its design
 // size (1278 x 1167, one pixel per unit), the plot frame lies on the plot rectangle, the meter
 // slot on the meter rectangle, the grid on the scale's knots and frequencies; the value scales
-// under the plot mark the knots at the same places.
+// under the plot mark the knots at the same places, and the Target titles above it mark their
+// mode's values at the Target handles' knob positions.
 
 #include "ArtworkCatalogue.h"
 #include "ArtworkTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace lumbra_artwork;
 using namespace artwork_test;
@@ -56,6 +59,54 @@ float knotX (float position) { return 133.0f + position * 752.0f; }
 float frequencyY (float hz) { return 159.189f + (1.0f - std::log10 (hz / 20.0f) / 3.0f) * 890.843f; }
 
 const float knotPositions[] = {1.0f, 0.9375f, 0.875f, 0.75f, 0.625f, 0.5f, 0.375f, 0.25f, 0.125f, 0.0625f, 0.0f};
+
+/** A label strip drawn at its place on a panel-sized image. */
+juce::Image drawStrip (const char* resource, juce::Rectangle<float> strip)
+{
+    juce::Image image (juce::Image::ARGB, 1278, 1167, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    drawWithin (g, drawableFromText (resourceText (resource)).get(), strip);
+    return image;
+}
+
+/** The labels of a strip as runs of inked columns (first and last column); letters of one
+    label are closer than 6 pixels. */
+std::vector<std::pair<int, int>> labelRuns (const juce::Image& image, juce::Rectangle<float> strip)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    std::vector<std::pair<int, int>> runs;
+    int gap = 1000;
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        bool ink = false;
+        for (int y = (int)strip.getY(); y < (int)strip.getBottom() + 1 && !ink; ++y)
+            ink = data.getPixelColour (x, y).getAlpha() > 60;
+        if (ink)
+        {
+            if (gap >= 6)
+                runs.push_back ({x, x});
+            runs.back().second = x;
+            gap = 0;
+        }
+        else
+            ++gap;
+    }
+    return runs;
+}
+
+float centreOf (const std::pair<int, int>& run) { return (run.first + run.second + 1) / 2.0f; }
+
+/** Whether two images hold the same pixels in the columns of a run, over the strip's rows. */
+bool samePixels (const juce::Image& a, const juce::Image& b, const std::pair<int, int>& run,
+                 juce::Rectangle<float> strip)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    for (int x = run.first; x <= run.second; ++x)
+        for (int y = (int)strip.getY(); y < (int)strip.getBottom() + 1; ++y)
+            if (da.getPixelColour (x, y) != db.getPixelColour (x, y))
+                return false;
+    return true;
+}
 } // namespace
 
 TEST (ArtworkPanel, PlotFrameLiesOnThePlotRectangle)
@@ -116,30 +167,7 @@ TEST (ArtworkPanel, ValueScalesMarkTheKnotsUnderThePlot)
     for (const char* resource : {"text_db_svg", "text_r_svg"})
     {
         SCOPED_TRACE (resource);
-        juce::Image image (juce::Image::ARGB, 1278, 1167, true, juce::SoftwareImageType());
-        {
-            juce::Graphics g (image);
-            drawWithin (g, drawableFromText (resourceText (resource)).get(), strip);
-        }
-        // Labels are runs of inked columns; letters of one label are closer than 6 pixels.
-        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-        std::vector<std::pair<int, int>> runs;
-        int gap = 1000;
-        for (int x = 0; x < 1278; ++x)
-        {
-            bool ink = false;
-            for (int y = (int)strip.getY(); y < (int)strip.getBottom() + 1 && !ink; ++y)
-                ink = data.getPixelColour (x, y).getAlpha() > 60;
-            if (ink)
-            {
-                if (gap >= 6)
-                    runs.push_back ({x, x});
-                runs.back().second = x;
-                gap = 0;
-            }
-            else
-                ++gap;
-        }
+        const auto runs = labelRuns (drawStrip (resource, strip), strip);
         ASSERT_EQ (runs.size(), 11u);
         for (size_t i = 0; i < runs.size(); ++i)
         {
@@ -148,10 +176,66 @@ TEST (ArtworkPanel, ValueScalesMarkTheKnotsUnderThePlot)
             EXPECT_LE ((float)runs[i].second, strip.getRight() + 1);
             if (i == 0 || i == 10)
             {
-                EXPECT_NEAR ((runs[i].first + runs[i].second + 1) / 2.0f, expected, 10.0f) << "end label, kept inside";
+                EXPECT_NEAR (centreOf (runs[i]), expected, 10.0f) << "end label, kept inside";
             }
             else
-                EXPECT_NEAR ((runs[i].first + runs[i].second + 1) / 2.0f, expected, 1.5f) << "label " << i;
+                EXPECT_NEAR (centreOf (runs[i]), expected, 1.5f) << "label " << i;
+        }
+    }
+}
+
+TEST (ArtworkPanel, TargetTitlesMarkTheirModesValuesAtTheKnobPositions)
+{
+    // Both modes place the Target handles on the right half of the plot, 509 + p x 377 at knob
+    // position p; the L/R title mirrors its marks onto the left half as well. The marks are
+    // the values of each mode's map at those positions: 0, 3, 6, 9, 20 and infinity in L/R,
+    // 0, 2.2, 4.8, 8.5, 20 and infinity in M/S. Where the two values differ, the M/S mark is
+    // two digits and a point against one digit, and where they agree it is drawn the same.
+    struct Mark
+    {
+        float position;
+        const char* lr;
+        const char* ms;
+    };
+    const Mark marks[] = {{0.0f, "0", "0"},    {0.25f, "3", "2.2"},  {0.5f, "6", "4.8"},
+                          {0.75f, "9", "8.5"}, {0.875f, "20", "20"}, {1.0f, "inf", "inf"}};
+    const auto strip = layoutBounds ("text_curve_top");
+    const auto lrImage = drawStrip ("text_target_curve_lr_svg", strip);
+    const auto msImage = drawStrip ("text_target_curve_ms_svg", strip);
+
+    // The marks right of the centre line (the title and the mirrored L/R marks lie left of it).
+    const auto rightHalf = [] (std::vector<std::pair<int, int>> runs)
+    {
+        runs.erase (std::remove_if (runs.begin(), runs.end(), [] (const auto& r) { return centreOf (r) < 500.0f; }),
+                    runs.end());
+        return runs;
+    };
+    const auto lr = rightHalf (labelRuns (lrImage, strip));
+    const auto ms = rightHalf (labelRuns (msImage, strip));
+    ASSERT_EQ (lr.size(), 6u);
+    ASSERT_EQ (ms.size(), 6u);
+
+    const int digit = lr[0].second - lr[0].first + 1; // the "0"
+    for (size_t i = 0; i < 6; ++i)
+    {
+        const auto& m = marks[i];
+        SCOPED_TRACE (juce::String (m.lr) + " / " + m.ms);
+        const float expected = 509.0f + m.position * 377.0f;
+        const float tolerance = m.position == 1.0f ? 10.0f : 1.5f; // the end mark is kept inside
+        EXPECT_NEAR (centreOf (lr[i]), expected, tolerance);
+        EXPECT_NEAR (centreOf (ms[i]), expected, tolerance);
+
+        const int lrWidth = lr[i].second - lr[i].first + 1, msWidth = ms[i].second - ms[i].first + 1;
+        if (juce::String (m.lr) == m.ms)
+        {
+            EXPECT_EQ (lr[i], ms[i]);
+            EXPECT_TRUE (samePixels (lrImage, msImage, lr[i], strip));
+        }
+        else
+        {
+            EXPECT_NEAR (lrWidth, digit, 2) << "one digit";
+            EXPECT_GT (msWidth, 2 * digit) << "two digits and a point";
+            EXPECT_LT (msWidth, 3 * digit);
         }
     }
 }

@@ -167,18 +167,21 @@ def text_timing_curve(fonts):
     return label_strip(fonts, 774, BLUE, "TIMING", "ms", marks, top_label_to_art)
 
 
-TARGET_MARKS = [(0, "0"), (0.25, "3"), (0.5, "6"), (0.75, "9"), (0.875, "20"), (1.0, "\u221e")]
+# The Target values (dB) of each channel mode's map at the same knob positions; 90 dB, the
+# top of both maps, is marked as infinity.
+TARGET_MARKS_LR = [(0, "0"), (0.25, "3"), (0.5, "6"), (0.75, "9"), (0.875, "20"), (1.0, "\u221e")]
+TARGET_MARKS_MS = [(0, "0"), (0.25, "2.2"), (0.5, "4.8"), (0.75, "8.5"), (0.875, "20"), (1.0, "\u221e")]
 
 
 def text_target_curve_lr(fonts):
-    marks = [(right_handle_x(p), t) for p, t in TARGET_MARKS]
-    marks += [(2 * 509 - right_handle_x(p), t) for p, t in TARGET_MARKS if p > 0]
+    marks = [(right_handle_x(p), t) for p, t in TARGET_MARKS_LR]
+    marks += [(2 * 509 - right_handle_x(p), t) for p, t in TARGET_MARKS_LR if p > 0]
     marks.sort()
     return label_strip(fonts, 774, PURPLE, "TARGET", "dB", marks, top_label_to_art)
 
 
 def text_target_curve_ms(fonts):
-    marks = [(right_handle_x(p), t) for p, t in TARGET_MARKS]
+    marks = [(right_handle_x(p), t) for p, t in TARGET_MARKS_MS]
     return label_strip(fonts, 774, PURPLE, "TARGET", "dB", marks, top_label_to_art)
 
 

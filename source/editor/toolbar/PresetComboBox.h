@@ -41,7 +41,7 @@ public:
     /** The switches of the management menu, written by the editor's tick. */
     struct MenuState
     {
-        bool stateModified = false;    // the live state differs from the stored preset
+        bool stateModified = false;    // the live state differs from what a reset restores
         bool currentIsUser = false;    // the current preset is a user slot
         bool currentDeletable = false; // ... that holds a saved preset
         bool userSlotsExist = false;   // the product has user slots at all

@@ -210,7 +210,9 @@ void QuorvaneLabsEditor::refreshToolbarState()
         linked = presets.abLinked;
         bActive = presets.bActive;
         const int current = presets.getCurrentPreset();
-        menu.stateModified = m_uber->changedByUser;
+        // Reset is offered where it would change something: a user preset just loaded as
+        // its file holds it differs from the pristine bank, yet has nothing to reset.
+        menu.stateModified = presets.isChangedFromOriginal();
         menu.currentIsUser = current >= presets.getNumFactoryPresets();
         menu.currentDeletable = menu.currentIsUser && !presets.isEmptyUserPreset (current);
         menu.userSlotsExist = numUserSlots > 0;

@@ -99,24 +99,34 @@ juce::Rectangle<int> KV_HelpTip::calcBounds()
         y = a.getY() + a.getHeight() / 2 - h / 2;
     }
 
+    // The window, margin included, stays on screen: when it does not lie within the displays'
+    // user areas, it moves into the first area it overlaps, or into the one nearest the
+    // control when it overlaps none. Its top left stays inside should it be larger than the
+    // area.
+    juce::Rectangle<int> window (x - gap, y - gap, juce::jmax (0, w + 2 * gap), juce::jmax (0, h + 2 * gap));
     const auto areas = m_screen_areas();
-    const juce::Rectangle<int> bubble (x, y, w, h);
-    if (!areas.containsRectangle (bubble))
-        for (const auto& area : areas)
-            if (area.intersects (bubble))
-            {
-                if (x < area.getX())
-                    x = area.getX();
-                if (x + w > area.getRight())
-                    x = area.getRight() - w;
-                if (y < area.getY())
-                    y = area.getY();
-                if (y + h > area.getBottom())
-                    y = area.getBottom() - h;
-                break;
-            }
+    if (areas.isEmpty() || areas.containsRectangle (window))
+        return window;
 
-    return {x - gap, y - gap, juce::jmax (0, w + 2 * gap), juce::jmax (0, h + 2 * gap)};
+    const juce::Rectangle<int>* fit = nullptr;
+    for (const auto& area : areas)
+        if (area.intersects (window))
+        {
+            fit = &area;
+            break;
+        }
+    if (fit == nullptr)
+    {
+        const auto centre = a.getCentre();
+        for (const auto& area : areas)
+            if (fit == nullptr || centre.getDistanceFrom (area.getConstrainedPoint (centre)) <
+                                      centre.getDistanceFrom (fit->getConstrainedPoint (centre)))
+                fit = &area;
+    }
+
+    window.setX (juce::jmax (fit->getX(), juce::jmin (window.getX(), fit->getRight() - window.getWidth())));
+    window.setY (juce::jmax (fit->getY(), juce::jmin (window.getY(), fit->getBottom() - window.getHeight())));
+    return window;
 }
 
 void KV_HelpTip::paint (juce::Graphics& g)

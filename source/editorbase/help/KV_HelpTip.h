@@ -57,8 +57,9 @@ public:
     void setPeerFactory (PeerFactory factory) { m_peer_factory = std::move (factory); }
 
     /** The tip's bounds in screen coordinates for the current content and scale: the bubble
-        beside the target on its side, moved into the first display area it overlaps unless it
-        lies within the displays already, grown by the margin r(12). */
+        beside the target on its side, grown by the margin r(12), and kept on screen: unless it
+        lies within the displays' user areas already, moved into the first area it overlaps,
+        or into the area nearest the target when it overlaps none. */
     juce::Rectangle<int> calcBounds();
 
     void paint (juce::Graphics&) override;
