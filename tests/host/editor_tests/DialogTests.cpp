@@ -125,14 +125,15 @@ juce::Image grab (const lumbra_host::XInput::Window& window)
 }
 
 // The centre of a dialog's close button: the dark cross at the right end of its light title
-// bar (the top 26 rows at 100 % hold nothing else there).
-juce::Point<int> closeButtonOf (const lumbra_host::XInput::Window& window)
+// bar, which is `titleBarRows` high below the window's 1-pixel border (26 at 100 %).
+juce::Point<int> closeButtonOf (const lumbra_host::XInput::Window& window, int titleBarRows = 26)
 {
     const auto image = grab (window);
+    const auto reach = titleBarRows * 45 / 26;
     juce::Point<int> sum;
     int count = 0;
-    for (int y = 1; y < juce::jmin (26, image.getHeight()); ++y)
-        for (int x = juce::jmax (0, image.getWidth() - 45); x < image.getWidth(); ++x)
+    for (int y = 1; y < juce::jmin (1 + titleBarRows, image.getHeight()); ++y)
+        for (int x = juce::jmax (0, image.getWidth() - reach); x < image.getWidth(); ++x)
             if (image.getPixelAt (x, y).getPerceivedBrightness() < 0.3f)
             {
                 sum += {x, y};
@@ -140,6 +141,51 @@ juce::Point<int> closeButtonOf (const lumbra_host::XInput::Window& window)
             }
     return count > 0 ? juce::Point<int> (window.x + sum.x / count, window.y + sum.y / count)
                      : juce::Point<int> (window.x + window.width - 20, window.y + 14);
+}
+
+// The rows of a window's light title bar: those below its 1-pixel border, from the top, that
+// are light in the middle of the window.
+int titleBarRows (const juce::Image& image)
+{
+    int rows = 0;
+    while (1 + rows < image.getHeight() && image.getPixelAt (image.getWidth() / 2, 1 + rows).getBrightness() > 0.6f)
+        ++rows;
+    return rows;
+}
+
+// The window's picture once two grabs 60 ms apart agree (the last one after 3 s).
+juce::Image steadyGrab (const lumbra_host::XInput::Window& window)
+{
+    juce::Image last = grab (window);
+    const auto end = juce::Time::getMillisecondCounter() + 3000;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        pump (60);
+        auto next = grab (window);
+        if (next.isValid() && last.isValid() && next.getBounds() == last.getBounds())
+        {
+            bool same = true;
+            for (int y = 0; same && y < next.getHeight(); ++y)
+                for (int x = 0; same && x < next.getWidth(); ++x)
+                    same = next.getPixelAt (x, y) == last.getPixelAt (x, y);
+            if (same)
+                return next;
+        }
+        last = next;
+    }
+    return last;
+}
+
+// Pixels of the top `rows` rows that differ between two pictures of the same width.
+int differingPixels (const juce::Image& a, const juce::Image& b, int rows)
+{
+    if (a.getWidth() != b.getWidth() || a.getHeight() < rows || b.getHeight() < rows)
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt (x, y) == b.getPixelAt (x, y) ? 0 : 1;
+    return differing;
 }
 
 // A window manager for the tests about keyboard focus: desktops have one, and where the
@@ -182,6 +228,74 @@ protected:
 };
 std::unique_ptr<juce::ChildProcess> UnderAWindowManager::manager;
 } // namespace
+
+TEST (HostDialogs, TheSettingsTitleBarFollowsAScaleChosenInTheOpenDialog)
+{
+    // The scale is chosen with the Drawing section's buttons while the dialog is open: its body,
+    // its title bar (26 x scale high) and the title bar's text and close button all take the new
+    // scale, as when the dialog opens at that scale, and the window stays where it was. Each
+    // scale leaves the dialog's picture in build/screenshots.
+    HostedEditor e;
+    ASSERT_TRUE (e.ready());
+    const juce::File shots (LUMBRA_SCREENSHOT_DIR);
+    ASSERT_TRUE (shots.createDirectory());
+    const auto scaled = [] (juce::Point<int> p, float s) { return (p.toFloat() * s).roundToInt(); };
+    const auto px = [] (float k, float s) { return (int)(k * s); };
+
+    float current = 1.0f;
+    e.click (SETTINGS_BUTTON);
+    auto dialog = e.awaitWindow ("Settings");
+    ASSERT_NE (dialog.id, 0u);
+    const std::pair<float, int> choices[] = {{2.0f, 3}, {1.25f, 1}, {1.5f, 2}, {1.0f, 0}};
+    for (const auto& [scale, toggle] : choices)
+    {
+        SCOPED_TRACE ("from " + juce::String (current) + " to " + juce::String (scale));
+        // Where the overlay starts in the window, below the title bar as drawn now; the Drawing
+        // section's row in the navigation column, and the section's scale button.
+        const auto before = steadyGrab (dialog);
+        const juce::Point<int> overlay (dialog.x + 1, dialog.y + 1 + titleBarRows (before));
+        const auto c = current;
+        e.x->click (overlay.x + px (60, c), overlay.y + px (8, c) + px (28, c) + px (28, c) / 2);
+        pump (100);
+        const juce::Point<int> body (px (120, c) + 1 + px (12, c) + px (20, c), px (8, c) + px (12, c) / 2 + px (8, c));
+        const auto toggleY = px (22, c) + px (8, c) + toggle * (px (22, c) + px (8, c) / 2) + px (22, c) / 2;
+        e.x->click (overlay.x + body.x + px (40, c), overlay.y + body.y + toggleY);
+
+        const auto width = px (460, scale) + 2, height = px (360, scale) + px (26, scale) + 2;
+        lumbra_host::XInput::Window now;
+        lumbra_host::pumpMessagesUntil (
+            [&]
+            {
+                now = e.x->boundsOf (dialog.id);
+                return now.width == width;
+            },
+            3000);
+        const auto rescaled = steadyGrab (now);
+        ASSERT_TRUE (rescaled.isValid());
+        current = scale;
+        EXPECT_EQ (titleBarRows (rescaled), px (26, scale));
+        EXPECT_EQ (rescaled.getBounds(), juce::Rectangle<int> (width, height)) << "the body at the new scale";
+        EXPECT_EQ (juce::Point<int> (now.x, now.y), juce::Point<int> (dialog.x, dialog.y)) << "where it was";
+        const auto shot = shots.getChildFile ("lumbra-settings-" + juce::String (scale) + ".png");
+        shot.deleteFile();
+        juce::FileOutputStream out (shot);
+        EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (rescaled, out));
+
+        // The dialog opened at this scale draws the same title bar.
+        const auto close = closeButtonOf (now, titleBarRows (rescaled));
+        e.x->click (close.x, close.y);
+        ASSERT_TRUE (e.awaitGone ("Settings"));
+        e.click (scaled (SETTINGS_BUTTON, scale));
+        dialog = e.awaitWindow ("Settings");
+        ASSERT_NE (dialog.id, 0u);
+        const auto opened = steadyGrab (dialog);
+        EXPECT_EQ (opened.getBounds(), rescaled.getBounds());
+        EXPECT_EQ (differingPixels (opened, rescaled, 1 + px (26, scale)), 0) << "the title bar and its text";
+    }
+    const auto close = closeButtonOf (dialog);
+    e.x->click (close.x, close.y);
+    EXPECT_TRUE (e.awaitGone ("Settings"));
+}
 
 TEST_F (UnderAWindowManager, TypingReachesTheValueBoxesAfterADialogWindowClosed)
 {
