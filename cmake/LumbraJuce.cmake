@@ -86,13 +86,16 @@ lumbra_add_juce_library(lumbra_juce_host
     LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_CODECS
               ${LUMBRA_JUCE_CURL_AT_START})
 
-# Two small patches of JUCE, applied at configure time to copies in build/juce-patched (see
+# Three small patches of JUCE, applied at configure time to copies in build/juce-patched (see
 # docs/juce-patches.md):
 # - cmake/juce/vst3_wrapper.patch: the plug-in's VST3 wrapper compiles from a copy of JUCE's
 #   juce_audio_plugin_client module and of the one header of juce_audio_processors it includes
 #   (format_types/juce_VST3Common.h);
 # - cmake/juce/message_manager_lock.patch: juce_events compiles from a copy of its module, for
-#   every target of this project.
+#   every target of this project;
+# - cmake/juce/peer_focus.patch: juce_gui_basics compiles from a copy of its module, for every
+#   target of this project (a window's focus-in no longer takes the keyboard focus from a
+#   component of that window that took it meanwhile).
 # Nothing else is copied, and every other module compiles from Debian's sources as they are.
 find_program(LUMBRA_PATCH_PROGRAM patch)
 if(NOT LUMBRA_PATCH_PROGRAM)
@@ -101,7 +104,8 @@ endif()
 
 set(LUMBRA_JUCE_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/juce/vst3_wrapper.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/juce/message_manager_lock.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/juce/message_manager_lock.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/juce/peer_focus.patch")
 set(LUMBRA_PATCHED_JUCE "${CMAKE_BINARY_DIR}/juce-patched")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${LUMBRA_JUCE_PATCHES})
 
@@ -115,7 +119,7 @@ if(NOT EXISTS "${LUMBRA_PATCHED_JUCE}/${lumbra_patch_hash}.stamp")
     file(REMOVE_RECURSE "${LUMBRA_PATCHED_JUCE}")
     # The modules' sources include each other by relative paths: they are copied whole.
     file(COPY "${JUCE_MODULES_DIR}/juce_audio_plugin_client" "${JUCE_MODULES_DIR}/juce_events"
-         DESTINATION "${LUMBRA_PATCHED_JUCE}")
+         "${JUCE_MODULES_DIR}/juce_gui_basics" DESTINATION "${LUMBRA_PATCHED_JUCE}")
     file(COPY "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
          DESTINATION "${LUMBRA_PATCHED_JUCE}/juce_audio_processors/format_types")
     foreach(patch_file IN LISTS LUMBRA_JUCE_PATCHES)
@@ -146,6 +150,7 @@ function(lumbra_take_sources_from_copy target module)
 endfunction()
 lumbra_take_sources_from_copy(juce_audio_plugin_client_VST3 juce_audio_plugin_client)
 lumbra_take_sources_from_copy(juce_events juce_events)
+lumbra_take_sources_from_copy(juce_gui_basics juce_gui_basics)
 
 # lumbra_use_patched_wrapper(<VST3 target>)
 # Its includes of the copied files (<juce_audio_processors/format_types/juce_VST3Common.h>) find

@@ -152,7 +152,7 @@ public:
     }
 
     /** The framework's looks and sliders, then the product's panel, then an open settings
-        dialog (resized at once; the shortcut dialog keeps its size). */
+        dialog (rescaled at once, title bar included; the shortcut dialog keeps its size). */
     void prepareGFXForScale() override
     {
         QuorvaneLabsEditor::prepareGFXForScale();
@@ -498,8 +498,10 @@ protected:
         m_settings_button.setValue (0.0f);
     }
 
-    /** An open settings overlay follows the interface scale: 460 x 360 x f and `setScale (f)`
-        with f = interface scale x host factor, then the window fits it. */
+    /** An open settings dialog follows the interface scale as if it had opened at it: with
+        f = interface scale x host factor, the window's title bar takes f (`KV_DialogWindow::
+        setScale`), the overlay becomes 460 x 360 x f with `setScale (f)`, and the window fits it
+        below its top-left corner. */
     void rescaleSettings()
     {
         if (m_settings_window == nullptr)
@@ -508,6 +510,7 @@ protected:
         if (overlay == nullptr)
             return;
         const float f = m_scale * m_host_scale_factor;
+        m_settings_window->setScale (f);
         overlay->setSize ((int)((float)KV_SettingsOverlay::WIDTH * f), (int)((float)KV_SettingsOverlay::HEIGHT * f));
         overlay->setScale (f);
         m_settings_window->setContentComponentSize (overlay->getWidth(), overlay->getHeight());

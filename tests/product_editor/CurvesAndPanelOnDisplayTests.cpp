@@ -545,3 +545,31 @@ TEST_F (PanelOnDisplay, AnAddedPointShowsItsDotAndAValueBoxTakesWhatIsTypedAfter
         EXPECT_EQ (param (KVP.width).getValueText(), typed);
     }
 }
+
+// A window manager that focuses the host's window at every click moves the X focus out of the
+// editor's window and back around the click, so the window's focus-out and focus-in reach the
+// editor on either side of the double click that opens a value box. The field opened in
+// between keeps the focus, and what is typed reaches it.
+TEST_F (PanelOnDisplay, AValueBoxOpenedWhileTheWindowsFocusWasAwayKeepsWhatIsTyped)
+{
+    auto& p = panel();
+    auto* peer = editor->getPeer();
+    p.grabKeyboardFocus();
+    ASSERT_TRUE (p.hasKeyboardFocus (false));
+
+    auto& width = *p.m_width_slider.sliders.front().slider;
+    juce::Component* box = nullptr;
+    for (auto* child : width.getChildren())
+        if (dynamic_cast<juce::Label*> (child) != nullptr)
+            box = child;
+    ASSERT_NE (box, nullptr);
+
+    peer->handleFocusLoss();
+    click (centre (*box), 2);
+    peer->handleFocusGain();
+    EXPECT_FALSE (p.hasKeyboardFocus (false)) << "the panel, focused before, did not take it back";
+    for (const auto c : juce::String ("2.5"))
+        key (juce::KeyPress (c, {}, c));
+    key (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (param (KVP.width).getValueText(), "2.5");
+}

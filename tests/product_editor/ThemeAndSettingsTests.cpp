@@ -189,14 +189,17 @@ TEST_F (SettingsDialogOnDisplay, OpensClosesReopensAndFollowsTheScale)
     EXPECT_EQ (e().getSettingsButton().getValue(), 1);
     EXPECT_TRUE (dialogOpen());
 
-    // A scale change resizes the open dialog at once.
+    // A scale change rescales the open dialog at once, title bar included, where it is.
+    const auto topLeft = window->getPosition();
     e().setScale (1.5f);
     EXPECT_EQ (overlay()->getWidth(), 690);
     EXPECT_EQ (overlay()->getHeight(), 540);
     EXPECT_EQ (overlay()->getScale(), 1.5f);
     EXPECT_EQ (window->getContentComponent()->getBounds().getBottom(),
                window->getHeight() - window->getBorderThickness().getBottom());
-    EXPECT_EQ (window->getTitleBarHeight(), 26) << "the title bar keeps the opening's scale";
+    EXPECT_EQ (window->getTitleBarHeight(), 39) << "the title bar follows the scale";
+    EXPECT_EQ (window->getHeight(), 540 + 39 + 2);
+    EXPECT_EQ (window->getPosition(), topLeft);
 
     // The close button: the button goes off and the flag clears; the window stays, hidden.
     window->closeButtonPressed();

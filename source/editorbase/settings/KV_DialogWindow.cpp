@@ -9,7 +9,7 @@ KV_DialogWindow::KV_DialogWindow (const juce::String& title, juce::Component* co
     setLookAndFeel (&m_overlay_look);
 
     setUsingNativeTitleBar (false);
-    setTitleBarHeight ((int)((float)TITLE_BAR_HEIGHT * scale));
+    setTitleBarHeight (titleBarHeightFor (scale));
     setContentNonOwned (content, true);
 
     setResizable (false, false);
@@ -40,6 +40,17 @@ KV_DialogWindow::~KV_DialogWindow()
     juce::PopupMenu::dismissAllActiveMenus();
     setLookAndFeel (nullptr);
 }
+
+void KV_DialogWindow::setScale (float scale)
+{
+    m_overlay_look.scale = scale;
+    const auto content = getContentComponentBorder().subtractedFrom (getLocalBounds());
+    setTitleBarHeight (titleBarHeightFor (scale));
+    setContentComponentSize (content.getWidth(), content.getHeight());
+    repaint();
+}
+
+int KV_DialogWindow::titleBarHeightFor (float scale) { return (int)((float)TITLE_BAR_HEIGHT * scale); }
 
 int KV_DialogWindow::getDesktopWindowStyleFlags() const
 {

@@ -8,7 +8,8 @@
 
 /** The desktop window of the editor's "Settings" and "Shortcuts" dialogs: modal (without a
     modal loop), always on top, off the task bar, not resizable, with only a close button, drawn
-    by its own LookAndFeelOverlay at the dialog's scale (title bar 26 x scale high).
+    by its own LookAndFeelOverlay at the dialog's scale (title bar 26 x scale high); `setScale`
+    gives an open window a new scale.
 
     It follows its owner (the editor) on the screen: every 30 ms it moves by the owner's
     movement since the last look, so a window the user dragged keeps its offset. While the owner
@@ -35,6 +36,12 @@ public:
                      std::function<void()> onClose);
     ~KV_DialogWindow() override;
 
+    /** A new scale for the title bar and its look: the bar becomes 26 x scale high, its title
+        and close button are drawn and placed at that scale, and the window grows or shrinks
+        below its top-left corner, which stays where it is, so the content keeps its size
+        (the caller sizes the content). */
+    void setScale (float scale);
+
     /** The document window's flags without the task-bar flag. */
     int getDesktopWindowStyleFlags() const override;
     /** Leaves the modal state, runs the close callback, hides the window (it is not deleted). */
@@ -48,6 +55,8 @@ public:
     bool isFollowing() const { return isTimerRunning(); }
 
 private:
+    static int titleBarHeightFor (float scale);
+
     juce::Component::SafePointer<juce::Component> m_owner;
     juce::Point<int> m_last_owner_position;
     std::function<void()> m_on_close;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Input as a user gives it: pointer moves, button clicks and key strokes made by the X server
+// itself (its XTEST extension), so that they reach whichever client's window the server
+// delivers them to, a plug-in's own windows included, exactly as a real mouse and keyboard
+// would, and with the window manager's handling of them where one runs. Also finds the windows
+// a user sees (by their title). Free of JUCE headers (Xlib's macros clash with JUCE's names).
+//
+// Every call returns once the server has taken the event; the clients see it when they next
+// read their connections, so a test pumps its message loop between calls. Screen coordinates.
+namespace lumbra_host
+{
+class XInput
+{
+public:
+    // On the connection of lumbra_test::openBareXServer; null when there is no display or the
+    // server lacks the XTEST extension (`error` then says why).
+    static XInput* get (std::string& error);
+
+    void moveTo (int x, int y) const;
+    // Presses and releases `button` (1 left, 3 right) at (x, y) once.
+    void click (int x, int y, int button = 1) const;
+    // Types the characters one stroke each: letters, digits, '.', '-' and ' '.
+    void type (const std::string& text) const;
+    // Presses and releases the key of an X key-symbol name ("Return", "Escape", "a").
+    void key (const std::string& keysymName) const;
+
+    struct Window
+    {
+        unsigned long id = 0;
+        int x = 0, y = 0, width = 0, height = 0; // on the screen
+    };
+
+    // The viewable windows whose title is `title`, anywhere in the window tree, in stacking
+    // order from the bottom.
+    std::vector<Window> findWindows (const std::string& title) const;
+    // Where a window is on the screen and how large; all 0 for no such window.
+    Window boundsOf (unsigned long window) const;
+    // A window manager that follows the desktop conventions (EWMH) runs on the display.
+    bool windowManagerRuns() const;
+
+    XInput (const XInput&) = delete;
+    XInput& operator= (const XInput&) = delete;
+
+private:
+    explicit XInput (void* display);
+    void* m_display; // ::Display*
+};
+} // namespace lumbra_host

@@ -1,0 +1,346 @@
+// Lumbra's dialog windows in a host, driven through the X server as a user drives them: real
+// pointer clicks and key strokes (XTEST) into the editor the bundle opens, and what the screen
+// then shows.
+
+#include "EditorWindow.h"
+#include "XInput.h"
+#include "XScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+juce::File bundle() { return lumbra_host::bundleToTest (LUMBRA_BUILT_VST3); }
+
+void pump (int ms)
+{
+    lumbra_host::pumpMessagesUntil ([] { return false; }, ms);
+}
+
+// Places in the editor at 100 %: the Settings toolbar button, an empty stretch of the toolbar
+// (its right-click menu starts with "Shortcuts..."), the preset selector (its right-click menu
+// holds the preset commands) and the Width value box.
+const juce::Point<int> SETTINGS_BUTTON (598, 14);
+const juce::Point<int> EMPTY_TOOLBAR (430, 14);
+const juce::Point<int> PRESET_SELECTOR (170, 14);
+const juce::Point<int> WIDTH_BOX (523, 558);
+
+// The editor as the host shows it, with real input into it.
+struct HostedEditor
+{
+    HostedEditor()
+    {
+        juce::String error;
+        plugin = lumbra_host::load (bundle(), 48000.0, 512, error);
+        EXPECT_NE (plugin, nullptr) << error;
+        if (plugin == nullptr || !lumbra_host::prepare (*plugin, 48000.0, 512))
+            return;
+        window = lumbra_host::EditorWindow::open (*plugin, error);
+        EXPECT_NE (window, nullptr) << error;
+        std::string inputError;
+        x = lumbra_host::XInput::get (inputError);
+        EXPECT_NE (x, nullptr) << inputError;
+        width = lumbra_host::findParameter (*plugin, "Width");
+        EXPECT_NE (width, nullptr);
+        if (window != nullptr)
+        {
+            EXPECT_TRUE (window->capture (error).isValid()) << error;
+        }
+    }
+
+    bool ready() const { return window != nullptr && x != nullptr && width != nullptr; }
+
+    // Where the editor's top-left corner is on the screen (a window manager may have placed
+    // the host's window anywhere).
+    juce::Point<int> origin() const
+    {
+        const auto* peer = window->getEditor().getPeer();
+        const auto frame = x->boundsOf ((unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle());
+        return {frame.x, frame.y};
+    }
+
+    void click (juce::Point<int> inEditor, int button = 1) const
+    {
+        const auto at = origin() + inEditor;
+        x->click (at.x, at.y, button);
+        pump (60);
+    }
+
+    // A double click on the Width box opens its field with the value selected; the text typed
+    // and Return then set Width. True when Width reads `text` afterwards.
+    bool typeWidth (const juce::String& text) const
+    {
+        const auto at = origin() + WIDTH_BOX;
+        x->click (at.x, at.y);
+        pump (40);
+        x->click (at.x, at.y);
+        pump (300);
+        x->type (text.toStdString());
+        x->key ("Return");
+        return lumbra_host::pumpMessagesUntil ([&] { return width->getCurrentValueAsText() == text; }, 2000);
+    }
+
+    // The one viewable window titled so, once it shows (an empty one after 3 s).
+    lumbra_host::XInput::Window awaitWindow (const std::string& title) const
+    {
+        lumbra_host::XInput::Window found;
+        lumbra_host::pumpMessagesUntil (
+            [&]
+            {
+                const auto all = x->findWindows (title);
+                if (all.size() == 1)
+                    found = all.front();
+                return all.size() == 1;
+            },
+            3000);
+        return found;
+    }
+
+    bool awaitGone (const std::string& title) const
+    {
+        return lumbra_host::pumpMessagesUntil ([&] { return x->findWindows (title).empty(); }, 3000);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<lumbra_host::EditorWindow> window;
+    lumbra_host::XInput* x = nullptr;
+    juce::AudioProcessorParameter* width = nullptr;
+};
+
+// What the screen shows of a window (empty when it cannot be read).
+juce::Image grab (const lumbra_host::XInput::Window& window)
+{
+    std::string error;
+    lumbra_host::XScreen::Grab g;
+    const auto* screen = lumbra_host::XScreen::get (error);
+    if (screen == nullptr || !screen->grabWindow (window.id, g))
+        return {};
+    juce::Image image (juce::Image::RGB, g.width, g.height, false);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            image.setPixelAt (x, y, juce::Colour (g.pixels[size_t (y) * size_t (g.width) + size_t (x)]));
+    return image;
+}
+
+// The centre of a dialog's close button: the dark cross at the right end of its light title
+// bar, which is `titleBarRows` high below the window's 1-pixel border (26 at 100 %).
+juce::Point<int> closeButtonOf (const lumbra_host::XInput::Window& window, int titleBarRows = 26)
+{
+    const auto image = grab (window);
+    const auto reach = titleBarRows * 45 / 26;
+    juce::Point<int> sum;
+    int count = 0;
+    for (int y = 1; y < juce::jmin (1 + titleBarRows, image.getHeight()); ++y)
+        for (int x = juce::jmax (0, image.getWidth() - reach); x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getPerceivedBrightness() < 0.3f)
+            {
+                sum += {x, y};
+                ++count;
+            }
+    return count > 0 ? juce::Point<int> (window.x + sum.x / count, window.y + sum.y / count)
+                     : juce::Point<int> (window.x + window.width - 20, window.y + 14);
+}
+
+// The rows of a window's light title bar: those below its 1-pixel border, from the top, that
+// are light in the middle of the window.
+int titleBarRows (const juce::Image& image)
+{
+    int rows = 0;
+    while (1 + rows < image.getHeight() && image.getPixelAt (image.getWidth() / 2, 1 + rows).getBrightness() > 0.6f)
+        ++rows;
+    return rows;
+}
+
+// The window's picture once two grabs 60 ms apart agree (the last one after 3 s).
+juce::Image steadyGrab (const lumbra_host::XInput::Window& window)
+{
+    juce::Image last = grab (window);
+    const auto end = juce::Time::getMillisecondCounter() + 3000;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        pump (60);
+        auto next = grab (window);
+        if (next.isValid() && last.isValid() && next.getBounds() == last.getBounds())
+        {
+            bool same = true;
+            for (int y = 0; same && y < next.getHeight(); ++y)
+                for (int x = 0; same && x < next.getWidth(); ++x)
+                    same = next.getPixelAt (x, y) == last.getPixelAt (x, y);
+            if (same)
+                return next;
+        }
+        last = next;
+    }
+    return last;
+}
+
+// Pixels of the top `rows` rows that differ between two pictures of the same width.
+int differingPixels (const juce::Image& a, const juce::Image& b, int rows)
+{
+    if (a.getWidth() != b.getWidth() || a.getHeight() < rows || b.getHeight() < rows)
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt (x, y) == b.getPixelAt (x, y) ? 0 : 1;
+    return differing;
+}
+
+// A window manager for the tests about keyboard focus: desktops have one, and where the
+// keyboard focus goes around a click depends on it. Openbox is started for the suite when no
+// window manager runs on the display yet (a developer's desktop keeps its own).
+class UnderAWindowManager : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string error;
+        auto* x = lumbra_host::XInput::get (error);
+        if (x == nullptr || x->windowManagerRuns())
+            return;
+        manager = std::make_unique<juce::ChildProcess>();
+        if (!manager->start (juce::StringArray{"openbox", "--sm-disable"}, 0))
+        {
+            manager.reset();
+            return;
+        }
+        lumbra_host::pumpMessagesUntil ([x] { return x->windowManagerRuns(); }, 5000);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (manager != nullptr)
+            manager->kill();
+        manager.reset();
+    }
+
+    void SetUp() override
+    {
+        std::string error;
+        auto* x = lumbra_host::XInput::get (error);
+        ASSERT_NE (x, nullptr) << error;
+        ASSERT_TRUE (x->windowManagerRuns()) << "no window manager (scripts/setup.sh installs openbox)";
+    }
+
+    static std::unique_ptr<juce::ChildProcess> manager;
+};
+std::unique_ptr<juce::ChildProcess> UnderAWindowManager::manager;
+} // namespace
+
+TEST (HostDialogs, TheSettingsTitleBarFollowsAScaleChosenInTheOpenDialog)
+{
+    // The scale is chosen with the Drawing section's buttons while the dialog is open: its body,
+    // its title bar (26 x scale high) and the title bar's text and close button all take the new
+    // scale, as when the dialog opens at that scale, and the window stays where it was. Each
+    // scale leaves the dialog's picture in build/screenshots.
+    HostedEditor e;
+    ASSERT_TRUE (e.ready());
+    const juce::File shots (LUMBRA_SCREENSHOT_DIR);
+    ASSERT_TRUE (shots.createDirectory());
+    const auto scaled = [] (juce::Point<int> p, float s) { return (p.toFloat() * s).roundToInt(); };
+    const auto px = [] (float k, float s) { return (int)(k * s); };
+
+    float current = 1.0f;
+    e.click (SETTINGS_BUTTON);
+    auto dialog = e.awaitWindow ("Settings");
+    ASSERT_NE (dialog.id, 0u);
+    const std::pair<float, int> choices[] = {{2.0f, 3}, {1.25f, 1}, {1.5f, 2}, {1.0f, 0}};
+    for (const auto& [scale, toggle] : choices)
+    {
+        SCOPED_TRACE ("from " + juce::String (current) + " to " + juce::String (scale));
+        // Where the overlay starts in the window, below the title bar as drawn now; the Drawing
+        // section's row in the navigation column, and the section's scale button.
+        const auto before = steadyGrab (dialog);
+        const juce::Point<int> overlay (dialog.x + 1, dialog.y + 1 + titleBarRows (before));
+        const auto c = current;
+        e.x->click (overlay.x + px (60, c), overlay.y + px (8, c) + px (28, c) + px (28, c) / 2);
+        pump (100);
+        const juce::Point<int> body (px (120, c) + 1 + px (12, c) + px (20, c), px (8, c) + px (12, c) / 2 + px (8, c));
+        const auto toggleY = px (22, c) + px (8, c) + toggle * (px (22, c) + px (8, c) / 2) + px (22, c) / 2;
+        e.x->click (overlay.x + body.x + px (40, c), overlay.y + body.y + toggleY);
+
+        const auto width = px (460, scale) + 2, height = px (360, scale) + px (26, scale) + 2;
+        lumbra_host::XInput::Window now;
+        lumbra_host::pumpMessagesUntil (
+            [&]
+            {
+                now = e.x->boundsOf (dialog.id);
+                return now.width == width;
+            },
+            3000);
+        const auto rescaled = steadyGrab (now);
+        ASSERT_TRUE (rescaled.isValid());
+        current = scale;
+        EXPECT_EQ (titleBarRows (rescaled), px (26, scale));
+        EXPECT_EQ (rescaled.getBounds(), juce::Rectangle<int> (width, height)) << "the body at the new scale";
+        EXPECT_EQ (juce::Point<int> (now.x, now.y), juce::Point<int> (dialog.x, dialog.y)) << "where it was";
+        const auto shot = shots.getChildFile ("lumbra-settings-" + juce::String (scale) + ".png");
+        shot.deleteFile();
+        juce::FileOutputStream out (shot);
+        EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (rescaled, out));
+
+        // The dialog opened at this scale draws the same title bar.
+        const auto close = closeButtonOf (now, titleBarRows (rescaled));
+        e.x->click (close.x, close.y);
+        ASSERT_TRUE (e.awaitGone ("Settings"));
+        e.click (scaled (SETTINGS_BUTTON, scale));
+        dialog = e.awaitWindow ("Settings");
+        ASSERT_NE (dialog.id, 0u);
+        const auto opened = steadyGrab (dialog);
+        EXPECT_EQ (opened.getBounds(), rescaled.getBounds());
+        EXPECT_EQ (differingPixels (opened, rescaled, 1 + px (26, scale)), 0) << "the title bar and its text";
+    }
+    const auto close = closeButtonOf (dialog);
+    e.x->click (close.x, close.y);
+    EXPECT_TRUE (e.awaitGone ("Settings"));
+}
+
+TEST_F (UnderAWindowManager, TypingReachesTheValueBoxesAfterADialogWindowClosed)
+{
+    // The window manager gives the host's window the focus at every click into it, and the
+    // host hands it on to the plug-in's window: the editor's window loses the focus and gets it
+    // back around each click. The value box's field opened by a double click must still receive
+    // what is typed, before and after each of the dialog windows was open.
+    HostedEditor e;
+    ASSERT_TRUE (e.ready());
+    EXPECT_TRUE (e.typeWidth ("2.5")) << "in a fresh editor; Width reads " << e.width->getCurrentValueAsText();
+
+    const struct
+    {
+        const char* title;
+        std::function<void()> open;
+        const char* typed;
+    } dialogs[] = {
+        {"Settings", [&] { e.click (SETTINGS_BUTTON); }, "-1.5"},
+        {"Shortcuts",
+         [&]
+         {
+             e.click (EMPTY_TOOLBAR, 3);
+             e.x->key ("Down"); // "Shortcuts...", the menu's first item
+             e.x->key ("Return");
+         },
+         "1.5"},
+        {"CREATE USER PRESET",
+         [&]
+         {
+             e.click (PRESET_SELECTOR, 3);
+             e.x->key ("Down"); // "Reset to Original State" (Width has been changed)
+             e.x->key ("Down"); // "Save As New Global User Preset..."
+             e.x->key ("Return");
+         },
+         "-2.5"},
+    };
+    for (const auto& dialog : dialogs)
+    {
+        SCOPED_TRACE (dialog.title);
+        dialog.open();
+        const auto window = e.awaitWindow (dialog.title);
+        ASSERT_NE (window.id, 0u) << "the dialog did not open";
+        const auto close = closeButtonOf (window);
+        e.x->click (close.x, close.y);
+        ASSERT_TRUE (e.awaitGone (dialog.title)) << "the close button did not close it";
+        EXPECT_TRUE (e.typeWidth (dialog.typed)) << "Width reads " << e.width->getCurrentValueAsText();
+    }
+}
