@@ -108,7 +108,12 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     for (auto& state : states)
     {
         kv_zeros (state.filter_spectrum, C / 2 + 1);
-        kv_sized (state.overlap_buffer, overlapSize);
+        // With joined hops only call sequences that the engine does not make form a tail as
+        // samples: the memory is left untouched until one does.
+        if (! joined)
+            kv_sized (state.overlap_buffer, overlapSize);
+        else if (state.overlap_buffer.n_elem != overlapSize)
+            state.overlap_buffer.set_size (overlapSize);
         if (n % h != 0)
             kv_zeros (state.output_block, N);
         else
@@ -340,8 +345,9 @@ void KV_OLA_Filter::flush()
     if (clean)
         return;
     input_block.zeros();
-    for (auto& state : states)
-        state.overlap_buffer.zeros();
+    if (! joined) // joined hops: no tail is formed (Tail::none)
+        for (auto& state : states)
+            state.overlap_buffer.zeros();
     history.zeros();
     clean = true;
 }

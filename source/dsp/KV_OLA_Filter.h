@@ -35,9 +35,10 @@ struct KV_Window
 // - Shorter hops, or a transform longer than 2N: overlap-add with the tails as samples; a new
 //   state is primed by replaying the history.
 // After init() nothing allocates as long as callers pass output columns of the right size.
-// Memory, for block size N with one hop per block: about 15 N doubles of columns (the history
-// of three blocks, the two states' tails and single-precision kernel spectra, the spectra of
-// three hops, the targets) and the two transforms' buffers.
+// Memory, for block size N with one hop per block: about 13 N doubles of columns (the history
+// of three blocks, the two states' single-precision kernel spectra, the spectra of three hops,
+// the targets) and the two transforms' buffers; the states' tail buffers (N doubles each) are
+// first touched where a tail is formed as samples.
 class KV_OLA_Filter
 {
 public:
