@@ -133,6 +133,9 @@ public:
     FilterState& get_state (int index) { return states[index]; }
     int get_design_count() const { return design_count; }
 
+    // The block steps. `state` is one of this filter's two (get_state): with one hop per block
+    // its tail may be a hop spectrum that the filter keeps. The design keeps the active state's
+    // tail; a block through a state continues from that state's own tail.
     void _create_filter (const arma::Col<std::complex<double>>& target);
     void _ola_block_core (const arma::Col<double>& block, FilterState& state, const arma::Col<std::complex<float>>& spectrum);
     void _ola_chunk_for_history (const arma::Col<double>& chunk, FilterState& state);

@@ -125,8 +125,12 @@ public:
         active = 1;
     }
 
-    // The internal steps: a block or one hop of history through state s, with its own spectrum.
-    vec blockThrough (int s, const vec& block) { return core (block, states[s], states[s].spectrum); }
+    // The internal steps: a block or one hop of history through state s, with its own spectrum
+    // (or the other state's).
+    vec blockThrough (int s, const vec& block, bool otherSpectrum = false)
+    {
+        return core (block, states[s], states[otherSpectrum ? 1 - s : s].spectrum);
+    }
     void hopThrough (int s, const vec& chunk) { step (chunk, states[s], states[s].spectrum, nullptr); }
     vec blockThroughActive (const vec& block) { return blockThrough (active, block); }
 
@@ -276,6 +280,7 @@ enum class Op
     eqFlat,      // the target-less eq_block
     flush,
     core,        // _ola_block_core of block b through state a, with its own spectrum
+    coreOther,   // the same with the other state's spectrum
     withState,   // _eq_with_state of block b on state a
     internal,    // _eq_block_internal of block a
     chunk,       // _ola_chunk_for_history of block b on state a
@@ -319,6 +324,9 @@ TEST (OlaFilterSequences, EveryDocumentedCallSequenceFiltersAsTheDocumentedSteps
         { "the block steps on either state in turn",
           { analyse (0), eq (1), analyse (1), eq (2), { Op::core, 0, 2 }, { Op::core, 1, 3 }, { Op::core, 0, 4 },
             { Op::withState, 1, 5 }, { Op::internal, 6 }, analyse (7), eq (3), analyse (8), eq (1) } },
+        { "a block step with the other state's spectrum",
+          { analyse (0), eq (1), analyse (1), eq (2), { Op::coreOther, 0, 2 }, { Op::core, 0, 3 }, { Op::coreOther, 1, 4 },
+            { Op::coreOther, 1, 5 }, analyse (6), eq (2), analyse (7), eq (3) } },
         { "hops of history through either state",
           { analyse (0), eq (1), analyse (1), eq (2), { Op::chunk, 1, 2 }, { Op::core, 1, 3 }, { Op::chunk, 0, 4 },
             analyse (5), eq (2), analyse (6), eq (3) } },
@@ -381,11 +389,14 @@ TEST (OlaFilterSequences, EveryDocumentedCallSequenceFiltersAsTheDocumentedSteps
                             reference.flush();
                             break;
                         case Op::core:
+                        case Op::coreOther:
                         {
+                            const bool other = s.op == Op::coreOther;
                             auto& state = filter.get_state (s.a);
-                            filter._ola_block_core (blocks[size_t (s.b)], state, state.filter_spectrum);
+                            filter._ola_block_core (blocks[size_t (s.b)], state,
+                                                    filter.get_state (other ? 1 - s.a : s.a).filter_spectrum);
                             actual = &state.output_block;
-                            expected = reference.blockThrough (s.a, blocks[size_t (s.b)]);
+                            expected = reference.blockThrough (s.a, blocks[size_t (s.b)], other);
                             break;
                         }
                         case Op::withState:
