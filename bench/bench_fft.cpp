@@ -136,8 +136,9 @@ void RawFftwDouble (benchmark::State& state, unsigned flags)
     fftw_free (spec);
 }
 
-// One analysis + eq_block at 48 kHz (N = 4096) with a target that changes every block,
-// which is the equaliser's common path in the product.
+// One analysis + eq_block at 48 kHz (N = 4096) with a target that changes every `range(0)`
+// blocks (0: never). Every block is the equaliser's common path in the product; in M/S mode
+// about a third of the blocks keep their target.
 void EqBlock (benchmark::State& state, const char* mode)
 {
     KV_OLA_Filter filter;
@@ -145,10 +146,11 @@ void EqBlock (benchmark::State& state, const char* mode)
     const auto block = noise (arma::uword (n), 2);
     arma::Col<std::complex<double>> target (static_cast<arma::uword> (n / 2 + 1));
     arma::Col<double> out (static_cast<arma::uword> (n));
+    const int every = int (state.range (0));
     int i = 0;
     for (auto _ : state)
     {
-        const double g = 0.5 + 0.25 * double (i++ % 2);
+        const double g = 0.5 + 0.25 * double (every > 0 ? (i++ / every) % 2 : 0);
         for (arma::uword b = 0; b < target.n_elem; ++b)
             target[b] = { b < target.n_elem / 2 ? g : 1.0, 0.0 };
         filter.process_block_get_mags (block, nullptr);
@@ -193,6 +195,6 @@ BENCHMARK_CAPTURE (RawFftwFloat, estimate, FFTW_ESTIMATE)->Arg (4096)->Arg (8192
 BENCHMARK_CAPTURE (RawFftwDouble, patient, FFTW_PATIENT)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (RawFftwDouble, measure, FFTW_MEASURE)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (RawFftwDouble, estimate, FFTW_ESTIMATE)->Arg (4096)->Arg (8192)->Arg (16384)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (EqBlock, minimum, "minimum")->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (EqBlock, linear, "linear")->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (EqBlock, minimum, "minimum")->Arg (1)->Arg (3)->Arg (0)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (EqBlock, linear, "linear")->Arg (1)->Arg (3)->Arg (0)->Unit (benchmark::kMicrosecond);
 BENCHMARK (WisdomJobStop)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -95,28 +95,32 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
     phase_mode = mode;
     setPhaseMode (mode);
 
-    // One hop per block, on a transform of two hops: the last two hops' spectra take the place
-    // of the tails, of the hop cache and of the history before the kept block.
+    // One hop per block, on a transform of two hops: the states keep their tails as hop spectra
+    // (overlap-save), which take the place of the hop cache.
     joined = h == n && C == 2 * N;
-    joined_current = 0;
 
-    // Else the tail is m1 = N - 1 samples, of which a step reads h (beyond m1 zeros, which only
+    // The tail is m1 = N - 1 samples, of which a step reads h (beyond m1 zeros, which only
     // flushes and priming write); with a hop shorter than the tail the steps also move what lies
     // h further on. Blocks of output per state only where the hops do not cover the block (else
     // the output goes straight into the caller's column).
     const int m1 = filter_length - 1;
-    const arma::uword overlapSize = joined ? 0 : arma::uword (h >= m1 ? h : m1 + h);
+    const arma::uword overlapSize = arma::uword (h >= m1 ? h : m1 + h);
     for (auto& state : states)
     {
         kv_zeros (state.filter_spectrum, C / 2 + 1);
-        kv_sized (state.overlap_buffer, overlapSize);
+        // With joined hops only call sequences that the engine does not make form a tail as
+        // samples: the memory is left untouched until one does.
+        if (! joined)
+            kv_sized (state.overlap_buffer, overlapSize);
+        else if (state.overlap_buffer.n_elem != overlapSize)
+            state.overlap_buffer.set_size (overlapSize);
         if (n % h != 0)
             kv_zeros (state.output_block, N);
         else
             state.output_block.reset();
     }
 
-    history_hops = joined ? 1 : (filter_length - 1 + h - 1) / h + n / h + 1;
+    history_hops = (filter_length - 1 + h - 1) / h + n / h + 1;
     history_size = h * history_hops;
     kv_sized (history, arma::uword (history_size));
     history_write_pos = 0;
@@ -124,7 +128,7 @@ void KV_OLA_Filter::init (int fs, int n, const std::string& mode, double overlap
 
     // Rows padded to whole 32-byte groups, so that every column starts as aligned as the
     // transforms write their bins straight into it.
-    kv_zeros (hop_spectra, (C / 2 + 1 + 3) & ~arma::uword (3), arma::uword (joined ? 2 : history_hops));
+    kv_zeros (hop_spectra, (C / 2 + 1 + 3) & ~arma::uword (3), arma::uword (joined ? 3 : history_hops));
     kv_zeros (hop_scratch, C / 2 + 1);
     hop_valid.assign (joined ? 0 : size_t (history_hops), 0);
 
@@ -240,6 +244,7 @@ void KV_OLA_Filter::process_block_get_mags (const arma::Col<double>& input, arma
 void KV_OLA_Filter::keep_block (const arma::Col<double>& input)
 {
     clean = false;
+    ++history_serial;
     // The block is kept where the history receives it, unless it wraps around the ring there
     // (then in input_block).
     kept_start = history_write_pos;
@@ -325,10 +330,14 @@ void KV_OLA_Filter::flush()
     kept_in_history = false;
     invalidate_hop_cache();
     for (auto& state : states)
+    {
         state.first_block = true;
+        state.tail = FilterState::Tail::none;
+    }
+    std::fill (std::begin (hop_serial), std::end (hop_serial), std::int64_t (-1));
+    history_serial = 0;
     history_write_pos = 0;
     active_state = 1;
-    joined_current = 0;
     fft_conv.flush();
     fft_filter.flush();
 
@@ -336,11 +345,10 @@ void KV_OLA_Filter::flush()
     if (clean)
         return;
     input_block.zeros();
-    for (auto& state : states)
-        state.overlap_buffer.zeros();
+    if (! joined) // joined hops: no tail is formed (Tail::none)
+        for (auto& state : states)
+            state.overlap_buffer.zeros();
     history.zeros();
-    if (joined)
-        hop_spectra.zeros(); // the hop before the next one is silence
     clean = true;
 }
 
@@ -348,6 +356,8 @@ void KV_OLA_Filter::flush()
 void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& target)
 {
     ++design_count;
+    // The state keeps the tail its old kernel left.
+    form_tail (states[active_state]);
     const arma::uword n = arma::uword (block_size);
     const arma::uword nA = arma::uword (fft_filter.get_fft_size());
 
@@ -408,7 +418,7 @@ void KV_OLA_Filter::_create_filter (const arma::Col<std::complex<double>>& targe
     fft_conv.rfft_raw_single (kernelSamples, bins.memptr(), e);
 }
 
-void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh, bool keepTail, const Fade* fade)
+void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh, const Fade* fade)
 {
     const arma::uword h = arma::uword (hop_size);
     const arma::uword m1 = arma::uword (filter_length - 1);
@@ -433,8 +443,6 @@ void KV_OLA_Filter::overlap_add (FilterState& state, double* output, bool fresh,
         for (arma::uword j = added; j < h; ++j)
             output[j] = fresh ? 0.0 : tail[j];
     }
-    if (! keepTail)
-        return;
 
     // The tail moves to the front with the rest of the convolution added. Its last h entries
     // stay zero: only init, flush and priming (zeros) write there, the steps never do. So with
@@ -458,18 +466,34 @@ const std::complex<float>* KV_OLA_Filter::hop_spectrum (const double* samples, a
     return bins;
 }
 
-const std::complex<float>* KV_OLA_Filter::joined_spectrum (const double* samples, arma::uword count)
+int KV_OLA_Filter::free_hop() const
 {
-    std::complex<float>* current = hop_spectra.colptr (arma::uword (joined_current));
-    const std::complex<float>* previous = hop_spectra.colptr (arma::uword (1 - joined_current));
-    // The transform zero-pads the hop to its size itself.
-    fft_conv.rfft_raw_single (samples, current, std::min (count, arma::uword (hop_size)));
-    joined_current = 1 - joined_current;
+    for (int c = 0; c < 3; ++c)
+    {
+        bool needed = false;
+        for (const auto& state : states)
+            needed = needed || (state.tail == FilterState::Tail::hop && state.tail_hop == c);
+        if (! needed)
+            return c;
+    }
+    return 0; // not reached: two states need at most two columns
+}
 
-    // Z[k] = X_t[k] + (-1)^k X_t-1[k]: the spectrum of the two hops with the previous one moved by
-    // half the transform, i.e. wrapped round behind the current one.
-    const auto* a = reinterpret_cast<const float*> (current);
-    const auto* b = reinterpret_cast<const float*> (previous);
+int KV_OLA_Filter::transform_hop (const double* samples, arma::uword count, std::int64_t serial)
+{
+    const int c = free_hop();
+    // The transform zero-pads the hop to its size itself.
+    fft_conv.rfft_raw_single (samples, hop_spectra.colptr (arma::uword (c)), std::min (count, arma::uword (hop_size)));
+    hop_serial[c] = serial;
+    return c;
+}
+
+const std::complex<float>* KV_OLA_Filter::combine_hops (int t, int p)
+{
+    // Z[k] = X_t[k] + (-1)^k X_p[k]: the spectrum of the two hops with p moved by half the
+    // transform, i.e. wrapped round behind t.
+    const auto* a = reinterpret_cast<const float*> (hop_spectra.colptr (arma::uword (t)));
+    const auto* b = reinterpret_cast<const float*> (hop_spectra.colptr (arma::uword (p)));
     auto* z = reinterpret_cast<float*> (hop_scratch.memptr());
     const arma::uword values = 2 * hop_scratch.n_elem;
     arma::uword f = 0;
@@ -488,23 +512,86 @@ const std::complex<float>* KV_OLA_Filter::joined_spectrum (const double* samples
     return hop_scratch.memptr();
 }
 
-void KV_OLA_Filter::run_joined (Samples block, FilterState& first, FilterState* second, double* output)
+void KV_OLA_Filter::form_tail (FilterState& state)
+{
+    if (! joined || state.tail != FilterState::Tail::hop)
+        return;
+    // The second half of the hop's convolution with the kernel: its m1 tail samples.
+    const auto& kernelBins = state.filter_spectrum;
+    fft_conv.irfft_product_single (hop_spectra.colptr (arma::uword (state.tail_hop)), kernelBins.memptr(),
+                                   std::min (hop_scratch.n_elem, kernelBins.n_elem));
+    const arma::uword h = arma::uword (hop_size);
+    const arma::uword m1 = arma::uword (filter_length - 1);
+    fft_conv.add_inverse_result (nullptr, state.overlap_buffer.memptr(), h, m1);
+    std::fill (state.overlap_buffer.begin() + m1, state.overlap_buffer.end(), 0.0);
+    state.tail = FilterState::Tail::kept;
+}
+
+void KV_OLA_Filter::prime_joined (FilterState& state)
+{
+    clean = false;
+    // Replaying the history leaves the tail of its last hop before the newest block: one block,
+    // as long as the kernel. Usually the last block run is that block, and its spectrum is at hand.
+    state.tail = FilterState::Tail::none;
+    const std::int64_t before = history_serial - 1;
+    if (before <= 0)
+        return; // the history holds silence there
+    for (int c = 0; c < 3; ++c)
+        if (hop_serial[c] == before)
+        {
+            state.tail = FilterState::Tail::hop;
+            state.tail_hop = c;
+            return;
+        }
+    const int start = (history_write_pos + history_size - 2 * block_size) % history_size;
+    state.tail_hop = transform_hop (history.memptr() + start, arma::uword (block_size), before);
+    state.tail = FilterState::Tail::hop;
+}
+
+void KV_OLA_Filter::run_joined (Samples block, FilterState& first, FilterState* second, double* output,
+                                const arma::Col<std::complex<float>>* spectrum)
 {
     const arma::uword h = arma::uword (hop_size);
     // The hop is transformed before any output is written: `output` may be the block's memory.
-    const std::complex<float>* bins = joined_spectrum (block.samples, std::min (block.length, h));
+    if (spectrum != nullptr)
+        form_tail (first); // the tail is of the state's own kernel
+    const int t = transform_hop (block.samples, std::min (block.length, h), block.serial);
+    int combined = -1; // the hop whose combination with t hop_scratch holds
     for (FilterState* state : { &first, second })
     {
         if (state == nullptr)
             continue;
-        const auto& kernelBins = state->filter_spectrum;
+        const std::complex<float>* bins = hop_spectra.colptr (arma::uword (t));
+        if (state->tail == FilterState::Tail::hop)
+        {
+            if (combined != state->tail_hop)
+                combine_hops (t, state->tail_hop);
+            combined = state->tail_hop;
+            bins = hop_scratch.memptr();
+        }
+        const double* addend = state->tail == FilterState::Tail::kept ? state->overlap_buffer.memptr() : nullptr;
+        const auto& kernelBins = spectrum != nullptr ? *spectrum : state->filter_spectrum;
         fft_conv.irfft_product_single (bins, kernelBins.memptr(), std::min (hop_scratch.n_elem, kernelBins.n_elem));
         if (state == second)
-            fft_conv.add_inverse_result_faded (nullptr, tables->fadeIn.memptr(), output, tables->fadeOut.memptr(),
+            fft_conv.add_inverse_result_faded (addend, tables->fadeIn.memptr(), output, tables->fadeOut.memptr(),
                                                output, 0, h);
         else
-            fft_conv.add_inverse_result (nullptr, output, 0, h);
+            fft_conv.add_inverse_result (addend, output, 0, h);
         state->first_block = false;
+
+        if (spectrum == nullptr)
+        {
+            state->tail = FilterState::Tail::hop;
+            state->tail_hop = t;
+        }
+        else
+        {
+            // Another kernel than the state's own: its tail is formed from this convolution.
+            const arma::uword m1 = arma::uword (filter_length - 1);
+            fft_conv.add_inverse_result (nullptr, state->overlap_buffer.memptr(), h, m1);
+            std::fill (state->overlap_buffer.begin() + m1, state->overlap_buffer.end(), 0.0);
+            state->tail = FilterState::Tail::kept;
+        }
     }
 }
 
@@ -513,11 +600,15 @@ void KV_OLA_Filter::ola_step (const double* samples, arma::uword count, FilterSt
 {
     if (joined)
     {
-        const std::complex<float>* bins = joined_spectrum (samples, count);
         if (output == nullptr)
-            return; // the hop is now the one before the next
-        fft_conv.irfft_product_single (bins, spectrum.memptr(), std::min (hop_scratch.n_elem, spectrum.n_elem));
-        fft_conv.add_inverse_result (nullptr, output, 0, arma::uword (hop_size));
+        {
+            // A hop of history: the hop before leaves the tail entirely (the hop is as long as
+            // the kernel), so the tail is this hop's alone.
+            state.tail_hop = transform_hop (samples, count, -1);
+            state.tail = FilterState::Tail::hop;
+            return;
+        }
+        run_joined ({ samples, count }, state, nullptr, output, &spectrum == &state.filter_spectrum ? nullptr : &spectrum);
         return;
     }
     // The transform zero-pads the hop to its size itself.
@@ -559,18 +650,14 @@ void KV_OLA_Filter::run_block (Samples block, FilterState& first, FilterState* s
                 continue;
             const auto& kernelBins = state->filter_spectrum;
             fft_conv.irfft_product_single (bins, kernelBins.memptr(), std::min (hop_scratch.n_elem, kernelBins.n_elem));
-            // The state being faded out goes idle after this block, and the next switch to it
-            // clears its tail: its last step need not move the tail.
-            const bool keepTail = second == nullptr || state != &first || i + 1 < steps;
             if (inPlace && state == second)
             {
                 const Fade fade{tables->fadeIn.memptr() + start, output + start, tables->fadeOut.memptr() + start};
-                overlap_add (*state, output + start, false, keepTail, &fade);
+                overlap_add (*state, output + start, false, &fade);
             }
             else
             {
-                overlap_add (*state, (state == &first ? firstOutput : state->output_block.memptr()) + start, false,
-                             keepTail);
+                overlap_add (*state, (state == &first ? firstOutput : state->output_block.memptr()) + start, false);
             }
             state->first_block = false;
         }
@@ -656,8 +743,8 @@ KV_OLA_Filter::Samples KV_OLA_Filter::take_input_block()
     }
     input_pending = false;
     if (kept_in_history)
-        return {history.memptr() + kept_start, arma::uword (block_size)};
-    return {input_block.memptr(), input_block.n_elem};
+        return {history.memptr() + kept_start, arma::uword (block_size), history_serial};
+    return {input_block.memptr(), input_block.n_elem, history_serial};
 }
 
 bool KV_OLA_Filter::state_usable (const FilterState& state) const
@@ -732,11 +819,15 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
         FilterState& previous = states[old];
         FilterState& next = states[active_state];
 
+        // Cleared for priming (before the design: there is no tail to keep).
+        next.tail = FilterState::Tail::none;
+        next.first_block = true;
         record_target (target);
         _create_filter (last_target);
 
-        next.first_block = true;
-        if (! joined) // joined hops need no tail
+        if (joined)
+            prime_joined (next);
+        else
             prime_from_history (next);
         next.first_block = previous.first_block;
 

@@ -4,6 +4,7 @@
 
 #include <armadillo>
 #include <complex>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,16 +20,25 @@ struct KV_Window
 // (Hann-windowed magnitude spectrum) and filters it by fast convolution with an FIR kernel
 // designed from a complex target response (linear or minimum phase). A changed target is
 // designed into the idle of two filter states and cross-faded in over one block.
+// Each state carries its own convolution tail, a new state is primed from the input history
+// (the current block and the two before it at overlap 0.5), and a direct design keeps the
+// state's tail.
 // - One hop per block on a transform of 2N (overlap 0.5 and a power-of-two N, the product's
-//   case): overlap-save on the hop spectra. Each block's output is one inverse transform of the
-//   kernel times the spectrum of the block and the block before it, so a new state needs no
-//   priming and no state keeps a tail.
-// - Shorter hops, or a transform longer than 2N: overlap-add; a new state is primed from the
-//   input history.
+//   case): a state's tail stays the spectrum of the hop it comes from, and a block's output is
+//   one inverse transform of the kernel times the spectrum of the block and that hop
+//   (overlap-save). With the engine's calls (an analysis, then one eq_block, per block) that
+//   hop is the block before, whose spectrum the last block made: priming a new state takes no
+//   transform and no tail is formed. Other call sequences cost a transform where the history's
+//   block before the newest did not run (blocks without analysis, analyses without filtering)
+//   or where a tail must be formed as samples (a design into a state that has a tail, a block
+//   step with another kernel).
+// - Shorter hops, or a transform longer than 2N: overlap-add with the tails as samples; a new
+//   state is primed by replaying the history.
 // After init() nothing allocates as long as callers pass output columns of the right size.
-// Memory, for block size N with one hop per block: about 10 N doubles of columns (the kept
-// block, the two states' single-precision kernel spectra, the spectra of the last two hops)
-// and the two transforms' buffers; nothing is kept that is not read.
+// Memory, for block size N with one hop per block: about 13 N doubles of columns (the history
+// of three blocks, the two states' single-precision kernel spectra, the spectra of three hops,
+// the targets) and the two transforms' buffers; the states' tail buffers (N doubles each) are
+// first touched where a tail is formed as samples.
 class KV_OLA_Filter
 {
 public:
@@ -36,7 +46,20 @@ public:
     {
         // The transform of the zero-padded kernel, in single precision as the transform makes it.
         arma::Col<std::complex<float>> filter_spectrum;
+        // The convolution tail still to be added to later output (with joined hops, only where
+        // `tail` says it is kept here).
         arma::Col<double> overlap_buffer;
+        // With joined hops, where the tail is: none (all zeros), hop (the tail of the hop
+        // spectrum in column tail_hop of the filter's hop spectra times this state's kernel, not
+        // formed) or kept (formed, in overlap_buffer).
+        enum class Tail : unsigned char
+        {
+            none,
+            hop,
+            kept
+        };
+        Tail tail = Tail::none;
+        int tail_hop = 0;
         bool first_block = true;
         // Only where the hops do not cover the block (and for the public step operations).
         arma::Col<double> output_block;
@@ -106,8 +129,13 @@ public:
     const arma::Col<double>& get_tail_fade() const;
     bool has_recorded_target() const { return target_recorded; }
     const FilterState& get_state (int index) const { return states[index]; }
+    // A state for the block steps below (_ola_block_core, _eq_with_state, ...).
+    FilterState& get_state (int index) { return states[index]; }
     int get_design_count() const { return design_count; }
 
+    // The block steps. `state` is one of this filter's two (get_state): with one hop per block
+    // its tail may be a hop spectrum that the filter keeps. The design keeps the active state's
+    // tail; a block through a state continues from that state's own tail.
     void _create_filter (const arma::Col<std::complex<double>>& target);
     void _ola_block_core (const arma::Col<double>& block, FilterState& state, const arma::Col<std::complex<float>>& spectrum);
     void _ola_chunk_for_history (const arma::Col<double>& chunk, FilterState& state);
@@ -149,9 +177,9 @@ private:
     };
     // Overlap-add of the convolution that fft_conv has just inverse-transformed: writes the
     // finished hop to `output` (null: discards it; with `fade`: hop x fade.in + fade.other x
-    // fade.out) and, with `keepTail`, moves the tail to the front. With `fresh`, the state's
-    // tail counts as all zeros.
-    void overlap_add (FilterState& state, double* output, bool fresh, bool keepTail = true, const Fade* fade = nullptr);
+    // fade.out) and moves the tail to the front. With `fresh`, the state's tail counts as all
+    // zeros.
+    void overlap_add (FilterState& state, double* output, bool fresh, const Fade* fade = nullptr);
     // The spectrum of one hop of the input: from the hop cache when `slot` holds it, else
     // transformed (into the slot when there is one, else into conv_spectrum).
     const std::complex<float>* hop_spectrum (const double* samples, arma::uword count, int slot);
@@ -159,6 +187,8 @@ private:
     {
         const double* samples;
         arma::uword length;
+        // The history block these samples are (its history_serial), or -1.
+        std::int64_t serial = -1;
     };
     // Runs the block through one state, or through two states sharing each hop's transform
     // (`second` may be null). `slot`: cache slot of the block's first hop, or -1. Null `output`:
@@ -168,14 +198,27 @@ private:
     // may be the block's own memory, but must not overlap it otherwise).
     void run_block (Samples block, FilterState& first, FilterState* second, int slot, double* output = nullptr);
     void prime_from_history (FilterState& state);
-    // One hop per block on a transform of two hops (`joined` set by init): overlap-save on the
-    // hop spectra. The spectrum of the hop laid before its predecessor, X_t[k] + (-1)^k X_t-1[k],
-    // into hop_scratch; X_t is kept for the next hop. A kernel times it, transformed back,
-    // gives the hop's whole output in its first half (no tail, no priming of a new state).
-    const std::complex<float>* joined_spectrum (const double* samples, arma::uword count);
+
+    // One hop per block on a transform of two hops (`joined` set by init). A state's tail is
+    // the tail of its kernel times a hop whose spectrum X_p stays in hop_spectra: with X_t the
+    // new hop's spectrum, X_t[k] + (-1)^k X_p[k] is the spectrum of the two hops with X_p
+    // wrapped round behind X_t, and the kernel times it, transformed back, gives the new hop's
+    // output, tail included, in its first half (overlap-save).
+    // A column of hop_spectra that no state's tail needs (there are three for two states).
+    int free_hop() const;
+    // The samples' spectrum into a free column, which it returns.
+    int transform_hop (const double* samples, arma::uword count, std::int64_t serial);
+    // X_t[k] + (-1)^k X_p[k] of the columns t and p into hop_scratch.
+    const std::complex<float>* combine_hops (int t, int p);
+    // Forms a tail the state keeps as a hop into its overlap_buffer (before its kernel changes).
+    void form_tail (FilterState& state);
+    // The tail the history gives a cleared state: that of the block before the newest one.
+    void prime_joined (FilterState& state);
     // run_block on joined hops (run_block passes them on): the first state's output, or the two
-    // cross-faded, into `output` (not null).
-    void run_joined (Samples block, FilterState& first, FilterState* second, double* output);
+    // cross-faded, into `output` (not null). With `spectrum`, the first state runs with that
+    // kernel instead of its own and keeps its tail formed.
+    void run_joined (Samples block, FilterState& first, FilterState* second, double* output,
+                     const arma::Col<std::complex<float>>* spectrum = nullptr);
     // The kept block for the next run (in the history or in input_block), or zeros when no
     // analysis has kept one since the last eq_block.
     Samples take_input_block();
@@ -240,10 +283,12 @@ private:
     mutable arma::Col<std::complex<float>> hop_scratch;
     std::vector<char> hop_valid;
     int kept_slot = -1;
-    // Joined hops: hop_spectra holds the spectra of the last two hops (no cache slots), the
-    // newer one in column `joined_current`.
+    // Joined hops: hop_spectra holds three hop spectra (no cache slots), and hop_serial the
+    // history block each one is of (-1: other samples). history_serial counts the blocks the
+    // history has received since the last flush; before the first of them it holds silence.
     bool joined = false;
-    int joined_current = 0;
+    std::int64_t hop_serial[3] = { -1, -1, -1 };
+    std::int64_t history_serial = 0;
     bool input_pending = false; // input_block holds a block that no eq_block has taken yet
     // input_block, the overlap buffers and the history hold zeros: nothing has written them
     // since the last flush, which then has nothing to clear.

@@ -88,10 +88,8 @@ TEST (OlaFilterSizing, BlockSizeAndLatencyPerSampleRate)
 
 TEST (OlaFilterSizing, HopHistoryAndTransformSizesPerOverlap)
 {
-    // One hop per block runs on the spectra of the hop and the one before it: no history before
-    // the kept block, no tails.
     struct Row { double overlap; int hop; int hops; };
-    const Row rows[] = { { 0.5, 4096, 1 }, { 0.7, 4096, 1 }, { 0.75, 2048, 5 }, { 0.875, 1024, 9 } };
+    const Row rows[] = { { 0.5, 4096, 3 }, { 0.7, 4096, 3 }, { 0.75, 2048, 5 }, { 0.875, 1024, 9 } };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.overlap);
@@ -104,7 +102,7 @@ TEST (OlaFilterSizing, HopHistoryAndTransformSizesPerOverlap)
         EXPECT_EQ (filter.get_active_state(), 1);
         // The tail of 4095 samples and the hop beyond it that the steps move, or, with a hop at
         // least as long as the tail, one hop (what a step reads).
-        EXPECT_EQ (filter.get_state (0).overlap_buffer.n_elem, arma::uword (row.hop == 4096 ? 0 : 4095 + row.hop));
+        EXPECT_EQ (filter.get_state (0).overlap_buffer.n_elem, arma::uword (row.hop >= 4095 ? row.hop : 4095 + row.hop));
     }
 }
 
