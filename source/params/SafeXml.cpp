@@ -1,5 +1,7 @@
 #include "SafeXml.h"
 
+#include "TextBytes.h"
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -249,9 +251,8 @@ namespace SafeXml
 {
 bool isWithinLimits (const juce::String& text, const Limits& limits)
 {
-    if (text.getNumBytesAsUTF8() > limits.maxBytes)
-        return false;
-    return Scanner (text, limits).document();
+    return text.getNumBytesAsUTF8() <= limits.maxBytes && TextBytes::isUtf8 (text) &&
+           Scanner (text, limits).document();
 }
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits)
@@ -266,33 +267,10 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits&
 
 std::unique_ptr<juce::XmlElement> parseBytes (const void* data, size_t sizeInBytes, const Limits& limits)
 {
-    if (data == nullptr || sizeInBytes > limits.maxBytes || sizeInBytes > (size_t)std::numeric_limits<int>::max())
+    juce::String text;
+    if (data == nullptr || sizeInBytes > limits.maxBytes || !TextBytes::toString (data, sizeInBytes, text))
         return nullptr;
-
-    const auto* bytes = static_cast<const uint8_t*> (data);
-    const bool utf16be = sizeInBytes >= 2 && bytes[0] == 0xfe && bytes[1] == 0xff;
-    const bool utf16le = sizeInBytes >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe;
-    if (utf16be || utf16le)
-    {
-        // Whole code units, none of them NUL; the conversion replaces what does not pair up.
-        if (sizeInBytes % 2 != 0)
-            return nullptr;
-        for (size_t i = 2; i < sizeInBytes; i += 2)
-            if (bytes[i] == 0 && bytes[i + 1] == 0)
-                return nullptr;
-        return parse (juce::String::createStringFromData (data, (int)sizeInBytes), limits);
-    }
-
-    size_t start = 0;
-    if (sizeInBytes >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-        start = 3;
-
-    const auto* text = reinterpret_cast<const char*> (bytes + start);
-    const size_t length = sizeInBytes - start;
-    if (std::memchr (text, 0, length) != nullptr || !juce::CharPointer_UTF8::isValidString (text, (int)length))
-        return nullptr;
-
-    return parse (juce::String::fromUTF8 (text, (int)length), limits);
+    return parse (text, limits);
 }
 
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBytes, const Limits& limits)
@@ -305,12 +283,15 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBy
     if (declared <= 0)
         return nullptr;
 
-    const size_t length = juce::jmin (sizeInBytes - 8, (size_t)declared);
+    size_t length = juce::jmin (sizeInBytes - 8, (size_t)declared);
     if (length > limits.maxBytes || length > (size_t)std::numeric_limits<int>::max())
         return nullptr;
 
+    // The text ends at its terminating NUL, as the host's own reader takes it.
     const auto* text = static_cast<const char*> (data) + 8;
-    if (!juce::CharPointer_UTF8::isValidString (text, (int)length))
+    if (const auto* end = static_cast<const char*> (std::memchr (text, 0, length)))
+        length = size_t (end - text);
+    if (!TextBytes::isUtf8 (text, length))
         return nullptr;
 
     return parse (juce::String::fromUTF8 (text, (int)length), limits);

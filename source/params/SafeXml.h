@@ -32,6 +32,9 @@
 // millions of distinct names took minutes. Readers that look attributes up one by one walk an
 // element's list each time, which maxAttributes keeps short.
 //
+// The text must also be UTF-8 in its shortest form (see TextBytes): an overlong form would
+// read as other characters than the scan saw.
+//
 // Everything JUCE writes with XmlElement::writeTo / toString (any TextFormat without a DTD)
 // passes. The parse is made from the text alone, so nothing outside it is ever read.
 namespace SafeXml
@@ -58,14 +61,16 @@ bool isWithinLimits (const juce::String& text, const Limits& limits = {});
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits = {});
 
 // The root element of a document held as bytes (a file's content): UTF-8, with or without
-// a byte-order mark, or UTF-16 with its byte-order mark. Null when the bytes are not valid
-// text in that encoding, hold a NUL character (nothing after it would be seen, so a file
-// with a readable head and anything behind it would pass), or fail the scan or the parse.
+// a byte-order mark, or UTF-16 with its byte-order mark (TextBytes::toString). Null when the
+// bytes are not valid text in that encoding, hold a NUL character (nothing after it would be
+// seen, so a file with a readable head and anything behind it would pass), or fail the scan
+// or the parse.
 std::unique_ptr<juce::XmlElement> parseBytes (const void* data, size_t sizeInBytes, const Limits& limits = {});
 
 // The element in a block laid out as juce::AudioProcessor::copyXmlToBinary writes it (the
 // magic number 0x21324356, the text's length and the UTF-8 text, little-endian), read as
-// AudioProcessor::getXmlFromBinary reads it but within the limits. Null when the block has
-// another layout, its text is not valid UTF-8, or the text fails the scan or the parse.
+// AudioProcessor::getXmlFromBinary reads it (up to the first NUL) but within the limits. Null
+// when the block has another layout, its text is not valid UTF-8, or the text fails the scan
+// or the parse.
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBytes, const Limits& limits = {});
 } // namespace SafeXml

@@ -21,6 +21,17 @@ juce::String nested (int levels)
     return juce::String (open + close);
 }
 
+// The text in the layout of juce::AudioProcessor::copyXmlToBinary.
+juce::MemoryBlock binaryOf (const std::string& text)
+{
+    juce::MemoryBlock block;
+    const juce::uint32 head[] = {juce::ByteOrder::swapIfBigEndian (juce::uint32 (0x21324356)),
+                                 juce::ByteOrder::swapIfBigEndian (juce::uint32 (text.size() + 1))};
+    block.append (head, sizeof (head));
+    block.append (text.c_str(), text.size() + 1);
+    return block;
+}
+
 TEST (SafeXml, EverythingJuceWritesReadsBack)
 {
     juce::XmlElement root ("Lumbra");
@@ -114,6 +125,55 @@ TEST (SafeXml, RefusesWhatTheParserShouldNotSee)
     EXPECT_EQ (SafeXml::parse ("<a x=\"1\"><b/><c/></a>", whole), nullptr);
 }
 
+// UTF-8 text is read only in its shortest form: an overlong form (as "\xc0\xbc" for '<') or
+// a surrogate's would let one text read as another, whoever reads it.
+TEST (SafeXml, OverlongAndSurrogateEncodingsAreNoText)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool text;
+    };
+    const Case cases[] = {
+        {"two bytes", "\xc3\xa9", true},
+        {"three bytes", "\xe2\x82\xac", true},
+        {"four bytes", "\xf0\x9f\x8e\xb5", true},
+        {"the last code point", "\xf4\x8f\xbf\xbf", true},
+        {"'<' in two bytes", "\xc0\xbc", false},
+        {"U+007F in two bytes", "\xc1\xbf", false},
+        {"'<' in three bytes", "\xe0\x80\xbc", false},
+        {"U+07FF in three bytes", "\xe0\x9f\xbf", false},
+        {"'<' in four bytes", "\xf0\x80\x80\xbc", false},
+        {"U+FFFF in four bytes", "\xf0\x8f\xbf\xbf", false},
+        {"a high surrogate", "\xed\xa0\x80", false},
+        {"a low surrogate", "\xed\xbf\xbf", false},
+        {"a pair of surrogates", "\xed\xa0\xbc\xed\xbe\xb5", false},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", false},
+        {"five bytes", "\xf8\x88\x80\x80\x80", false},
+        {"a lone continuation byte", "\x80", false},
+        {"a sequence cut short", "\xe2\x82", false},
+    };
+    for (const auto& c : cases)
+    {
+        for (const auto& document : {"<a v=\"" + c.bytes + "\"/>", "<a>" + c.bytes + "</a>"})
+        {
+            SCOPED_TRACE (juce::String (c.what) + " in " + juce::String (document.substr (0, 3)));
+            const auto text = juce::String::fromUTF8 (document.data(), int (document.size()));
+            EXPECT_EQ (SafeXml::isWithinLimits (text), c.text);
+            EXPECT_EQ (SafeXml::parse (text) != nullptr, c.text);
+            EXPECT_EQ (SafeXml::parseBytes (document.data(), document.size()) != nullptr, c.text);
+
+            const auto block = binaryOf (document);
+            EXPECT_EQ (SafeXml::parseBinary (block.getData(), block.getSize()) != nullptr, c.text);
+        }
+    }
+
+    // Markup in an overlong form is no markup.
+    const std::string hidden = "<QuorvaneLabs>\xc0\xbcpresets/></QuorvaneLabs>";
+    EXPECT_EQ (SafeXml::parseBytes (hidden.data(), hidden.size()), nullptr);
+}
+
 // A file's bytes: UTF-8 with or without its mark, UTF-16 with its mark; nothing that hides
 // content behind a NUL or is no text in its encoding.
 TEST (SafeXml, BytesOfAFile)
@@ -136,6 +196,25 @@ TEST (SafeXml, BytesOfAFile)
     EXPECT_TRUE (parses ("\xef\xbb\xbf" + text));
     EXPECT_TRUE (parses (utf16le));
     EXPECT_TRUE (parses (utf16be));
+
+    // A character beyond the BMP is one character, from the pair of code units that holds it;
+    // a code unit of a pair without its partner is no text.
+    auto utf16 = [] (std::initializer_list<char16_t> units)
+    {
+        std::string bytes = "\xff\xfe";
+        for (const char16_t u : units)
+            bytes += std::string ({char (u & 0xff), char (u >> 8)});
+        return bytes;
+    };
+    const auto pair = utf16 ({'<', 'a', ' ', 'v', '=', '"', 0xd83c, 0xdfb5, '"', '/', '>'});
+    const auto paired = SafeXml::parseBytes (pair.data(), pair.size());
+    ASSERT_NE (paired, nullptr);
+    EXPECT_EQ (paired->getStringAttribute ("v"), juce::String::charToString (0x1f3b5));
+    for (const auto& lone : {utf16 ({'<', 'a', ' ', 'v', '=', '"', 0xd83c, '"', '/', '>'}),
+                             utf16 ({'<', 'a', ' ', 'v', '=', '"', 0xdfb5, 0xd83c, '"', '/', '>'}),
+                             utf16 ({'<', 'a', '>', 0xdfb5, '<', '/', 'a', '>'})})
+        EXPECT_EQ (SafeXml::parseBytes (lone.data(), lone.size()), nullptr);
+
 
     EXPECT_FALSE (parses (text + std::string ("\0<b/>", 5)));     // a NUL, then more
     EXPECT_FALSE (parses (utf16le + std::string ("\0\0<\0", 4))); // the same in UTF-16

@@ -2,6 +2,8 @@
 
 #include "localdata/LocalDataPackage.h"
 
+#include "TextBytes.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -44,48 +46,6 @@ juce::String describe (int error)
     return juce::String::fromUTF8 (::strerror_r (error, buffer, sizeof (buffer)));
 }
 
-/** Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. */
-size_t utf8Length (const unsigned char* s, size_t size)
-{
-    const auto c = s[0];
-    if (c < 0x80)
-        return 1;
-    size_t n = 0;
-    juce::uint32 code = 0, least = 0;
-    if ((c & 0xe0) == 0xc0)
-        n = 2, code = c & 0x1fu, least = 0x80;
-    else if ((c & 0xf0) == 0xe0)
-        n = 3, code = c & 0x0fu, least = 0x800;
-    else if ((c & 0xf8) == 0xf0)
-        n = 4, code = c & 0x07u, least = 0x10000;
-    else
-        return 0;
-    if (n > size)
-        return 0;
-    for (size_t i = 1; i < n; ++i)
-    {
-        if ((s[i] & 0xc0) != 0x80)
-            return 0;
-        code = (code << 6) | (s[i] & 0x3fu);
-    }
-    if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-        return 0;
-    return n;
-}
-
-bool isValidUtf8 (const char* bytes, size_t size)
-{
-    const auto* s = reinterpret_cast<const unsigned char*> (bytes);
-    for (size_t i = 0; i < size;)
-    {
-        const auto n = utf8Length (s + i, size - i);
-        if (n == 0)
-            return false;
-        i += n;
-    }
-    return true;
-}
-
 /** A name as the user can read it: control characters and bytes that are no UTF-8 as \xNN. */
 juce::String displayName (const std::string& raw)
 {
@@ -93,7 +53,7 @@ juce::String displayName (const std::string& raw)
     const auto* s = reinterpret_cast<const unsigned char*> (raw.data());
     for (size_t i = 0; i < raw.size();)
     {
-        const auto n = utf8Length (s + i, raw.size() - i);
+        const auto n = TextBytes::utf8SequenceLength (s + i, raw.size() - i);
         if (n == 0 || s[i] < 0x20 || s[i] == 0x7f)
         {
             shown += "\\x" + juce::String::toHexString ((int)s[i]).paddedLeft ('0', 2).toUpperCase().toStdString();
@@ -513,7 +473,7 @@ bool LocalData::removeTree (const juce::File& entry) const
 bool LocalData::splitEntryName (const char* bytes, size_t size, juce::StringArray& parts, bool& isFolder) const
 {
     parts.clear();
-    if (size == 0 || size > (size_t)limits.maxNameBytes || !isValidUtf8 (bytes, size))
+    if (size == 0 || size > (size_t)limits.maxNameBytes || !TextBytes::isUtf8 (bytes, size))
         return false;
     for (size_t i = 0; i < size; ++i)
         if ((unsigned char)bytes[i] < ' ' || bytes[i] == 127)
