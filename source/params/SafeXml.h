@@ -35,8 +35,20 @@
 // The text must also be UTF-8 in its shortest form (see TextBytes): an overlong form would
 // read as other characters than the scan saw.
 //
+// References in attribute values: JUCE's parser appends each reference, and each run of
+// characters between references, to the value read so far, looking for its end and copying
+// it every time, so a value of n references cost n^2/2 bytes copied (a 2 MB file took 17 s).
+// The parser is therefore given the text with every such value written again: each reference
+// replaced by its character wherever a value may hold that character as it is, which leaves
+// only '&' and the quote around the value as references (of the two quotes, the one the value
+// holds less often encloses it). The elements, attributes and values are those of the text as
+// it came; its time grows with its length. What the parser still copies for the references
+// left is counted, and a text that would make it copy more than maxReferenceCost bytes does
+// not pass: values of thousands of ampersands, which nothing the system writes holds.
+//
 // Everything JUCE writes with XmlElement::writeTo / toString (any TextFormat without a DTD)
-// passes. The parse is made from the text alone, so nothing outside it is ever read.
+// within those bounds passes. The parse is made from the text alone, so nothing outside it is
+// ever read.
 namespace SafeXml
 {
 struct Limits
@@ -52,6 +64,9 @@ struct Limits
     // Distinct element and attribute names in the whole text: the system's own texts use a few
     // hundred (the parameters' names, numbered undo fields, sections and keys).
     int maxNames = 4096;
+    // The bytes the parser may copy to read the references that values keep (see above), in
+    // the whole text: a few milliseconds' work. A preset name of 100 ampersands costs 5,000.
+    size_t maxReferenceCost = 16u << 20;
 };
 
 // Whether the text passes the scan described above.
