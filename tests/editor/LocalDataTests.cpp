@@ -127,11 +127,17 @@ struct Commands
 //==============================================================================
 // Export
 
-TEST_F (LocalDataTest, ExportStoresTheRegularFilesAndNothingBehindLinks)
+// Nor what saves and checks cut short leave behind: a settings file's temporary file, the
+// write check's probe.
+TEST_F (LocalDataTest, ExportStoresTheRegularFilesAndNothingBehindLinksNorLeftovers)
 {
     fill();
+    for (const char* leftover : {".Lumbra.conf.tmp-3ac19f", ".global.conf.tmp-7", "presets/.mine.txt.tmp-e0", ".tmp"})
+        ASSERT_TRUE (folder.getChildFile (leftover).replaceWithText ("<QuorvaneLabs"));
     const auto before = snapshot (folder);
-    ASSERT_TRUE (data.exportTo (package()).ok());
+    const auto result = data.exportTo (package());
+    ASSERT_TRUE (result.ok());
+    EXPECT_TRUE (result.names.isEmpty()) << result.names.joinIntoString (", ");
 
     EXPECT_EQ (zipEntryNames (package()), juce::StringArray ({"Lumbra.conf", "global.conf", "presets/mine.txt"}));
     juce::MemoryBlock bytes;

@@ -2,6 +2,7 @@
 
 #include "localdata/LocalDataPackage.h"
 
+#include "ConfigFile.h"
 #include "TextBytes.h"
 
 #include <juce_core/juce_core.h>
@@ -322,6 +323,10 @@ struct Collector
             }
             else if (S_ISREG (st.st_mode))
             {
+                // What a save or the write check left when it was cut short is no data.
+                if (ConfigFile::isTemporaryFileName (juce::String::fromUTF8 (name.data(), (int)name.size())) ||
+                    (relative.empty() && name == LocalData::PROBE_FILE))
+                    continue;
                 if (!fits (path, false) || (juce::int64)st.st_size > limits.maxEntryBytes)
                 {
                     leftOut.add (displayName (path));

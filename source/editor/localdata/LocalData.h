@@ -29,10 +29,12 @@
     `Limits::maxTotalBytes` of data), written to a temporary file beside the target, checked
     (the builder's result and the stream's status after a flush to disk) and only then
     renamed over the target; on any failure the temporary file is removed and an earlier file
-    at the target is left as it was. The target must be a regular file or nothing; a link is
-    written through to the file it leads to (the link stays), as the settings files are; a
-    device, pipe, socket or folder there, a link to nothing, a file without write permission
-    and any place inside the data folder are refused.
+    at the target is left as it was. What saves and the write-access check leave when they are
+    cut short is no data and is not exported: the settings writer's temporary files
+    (ConfigFile::isTemporaryFileName) and the probe file at the top level. The target must be
+    a regular file or nothing; a link is written through to the file it leads to (the link
+    stays), as the settings files are; a device, pipe, socket or folder there, a link to
+    nothing, a file without write permission and any place inside the data folder are refused.
 
     Import: the package is outside input. It is read by our own code (LocalDataPackage) and
     unpacked into a fresh, uniquely named temporary folder beside the data folder
