@@ -135,6 +135,24 @@ std::string childOf (const std::string& folder, const std::string& name)
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
+/** Whether the folder at `path` (a path without links), or a folder above it, is `folder` or
+    where that leads. Folders are told apart by device and inode, not by their paths, so a
+    second path to the folder (a bind mount of it or of a folder above it) counts as well. */
+bool isInside (const std::string& path, const juce::File& folder)
+{
+    struct stat wanted;
+    if (::stat (pathOf (folder), &wanted) != 0)
+        return false;
+    for (auto at = path;; at = parentOf (at))
+    {
+        struct stat st;
+        if (::stat (at.c_str(), &st) == 0 && st.st_dev == wanted.st_dev && st.st_ino == wanted.st_ino)
+            return true;
+        if (at == "/" || at == ".")
+            return false;
+    }
+}
+
 /** The names in a folder, byte for byte, without "." and "..", sorted; false when it cannot
     be read. */
 bool listFolder (const std::string& path, std::vector<std::string>& names)
@@ -537,8 +555,7 @@ LocalData::Result LocalData::exportTo (const juce::File& chosen) const
             return failure (Outcome::exportFailed, "cannot create a file in " + chosen.getParentDirectory().getFullPathName());
         target = childOf (parent, nameOf (chosenPath));
     }
-    const auto data = realPath (bytesOf (folder));
-    if (!data.empty() && (target == data || target.rfind (data + "/", 0) == 0))
+    if (isInside (parentOf (target), folder))
         return failure (Outcome::exportFailed, "the chosen file is inside the local data folder");
 
     Collector files{*this, limits, {}, {}, {}, {}, 0, {}};
@@ -735,6 +752,10 @@ LocalData::Result LocalData::importFrom (const juce::File& package) const
     juce::File place;
     if (!findDataPlace (place))
         return failure (Outcome::importFailed, "the local data folder is a link that leads nowhere");
+    // Only a folder is replaced (a link to a file, a device or anything else is not the data).
+    struct stat found;
+    if (statNoFollow (place, found) && !S_ISDIR (found.st_mode))
+        return failure (Outcome::importFailed, place.getFullPathName() + " is not a folder");
 
     const auto parent = place.getParentDirectory();
     if (!parent.isDirectory())
