@@ -20,8 +20,11 @@
 // of one name), records (as many preset records of one number as fit), fatRecords (a record
 // for every slot with as many attributes as one element may carry), elements (as many empty
 // elements as allowed), text and entities (one element's text filling the file, plain or
-// "&amp;"), keys (help: as many object members as allowed), values (help: an array of numbers
-// filling the file).
+// "&amp;"), references and lessThan (one attribute value filling the file with "&#x10FFFF;" or
+// "&lt;", references the parser used to copy the value for, each), ampersands (one value of as
+// many "&amp;" as the bound of what the parser may copy for them admits, then a value of
+// "&#x10FFFF;" filling the file), keys (help: as many object members as allowed), values (help:
+// an array of numbers filling the file).
 //
 // Run with a HOME of its own (HOME=$(mktemp -d)); the files are removed after each benchmark.
 
@@ -108,6 +111,26 @@ juce::String textDocument (const SafeXml::Limits& limits, const juce::String& ro
     while (text.size() + unit.size() + 64 < limits.maxBytes)
         text += unit;
     return juce::String::fromUTF8 ((text + "</t></" + root.toStdString() + ">").c_str());
+}
+
+// One attribute value filling the file with a reference; with ampersands, a value of as many
+// "&amp;" as the bound on what the parser copies for references admits goes first.
+juce::String referencesDocument (const SafeXml::Limits& limits, const juce::String& root, const std::string& unit,
+                                 bool ampersands)
+{
+    std::string text = "<" + root.toStdString() + "><t";
+    if (ampersands)
+    {
+        // The i-th ampersand costs the i bytes read before it.
+        text += " a=\"";
+        for (size_t i = 0, cost = 0; cost + i <= limits.maxReferenceCost; cost += i++)
+            text += "&amp;";
+        text += "\"";
+    }
+    text += " v=\"";
+    while (text.size() + unit.size() + 64 < limits.maxBytes)
+        text += unit;
+    return juce::String::fromUTF8 ((text + "\"/></" + root.toStdString() + ">").c_str());
 }
 
 // The text of one preset record's values for the product's parameters.
@@ -319,11 +342,17 @@ void registerAll()
         {"Lumbra.conf", "elements", [=] { return elementsDocument (limits, "QuorvaneLabs"); }},
         {"Lumbra.conf", "text", [=] { return textDocument (limits, "QuorvaneLabs", "x"); }},
         {"Lumbra.conf", "entities", [=] { return textDocument (limits, "QuorvaneLabs", "&amp;"); }},
+        {"Lumbra.conf", "references", [=] { return referencesDocument (limits, "QuorvaneLabs", "&#x10FFFF;", false); }},
+        {"Lumbra.conf", "lessThan", [=] { return referencesDocument (limits, "QuorvaneLabs", "&lt;", false); }},
+        {"Lumbra.conf", "ampersands", [=] { return referencesDocument (limits, "QuorvaneLabs", "&#x10FFFF;", true); }},
         {"global.conf", "normal", normalFile ("global.conf")},
         {"global.conf", "names", [=] { return namesDocument (limits, "QuorvaneLabs"); }},
         {"global.conf", "attributes", [=] { return attributesDocument (limits, "QuorvaneLabs"); }},
         {"global.conf", "elements", [=] { return elementsDocument (limits, "QuorvaneLabs"); }},
         {"global.conf", "entities", [=] { return textDocument (limits, "QuorvaneLabs", "&amp;"); }},
+        {"global.conf", "references", [=] { return referencesDocument (limits, "QuorvaneLabs", "&#x10FFFF;", false); }},
+        {"global.conf", "lessThan", [=] { return referencesDocument (limits, "QuorvaneLabs", "&lt;", false); }},
+        {"global.conf", "ampersands", [=] { return referencesDocument (limits, "QuorvaneLabs", "&#x10FFFF;", true); }},
     };
     for (const auto& c : confCases)
         benchmark::RegisterBenchmark ((juce::String ("SettingsFile/") + c.file + "/" + c.shape).toRawUTF8(),
@@ -383,6 +412,9 @@ void registerAll()
         {"records", withProduct ([=] (const ParamManager& pm) { return recordsDocument (stateLimits, pm, tag, {}); })},
         {"elements", [=] { return elementsDocument (stateLimits, tag); }},
         {"entities", [=] { return textDocument (stateLimits, tag, "&amp;"); }},
+        {"references", [=] { return referencesDocument (stateLimits, tag, "&#x10FFFF;", false); }},
+        {"lessThan", [=] { return referencesDocument (stateLimits, tag, "&lt;", false); }},
+        {"ampersands", [=] { return referencesDocument (stateLimits, tag, "&#x10FFFF;", true); }},
     };
     for (const auto& [name, make] : stateShapes)
         benchmark::RegisterBenchmark ((juce::String ("SettingsFile/state/") + name).toRawUTF8(),
@@ -403,6 +435,9 @@ void registerAll()
         {"normal", withProduct ([] (const ParamManager&) { return normalPaste(); })},
         {"names", [=] { return namesDocument (pasteLimits, tag); }},
         {"attributes", [=] { return attributesDocument (pasteLimits, tag); }},
+        {"references", [=] { return referencesDocument (pasteLimits, tag, "&#x10FFFF;", false); }},
+        {"lessThan", [=] { return referencesDocument (pasteLimits, tag, "&lt;", false); }},
+        {"ampersands", [=] { return referencesDocument (pasteLimits, tag, "&#x10FFFF;", true); }},
     };
     for (const auto& [name, make] : pasteShapes)
         benchmark::RegisterBenchmark ((juce::String ("SettingsFile/paste/") + name).toRawUTF8(),

@@ -4,7 +4,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +59,51 @@ bool readBounded (const juce::File& file, size_t limit, juce::MemoryBlock& out)
         return false;
     out.setSize (total, false);
     return true;
+}
+
+// The name of a temporary file of the settings writer for the file `name`: "." + name + ".tmp-"
+// and 1 to 16 lowercase hexadecimal digits. With an empty name, for any file.
+bool isTemporaryOf (const std::string& entry, const std::string& name)
+{
+    static const std::string marker = ".tmp-";
+    const auto at = entry.rfind (marker);
+    if (entry.size() < 2 || entry[0] != '.' || at == std::string::npos || at < 2)
+        return false;
+    if (!name.empty() && entry.compare (1, at - 1, name) != 0)
+        return false;
+    const auto digits = entry.size() - (at + marker.size());
+    if (digits < 1 || digits > 16)
+        return false;
+    for (size_t i = at + marker.size(); i < entry.size(); ++i)
+        if (!((entry[i] >= '0' && entry[i] <= '9') || (entry[i] >= 'a' && entry[i] <= 'f')))
+            return false;
+    return true;
+}
+
+// Removes the temporary files of earlier writes of the file `name` in `folder` that were cut
+// short: regular files of that naming (links and folders are not ours) that no writer holds
+// locked and that were last changed a while ago. Errors are ignored: a leftover only takes room.
+void removeStaleTemporaries (const std::string& folder, const std::string& name)
+{
+    DIR* dir = ::opendir (folder.c_str());
+    if (dir == nullptr)
+        return;
+    const auto now = ::time (nullptr);
+    while (const auto* entry = ::readdir (dir))
+    {
+        if (!isTemporaryOf (entry->d_name, name))
+            continue;
+        const auto path = folder + "/" + entry->d_name;
+        const Descriptor d (::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat info, again;
+        if (d.fd < 0 || ::fstat (d.fd, &info) != 0 || !S_ISREG (info.st_mode) ||
+            now - info.st_mtime < ConfigFile::STALE_TEMPORARY_SECONDS || ::flock (d.fd, LOCK_EX | LOCK_NB) != 0)
+            continue;
+        // Still the file that was looked at.
+        if (::lstat (path.c_str(), &again) == 0 && again.st_dev == info.st_dev && again.st_ino == info.st_ino)
+            ::unlink (path.c_str());
+    }
+    ::closedir (dir);
 }
 
 bool writeAll (int fd, const void* data, size_t size)
@@ -196,6 +245,8 @@ bool ConfigFile::writeFileAtomically (const juce::File& file, const void* data, 
 
     const juce::File targetFile (target);
     const auto folder = targetFile.getParentDirectory().getFullPathName();
+    removeStaleTemporaries (folder.toStdString(), targetFile.getFileName().toStdString());
+
     juce::String temporary;
     int fd = -1;
     juce::Random random;
@@ -209,6 +260,9 @@ bool ConfigFile::writeFileAtomically (const juce::File& file, const void* data, 
     }
     if (fd < 0)
         return false;
+    // Held until the file is closed: the mark by which a later write tells a temporary file in
+    // use from one left by a write that was cut short.
+    ::flock (fd, LOCK_EX | LOCK_NB);
 
     bool ok = writeAll (fd, data, size);
     if (ok && exists)
@@ -349,6 +403,11 @@ std::unique_ptr<juce::XmlElement> ConfigFile::parseFile (const juce::File& file)
     // A document made from the bytes alone has no source to resolve external references
     // against.
     return SafeXml::parseBytes (data.getData(), data.getSize(), getFileLimits());
+}
+
+bool ConfigFile::isTemporaryFileName (const juce::String& fileName)
+{
+    return isTemporaryOf (fileName.toStdString(), {});
 }
 
 bool ConfigFile::isValidName (const juce::String& name)

@@ -27,7 +27,8 @@
 // byte for byte as it was, so a damaged or foreign file keeps what it holds. Files are written
 // through a temporary file beside them that then replaces the old one; a link is written
 // through to the file it leads to (the link stays), and a file without write permission is
-// not replaced (the write fails).
+// not replaced (the write fails). A write that is cut short (the host killed) leaves its
+// temporary file; the next write of that file removes it (see writeFileAtomically).
 //
 // The getters return their value through the out-argument and leave it as the caller passed
 // it when they return false, so callers preset it with their default.
@@ -80,11 +81,26 @@ public:
     static bool writeText (const juce::XmlElement& root, juce::MemoryBlock& text);
 
     // Replaces the file's content in one step: the bytes go into a temporary file beside the
-    // target, which is flushed to disk, given the target's permissions and renamed over it.
+    // target ("." + name + ".tmp-" + hexadecimal digits, locked with flock while it is
+    // written), which is flushed to disk, given the target's permissions and renamed over it.
     // A link is followed to the file it leads to, so the link stays. False, and nothing
     // changes, when something other than a regular file stands there (see FileKind), the file
     // has no write permission (also for a user who could override it), or a step fails.
+    //
+    // First it removes the temporary files that earlier writes of the same file left when
+    // they were cut short: regular files of that naming that no writer holds locked and that
+    // were last changed at least STALE_TEMPORARY_SECONDS ago (the lock is taken just after a
+    // temporary file is made and given up just before it is renamed; the age covers those
+    // moments). Writes of the settings files also run under their SettingsFileLock, so no
+    // other save of the same file is under way then.
     static bool writeFileAtomically (const juce::File& file, const void* data, size_t size);
+
+    // How long ago a temporary file must have changed last to count as left over.
+    static constexpr int STALE_TEMPORARY_SECONDS = 10;
+
+    // Whether a file name is that of a temporary file of writeFileAtomically (for any file):
+    // such files are never part of the user's data.
+    static bool isTemporaryFileName (const juce::String& fileName);
 
     // Sets one value in a parsed root: the first child tagged section (appended when there is
     // none) gets the attribute key, replaced in place when present, else appended. False, and

@@ -1,8 +1,11 @@
 #include "SafeXml.h"
 
+#include "TextBytes.h"
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -19,10 +22,25 @@ bool isNameChar (Char c)
 // One pass over the text that follows the parser's own reading of the accepted subset, so
 // the nesting it counts is the nesting the parser will meet. Iterative: the scan itself uses
 // no stack per level.
+//
+// Given a place for it, it also writes the text the parser is to read: the same text, except
+// that every attribute value holding references is written again with each reference to a
+// character replaced by that character where a value may hold it as it is (everything but '&'
+// and the quote around the value, for which the quote that needs fewer references is chosen).
+// The text is left as it is: the parser reads references there at a constant cost, and a
+// carriage return written out would read as a line feed there.
 class Scanner
 {
 public:
-    Scanner (const juce::String& text, const SafeXml::Limits& l) : p (text.getCharPointer()), limits (l) {}
+    Scanner (const juce::String& text, const SafeXml::Limits& l, std::string* rewritten)
+        : p (text.getCharPointer()), limits (l), out (rewritten), copiedUpTo (text.toRawUTF8()),
+          textBytes (text.getNumBytesAsUTF8())
+    {
+    }
+
+    // After a successful document(), whether the text was written again (else the text
+    // itself is what the parser is to read).
+    bool rewrote() const { return didRewrite; }
 
     bool document()
     {
@@ -63,7 +81,11 @@ public:
         } while (depth > 0);
 
         skipWhitespace();
-        return p.isEmpty();
+        if (!p.isEmpty())
+            return false;
+        if (didRewrite)
+            out->append (copiedUpTo, size_t (p.getAddress() - copiedUpTo));
+        return true;
     }
 
 private:
@@ -142,7 +164,10 @@ private:
         const Char quote = *p;
         if (quote != '"' && quote != '\'')
             return false;
+        const char* const opening = p.getAddress();
         ++p;
+        const char* run = p.getAddress();
+        bool references = false;
         for (;;)
         {
             const Char c = *p;
@@ -150,17 +175,79 @@ private:
                 return false;
             if (c == quote)
             {
+                if (references)
+                {
+                    value.append (run, size_t (p.getAddress() - run));
+                    if (!valueWithReferences (opening))
+                        return false;
+                }
                 ++p;
                 return true;
             }
             if (c == '&')
             {
-                if (!entity())
+                if (!references)
+                    value.clear();
+                value.append (run, size_t (p.getAddress() - run));
+                Char decoded = 0;
+                if (!entity (decoded))
                     return false;
+                TextBytes::appendUtf8 (value, (uint32_t)decoded);
+                references = true;
+                run = p.getAddress();
                 continue;
             }
             ++p;
         }
+    }
+
+    // A value that held references, decoded in `value`, its opening quote at `opening`, p at
+    // its closing quote: counts what the parser will copy to read it and writes it again for
+    // the parser when asked to.
+    bool valueWithReferences (const char* opening)
+    {
+        size_t quotes = 0, apostrophes = 0;
+        for (const char b : value)
+        {
+            quotes += b == '"' ? 1 : 0;
+            apostrophes += b == '\'' ? 1 : 0;
+        }
+        const char quote = quotes <= apostrophes ? '"' : '\'';
+
+        // The parser appends each reference and each run of characters between them to what it
+        // has read of the value, looking for its end and copying it each time: the bytes read
+        // before each such piece.
+        bool inRun = false;
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const bool reference = value[i] == '&' || value[i] == quote;
+            if (reference || !inRun)
+                referenceCost += i;
+            inRun = !reference;
+        }
+        if (referenceCost > limits.maxReferenceCost)
+            return false;
+
+        if (out == nullptr)
+            return true;
+        // Never longer than the text: a reference is never shorter than what replaces it.
+        if (!didRewrite)
+            out->reserve (textBytes);
+        didRewrite = true;
+        out->append (copiedUpTo, size_t (opening - copiedUpTo));
+        *out += quote;
+        for (const char b : value)
+        {
+            if (b == '&')
+                *out += "&amp;";
+            else if (b == quote)
+                *out += quote == '"' ? "&quot;" : "&apos;";
+            else
+                *out += b;
+        }
+        *out += quote;
+        copiedUpTo = p.getAddress() + 1;
+        return true;
     }
 
     // Text up to the next '<', which must open a tag or a closing tag.
@@ -175,7 +262,8 @@ private:
                 return p[1] == '/' || isNameChar (p[1]);
             if (c == '&')
             {
-                if (!entity())
+                Char decoded = 0;
+                if (!entity (decoded))
                     return false;
                 continue;
             }
@@ -196,8 +284,9 @@ private:
         return true;
     }
 
-    // At '&': one of the predefined entities or a character reference, ended by ';'.
-    bool entity()
+    // At '&': one of the predefined entities or a character reference, ended by ';', and the
+    // character it stands for.
+    bool entity (Char& decoded)
     {
         ++p;
         if (*p == '#')
@@ -223,15 +312,22 @@ private:
             if (digits == 0 || *p != ';')
                 return false;
             ++p;
+            decoded = (Char)code;
             return code > 0 && code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff);
         }
 
-        for (const char* known : {"amp;", "quot;", "apos;", "lt;", "gt;"})
+        static constexpr struct
         {
-            const int n = (int)strlen (known);
-            if (p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (known), n) == 0)
+            const char* name;
+            char character;
+        } known[] = {{"amp;", '&'}, {"quot;", '"'}, {"apos;", '\''}, {"lt;", '<'}, {"gt;", '>'}};
+        for (const auto& k : known)
+        {
+            const int n = (int)strlen (k.name);
+            if (p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (k.name), n) == 0)
             {
                 p += n;
+                decoded = k.character;
                 return true;
             }
         }
@@ -242,6 +338,15 @@ private:
     const SafeXml::Limits& limits;
     int totalAttributes = 0;
     std::unordered_set<std::string_view> names;
+
+    std::string* out;
+    // The end of the text written out so far: everything from here on is still to be copied.
+    const char* copiedUpTo;
+    const size_t textBytes;
+    bool didRewrite = false;
+    // The value being read, decoded, once it holds a reference.
+    std::string value;
+    size_t referenceCost = 0;
 };
 } // namespace
 
@@ -249,50 +354,31 @@ namespace SafeXml
 {
 bool isWithinLimits (const juce::String& text, const Limits& limits)
 {
-    if (text.getNumBytesAsUTF8() > limits.maxBytes)
-        return false;
-    return Scanner (text, limits).document();
+    return text.getNumBytesAsUTF8() <= limits.maxBytes && TextBytes::isUtf8 (text) &&
+           Scanner (text, limits, nullptr).document();
 }
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits)
 {
-    if (!isWithinLimits (text, limits))
+    if (text.getNumBytesAsUTF8() > limits.maxBytes || !TextBytes::isUtf8 (text))
+        return nullptr;
+    std::string rewritten;
+    Scanner scanner (text, limits, &rewritten);
+    if (!scanner.document())
         return nullptr;
 
     // A document made from text has no source to resolve references against.
-    juce::XmlDocument document (text);
+    juce::XmlDocument document (scanner.rewrote() ? juce::String::fromUTF8 (rewritten.data(), (int)rewritten.size())
+                                                  : text);
     return document.getDocumentElement();
 }
 
 std::unique_ptr<juce::XmlElement> parseBytes (const void* data, size_t sizeInBytes, const Limits& limits)
 {
-    if (data == nullptr || sizeInBytes > limits.maxBytes || sizeInBytes > (size_t)std::numeric_limits<int>::max())
+    juce::String text;
+    if (data == nullptr || sizeInBytes > limits.maxBytes || !TextBytes::toString (data, sizeInBytes, text))
         return nullptr;
-
-    const auto* bytes = static_cast<const uint8_t*> (data);
-    const bool utf16be = sizeInBytes >= 2 && bytes[0] == 0xfe && bytes[1] == 0xff;
-    const bool utf16le = sizeInBytes >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe;
-    if (utf16be || utf16le)
-    {
-        // Whole code units, none of them NUL; the conversion replaces what does not pair up.
-        if (sizeInBytes % 2 != 0)
-            return nullptr;
-        for (size_t i = 2; i < sizeInBytes; i += 2)
-            if (bytes[i] == 0 && bytes[i + 1] == 0)
-                return nullptr;
-        return parse (juce::String::createStringFromData (data, (int)sizeInBytes), limits);
-    }
-
-    size_t start = 0;
-    if (sizeInBytes >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-        start = 3;
-
-    const auto* text = reinterpret_cast<const char*> (bytes + start);
-    const size_t length = sizeInBytes - start;
-    if (std::memchr (text, 0, length) != nullptr || !juce::CharPointer_UTF8::isValidString (text, (int)length))
-        return nullptr;
-
-    return parse (juce::String::fromUTF8 (text, (int)length), limits);
+    return parse (text, limits);
 }
 
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBytes, const Limits& limits)
@@ -305,12 +391,15 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBy
     if (declared <= 0)
         return nullptr;
 
-    const size_t length = juce::jmin (sizeInBytes - 8, (size_t)declared);
+    size_t length = juce::jmin (sizeInBytes - 8, (size_t)declared);
     if (length > limits.maxBytes || length > (size_t)std::numeric_limits<int>::max())
         return nullptr;
 
+    // The text ends at its terminating NUL, as the host's own reader takes it.
     const auto* text = static_cast<const char*> (data) + 8;
-    if (!juce::CharPointer_UTF8::isValidString (text, (int)length))
+    if (const auto* end = static_cast<const char*> (std::memchr (text, 0, length)))
+        length = size_t (end - text);
+    if (!TextBytes::isUtf8 (text, length))
         return nullptr;
 
     return parse (juce::String::fromUTF8 (text, (int)length), limits);

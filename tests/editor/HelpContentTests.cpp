@@ -31,6 +31,9 @@ juce::String withKeys (int keys)
     return text + "}}";
 }
 
+// Text holding exactly these bytes, whatever they are.
+juce::String rawText (const std::string& bytes) { return juce::String::fromUTF8 (bytes.data(), (int)bytes.size()); }
+
 juce::String nested (int depth)
 {
     return "{\"help\": {\"x\": {\"title\": \"T\", \"description\": \"D\", \"deep\": " + juce::String::repeatedString ("[", depth - 3)
@@ -188,6 +191,9 @@ TEST (HelpContent, ABrokenLargeOrDeepUserFileIsReportedAndLeftOut)
         {"not an object", "[1, 2]", {}, nullptr},
         {"4096 names", withKeys (4096), {}, nullptr},
         {"4097 names", withKeys (4097), {}, "more than 4096 names"},
+        {"an overlong form", rawText ("{\"help\": {\"x\": {\"title\": \"\xc0\xbc\"}}}"), {}, "not valid text"},
+        {"a surrogate", rawText ("{\"help\": {\"x\": {\"title\": \"\xed\xa0\x80\"}}}"), {}, "not valid text"},
+        {"Latin-1", rawText ("{\"help\": {\"x\": {\"title\": \"\xe9\"}}}"), {}, "not valid text"},
     };
     for (const auto& c : cases)
     {

@@ -12,10 +12,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace editor_test;
@@ -127,11 +130,17 @@ struct Commands
 //==============================================================================
 // Export
 
-TEST_F (LocalDataTest, ExportStoresTheRegularFilesAndNothingBehindLinks)
+// Nor what saves and checks cut short leave behind: a settings file's temporary file, the
+// write check's probe.
+TEST_F (LocalDataTest, ExportStoresTheRegularFilesAndNothingBehindLinksNorLeftovers)
 {
     fill();
+    for (const char* leftover : {".Lumbra.conf.tmp-3ac19f", ".global.conf.tmp-7", "presets/.mine.txt.tmp-e0", ".tmp"})
+        ASSERT_TRUE (folder.getChildFile (leftover).replaceWithText ("<QuorvaneLabs"));
     const auto before = snapshot (folder);
-    ASSERT_TRUE (data.exportTo (package()).ok());
+    const auto result = data.exportTo (package());
+    ASSERT_TRUE (result.ok());
+    EXPECT_TRUE (result.names.isEmpty()) << result.names.joinIntoString (", ");
 
     EXPECT_EQ (zipEntryNames (package()), juce::StringArray ({"Lumbra.conf", "global.conf", "presets/mine.txt"}));
     juce::MemoryBlock bytes;
@@ -421,6 +430,72 @@ TEST_F (LocalDataTest, ExportRefusesWhatIsNoFileOfTheUsersAndWritesThroughALink)
     // Emptying the home folder before the next test leaves sockets where they are.
     for (const auto* name : {"pipe.zip", "socket.zip"})
         ::unlink (desktop.getChildFile (name).getFullPathName().toRawUTF8());
+}
+
+namespace
+{
+/** Runs `run` in a child process with mounts of its own in which `folder` is also seen at
+    `at` (a bind mount, as root or in a user namespace of its own), and returns its exit code;
+    -1 when the system allows no such mount. */
+int withBindMount (const juce::File& folder, const juce::File& at, const std::function<int()>& run)
+{
+    const auto uid = ::getuid(), gid = ::getgid();
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        auto writeFile = [] (const char* path, const std::string& text)
+        {
+            const int fd = ::open (path, O_WRONLY | O_CLOEXEC);
+            const bool ok = fd >= 0 && ::write (fd, text.data(), text.size()) == (ssize_t)text.size();
+            if (fd >= 0)
+                ::close (fd);
+            return ok;
+        };
+        if (::unshare (CLONE_NEWNS) != 0)
+        {
+            if (::unshare (CLONE_NEWUSER | CLONE_NEWNS) != 0 || !writeFile ("/proc/self/setgroups", "deny") ||
+                !writeFile ("/proc/self/uid_map", "0 " + std::to_string (uid) + " 1") ||
+                !writeFile ("/proc/self/gid_map", "0 " + std::to_string (gid) + " 1"))
+                ::_exit (255);
+        }
+        if (::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount (folder.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8(), nullptr, MS_BIND,
+                     nullptr) != 0)
+            ::_exit (255);
+        ::_exit (run());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid (child, &status, 0) != child || !WIFEXITED (status) || WEXITSTATUS (status) == 255)
+        return -1;
+    return WEXITSTATUS (status);
+}
+} // namespace
+
+// The data folder is told by what it is, not by its path: a second path to it (a bind mount,
+// which no link resolution sees through) is inside it too.
+TEST_F (LocalDataTest, ExportRefusesTheDataFolderUnderAnotherPath)
+{
+    fill();
+    const auto before = snapshot (folder);
+    const auto mounted = home().getChildFile ("mounted");
+    ASSERT_TRUE (mounted.createDirectory());
+
+    const int code = withBindMount (folder, mounted,
+                                    [&]
+                                    {
+                                        const auto result = data.exportTo (mounted.getChildFile ("package.zip"));
+                                        if (result.ok())
+                                            return 1;
+                                        return result.outcome == Outcome::exportFailed &&
+                                                       result.detail.contains ("inside the local data folder")
+                                                   ? 0
+                                                   : 2;
+                                    });
+    if (code < 0)
+        GTEST_SKIP() << "no bind mount can be made here";
+    EXPECT_EQ (code, 0) << "1: exported into the data folder, 2: refused for another reason";
+    EXPECT_EQ (snapshot (folder), before);
+    EXPECT_TRUE (namesIn (mounted).isEmpty());
 }
 
 TEST_F (LocalDataTest, EveryExportImportsAgainAndNamesWhatItLeftOut)
@@ -890,6 +965,63 @@ TEST_F (LocalDataTest, AnImportIntoADataFolderThatIsALinkGoesWhereItLeadsAndKeep
                                                 : juce::StringArray ({"QL data"}));
         EXPECT_EQ (namesIn (folder.getParentDirectory()), juce::StringArray ({"Quorvane Labs"}));
         ASSERT_TRUE (folder.deleteFile());
+    }
+}
+
+// Only a folder is replaced: when the data folder is a file, or a link to anything but a
+// folder, the import changes nothing and says so.
+TEST_F (LocalDataTest, AnImportWhereTheDataFolderIsNoFolderChangesNothing)
+{
+    auto source = LocalData (home().getChildFile ("source/Quorvane Labs"));
+    ASSERT_TRUE (source.getFolder().createDirectory());
+    ASSERT_TRUE (source.getFolder().getChildFile ("global.conf").replaceWithText ("<global imported=\"1\"/>"));
+    ASSERT_TRUE (source.exportTo (package()).ok());
+    ASSERT_TRUE (folder.getParentDirectory().createDirectory());
+    const auto elsewhere = outside.getChildFile ("global.conf");
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const std::vector<Case> cases = {
+        {"a link to a file", [&] { ASSERT_TRUE (elsewhere.createSymbolicLink (folder, true)); }},
+        {"a link to a link to a file",
+         [&]
+         {
+             ASSERT_TRUE (elsewhere.createSymbolicLink (outside.getChildFile ("via"), true));
+             ASSERT_TRUE (outside.getChildFile ("via").createSymbolicLink (folder, true));
+         }},
+        {"a link to a device", [&] { ASSERT_TRUE (juce::File ("/dev/null").createSymbolicLink (folder, true)); }},
+        {"a file", [&] { ASSERT_TRUE (folder.replaceWithText ("<global mine=\"1\"/>")); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (elsewhere.replaceWithText ("<global mine=\"1\"/>"));
+        c.arrange();
+        const auto outsideBefore = snapshot (outside);
+        const auto parentBefore = namesIn (folder.getParentDirectory());
+        struct stat link;
+        ASSERT_EQ (::lstat (folder.getFullPathName().toRawUTF8(), &link), 0);
+
+        Commands commands (data);
+        commands.commands.importData (nullptr);
+        commands.prompter->pick (package());
+        ASSERT_TRUE (waitForLocalData());
+        ASSERT_EQ (commands.prompter->messages.size(), 1u);
+        EXPECT_EQ (commands.prompter->messages[0].title, "Local data import failed");
+        EXPECT_TRUE (commands.prompter->messages[0].text.contains ("is not a folder"))
+            << commands.prompter->messages[0].text;
+
+        EXPECT_EQ (snapshot (outside), outsideBefore);
+        EXPECT_EQ (namesIn (folder.getParentDirectory()), parentBefore);
+        struct stat after;
+        ASSERT_EQ (::lstat (folder.getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_EQ (after.st_ino, link.st_ino);
+        EXPECT_EQ (after.st_mode, link.st_mode);
+        ASSERT_TRUE (folder.deleteFile());
+        outside.getChildFile ("via").deleteFile();
     }
 }
 

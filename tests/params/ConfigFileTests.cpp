@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 // Every test process runs under a fresh HOME, so the maker folder starts out missing. Each
 // test still uses file names of its own.
@@ -306,6 +311,72 @@ TEST (ConfigFile, FailuresToCreateOrWriteAreReportedAndLeaveOtherFilesAlone)
     ASSERT_TRUE (configFile ("dir.conf").createDirectory());
     EXPECT_FALSE (ConfigFile::setConfigValue_slow ("dir.conf", "theme", "selected", "Classic"));
     EXPECT_TRUE (configFile ("dir.conf").isDirectory());
+}
+
+// A save cut short (the host killed) leaves its temporary file beside the settings file. The
+// next save of that file removes such leftovers: files of its own temporaries' naming that no
+// writer holds open and that are not brand new. Anything else stays, however it is named.
+TEST (ConfigFile, ASaveRemovesTheStaleTemporariesOfItsFile)
+{
+    ASSERT_TRUE (makerFolder().createDirectory());
+    enum Kind
+    {
+        file,
+        folder,
+        link
+    };
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        bool old;  // last changed an hour ago, else just now
+        bool held; // open and locked, as a save in progress holds it
+        bool removed;
+    };
+    const Case cases[] = {
+        {".stale.conf.tmp-7f3e9a0c1b2d4e5f", file, true, false, true},
+        {".stale.conf.tmp-a", file, true, false, true},
+        {".stale.conf.tmp-1e2d", file, false, false, false},
+        {".stale.conf.tmp-2e2d", file, true, true, false},
+        {".stale.conf.tmp-3e2d", folder, true, false, false},
+        {".stale.conf.tmp-4e2d", link, true, false, false},
+        {".stale.conf.tmp-", file, true, false, false},
+        {".stale.conf.tmp-xyz", file, true, false, false},
+        {".stale.conf.tmp-7f3e9a0c1b2d4e5f0", file, true, false, false},
+        {".other.conf.tmp-5e2d", file, true, false, false},
+        {"stale.conf.tmp-6e2d", file, true, false, false},
+    };
+
+    std::vector<int> held;
+    for (const auto& c : cases)
+    {
+        const auto path = configFile (c.name).getFullPathName();
+        switch (c.kind)
+        {
+            case file: ASSERT_TRUE (configFile (c.name).replaceWithText ("partial")); break;
+            case folder: ASSERT_TRUE (configFile (c.name).createDirectory()); break;
+            case link: ASSERT_EQ (::symlink ("stale.conf", path.toRawUTF8()), 0); break;
+        }
+        if (c.old)
+        {
+            const timespec hourAgo[] = {{::time (nullptr) - 3600, 0}, {::time (nullptr) - 3600, 0}};
+            ASSERT_EQ (::utimensat (AT_FDCWD, path.toRawUTF8(), hourAgo, AT_SYMLINK_NOFOLLOW), 0) << c.name;
+        }
+        if (c.held)
+        {
+            held.push_back (::open (path.toRawUTF8(), O_RDWR | O_CLOEXEC));
+            ASSERT_EQ (::flock (held.back(), LOCK_EX), 0);
+        }
+    }
+
+    ASSERT_TRUE (ConfigFile::setConfigValue_slow ("stale.conf", "theme", "selected", "Classic"));
+    for (const auto& c : cases)
+    {
+        struct stat info;
+        EXPECT_EQ (::lstat (configFile (c.name).getFullPathName().toRawUTF8(), &info) != 0, c.removed) << c.name;
+    }
+    for (const int fd : held)
+        ::close (fd);
 }
 
 TEST (ConfigFile, ReadingAFileDoesNotFollowReferencesToOtherFiles)

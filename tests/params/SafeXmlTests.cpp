@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
+#include <ctime>
 #include <string>
 
 namespace
@@ -19,6 +21,47 @@ juce::String nested (int levels)
         close += "</a>";
     }
     return juce::String (open + close);
+}
+
+double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double (ts.tv_sec) + double (ts.tv_nsec) * 1.0e-9;
+}
+
+// The processor time of the cheapest of a few parses of the text.
+double parseSeconds (const juce::String& text)
+{
+    double best = 1.0e9;
+    for (int run = 0; run < 3; ++run)
+    {
+        const auto start = threadSeconds();
+        const auto parsed = SafeXml::parse (text);
+        best = std::min (best, threadSeconds() - start);
+    }
+    return best;
+}
+
+juce::String repeated (const std::string& head, const std::string& unit, int n, const std::string& tail)
+{
+    std::string text = head;
+    text.reserve (head.size() + unit.size() * size_t (n) + tail.size());
+    for (int i = 0; i < n; ++i)
+        text += unit;
+    text += tail;
+    return juce::String::fromUTF8 (text.data(), int (text.size()));
+}
+
+// The text in the layout of juce::AudioProcessor::copyXmlToBinary.
+juce::MemoryBlock binaryOf (const std::string& text)
+{
+    juce::MemoryBlock block;
+    const juce::uint32 head[] = {juce::ByteOrder::swapIfBigEndian (juce::uint32 (0x21324356)),
+                                 juce::ByteOrder::swapIfBigEndian (juce::uint32 (text.size() + 1))};
+    block.append (head, sizeof (head));
+    block.append (text.c_str(), text.size() + 1);
+    return block;
 }
 
 TEST (SafeXml, EverythingJuceWritesReadsBack)
@@ -112,6 +155,134 @@ TEST (SafeXml, RefusesWhatTheParserShouldNotSee)
     EXPECT_NE (SafeXml::parse ("<a x=\"1\"><b x=\"2\"></b><b x=\"3\"/></a>", whole), nullptr);
     EXPECT_EQ (SafeXml::parse ("<a x=\"1\"><b y=\"2\"/></a>", whole), nullptr);
     EXPECT_EQ (SafeXml::parse ("<a x=\"1\"><b/><c/></a>", whole), nullptr);
+
+    // What the parser copies for the references that values keep: "a&b&" is read as a run of
+    // characters at 0, a reference at 1, a run at 2 and a reference at 3. References that
+    // become characters cost nothing, nor do those in text.
+    const juce::String twoAmpersands = "<a v=\"a&amp;b&amp;\"/>";
+    SafeXml::Limits copies;
+    copies.maxReferenceCost = 6;
+    EXPECT_NE (SafeXml::parse (twoAmpersands, copies), nullptr);
+    EXPECT_NE (SafeXml::parse ("<a v='a&amp;b&amp;'><b v=\"&lt;&#x10FFFF;&quot;\">&amp;&amp;&amp;</b></a>", copies),
+               nullptr);
+    copies.maxReferenceCost = 5;
+    EXPECT_FALSE (SafeXml::isWithinLimits (twoAmpersands, copies));
+    EXPECT_EQ (SafeXml::parse (twoAmpersands, copies), nullptr);
+    copies.maxReferenceCost = 0;
+    EXPECT_NE (SafeXml::parse (repeated ("<a v=\"", "&lt;&#x10FFFF;&quot;", 1000, "\"/>"), copies), nullptr);
+}
+
+// Whatever references a text holds, what it reads as is what JUCE's parser reads from it.
+TEST (SafeXml, ReferencesReadAsTheParserReadsThem)
+{
+    const char* const texts[] = {
+        "<a v=\"&amp;&quot;&apos;&lt;&gt;\" w='&amp;&quot;&apos;&lt;&gt;'/>",
+        "<a v=\"&AMP;&Quot;&aPoS;&LT;&gT;\"/>",
+        "<a v=\"&#65;&#x42;&#X43;&#00000068;&#x0000045;&#x10FFFF;&#x1F3B5;&#xFFFE;&#1;\"/>",
+        "<a v=\"x &#13;&#10;&#9; y\" w=\"x \r\n\t y\" z='\"'/>",
+        "<a v=\"only &quot;double&quot; quotes\" w='only &apos;single&apos; quotes'/>",
+        "<a v=\"both &quot; and &apos; with &amp;\" w='&#34;&#39;&#38;&#60;'/>",
+        "<a v=\"&lt;b/&gt; &lt;/a&gt;\" w = '>' x\t=\r\n\"plain\"/>",
+        "<a v=\"1\" v=\"&lt;2\" v='&quot;3'/>",
+        "<a v=\"&quot;a&quot;b&apos;\" w='\"\"&apos;'/>",
+        "<a v=\"\xc3\xa9&#233;\xf0\x9f\x8e\xb5&#x1F3B5;\"><b w=\"&lt;\">t &lt;&amp;&#13;&#10;\r\n</b>&#x20;&#32;<c/> &amp; </a>",
+        "<?xml version=\"1.0\"?><a v=\"?&gt;\"><b v=\"&quot;\"/><b v='&apos;'/></a>",
+    };
+    for (const char* raw : texts)
+    {
+        const auto text = juce::String::fromUTF8 (raw);
+        SCOPED_TRACE (text);
+        const auto expected = juce::XmlDocument::parse (text);
+        ASSERT_NE (expected, nullptr);
+        const auto parsed = SafeXml::parse (text);
+        ASSERT_NE (parsed, nullptr);
+        EXPECT_TRUE (parsed->isEquivalentTo (expected.get(), false))
+            << parsed->toString() << "\n" << expected->toString();
+    }
+
+    const auto e = SafeXml::parse ("<a v=\"&lt;&#x10FFFF;&quot;'&amp;\"/>");
+    ASSERT_NE (e, nullptr);
+    EXPECT_EQ (e->getStringAttribute ("v"), juce::String ("<") + juce::String::charToString (0x10ffff) + "\"'&");
+}
+
+// Parsing grows with the text, whatever references it holds: eight times as many references
+// cost about eight times as much, not sixty-four (as when each reference copied the value read
+// so far). Processor time of the thread, the cheapest of a few runs, so a busy machine does not
+// count.
+TEST (SafeXml, ParsingCostGrowsLinearlyWithTheReferences)
+{
+    struct Case
+    {
+        const char* what;
+        std::string head, unit, tail;
+    };
+    const Case cases[] = {
+        {"characters beyond the BMP in a value", "<a v=\"", "&#x10FFFF;", "\"/>"},
+        {"less-than signs in a value", "<a v=\"x", "&lt;", "\"/>"},
+        {"quotes in a value", "<a v=\"", "&quot;", "\"/>"},
+        {"apostrophes in a value", "<a v='", "&apos;", "'/>"},
+        {"both quotes in a value", "<a v=\"", "&quot;&apos;", "\"/>"},
+        {"ampersands in a value", "<a v=\"", "&amp;", "\"/>"},
+        {"references in a value of many attributes", "<a v=\"", "&#x10FFFF;\" w=\"&lt;", "\"/>"},
+        {"references in text", "<a>", "&#x10FFFF;&lt;&amp;", "</a>"},
+    };
+    constexpr int n = 16384;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto once = parseSeconds (repeated (c.head, c.unit, n, c.tail));
+        const auto eightTimes = parseSeconds (repeated (c.head, c.unit, 8 * n, c.tail));
+        EXPECT_LT (eightTimes, 16.0 * once + 1.0e-3) << once << " s, then " << eightTimes << " s";
+    }
+}
+
+// UTF-8 text is read only in its shortest form: an overlong form (as "\xc0\xbc" for '<') or
+// a surrogate's would let one text read as another, whoever reads it.
+TEST (SafeXml, OverlongAndSurrogateEncodingsAreNoText)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool text;
+    };
+    const Case cases[] = {
+        {"two bytes", "\xc3\xa9", true},
+        {"three bytes", "\xe2\x82\xac", true},
+        {"four bytes", "\xf0\x9f\x8e\xb5", true},
+        {"the last code point", "\xf4\x8f\xbf\xbf", true},
+        {"'<' in two bytes", "\xc0\xbc", false},
+        {"U+007F in two bytes", "\xc1\xbf", false},
+        {"'<' in three bytes", "\xe0\x80\xbc", false},
+        {"U+07FF in three bytes", "\xe0\x9f\xbf", false},
+        {"'<' in four bytes", "\xf0\x80\x80\xbc", false},
+        {"U+FFFF in four bytes", "\xf0\x8f\xbf\xbf", false},
+        {"a high surrogate", "\xed\xa0\x80", false},
+        {"a low surrogate", "\xed\xbf\xbf", false},
+        {"a pair of surrogates", "\xed\xa0\xbc\xed\xbe\xb5", false},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", false},
+        {"five bytes", "\xf8\x88\x80\x80\x80", false},
+        {"a lone continuation byte", "\x80", false},
+        {"a sequence cut short", "\xe2\x82", false},
+    };
+    for (const auto& c : cases)
+    {
+        for (const auto& document : {"<a v=\"" + c.bytes + "\"/>", "<a>" + c.bytes + "</a>"})
+        {
+            SCOPED_TRACE (juce::String (c.what) + " in " + juce::String (document.substr (0, 3)));
+            const auto text = juce::String::fromUTF8 (document.data(), int (document.size()));
+            EXPECT_EQ (SafeXml::isWithinLimits (text), c.text);
+            EXPECT_EQ (SafeXml::parse (text) != nullptr, c.text);
+            EXPECT_EQ (SafeXml::parseBytes (document.data(), document.size()) != nullptr, c.text);
+
+            const auto block = binaryOf (document);
+            EXPECT_EQ (SafeXml::parseBinary (block.getData(), block.getSize()) != nullptr, c.text);
+        }
+    }
+
+    // Markup in an overlong form is no markup.
+    const std::string hidden = "<QuorvaneLabs>\xc0\xbcpresets/></QuorvaneLabs>";
+    EXPECT_EQ (SafeXml::parseBytes (hidden.data(), hidden.size()), nullptr);
 }
 
 // A file's bytes: UTF-8 with or without its mark, UTF-16 with its mark; nothing that hides
@@ -136,6 +307,24 @@ TEST (SafeXml, BytesOfAFile)
     EXPECT_TRUE (parses ("\xef\xbb\xbf" + text));
     EXPECT_TRUE (parses (utf16le));
     EXPECT_TRUE (parses (utf16be));
+
+    // A character beyond the BMP is one character, from the pair of code units that holds it;
+    // a code unit of a pair without its partner is no text.
+    auto utf16 = [] (std::initializer_list<char16_t> units)
+    {
+        std::string bytes = "\xff\xfe";
+        for (const char16_t u : units)
+            bytes += std::string ({char (u & 0xff), char (u >> 8)});
+        return bytes;
+    };
+    const auto pair = utf16 ({'<', 'a', ' ', 'v', '=', '"', 0xd83c, 0xdfb5, '"', '/', '>'});
+    const auto paired = SafeXml::parseBytes (pair.data(), pair.size());
+    ASSERT_NE (paired, nullptr);
+    EXPECT_EQ (paired->getStringAttribute ("v"), juce::String::charToString (0x1f3b5));
+    for (const auto& lone : {utf16 ({'<', 'a', ' ', 'v', '=', '"', 0xd83c, '"', '/', '>'}),
+                             utf16 ({'<', 'a', ' ', 'v', '=', '"', 0xdfb5, 0xd83c, '"', '/', '>'}),
+                             utf16 ({'<', 'a', '>', 0xdfb5, '<', '/', 'a', '>'})})
+        EXPECT_EQ (SafeXml::parseBytes (lone.data(), lone.size()), nullptr);
 
     EXPECT_FALSE (parses (text + std::string ("\0<b/>", 5)));     // a NUL, then more
     EXPECT_FALSE (parses (utf16le + std::string ("\0\0<\0", 4))); // the same in UTF-16

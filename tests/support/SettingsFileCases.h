@@ -163,6 +163,8 @@ struct Case
 
 inline juce::MemoryBlock bytesOf (const juce::String& text) { return {text.toRawUTF8(), text.getNumBytesAsUTF8()}; }
 
+inline juce::MemoryBlock rawBytes (const std::string& bytes) { return {bytes.data(), bytes.size()}; }
+
 inline juce::MemoryBlock withNulAfter (const juce::String& text)
 {
     auto block = bytesOf (text);
@@ -183,6 +185,9 @@ inline std::vector<Case> hostileCases()
          bytesOf ("<?xml version=\"1.0\"?>\n<!DOCTYPE QuorvaneLabs [<!ENTITY a \"b\">]>\n<QuorvaneLabs/>\n")},
         {"binary garbage", Kind::bytes, binaryGarbage()},
         {"readable head, then a NUL", Kind::bytes, withNulAfter ("<QuorvaneLabs/>")},
+        // Reads as <presets/> to a decoder that takes overlong forms.
+        {"'<' in an overlong form", Kind::bytes,
+         rawBytes ("<QuorvaneLabs><mouseSensitivity>150</mouseSensitivity>\xc0\xbcpresets/></QuorvaneLabs>")},
         {"FIFO", Kind::fifo, {}},
         {"link to a device", Kind::deviceLink, {}},
         {"folder", Kind::folder, {}},

@@ -3,6 +3,7 @@
 #include "ConfigFile.h"
 #include "ParamList.h"
 #include "QuorvaneLabsProcessor.h"
+#include "TextBytes.h"
 
 #include <BinaryData.h>
 #include <atomic>
@@ -244,7 +245,11 @@ juce::Result HelpContent::readUserFile (const juce::File& file, const UserFileLi
     if (!ConfigFile::readRegularFile (file, (size_t)juce::jmax ((juce::int64)0, limits.maxBytes), data))
         return file.getSize() > limits.maxBytes ? tooLarge : juce::Result::fail ("The help file cannot be read.");
 
-    const auto text = juce::String::createStringFromData (data.getData(), (int)data.getSize());
+    // Text only in its shortest UTF-8 (or in UTF-16): the checks below and the parser must
+    // read the same characters.
+    juce::String text;
+    if (!TextBytes::toString (data.getData(), data.getSize(), text))
+        return juce::Result::fail ("The help file is not valid text (UTF-8 or UTF-16).");
     const auto nesting = checkNesting (text, limits.maxDepth);
     if (nesting.failed())
         return nesting;

@@ -18,8 +18,9 @@
     or does not parse is left out. The user's file is outside input: it is read only when it
     is a regular file (a FIFO or device there is never opened) of at most
     `UserFileLimits::maxBytes`, without waiting, and handed to JUCE's recursive JSON parser
-    only when its arrays and objects nest at most `maxDepth` deep and it names at most
-    `maxKeys` members. A file that fails leaves its source out and says why in
+    only when it is text (UTF-8 in its shortest form, or UTF-16 with its byte-order mark, and
+    no NUL: TextBytes::toString), its arrays and objects nest at most `maxDepth` deep and it
+    names at most `maxKeys` members. A file that fails leaves its source out and says why in
     `getUserFileError`. The file is parsed once for the process: a later content takes the
     parse (or the error) from then while the file is unchanged (same file, size, modification
     and change times). Texts are returned as they are; callers show them as plain text; an

@@ -2,6 +2,9 @@
 
 #include "localdata/LocalDataPackage.h"
 
+#include "ConfigFile.h"
+#include "TextBytes.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -44,48 +47,6 @@ juce::String describe (int error)
     return juce::String::fromUTF8 (::strerror_r (error, buffer, sizeof (buffer)));
 }
 
-/** Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. */
-size_t utf8Length (const unsigned char* s, size_t size)
-{
-    const auto c = s[0];
-    if (c < 0x80)
-        return 1;
-    size_t n = 0;
-    juce::uint32 code = 0, least = 0;
-    if ((c & 0xe0) == 0xc0)
-        n = 2, code = c & 0x1fu, least = 0x80;
-    else if ((c & 0xf0) == 0xe0)
-        n = 3, code = c & 0x0fu, least = 0x800;
-    else if ((c & 0xf8) == 0xf0)
-        n = 4, code = c & 0x07u, least = 0x10000;
-    else
-        return 0;
-    if (n > size)
-        return 0;
-    for (size_t i = 1; i < n; ++i)
-    {
-        if ((s[i] & 0xc0) != 0x80)
-            return 0;
-        code = (code << 6) | (s[i] & 0x3fu);
-    }
-    if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-        return 0;
-    return n;
-}
-
-bool isValidUtf8 (const char* bytes, size_t size)
-{
-    const auto* s = reinterpret_cast<const unsigned char*> (bytes);
-    for (size_t i = 0; i < size;)
-    {
-        const auto n = utf8Length (s + i, size - i);
-        if (n == 0)
-            return false;
-        i += n;
-    }
-    return true;
-}
-
 /** A name as the user can read it: control characters and bytes that are no UTF-8 as \xNN. */
 juce::String displayName (const std::string& raw)
 {
@@ -93,7 +54,7 @@ juce::String displayName (const std::string& raw)
     const auto* s = reinterpret_cast<const unsigned char*> (raw.data());
     for (size_t i = 0; i < raw.size();)
     {
-        const auto n = utf8Length (s + i, raw.size() - i);
+        const auto n = TextBytes::utf8SequenceLength (s + i, raw.size() - i);
         if (n == 0 || s[i] < 0x20 || s[i] == 0x7f)
         {
             shown += "\\x" + juce::String::toHexString ((int)s[i]).paddedLeft ('0', 2).toUpperCase().toStdString();
@@ -172,6 +133,24 @@ std::string nameOf (const std::string& path)
 std::string childOf (const std::string& folder, const std::string& name)
 {
     return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+/** Whether the folder at `path` (a path without links), or a folder above it, is `folder` or
+    where that leads. Folders are told apart by device and inode, not by their paths, so a
+    second path to the folder (a bind mount of it or of a folder above it) counts as well. */
+bool isInside (const std::string& path, const juce::File& folder)
+{
+    struct stat wanted;
+    if (::stat (pathOf (folder), &wanted) != 0)
+        return false;
+    for (auto at = path;; at = parentOf (at))
+    {
+        struct stat st;
+        if (::stat (at.c_str(), &st) == 0 && st.st_dev == wanted.st_dev && st.st_ino == wanted.st_ino)
+            return true;
+        if (at == "/" || at == ".")
+            return false;
+    }
 }
 
 /** The names in a folder, byte for byte, without "." and "..", sorted; false when it cannot
@@ -362,6 +341,10 @@ struct Collector
             }
             else if (S_ISREG (st.st_mode))
             {
+                // What a save or the write check left when it was cut short is no data.
+                if (ConfigFile::isTemporaryFileName (juce::String::fromUTF8 (name.data(), (int)name.size())) ||
+                    (relative.empty() && name == LocalData::PROBE_FILE))
+                    continue;
                 if (!fits (path, false) || (juce::int64)st.st_size > limits.maxEntryBytes)
                 {
                     leftOut.add (displayName (path));
@@ -513,7 +496,7 @@ bool LocalData::removeTree (const juce::File& entry) const
 bool LocalData::splitEntryName (const char* bytes, size_t size, juce::StringArray& parts, bool& isFolder) const
 {
     parts.clear();
-    if (size == 0 || size > (size_t)limits.maxNameBytes || !isValidUtf8 (bytes, size))
+    if (size == 0 || size > (size_t)limits.maxNameBytes || !TextBytes::isUtf8 (bytes, size))
         return false;
     for (size_t i = 0; i < size; ++i)
         if ((unsigned char)bytes[i] < ' ' || bytes[i] == 127)
@@ -572,8 +555,7 @@ LocalData::Result LocalData::exportTo (const juce::File& chosen) const
             return failure (Outcome::exportFailed, "cannot create a file in " + chosen.getParentDirectory().getFullPathName());
         target = childOf (parent, nameOf (chosenPath));
     }
-    const auto data = realPath (bytesOf (folder));
-    if (!data.empty() && (target == data || target.rfind (data + "/", 0) == 0))
+    if (isInside (parentOf (target), folder))
         return failure (Outcome::exportFailed, "the chosen file is inside the local data folder");
 
     Collector files{*this, limits, {}, {}, {}, {}, 0, {}};
@@ -770,6 +752,10 @@ LocalData::Result LocalData::importFrom (const juce::File& package) const
     juce::File place;
     if (!findDataPlace (place))
         return failure (Outcome::importFailed, "the local data folder is a link that leads nowhere");
+    // Only a folder is replaced (a link to a file, a device or anything else is not the data).
+    struct stat found;
+    if (statNoFollow (place, found) && !S_ISDIR (found.st_mode))
+        return failure (Outcome::importFailed, place.getFullPathName() + " is not a folder");
 
     const auto parent = place.getParentDirectory();
     if (!parent.isDirectory())

@@ -29,14 +29,20 @@
     `Limits::maxTotalBytes` of data), written to a temporary file beside the target, checked
     (the builder's result and the stream's status after a flush to disk) and only then
     renamed over the target; on any failure the temporary file is removed and an earlier file
-    at the target is left as it was. The target must be a regular file or nothing; a link is
-    written through to the file it leads to (the link stays), as the settings files are; a
-    device, pipe, socket or folder there, a link to nothing, a file without write permission
-    and any place inside the data folder are refused.
+    at the target is left as it was. What saves and the write-access check leave when they are
+    cut short is no data and is not exported: the settings writer's temporary files
+    (ConfigFile::isTemporaryFileName) and the probe file at the top level. The target must be
+    a regular file or nothing; a link is written through to the file it leads to (the link
+    stays), as the settings files are; a device, pipe, socket or folder there, a link to
+    nothing, a file without write permission and any place inside the data folder are refused.
+    The data folder is known by its device and inode, so a second path to it (a bind mount) is
+    inside it as well.
 
-    Import: the package is outside input. It is read by our own code (LocalDataPackage) and
-    unpacked into a fresh, uniquely named temporary folder beside the data folder
-    ("Quorvane Labs.temp.XXXXXX"); entries that are links or special files, names the rule
+    Import: only a folder (or nothing yet) is replaced: when the data folder is a file, or a
+    link to anything but a folder, the import stops before it changes anything
+    (`importFailed`). The package is outside input. It is read by our own code
+    (LocalDataPackage) and unpacked into a fresh, uniquely named temporary folder beside the
+    data folder ("Quorvane Labs.temp.XXXXXX"); entries that are links or special files, names the rule
     refuses or that leave the folder, more than `maxEntries` entries, an entry of more than
     `maxEntryBytes`, more than `maxTotalBytes` in all, and an entry whose data differs from its
     declared size or CRC-32 are refused (sizes are counted and checksums computed while
