@@ -1,10 +1,9 @@
 #include "XInput.h"
 
 #include "BareXServer.h"
+#include "XWindows.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <memory>
 
@@ -12,67 +11,15 @@ namespace lumbra_host
 {
 namespace
 {
-// Windows of other clients come and go while they are looked at: a window gone in between is
-// an error the server reports, which Xlib's default handler turns into the end of the process.
-class IgnoredErrors
+void collect (unsigned long window, const std::string& title, std::vector<XInput::Window>& found)
 {
-public:
-    explicit IgnoredErrors (Display* display) : m_display (display)
-    {
-        XSync (m_display, False);
-        m_previous = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-    }
-    ~IgnoredErrors()
-    {
-        XSync (m_display, False);
-        XSetErrorHandler (m_previous);
-    }
-    IgnoredErrors (const IgnoredErrors&) = delete;
-    IgnoredErrors& operator= (const IgnoredErrors&) = delete;
-
-private:
-    Display* m_display;
-    XErrorHandler m_previous = nullptr;
-};
-
-std::string titleOf (Display* display, ::Window window)
-{
-    XTextProperty name{};
-    if (XGetWMName (display, window, &name) == 0 || name.value == nullptr)
-        return {};
-    std::string title (reinterpret_cast<const char*> (name.value), name.nitems);
-    XFree (name.value);
-    return title;
-}
-
-XInput::Window placeOf (Display* display, ::Window window, const XWindowAttributes& attributes)
-{
-    XInput::Window w;
-    w.id = window;
-    w.width = attributes.width;
-    w.height = attributes.height;
-    ::Window child = 0;
-    XTranslateCoordinates (display, window, attributes.root, 0, 0, &w.x, &w.y, &child);
-    return w;
-}
-
-void collect (Display* display, ::Window window, const std::string& title, std::vector<XInput::Window>& found)
-{
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+    xwindows::Place place;
+    if (!xwindows::placeOf (window, place) || !place.viewable)
         return;
-    if (titleOf (display, window) == title)
-        found.push_back (placeOf (display, window, attributes));
-
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
-        return;
-    for (unsigned int i = 0; i < count; ++i)
-        collect (display, children[i], title, found);
-    if (children != nullptr)
-        XFree (children);
+    if (xwindows::titleOf (window) == title)
+        found.push_back ({window, place.x, place.y, place.width, place.height});
+    for (const auto child : xwindows::childrenOf (window))
+        collect (child, title, found);
 }
 } // namespace
 
@@ -149,45 +96,23 @@ void XInput::key (const std::string& keysymName) const
 
 std::vector<XInput::Window> XInput::findWindows (const std::string& title) const
 {
-    auto* display = static_cast<Display*> (m_display);
-    const IgnoredErrors ignored (display);
     std::vector<Window> found;
-    collect (display, DefaultRootWindow (display), title, found);
+    collect (xwindows::root(), title, found);
     return found;
 }
 
 XInput::Window XInput::boundsOf (unsigned long window) const
 {
-    auto* display = static_cast<Display*> (m_display);
-    const IgnoredErrors ignored (display);
-    XWindowAttributes attributes;
-    if (window == 0 || XGetWindowAttributes (display, ::Window (window), &attributes) == 0)
+    xwindows::Place place;
+    if (!xwindows::placeOf (window, place))
         return {};
-    return placeOf (display, ::Window (window), attributes);
+    return {window, place.x, place.y, place.width, place.height};
 }
 
 bool XInput::windowManagerRuns() const
 {
     // The manager's check window names itself, as the root window names it.
-    auto* display = static_cast<Display*> (m_display);
-    const IgnoredErrors ignored (display);
-    const auto check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", False);
-    const auto windowOf = [&] (::Window w) -> ::Window
-    {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        ::Window found = 0;
-        if (XGetWindowProperty (display, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-                Success &&
-            type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
-            found = *reinterpret_cast<::Window*> (data);
-        if (data != nullptr)
-            XFree (data);
-        return found;
-    };
-    const auto manager = windowOf (DefaultRootWindow (display));
-    return manager != 0 && windowOf (manager) == manager;
+    const auto manager = xwindows::windowProperty (xwindows::root(), "_NET_SUPPORTING_WM_CHECK");
+    return manager != 0 && xwindows::windowProperty (manager, "_NET_SUPPORTING_WM_CHECK") == manager;
 }
 } // namespace lumbra_host

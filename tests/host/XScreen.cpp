@@ -1,6 +1,7 @@
 #include "XScreen.h"
 
 #include "BareXServer.h"
+#include "XWindows.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -57,27 +58,18 @@ bool XScreen::grabWindow (unsigned long window, Grab& grab) const
     auto* display = static_cast<Display*> (m_display);
     XSync (display, False);
 
-    XWindowAttributes attributes;
-    if (window == 0 || XGetWindowAttributes (display, Window (window), &attributes) == 0 ||
-        attributes.map_state != IsViewable)
+    // The window and the screen are looked at where a window gone meanwhile is no error.
+    xwindows::Place place, screen;
+    if (!xwindows::placeOf (window, place) || !place.viewable || !xwindows::placeOf (place.root, screen))
         return false;
-
-    const Window root = attributes.root;
-    XWindowAttributes rootAttributes;
-    if (XGetWindowAttributes (display, root, &rootAttributes) == 0)
-        return false;
-
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    if (!XTranslateCoordinates (display, Window (window), root, 0, 0, &x, &y, &child))
-        return false;
+    const Window root = Window (place.root);
+    const int x = place.x;
+    const int y = place.y;
 
     // An area outside the screen would end the process with BadMatch.
-    const int width = attributes.width;
-    const int height = attributes.height;
-    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > rootAttributes.width ||
-        y + height > rootAttributes.height)
+    const int width = place.width;
+    const int height = place.height;
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > screen.width || y + height > screen.height)
         return false;
 
     // From the root window: the screen's contents, whichever client's window shows them.

@@ -262,12 +262,14 @@ TEST (HostDialogs, TheSettingsTitleBarFollowsAScaleChosenInTheOpenDialog)
         e.x->click (overlay.x + body.x + px (40, c), overlay.y + body.y + toggleY);
 
         const auto width = px (460, scale) + 2, height = px (360, scale) + px (26, scale) + 2;
+        // Once the window has the new size and has drawn its title bar again (a slow machine
+        // may show the new size before the new picture).
         lumbra_host::XInput::Window now;
         lumbra_host::pumpMessagesUntil (
             [&]
             {
                 now = e.x->boundsOf (dialog.id);
-                return now.width == width;
+                return now.width == width && titleBarRows (grab (now)) == px (26, scale);
             },
             3000);
         const auto rescaled = steadyGrab (now);
@@ -288,6 +290,7 @@ TEST (HostDialogs, TheSettingsTitleBarFollowsAScaleChosenInTheOpenDialog)
         e.click (scaled (SETTINGS_BUTTON, scale));
         dialog = e.awaitWindow ("Settings");
         ASSERT_NE (dialog.id, 0u);
+        lumbra_host::pumpMessagesUntil ([&] { return titleBarRows (grab (dialog)) == px (26, scale); }, 3000);
         const auto opened = steadyGrab (dialog);
         EXPECT_EQ (opened.getBounds(), rescaled.getBounds());
         EXPECT_EQ (differingPixels (opened, rescaled, 1 + px (26, scale)), 0) << "the title bar and its text";

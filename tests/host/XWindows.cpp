@@ -1,0 +1,142 @@
+#include "XWindows.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <xcb/xcb.h>
+
+namespace lumbra_host::xwindows
+{
+namespace
+{
+// A reply of XCB's, freed with free(); null when the request failed (its error is freed too).
+template <typename Reply>
+std::unique_ptr<Reply, decltype (&std::free)> owned (Reply* reply, xcb_generic_error_t* error)
+{
+    std::free (error);
+    return {reply, &std::free};
+}
+
+struct Connection
+{
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+};
+
+// The connection stays open for the life of the process, as the test host's Xlib one does.
+const Connection& connection()
+{
+    static Connection c;
+    static std::once_flag once;
+    std::call_once (once,
+                    []
+                    {
+                        int screenIndex = 0;
+                        auto* made = xcb_connect (nullptr, &screenIndex);
+                        if (made == nullptr || xcb_connection_has_error (made) != 0)
+                        {
+                            if (made != nullptr)
+                                xcb_disconnect (made);
+                            return;
+                        }
+                        auto screens = xcb_setup_roots_iterator (xcb_get_setup (made));
+                        for (int i = 0; i < screenIndex && screens.rem > 0; ++i)
+                            xcb_screen_next (&screens);
+                        if (screens.rem == 0)
+                        {
+                            xcb_disconnect (made);
+                            return;
+                        }
+                        c.connection = made;
+                        c.root = screens.data->root;
+                    });
+    return c;
+}
+} // namespace
+
+bool available() { return connection().connection != nullptr; }
+
+unsigned long root() { return connection().root; }
+
+bool placeOf (unsigned long window, Place& place)
+{
+    auto* c = connection().connection;
+    if (c == nullptr || window == 0)
+        return false;
+    const auto w = xcb_window_t (window);
+    const auto attributesCookie = xcb_get_window_attributes (c, w);
+    const auto geometryCookie = xcb_get_geometry (c, w);
+    xcb_generic_error_t* error = nullptr;
+    const auto attributes = owned (xcb_get_window_attributes_reply (c, attributesCookie, &error), error);
+    error = nullptr;
+    const auto geometry = owned (xcb_get_geometry_reply (c, geometryCookie, &error), error);
+    if (attributes == nullptr || geometry == nullptr)
+        return false;
+
+    error = nullptr;
+    const auto onScreen =
+        owned (xcb_translate_coordinates_reply (c, xcb_translate_coordinates (c, w, geometry->root, 0, 0), &error), error);
+    if (onScreen == nullptr)
+        return false;
+
+    place.root = geometry->root;
+    place.x = onScreen->dst_x;
+    place.y = onScreen->dst_y;
+    place.width = geometry->width;
+    place.height = geometry->height;
+    place.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    return true;
+}
+
+std::vector<unsigned long> childrenOf (unsigned long window)
+{
+    auto* c = connection().connection;
+    if (c == nullptr || window == 0)
+        return {};
+    xcb_generic_error_t* error = nullptr;
+    const auto tree = owned (xcb_query_tree_reply (c, xcb_query_tree (c, xcb_window_t (window)), &error), error);
+    if (tree == nullptr)
+        return {};
+    const auto* children = xcb_query_tree_children (tree.get());
+    return {children, children + xcb_query_tree_children_length (tree.get())};
+}
+
+std::string titleOf (unsigned long window)
+{
+    auto* c = connection().connection;
+    if (c == nullptr || window == 0)
+        return {};
+    xcb_generic_error_t* error = nullptr;
+    const auto property = owned (xcb_get_property_reply (c,
+                                                         xcb_get_property (c, 0, xcb_window_t (window), XCB_ATOM_WM_NAME,
+                                                                           XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+                                                         &error),
+                                 error);
+    if (property == nullptr || property->format != 8)
+        return {};
+    return {static_cast<const char*> (xcb_get_property_value (property.get())),
+            size_t (xcb_get_property_value_length (property.get()))};
+}
+
+unsigned long windowProperty (unsigned long window, const char* propertyName)
+{
+    auto* c = connection().connection;
+    if (c == nullptr || window == 0)
+        return 0;
+    xcb_generic_error_t* error = nullptr;
+    const auto atom = owned (xcb_intern_atom_reply (c, xcb_intern_atom (c, 1, uint16_t (std::strlen (propertyName)), propertyName),
+                                                    &error),
+                             error);
+    if (atom == nullptr || atom->atom == XCB_ATOM_NONE)
+        return 0;
+    error = nullptr;
+    const auto property = owned (
+        xcb_get_property_reply (c, xcb_get_property (c, 0, xcb_window_t (window), atom->atom, XCB_ATOM_WINDOW, 0, 1), &error),
+        error);
+    if (property == nullptr || property->type != XCB_ATOM_WINDOW || property->format != 32 ||
+        xcb_get_property_value_length (property.get()) != 4)
+        return 0;
+    return *static_cast<const xcb_window_t*> (xcb_get_property_value (property.get()));
+}
+} // namespace lumbra_host::xwindows
