@@ -166,7 +166,7 @@ void KV_Lumbra_Main_Component::modeClicked (int mode)
         m_processor->setParameterNotifyingHost (band, 1.0f - params[band]->getNormalizedValue());
     setLogical (KVP.ch_mode, mode);
     // The host hears of the Target values' new knob positions.
-    m_processor->sendMovedTargetValues();
+    m_processor->sendMovedValuesToHost();
 
     // The knob stands for the mirrored curve: the mean of its active bands, set as the
     // editor's own handle edits set it (the master records no undo step), unless the knob or
