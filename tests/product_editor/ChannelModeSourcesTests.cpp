@@ -230,3 +230,61 @@ TEST (ChannelModeSources, TheTargetValuesReadOnTheNewModesScaleFromEverySourceEd
         }
     }
 }
+
+TEST (ChannelModeSources, ASnapListStoredForATargetValueIsItsListInTheModeInForce)
+{
+    // Lists are stored after the processor was made (another instance or the user wrote the file),
+    // each round lists of its own; a host write then sets the mode, with the editor open or opened
+    // afterwards. A list stored for a Target value replaces the mode's own, read on the mode's
+    // scale (":0:20:4S" is four equal knob steps up to 20 dB on that scale); one without an entry
+    // keeps the mode's list.
+    auto text = [] (const juce::Array<double>& list)
+    {
+        juce::StringArray items;
+        for (const double v : list)
+            items.add (juce::String (v, 6));
+        return items.joinIntoString (",");
+    };
+    int round = 0;
+    for (const int mode : {0, 1})
+        for (const bool openBefore : {true, false})
+        {
+            SCOPED_TRACE (juce::String (mode == 1 ? "M/S" : "L/R") + (openBefore ? ", editor open" : ", editor after"));
+            ++round;
+            const juce::String stored[] = {"0," + juce::String (4 + round) + ",10,90",
+                                           ":0:20:" + juce::String (2 + round) + "S"};
+            LumbraProcessor p;
+            p.setCurrentProgram (programWithMode (p, 1 - mode));
+            std::unique_ptr<LumbraEditor> editor;
+            auto openAndSettle = [&]
+            {
+                if (editor == nullptr)
+                    editor.reset (dynamic_cast<LumbraEditor*> (p.createEditor()));
+                for (int i = 0; i < 4; ++i)
+                {
+                    editor->getUiState().checkForUpdates();
+                    pump();
+                }
+            };
+            if (openBefore)
+                openAndSettle();
+
+            p.m_paramManager.setConfigValue ("snap", "target", stored[0]);
+            p.m_paramManager.setConfigValue ("snap", "bandTargetValue_3", stored[1]);
+            p.getParameters()[KVP.ch_mode]->setValue ((float)mode);
+            openAndSettle();
+
+            const auto& scale = LumbraParameters::getTargetScale (mode);
+            auto listOnTheScale = [&] (const juce::String& snaps)
+            {
+                Parameter reference ("v", "V", "dB", 0.0, 90.0, 0.0, 1, "", 0);
+                reference.addScale (scale.values, scale.positions, snaps);
+                return text (reference.getSnapValueList());
+            };
+            const auto& pm = p.getParamManager();
+            EXPECT_EQ (text (pm[KVP.target]->getSnapValueList()), listOnTheScale (stored[0]));
+            EXPECT_EQ (text (pm[KVP.bandTargetValue[2]]->getSnapValueList()), listOnTheScale (stored[1]));
+            EXPECT_EQ (text (pm[KVP.bandTargetValue[0]]->getSnapValueList()), listOnTheScale (scale.snaps));
+            editor.reset();
+        }
+}

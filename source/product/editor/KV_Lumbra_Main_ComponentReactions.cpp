@@ -2,6 +2,7 @@
 
 #include "KVP.h"
 #include "KV_Lumbra_Main_Component.h"
+#include "LumbraParameters.h"
 
 namespace
 {
@@ -91,6 +92,13 @@ void KV_Lumbra_Main_Component::channelModeChanged (float v)
     updatePxMapping();
 
     const bool msMode = v != 0.0f;
+    // The mode's snap lists on the Target values: a list stored for one in the "snap" section of
+    // the configuration replaces the mode's own, as it stands now (nothing but the editor reads
+    // snap lists, so they are read here, off the audio thread).
+    const int mode = msMode ? 1 : 0;
+    for (const int id : LumbraParameters::getModeScaledIds())
+        m_param_manager->setScaleSnapValues (id, mode, LumbraParameters::getTargetScale (mode).snaps, true);
+
     m_lr_button.setValue (msMode ? 0.0f : 1.0f);
     m_ms_button.setValue (msMode ? 1.0f : 0.0f);
     if (auto& bottom = m_assets->text_curve_bottom)
