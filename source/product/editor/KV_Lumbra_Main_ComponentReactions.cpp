@@ -4,6 +4,8 @@
 #include "KV_Lumbra_Main_Component.h"
 #include "LumbraParameters.h"
 
+#include <algorithm>
+
 namespace
 {
 // Fade times, in ms.
@@ -98,6 +100,7 @@ void KV_Lumbra_Main_Component::channelModeChanged (float v)
     const int mode = msMode ? 1 : 0;
     for (const int id : LumbraParameters::getModeScaledIds())
         m_param_manager->setScaleSnapValues (id, mode, LumbraParameters::getTargetScale (mode).snaps, true);
+    showTargetTextsOfTheMode();
 
     m_lr_button.setValue (msMode ? 0.0f : 1.0f);
     m_ms_button.setValue (msMode ? 1.0f : 0.0f);
@@ -108,6 +111,20 @@ void KV_Lumbra_Main_Component::channelModeChanged (float v)
     if (m_param_manager->getValue (KVP.curve_selection) == 2.0)
         if (auto& top = m_assets->text_curve_top)
             top->crossFadeToStack (msMode ? TITLE_TARGET_MS : TITLE_TARGET_LR, TITLE_FADE_MS);
+}
+
+void KV_Lumbra_Main_Component::showTargetTextsOfTheMode()
+{
+    // A Target value whose knob position the mode left where it was reads another dB now, and a
+    // slider updates its text only when its value moves.
+    const auto& ids = LumbraParameters::getModeScaledIds();
+    for (auto* slider : m_all_sliders)
+        if (auto* bound = dynamic_cast<BetterSlider*> (slider);
+            bound != nullptr && std::find (ids.begin(), ids.end(), bound->getParameterIndex()) != ids.end())
+        {
+            bound->updateText();
+            bound->repaint();
+        }
 }
 
 void KV_Lumbra_Main_Component::curveSelectionChanged (float v)
