@@ -34,6 +34,17 @@ inline juce::String savedPluginAttribute (juce::AudioPluginInstance& plugin, con
 // message loop then runs after each change, so the open editor follows it.
 using EditorOpener = std::function<std::shared_ptr<void> (juce::AudioPluginInstance&)>;
 
+// A host's transport that runs.
+struct Playing : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setIsPlaying (true);
+        return position;
+    }
+};
+
 inline void expectTargetValuesOnTheScaleOfTheMode (const juce::File& bundle, const EditorOpener& openEditor)
 {
     const auto noise = programme (2, 2048, 0.1f, 9);
@@ -164,11 +175,16 @@ inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const 
         unsigned seed = 0;
     };
     const Case cases[] = {
-        {"host write", "Default", "L/R"},       {"host write", "Default L-R", "M/S"},
-        {"automation", "Default", "L/R"},       {"automation", "Default L-R", "M/S"},
-        {"random writes", "Default", "L/R", 1}, {"random writes", "Default L-R", "M/S", 2},
+        {"host write", "Default", "L/R"},
+        {"host write", "Default L-R", "M/S"},
+        {"host write while playing", "Default", "L/R"},
+        {"automation", "Default", "L/R"},
+        {"automation", "Default L-R", "M/S"},
+        {"random writes", "Default", "L/R", 1},
+        {"random writes", "Default L-R", "M/S", 2},
         {"random writes", "Default", "L/R", 3},
     };
+    Playing playing;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.source) + (c.seed != 0 ? " " + juce::String (c.seed) : juce::String()) + " of " +
@@ -183,7 +199,14 @@ inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const 
         auto* chMode = findParameter (*plugin, "Ch Mode");
         ASSERT_NE (chMode, nullptr);
         const juce::String source (c.source);
-        if (source == "host write")
+        if (source == "host write while playing")
+        {
+            // The plug-in's controller hands a value to the processor itself only while the
+            // transport stands; while it runs the value goes with the next block.
+            plugin->setPlayHead (&playing);
+            process (*plugin, noise, 512);
+        }
+        if (source.startsWith ("host write"))
         {
             chMode->setValueNotifyingHost (chMode->getValueForText (c.mode));
             process (*plugin, noise, 512);
