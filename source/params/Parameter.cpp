@@ -3,6 +3,7 @@
 #include "ParamText.h"
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -717,11 +718,11 @@ void Parameter::setScaleSnapValues (int scale, const juce::String& snapList)
 {
     if (m_readOnly || !juce::isPositiveAndBelow (scale, (int)scales.size()))
         return;
-    const int kept = selectedScale.load();
-    selectedScale.store (scale);
-    auto list = readSnapValues (snapList);
-    selectedScale.store (kept);
-    scales[(size_t)scale].snaps = std::move (list);
+    // Read on that scale's map by a copy with that scale selected: the scale this parameter
+    // uses never changes meanwhile, whoever reads it.
+    const std::unique_ptr<Parameter> reader (duplicate());
+    reader->selectedScale.store (scale);
+    scales[(size_t)scale].snaps = reader->readSnapValues (snapList);
 }
 
 bool Parameter::selectScale (int scale)

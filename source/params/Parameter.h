@@ -175,16 +175,19 @@ public:
     // Scales. A parameter whose knob scale depends on another setting (a channel mode) holds
     // one scale per choice, each a slider map and a snap list, and selectScale switches
     // between them: the logical value stays and its normalised position moves with the new
-    // map. Scales are built before the parameter is shared (addScale and setScaleSnapValues
-    // are not safe against concurrent readers) and never change afterwards, so a switch from
-    // any thread only stores the choice and the new normalised value. While a parameter has
-    // scales, the map and snap list of setInterpolationMap and setSnapValues are not used.
+    // map. Scales are built before the parameter is shared (addScale is not safe against
+    // concurrent readers) and their maps never change afterwards, so a switch from any thread
+    // only stores the choice and the new normalised value. A scale's snap list may be replaced
+    // later (setScaleSnapValues) on the one thread that reads snap lists, the editor's. While a
+    // parameter has scales, the map and snap list of setInterpolationMap and setSnapValues are
+    // not used.
     //
     // Adds a scale: the map from value texts at knob positions (read under the plain
     // mapping, as setInterpolationMap reads them) and the snap list (read on that map, as
     // setSnapValues reads it). The first scale added is selected.
     void addScale (const juce::String& mapValues, const juce::String& mapPositions, const juce::String& snapList);
-    // Replaces the snap list of one scale; an index without a scale does nothing.
+    // Replaces the snap list of one scale, read on that scale's map whichever scale is
+    // selected; an index without a scale does nothing.
     void setScaleSnapValues (int scale, const juce::String& snapList);
     int getNumScales() const { return (int)scales.size(); }
     int getSelectedScale() const { return selectedScale.load(); }

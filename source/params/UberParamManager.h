@@ -437,7 +437,8 @@ public:
     // 0 of a band parameter, the template and every other band get list.
     void setSnapValues (int index, const juce::String& list, bool useOverride);
     // The snap list of one scale of the parameter (Parameter::setScaleSnapValues), with the
-    // same override. Scales are built before the parameter is shared.
+    // same override: at construction, or later on the thread that reads snap lists (the
+    // editor's, when it applies a channel mode).
     void setScaleSnapValues (int index, int scale, const juce::String& list, bool useOverride);
     // The slider map from values spread evenly over the knob, or placed at positions; with
     // alsoSnap the values are first made the snap list (override on). For band 0 of a band

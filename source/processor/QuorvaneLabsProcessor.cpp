@@ -254,6 +254,7 @@ void QuorvaneLabsAudioProcessor::getStateInformation (juce::MemoryBlock& destDat
         applyWaitingHostValues();
         m_paramManager.saveState (state);
     }
+    sendMovedValuesToHost();
     // Only when on, so that the state of an instance the host does not bypass stays as it was.
     if (isHostBypassed())
         state.setAttribute (HOST_BYPASS_ATTRIBUTE, 1);

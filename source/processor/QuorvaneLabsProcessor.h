@@ -48,7 +48,8 @@ public:
     class QuorvaneLabsAudioPlayHead;
 
     // The audio thread's requests to the message thread: report a latency it stored, apply
-    // host values it could not apply. The audio thread neither posts a message (which would
+    // host values it could not apply, let the host re-read values the plug-in moved (see
+    // sendMovedValuesToHost). The audio thread neither posts a message (which would
     // allocate in JUCE's message queue) nor waits: signal() writes to an event descriptor that
     // JUCE's event loop watches, and the loop's thread does the work in handleAsyncUpdate. That
     // thread is the host's own UI thread while an editor has attached the host's run loop, else
@@ -58,7 +59,8 @@ public:
     public:
         explicit LatencyAsyncUpdater (QuorvaneLabsAudioProcessor& o);
         ~LatencyAsyncUpdater() override;
-        // Applies waiting host values, and reports the stored latency while watching.
+        // Applies waiting host values (and sends the values they moved), lets the host re-read
+        // moved values when asked, and reports the stored latency while watching.
         void handleAsyncUpdate() override;
         // From the end of the prepare (once the latency for the new rate is reported) until
         // releaseResources or the processor's end; the message thread then is the only one
@@ -241,6 +243,22 @@ public:
     void setParameterFromDSP (int index, float normalisedValue);
     void sendParamUpdateToHost (int hostIndex, float value);
 
+    // The parameters whose values other parameters move without an edit (the product's Target
+    // values, which the channel mode rescales). Set once, in the product's constructor.
+    void setDependentParameters (std::vector<int> ids) { m_dependentParameters = std::move (ids); }
+    // Sends the host those dependent parameters whose host bit is set, taking the bits; true when
+    // any was sent. From any thread, the audio thread included, holding no lock. The VST3 wrapper
+    // turns a value sent on the host's UI thread into an edit, and any other (one sent while it
+    // applies another value of the host's, or on a thread that is not the host's) into one the
+    // host reads again from the controller at the next moment it may: then nothing goes to the
+    // host from the audio thread, and nothing can arrive after, and undo, a later state load.
+    // When any was sent the message thread is signalled to let the host read them
+    // (askHostToReRead), which it can while an editor has the host's run loop.
+    bool sendMovedValuesToHost();
+    // juce::AudioProcessor::updateHostDisplay with nothing changed: on the host's UI thread the
+    // VST3 wrapper has the host read the values marked for it first.
+    void askHostToReRead();
+
     //==============================================================================
     // Latency, play head, instance names
 
@@ -328,7 +346,10 @@ private:
     void holdHostValue (int index, float normalised) noexcept;
     bool isHostValueWaiting (int index) const noexcept { return m_waitingHostValueIndices.contains (index); }
     float getWaitingHostValue (int index) const noexcept;
-    void applyWaitingHostValues();
+    // True when it applied any.
+    bool applyWaitingHostValues();
+    // sendMovedValuesToHost without the signal.
+    bool sendDependentValues();
 
     // Static and dynamic band parameters with a pending processing-side change, at most
     // budget in all (count carries what was dispatched before). Caller holds the manager lock.
@@ -352,6 +373,8 @@ private:
     std::vector<QuorvaneLabsAudioProcessorParameter*> m_hostParameters;
     std::atomic<bool> m_audioRunning{false};
     std::vector<int> m_metaParameters;
+    std::vector<int> m_dependentParameters;
+    std::atomic<bool> m_hostReReadAsked{false};
     std::atomic<int> m_latencySamples{0};
     std::atomic<bool> m_latencyChanged{false};
     juce::String m_instanceName;

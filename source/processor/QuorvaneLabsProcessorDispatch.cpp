@@ -108,28 +108,34 @@ void QuorvaneLabsAudioProcessor::processParametersChange (bool fromAudioThread)
     processMetaParametersChange();
     processBandsChanged();
 
-    // Whoever holds the manager lock (an editor tick, a preset command, a state load) is not
-    // waited for: what is marked stays marked for the next block.
-    const juce::ScopedTryLock sl (m_paramManager.lock);
-    if (!sl.isLocked())
-        return;
-
-    applyWaitingHostValues();
-
-    const int budget = dispatchBudget (fromAudioThread);
-
-    // A handler may mark further parameters changed: they go in the next pass while budget
-    // remains.
-    int count = 0;
-    for (int pass = 0; pass < MAX_DISPATCH_PASSES; ++pass)
+    bool appliedHostValues = false;
     {
-        const int before = count;
-        dispatchStatic (count, budget);
-        dispatchDynamicBands (count, budget);
+        // Whoever holds the manager lock (an editor tick, a preset command, a state load) is not
+        // waited for: what is marked stays marked for the next block.
+        const juce::ScopedTryLock sl (m_paramManager.lock);
+        if (!sl.isLocked())
+            return;
 
-        if (count == before || count >= budget)
-            break;
+        appliedHostValues = applyWaitingHostValues();
+
+        const int budget = dispatchBudget (fromAudioThread);
+
+        // A handler may mark further parameters changed: they go in the next pass while budget
+        // remains.
+        int count = 0;
+        for (int pass = 0; pass < MAX_DISPATCH_PASSES; ++pass)
+        {
+            const int before = count;
+            dispatchStatic (count, budget);
+            dispatchDynamicBands (count, budget);
+
+            if (count == before || count >= budget)
+                break;
+        }
     }
+
+    if (appliedHostValues)
+        sendMovedValuesToHost();
 }
 
 void QuorvaneLabsAudioProcessor::processAllParametersChange()
@@ -137,23 +143,29 @@ void QuorvaneLabsAudioProcessor::processAllParametersChange()
     if (hasRemoteDSPBackend())
         return;
 
-    const juce::ScopedLock cl (getCallbackLock());
+    bool appliedHostValues = false;
+    {
+        const juce::ScopedLock cl (getCallbackLock());
 
-    juce::FloatVectorOperations::enableFlushToZeroMode (true);
-    processMetaParametersChange();
-    processBandsChanged();
+        juce::FloatVectorOperations::enableFlushToZeroMode (true);
+        processMetaParametersChange();
+        processBandsChanged();
 
-    const juce::ScopedLock sl (m_paramManager.lock);
-    applyWaitingHostValues();
+        const juce::ScopedLock sl (m_paramManager.lock);
+        appliedHostValues = applyWaitingHostValues();
 
-    // Every parameter, marked or not.
-    auto& pm = getParamManager();
-    m_dspChangeMarks.clear();
-    for (int k = 0; k < pm.getNumParams(); ++k)
-        if (pm[k]->isChangedReset (CHANGE_DSP))
-            processParameterChange (k);
-    int count = 0;
-    dispatchDynamicBands (count, std::numeric_limits<int>::max());
+        // Every parameter, marked or not.
+        auto& pm = getParamManager();
+        m_dspChangeMarks.clear();
+        for (int k = 0; k < pm.getNumParams(); ++k)
+            if (pm[k]->isChangedReset (CHANGE_DSP))
+                processParameterChange (k);
+        int count = 0;
+        dispatchDynamicBands (count, std::numeric_limits<int>::max());
+    }
+
+    if (appliedHostValues)
+        sendMovedValuesToHost();
 }
 
 void QuorvaneLabsAudioProcessor::processParametersChangeFast (int numSamples)
@@ -220,13 +232,16 @@ float QuorvaneLabsAudioProcessor::getWaitingHostValue (int index) const noexcept
     return m_waitingHostValues[size_t (index)].load (std::memory_order_relaxed);
 }
 
-void QuorvaneLabsAudioProcessor::applyWaitingHostValues()
+bool QuorvaneLabsAudioProcessor::applyWaitingHostValues()
 {
-    m_waitingHostValueIndices.take ([this] (int index)
+    bool applied = false;
+    m_waitingHostValueIndices.take ([this, &applied] (int index)
     {
         m_paramManager.setParameterFromHost (index, getWaitingHostValue (index));
+        applied = true;
         return true;
     });
+    return applied;
 }
 
 //==============================================================================
@@ -364,4 +379,37 @@ void QuorvaneLabsAudioProcessor::sendParamUpdateToHost (int hostIndex, float val
 {
     if (auto* hostParameter = getHostParameter (hostIndex))
         hostParameter->sendValueChangedMessageToListeners (value);
+}
+
+bool QuorvaneLabsAudioProcessor::sendDependentValues()
+{
+    auto& pm = getParamManager();
+    bool sent = false;
+    for (const int id : m_dependentParameters)
+    {
+        auto* p = pm[id];
+        if (!p->isChanged (CHANGE_HOST) || !p->isChangedReset (CHANGE_HOST))
+            continue;
+        const int hostIndex = hostIndexOf (id);
+        if (hostIndex < 0)
+            continue;
+        m_hostParameters[(size_t)hostIndex]->sendValueChangedMessageToListeners (
+            m_paramManager.translateNormalizedValueToDAW (hostIndex, p->getNormalizedValue()));
+        sent = true;
+    }
+    return sent;
+}
+
+bool QuorvaneLabsAudioProcessor::sendMovedValuesToHost()
+{
+    if (!sendDependentValues())
+        return false;
+    m_hostReReadAsked = true;
+    m_latencyUpdater.signal();
+    return true;
+}
+
+void QuorvaneLabsAudioProcessor::askHostToReRead()
+{
+    juce::AudioProcessor::updateHostDisplay (juce::AudioProcessorListener::ChangeDetails());
 }

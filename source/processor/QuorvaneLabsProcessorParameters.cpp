@@ -47,16 +47,22 @@ void HostParameter::setValue (float newValue)
     if (!std::isfinite (normalised))
         return;
 
-    // The wrapper calls this on the audio thread for automation: it never waits for the
-    // manager lock. A value that cannot be set now waits, after the ones waiting before it.
-    const juce::ScopedTryLock sl (owner.m_paramManager.lock);
-    if (!sl.isLocked())
     {
-        owner.holdHostValue (index, normalised);
-        return;
+        // The wrapper calls this on the audio thread for automation: it never waits for the
+        // manager lock. A value that cannot be set now waits, after the ones waiting before it.
+        const juce::ScopedTryLock sl (owner.m_paramManager.lock);
+        if (!sl.isLocked())
+        {
+            owner.holdHostValue (index, normalised);
+            return;
+        }
+        owner.applyWaitingHostValues();
+        owner.m_paramManager.setParameterFromHost (index, normalised);
     }
-    owner.applyWaitingHostValues();
-    owner.m_paramManager.setParameterFromHost (index, normalised);
+
+    // The values this one moved (a channel mode moves the Target values' knob positions): the
+    // wrapper has the host read them again (see sendMovedValuesToHost).
+    owner.sendMovedValuesToHost();
 }
 
 float HostParameter::getDefaultValue() const
@@ -142,6 +148,8 @@ void QuorvaneLabsAudioProcessor::setCurrentProgram (int index)
         if (selects)
             forgetHostChanges();
     }
+    // A waiting value may have moved others when no preset was selected.
+    sendMovedValuesToHost();
 
     // Dispatch now when the audio thread is not processing; otherwise its next block does.
     if (getCallbackLock().tryEnter())

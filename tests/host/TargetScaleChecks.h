@@ -9,7 +9,10 @@
 
 #include <functional>
 #include <memory>
+#include <random>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 namespace lumbra_host
 {
@@ -30,6 +33,17 @@ inline juce::String savedPluginAttribute (juce::AudioPluginInstance& plugin, con
 // instance before the mode changes and keeps it open while the returned object lives; the
 // message loop then runs after each change, so the open editor follows it.
 using EditorOpener = std::function<std::shared_ptr<void> (juce::AudioPluginInstance&)>;
+
+// A host's transport that runs.
+struct Playing : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setIsPlaying (true);
+        return position;
+    }
+};
 
 inline void expectTargetValuesOnTheScaleOfTheMode (const juce::File& bundle, const EditorOpener& openEditor)
 {
@@ -116,6 +130,155 @@ inline void expectTargetValuesOnTheScaleOfTheMode (const juce::File& bundle, con
             EXPECT_EQ (savedPluginAttribute (*plugin, "bandTargetValue_3"),
                        source == "host write" ? before : programDb);
         }
+    }
+}
+} // namespace lumbra_host
+
+namespace lumbra_host
+{
+// After the host changes the channel mode, it holds the Target values the plug-in processes: the
+// mode moves their knob positions (their dB stay), and the host learns the new positions. The
+// host writes the mode through its parameter (from either mode to the other), as automation the
+// audio thread hands over inside its process call, or among random values it writes to every
+// parameter but the program, its bypass switch and the Target values; then audio runs and the
+// host's message loop turns. Every host value of the nine Target parameters reads as the dB the
+// next saved state holds, and that state loaded into a new instance gives the host the same 97
+// values.
+inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const EditorOpener& openEditor)
+{
+    const auto noise = programme (2, 24000, 0.1f, 9);
+    auto loaded = [&]
+    {
+        juce::String error;
+        auto plugin = load (bundle, 48000.0, 512, error);
+        EXPECT_NE (plugin, nullptr) << error;
+        if (plugin != nullptr)
+        {
+            EXPECT_TRUE (prepare (*plugin, 48000.0, 512));
+            EXPECT_GE (waitForLatencyReport (*plugin), 0);
+        }
+        return plugin;
+    };
+    auto hostValues = [] (juce::AudioPluginInstance& plugin, bool asTexts)
+    {
+        juce::StringArray values;
+        for (auto* p : plugin.getParameters())
+            values.add (asTexts ? p->getCurrentValueAsText() : juce::String (p->getValue(), 9));
+        return values;
+    };
+
+    struct Case
+    {
+        const char* source;
+        const char* program;
+        const char* mode;
+        unsigned seed = 0;
+    };
+    const Case cases[] = {
+        {"host write", "Default", "L/R"},
+        {"host write", "Default L-R", "M/S"},
+        {"host write while playing", "Default", "L/R"},
+        {"automation", "Default", "L/R"},
+        {"automation", "Default L-R", "M/S"},
+        {"random writes", "Default", "L/R", 1},
+        {"random writes", "Default L-R", "M/S", 2},
+        {"random writes", "Default", "L/R", 3},
+    };
+    Playing playing;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.source) + (c.seed != 0 ? " " + juce::String (c.seed) : juce::String()) + " of " +
+                      c.mode + " after " + c.program + (openEditor != nullptr ? ", editor open" : ", no editor"));
+        auto plugin = loaded();
+        ASSERT_NE (plugin, nullptr);
+        selectProgram (*plugin, findProgram (*plugin, c.program));
+        process (*plugin, noise, 512);
+        const auto editor = openEditor != nullptr ? openEditor (*plugin) : nullptr;
+        pumpMessagesUntil ([] { return false; }, 150);
+
+        auto* chMode = findParameter (*plugin, "Ch Mode");
+        ASSERT_NE (chMode, nullptr);
+        const juce::String source (c.source);
+        if (source == "host write while playing")
+        {
+            // The plug-in's controller hands a value to the processor itself only while the
+            // transport stands; while it runs the value goes with the next block.
+            plugin->setPlayHead (&playing);
+            process (*plugin, noise, 512);
+        }
+        if (source.startsWith ("host write"))
+        {
+            chMode->setValueNotifyingHost (chMode->getValueForText (c.mode));
+            process (*plugin, noise, 512);
+        }
+        else if (source == "random writes")
+        {
+            // The mode's value anywhere in the half of the range that reads as that mode.
+            std::mt19937 rng (c.seed);
+            std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+            const float half = chMode->getValueForText (c.mode) < 0.5f ? 0.0f : 0.5f;
+            for (auto* p : plugin->getParameters())
+            {
+                const auto name = p->getName (1024);
+                if (p == chMode)
+                    p->setValueNotifyingHost (half + 0.49f * unit (rng));
+                else if (name != "Program" && p != plugin->getBypassParameter() && !name.startsWith ("Target Value") &&
+                         name != "Target Band")
+                    p->setValueNotifyingHost (unit (rng));
+            }
+            process (*plugin, noise, 512);
+        }
+        else
+        {
+            // A host's automation: the value goes to the processor with the next block, and to
+            // the controller later, on the host's message thread.
+            const float mode = chMode->getValueForText (c.mode);
+            std::thread audio (
+                [&]
+                {
+                    chMode->setValue (mode);
+                    process (*plugin, noise, 512);
+                });
+            audio.join();
+        }
+        pumpMessagesUntil ([] { return false; }, 150);
+
+        EXPECT_EQ (chMode->getCurrentValueAsText(), c.mode);
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        const auto saved = pluginElement (state);
+        ASSERT_NE (saved, nullptr);
+        const std::pair<const char*, const char*> nine[] = {
+            {"Target Band", "target"},
+            {"Target Value 1", "bandTargetValue_1"},
+            {"Target Value 2", "bandTargetValue_2"},
+            {"Target Value 3", "bandTargetValue_3"},
+            {"Target Value 4", "bandTargetValue_4"},
+            {"Target Value 5", "bandTargetValue_5"},
+            {"Target Value 6", "bandTargetValue_6"},
+            {"Target Value 7", "bandTargetValue_7"},
+            {"Target Value 8", "bandTargetValue_8"},
+        };
+        for (const auto& [name, attribute] : nine)
+        {
+            auto* p = findParameter (*plugin, name);
+            ASSERT_NE (p, nullptr) << name;
+            EXPECT_EQ (p->getCurrentValueAsText(), saved->getStringAttribute (attribute))
+                << name << " at " << p->getValue();
+        }
+
+        // The same state in a new instance. A value the host wrote itself keeps more digits than
+        // the state's text: after random writes the texts compare.
+        const auto before = hostValues (*plugin, source == "random writes");
+        auto again = loaded();
+        ASSERT_NE (again, nullptr);
+        again->setStateInformation (state.getData(), int (state.getSize()));
+        EXPECT_TRUE (
+            pumpMessagesUntil ([&] { return hostValues (*again, source == "random writes") == before; }, 2000));
+        const auto after = hostValues (*again, source == "random writes");
+        ASSERT_EQ (after.size(), before.size());
+        for (int i = 0; i < before.size(); ++i)
+            EXPECT_EQ (after[i], before[i]) << plugin->getParameters()[i]->getName (1024);
     }
 }
 } // namespace lumbra_host

@@ -230,3 +230,170 @@ TEST (ChannelModeSources, TheTargetValuesReadOnTheNewModesScaleFromEverySourceEd
         }
     }
 }
+
+TEST (ChannelModeSources, ASnapListStoredForATargetValueIsItsListInTheModeInForce)
+{
+    // Lists are stored after the processor was made (another instance or the user wrote the file),
+    // each round lists of its own; a host write then sets the mode, with the editor open or opened
+    // afterwards. A list stored for a Target value replaces the mode's own, read on the mode's
+    // scale (":0:20:4S" is four equal knob steps up to 20 dB on that scale); one without an entry
+    // keeps the mode's list.
+    auto text = [] (const juce::Array<double>& list)
+    {
+        juce::StringArray items;
+        for (const double v : list)
+            items.add (juce::String (v, 6));
+        return items.joinIntoString (",");
+    };
+    int round = 0;
+    for (const int mode : {0, 1})
+        for (const bool openBefore : {true, false})
+        {
+            SCOPED_TRACE (juce::String (mode == 1 ? "M/S" : "L/R") + (openBefore ? ", editor open" : ", editor after"));
+            ++round;
+            const juce::String stored[] = {"0," + juce::String (4 + round) + ",10,90",
+                                           ":0:20:" + juce::String (2 + round) + "S"};
+            LumbraProcessor p;
+            p.setCurrentProgram (programWithMode (p, 1 - mode));
+            std::unique_ptr<LumbraEditor> editor;
+            auto openAndSettle = [&]
+            {
+                if (editor == nullptr)
+                    editor.reset (dynamic_cast<LumbraEditor*> (p.createEditor()));
+                for (int i = 0; i < 4; ++i)
+                {
+                    editor->getUiState().checkForUpdates();
+                    pump();
+                }
+            };
+            if (openBefore)
+                openAndSettle();
+
+            p.m_paramManager.setConfigValue ("snap", "target", stored[0]);
+            p.m_paramManager.setConfigValue ("snap", "bandTargetValue_3", stored[1]);
+            p.getParameters()[KVP.ch_mode]->setValue ((float)mode);
+            openAndSettle();
+
+            const auto& scale = LumbraParameters::getTargetScale (mode);
+            auto listOnTheScale = [&] (const juce::String& snaps)
+            {
+                Parameter reference ("v", "V", "dB", 0.0, 90.0, 0.0, 1, "", 0);
+                reference.addScale (scale.values, scale.positions, snaps);
+                return text (reference.getSnapValueList());
+            };
+            const auto& pm = p.getParamManager();
+            EXPECT_EQ (text (pm[KVP.target]->getSnapValueList()), listOnTheScale (stored[0]));
+            EXPECT_EQ (text (pm[KVP.bandTargetValue[2]]->getSnapValueList()), listOnTheScale (stored[1]));
+            EXPECT_EQ (text (pm[KVP.bandTargetValue[0]]->getSnapValueList()), listOnTheScale (scale.snaps));
+            editor.reset();
+        }
+}
+
+TEST (ChannelModeSources, TheTargetReadoutShowsTheModeInForceAfterEverySource)
+{
+    // Each source changes the mode while the Target knob keeps its position (where that can
+    // be): the knob's value box then reads the new mode's dB at that position. "Vinyl Step 2
+    // M-S" has the knob at 0.5 (4.8 dB in M/S, 6.0 dB in L/R); "Vinyl Step 1 L-R" at 1.5 dB in
+    // L/R, a position that reads 1.1 dB in M/S.
+    struct Case
+    {
+        const char* source;
+        const char* expected;
+    };
+    const Case cases[] = {{"click", "6.0 dB"}, {"undo", "4.8 dB"},  {"A/B", "6.0 dB"},       {"program", "1.5 dB"},
+                          {"state", "1.5 dB"}, {"paste", "1.5 dB"}, {"host write", "4.8 dB"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.source);
+        const juce::String source (c.source);
+        LumbraProcessor p;
+        auto programNamed = [&p] (const juce::String& name)
+        {
+            for (int i = 0; i < p.getNumPrograms(); ++i)
+                if (p.getProgramName (i) == name)
+                    return i;
+            ADD_FAILURE() << name;
+            return 0;
+        };
+        p.setCurrentProgram (programNamed ("Vinyl Step 2 M-S"));
+
+        LumbraProcessor donor;
+        donor.setCurrentProgram (programNamed ("Vinyl Step 1 L-R"));
+        const float donorPosition = donor.getParamManager()[KVP.target]->getNormalizedValue();
+        juce::MemoryBlock state;
+        donor.getStateInformation (state);
+        const auto pasted = donor.m_paramManager.getCopyText ("Lumbra");
+
+        std::unique_ptr<LumbraEditor> editor;
+        auto settle = [&]
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                editor->getUiState().checkForUpdates();
+                pump();
+            }
+        };
+        auto open = [&]
+        {
+            editor.reset (dynamic_cast<LumbraEditor*> (p.createEditor()));
+            settle();
+        };
+        auto clickLR = [&]
+        {
+            editor->getMainComponent().m_lr_button.triggerClick();
+            pump();
+            settle();
+        };
+
+        // What stands before the change, shown by a freshly opened editor.
+        if (source == "undo")
+        {
+            // A click on L/R (the knob stays at 0.5), undone below.
+            open();
+            clickLR();
+        }
+        else if (source == "A/B")
+        {
+            // B: the same preset in L/R with the knob at 0.5 (6.0 dB); A shown.
+            p.m_paramManager.copyABFromUI();
+            p.m_paramManager.setBFromUI();
+            p.setParameterNotifyingHost (KVP.ch_mode, 0.0f);
+            p.setParameterNotifyingHost (KVP.target, 0.5f);
+            p.m_paramManager.setAFromUI();
+        }
+        else if (source == "program" || source == "state" || source == "paste")
+        {
+            p.getParameters()[KVP.target]->setValue (donorPosition);
+        }
+        open();
+        auto& knob = editor->getMainComponent().m_target_knob;
+        const float before = knob.getValue();
+        const int modeBefore = p.getParamManager()[KVP.ch_mode]->getValueInt();
+
+        if (source == "click")
+            clickLR();
+        else if (source == "undo")
+            ASSERT_TRUE (p.m_paramManager.undo());
+        else if (source == "A/B")
+            p.m_paramManager.setBFromUI();
+        else if (source == "program")
+            p.setCurrentProgram (programNamed ("Vinyl Step 1 L-R"));
+        else if (source == "state")
+            p.setStateInformation (state.getData(), (int)state.getSize());
+        else if (source == "paste")
+            ASSERT_TRUE (p.m_paramManager.setStateFromPasteText (pasted, "Lumbra", true));
+        else
+            p.getParameters()[KVP.ch_mode]->setValue (0.0f);
+        settle();
+
+        EXPECT_NE (p.getParamManager()[KVP.ch_mode]->getValueInt(), modeBefore);
+        if (source != "host write")
+        {
+            EXPECT_EQ (knob.getValue(), before) << "the knob keeps its position";
+        }
+        ASSERT_NE (knob.findTextBoxLabel (1), nullptr);
+        EXPECT_EQ (knob.findTextBoxLabel (1)->getText(), c.expected);
+        EXPECT_EQ (p.getParamManager()[KVP.target]->getValueTextLabel(), c.expected);
+        editor.reset();
+    }
+}

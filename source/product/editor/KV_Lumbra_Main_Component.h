@@ -133,6 +133,8 @@ private:
     void setLogical (int index, double value);
 
     void channelModeChanged (float value);
+    /** Every slider bound to one of the Target values shows its text on the mode in force. */
+    void showTargetTextsOfTheMode();
     void curveSelectionChanged (float value);
     /** A click on L/R (0) or M/S (1): the Target curve mirrored, then the mode set. */
     void modeClicked (int mode);

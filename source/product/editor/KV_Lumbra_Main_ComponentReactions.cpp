@@ -2,6 +2,9 @@
 
 #include "KVP.h"
 #include "KV_Lumbra_Main_Component.h"
+#include "LumbraParameters.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -91,6 +94,14 @@ void KV_Lumbra_Main_Component::channelModeChanged (float v)
     updatePxMapping();
 
     const bool msMode = v != 0.0f;
+    // The mode's snap lists on the Target values: a list stored for one in the "snap" section of
+    // the configuration replaces the mode's own, as it stands now (nothing but the editor reads
+    // snap lists, so they are read here, off the audio thread).
+    const int mode = msMode ? 1 : 0;
+    for (const int id : LumbraParameters::getModeScaledIds())
+        m_param_manager->setScaleSnapValues (id, mode, LumbraParameters::getTargetScale (mode).snaps, true);
+    showTargetTextsOfTheMode();
+
     m_lr_button.setValue (msMode ? 0.0f : 1.0f);
     m_ms_button.setValue (msMode ? 1.0f : 0.0f);
     if (auto& bottom = m_assets->text_curve_bottom)
@@ -100,6 +111,20 @@ void KV_Lumbra_Main_Component::channelModeChanged (float v)
     if (m_param_manager->getValue (KVP.curve_selection) == 2.0)
         if (auto& top = m_assets->text_curve_top)
             top->crossFadeToStack (msMode ? TITLE_TARGET_MS : TITLE_TARGET_LR, TITLE_FADE_MS);
+}
+
+void KV_Lumbra_Main_Component::showTargetTextsOfTheMode()
+{
+    // A Target value whose knob position the mode left where it was reads another dB now, and a
+    // slider updates its text only when its value moves.
+    const auto& ids = LumbraParameters::getModeScaledIds();
+    for (auto* slider : m_all_sliders)
+        if (auto* bound = dynamic_cast<BetterSlider*> (slider);
+            bound != nullptr && std::find (ids.begin(), ids.end(), bound->getParameterIndex()) != ids.end())
+        {
+            bound->updateText();
+            bound->repaint();
+        }
 }
 
 void KV_Lumbra_Main_Component::curveSelectionChanged (float v)
@@ -166,7 +191,7 @@ void KV_Lumbra_Main_Component::modeClicked (int mode)
         m_processor->setParameterNotifyingHost (band, 1.0f - params[band]->getNormalizedValue());
     setLogical (KVP.ch_mode, mode);
     // The host hears of the Target values' new knob positions.
-    m_processor->sendMovedTargetValues();
+    m_processor->sendMovedValuesToHost();
 
     // The knob stands for the mirrored curve: the mean of its active bands, set as the
     // editor's own handle edits set it (the master records no undo step), unless the knob or

@@ -60,6 +60,8 @@ LumbraProcessor::LumbraProcessor()
 {
     addStackEntries (m_plugin.m_masterStack);
     applySnapSettings();
+    // The channel mode moves the Target values' knob positions (their scale), keeping the dB.
+    setDependentParameters (LumbraParameters::getModeScaledIds());
     m_plugin.init (m_instanceId);
 }
 
@@ -193,19 +195,6 @@ void LumbraProcessor::processParameterChange (int id)
     }
 
     m_plugin.setParam (id, float (pm[id]->getValue()));
-}
-
-void LumbraProcessor::sendMovedTargetValues()
-{
-    auto& pm = getParamManager();
-    for (const int id : LumbraParameters::getModeScaledIds())
-    {
-        auto* p = pm[id];
-        int hostIndex = -1;
-        if (p->isChangedReset (CHANGE_HOST) && pm.isParamVisibleToHost (id, hostIndex))
-            sendParamUpdateToHost (hostIndex,
-                                   m_paramManager.translateNormalizedValueToDAW (hostIndex, p->getNormalizedValue()));
-    }
 }
 
 //==============================================================================

@@ -67,12 +67,6 @@ public:
     // bypass_master together make the one switch the signal path sees (the active entry).
     void processParameterChange (int id) override;
 
-    // Sends the host the Target values whose knob positions a channel-mode change moved (the
-    // parameters the mode marked changed for the host), taking their host bits. For the
-    // message thread, holding no lock: the editor's mode click calls it; a program change and
-    // the editor's commands send them with every other changed value.
-    void sendMovedTargetValues();
-
     //==============================================================================
     // Called by KV_ProcessorBase
 

@@ -340,17 +340,27 @@ TEST (HostEditor, FollowsTheStoredScaleWhileOpenAndReopensAtTheLimitedScale)
     window.reset();
 }
 
+namespace
+{
+// An editor window on the instance for the Target checks, open while the result lives.
+std::shared_ptr<void> openEditorWindow (juce::AudioPluginInstance& plugin)
+{
+    juce::String error;
+    std::shared_ptr<lumbra_host::EditorWindow> window = lumbra_host::EditorWindow::open (plugin, error);
+    EXPECT_NE (window, nullptr) << error;
+    return window;
+}
+} // namespace
+
 TEST (HostEditor, TargetValuesReadOnTheScaleOfTheModeWhateverSetItWithTheEditorOpen)
 {
     // As the host tests check it with no editor: a program, a host write or a state load sets
     // the channel mode while the editor is open, and the Target values read on that mode's
     // scale with the dB their source gives them (the editor writes nothing of its own).
-    auto openEditor = [] (juce::AudioPluginInstance& plugin) -> std::shared_ptr<void>
-    {
-        juce::String error;
-        std::shared_ptr<lumbra_host::EditorWindow> window = lumbra_host::EditorWindow::open (plugin, error);
-        EXPECT_NE (window, nullptr) << error;
-        return window;
-    };
-    lumbra_host::expectTargetValuesOnTheScaleOfTheMode (bundle(), openEditor);
+    lumbra_host::expectTargetValuesOnTheScaleOfTheMode (bundle(), openEditorWindow);
+}
+
+TEST (HostEditor, TheHostHoldsTheTargetValuesThePluginProcessesAfterItChangesTheModeWithTheEditorOpen)
+{
+    lumbra_host::expectTheHostToFollowTheModeItSets (bundle(), openEditorWindow);
 }

@@ -39,9 +39,9 @@ void someBlocks (juce::AudioPluginInstance& plugin)
     lumbra_host::process (plugin, lumbra_host::programme (2, 4 * 512, 0.05f, 9), 512);
 }
 
-// Every parameter the host may automate, the program among them, set to a value of `seed`, and
-// the state loaded straight after, all on a second thread; this thread runs the host's message
-// loop meanwhile.
+// Every parameter the host may automate, the program among them, and the channel mode (which
+// moves the Target values' knob positions) set to a value of `seed`, and the state loaded
+// straight after, all on a second thread; this thread runs the host's message loop meanwhile.
 void writeEverythingThenLoad (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state, unsigned seed)
 {
     std::atomic<bool> done{false};
@@ -51,7 +51,7 @@ void writeEverythingThenLoad (juce::AudioPluginInstance& plugin, const juce::Mem
             std::mt19937 rng (seed);
             std::uniform_real_distribution<float> unit (0.0f, 1.0f);
             for (auto* p : plugin.getParameters())
-                if (p->isAutomatable())
+                if (p->isAutomatable() || p->getName (1024) == "Ch Mode")
                     p->setValue (unit (rng));
             plugin.setStateInformation (state.getData(), int (state.getSize()));
             done = true;

@@ -260,6 +260,11 @@ TEST (Host, TargetValuesReadOnTheScaleOfTheModeWhateverSetIt)
     lumbra_host::expectTargetValuesOnTheScaleOfTheMode (bundle(), nullptr);
 }
 
+TEST (Host, TheHostHoldsTheTargetValuesThePluginProcessesAfterItChangesTheMode)
+{
+    lumbra_host::expectTheHostToFollowTheModeItSets (bundle(), nullptr);
+}
+
 TEST (Host, AStateRestoredInAnotherInstanceGivesTheSameValuesAndOutput)
 {
     auto first = loadLumbra();
