@@ -176,6 +176,16 @@ juce::Image steadyGrab (const lumbra_host::XInput::Window& window)
     return last;
 }
 
+// The window's picture once it shows a title bar `rows` high and two grabs 60 ms apart agree.
+// A dialog draws its first picture, and the one at a new scale, some time after its window
+// showed or took its new size (seconds on a loaded machine under a sanitizer); until then the
+// screen shows no picture or the old one, as still as a finished one.
+juce::Image pictureWithTitleBar (const lumbra_host::XInput::Window& window, int rows)
+{
+    lumbra_host::pumpMessagesUntil ([&] { return titleBarRows (grab (window)) == rows; }, 10000);
+    return steadyGrab (window);
+}
+
 // Pixels of the top `rows` rows that differ between two pictures of the same width.
 int differingPixels (const juce::Image& a, const juce::Image& b, int rows)
 {
@@ -246,13 +256,16 @@ TEST (HostDialogs, TheSettingsTitleBarFollowsAScaleChosenInTheOpenDialog)
     e.click (SETTINGS_BUTTON);
     auto dialog = e.awaitWindow ("Settings");
     ASSERT_NE (dialog.id, 0u);
+    auto before = pictureWithTitleBar (dialog, px (26, current));
+    ASSERT_EQ (titleBarRows (before), px (26, current)) << "the dialog as it opened";
     const std::pair<float, int> choices[] = {{2.0f, 3}, {1.25f, 1}, {1.5f, 2}, {1.0f, 0}};
-    for (const auto& [scale, toggle] : choices)
+    for (const auto& choice : choices)
     {
+        const float scale = choice.first;
+        const int toggle = choice.second;
         SCOPED_TRACE ("from " + juce::String (current) + " to " + juce::String (scale));
         // Where the overlay starts in the window, below the title bar as drawn now; the Drawing
         // section's row in the navigation column, and the section's scale button.
-        const auto before = steadyGrab (dialog);
         const juce::Point<int> overlay (dialog.x + 1, dialog.y + 1 + titleBarRows (before));
         const auto c = current;
         e.x->click (overlay.x + px (60, c), overlay.y + px (8, c) + px (28, c) + px (28, c) / 2);
@@ -262,20 +275,11 @@ TEST (HostDialogs, TheSettingsTitleBarFollowsAScaleChosenInTheOpenDialog)
         e.x->click (overlay.x + body.x + px (40, c), overlay.y + body.y + toggleY);
 
         const auto width = px (460, scale) + 2, height = px (360, scale) + px (26, scale) + 2;
-        // Once the window has the new size and has drawn its title bar again (a slow machine
-        // may show the new size before the new picture).
-        lumbra_host::XInput::Window now;
-        lumbra_host::pumpMessagesUntil (
-            [&]
-            {
-                now = e.x->boundsOf (dialog.id);
-                return now.width == width && titleBarRows (grab (now)) == px (26, scale);
-            },
-            3000);
-        const auto rescaled = steadyGrab (now);
+        const auto rescaled = pictureWithTitleBar (dialog, px (26, scale));
+        const auto now = e.x->boundsOf (dialog.id);
         ASSERT_TRUE (rescaled.isValid());
         current = scale;
-        EXPECT_EQ (titleBarRows (rescaled), px (26, scale));
+        ASSERT_EQ (titleBarRows (rescaled), px (26, scale));
         EXPECT_EQ (rescaled.getBounds(), juce::Rectangle<int> (width, height)) << "the body at the new scale";
         EXPECT_EQ (juce::Point<int> (now.x, now.y), juce::Point<int> (dialog.x, dialog.y)) << "where it was";
         const auto shot = shots.getChildFile ("lumbra-settings-" + juce::String (scale) + ".png");
@@ -290,10 +294,10 @@ TEST (HostDialogs, TheSettingsTitleBarFollowsAScaleChosenInTheOpenDialog)
         e.click (scaled (SETTINGS_BUTTON, scale));
         dialog = e.awaitWindow ("Settings");
         ASSERT_NE (dialog.id, 0u);
-        lumbra_host::pumpMessagesUntil ([&] { return titleBarRows (grab (dialog)) == px (26, scale); }, 3000);
-        const auto opened = steadyGrab (dialog);
+        const auto opened = pictureWithTitleBar (dialog, px (26, scale));
         EXPECT_EQ (opened.getBounds(), rescaled.getBounds());
         EXPECT_EQ (differingPixels (opened, rescaled, 1 + px (26, scale)), 0) << "the title bar and its text";
+        before = opened;
     }
     const auto close = closeButtonOf (dialog);
     e.x->click (close.x, close.y);
