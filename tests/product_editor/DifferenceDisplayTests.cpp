@@ -489,3 +489,31 @@ TEST (DifferenceDisplay, KeepsSmoothingTheMeterInLRWithoutDrawingIt)
     }
     EXPECT_GT (image.getPixelAt (marker.x, marker.y).getAlpha(), 150);
 }
+
+TEST (DifferenceDisplay, AModeChangeRepaintsTheMeterAlsoWhileItsMarkersRest)
+{
+    // Once the markers rest at +1 no tick repaints the meter, so the change of mode asks for it:
+    // the markers go with M/S and come back with it, also when no audio plays.
+    for (const float scale : {1.0f, 2.0f})
+    {
+        SCOPED_TRACE (scale);
+        Rig rig (1278, 1167, scale, 1);
+        const auto painted = [&]
+        { return paintedPixels (1278, 1167, [&] (juce::Graphics& g) { rig.display.paintCorrelationMeter (g); }); };
+        for (int i = 0; i < 6; ++i)
+            rig.tick (1000.0);
+        ASSERT_TRUE (rig.repaints.empty()) << "the markers rest";
+        const auto shown = painted();
+        ASSERT_FALSE (shown.empty());
+
+        rig.repaints.clear();
+        rig.display.setChannelMode (0);
+        EXPECT_TRUE (painted().empty());
+        EXPECT_TRUE (covered (shown, rig.repaints)) << "to L/R";
+
+        rig.repaints.clear();
+        rig.display.setChannelMode (1);
+        EXPECT_EQ (painted(), shown);
+        EXPECT_TRUE (covered (shown, rig.repaints)) << "to M/S";
+    }
+}

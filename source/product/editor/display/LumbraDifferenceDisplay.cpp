@@ -80,10 +80,18 @@ void LumbraDifferenceDisplay::resized (int width, int height)
 
 void LumbraDifferenceDisplay::setChannelMode (int mode)
 {
+    const bool meterWasShown = m_channel_mode == 1;
     m_channel_mode = mode;
     m_plot_data.restValue = mode == 1 ? MIN_DB : 0.0;
     updatePxMapping();
     m_paths_dirty = true;
+
+    // The meter comes and goes with M/S here: once its markers rest no tick repaints it.
+    if ((mode == 1) != meterWasShown)
+    {
+        m_repainter (getMeterRepaintArea());
+        m_meter_painted = mode == 1 ? getMeterInk() : juce::Rectangle<int>();
+    }
 }
 
 void LumbraDifferenceDisplay::updatePxMapping()

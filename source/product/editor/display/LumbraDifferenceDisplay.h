@@ -59,7 +59,7 @@ public:
     void resized (int width, int height);
 
     /** 0 L/R, 1 M/S: the rest value of the curves (0 dB or -90 dB), the difference map and the
-        meter. */
+        meter; a change to or from M/S asks for the meter's repaint at once. */
     void setChannelMode (int mode);
     int getChannelMode() const { return m_channel_mode; }
 
