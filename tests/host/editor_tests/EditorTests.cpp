@@ -179,12 +179,26 @@ int runRender (juce::StringArray args, juce::String& text)
     child.waitForProcessToFinish (60000);
     return int (child.getExitCode());
 }
+
+// The files a test makes and reads back lie in the process's own temporary folder (the test
+// launcher gives each process one), so programs running side by side never read each other's;
+// the pictures are then copied to build/screenshots to be looked at.
+juce::File scratch (const char* name)
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+}
+
+void leaveToBeLookedAt (const juce::File& picture)
+{
+    const juce::File shots (LUMBRA_SCREENSHOT_DIR);
+    EXPECT_TRUE (shots.createDirectory() && picture.copyFileTo (shots.getChildFile (picture.getFileName())))
+        << picture.getFileName();
+}
 } // namespace
 
 TEST (HostEditor, LumbraRenderTakesAScreenshotOfTheEditor)
 {
-    const juce::File shot (LUMBRA_SCREENSHOT);
-    ASSERT_TRUE (shot.getParentDirectory().createDirectory());
+    const auto shot = scratch (juce::File (LUMBRA_SCREENSHOT).getFileName().toRawUTF8());
     juce::String text;
     ASSERT_EQ (
         runRender ({"--screenshot", shot.getFullPathName(), "--plugin", bundle().getFullPathName(), "--force"}, text),
@@ -213,6 +227,8 @@ TEST (HostEditor, LumbraRenderTakesAScreenshotOfTheEditor)
     EXPECT_TRUE (text.contains ("unexpected argument")) << text;
     EXPECT_EQ (runRender ({"--screenshot", playing.getFullPathName(), "missing.wav", "--force"}, text), 1);
     EXPECT_TRUE (text.contains ("cannot find the input file")) << text;
+    leaveToBeLookedAt (shot);
+    leaveToBeLookedAt (playing);
 }
 
 TEST (HostEditor, LumbraRenderPicturesTheEditorWithThePresetAndValuesAsked)
@@ -220,10 +236,8 @@ TEST (HostEditor, LumbraRenderPicturesTheEditorWithThePresetAndValuesAsked)
     // The screenshot takes --preset and --set as a render does, so a picture can show a chosen
     // preset, mode and curve; a preset or value the plug-in does not have is refused. Leaves
     // lumbra-editor-preset.png (L/R, the Timing curve) to be looked at.
-    const juce::File shots (LUMBRA_SCREENSHOT_DIR);
-    ASSERT_TRUE (shots.createDirectory());
-    const auto asIs = shots.getChildFile ("lumbra-editor-as-is.png");
-    const auto chosen = shots.getChildFile ("lumbra-editor-preset.png");
+    const auto asIs = scratch ("lumbra-editor-as-is.png");
+    const auto chosen = scratch ("lumbra-editor-preset.png");
     auto shoot = [] (const juce::File& shot, const juce::StringArray& more, juce::String& text)
     {
         juce::StringArray args{"--screenshot", shot.getFullPathName(), "--plugin", bundle().getFullPathName(),
@@ -263,6 +277,8 @@ TEST (HostEditor, LumbraRenderPicturesTheEditorWithThePresetAndValuesAsked)
             changed += after.getPixelAt (x, y) != before.getPixelAt (x, y) ? 1 : 0;
     EXPECT_GT (changed, after.getWidth() * (after.getHeight() - TOOLBAR_HEIGHT) / 50)
         << "the panel shows the same mode and curve";
+    leaveToBeLookedAt (asIs);
+    leaveToBeLookedAt (chosen);
 }
 
 TEST (HostEditor, ClosesAndReopensInOneProcess)
