@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdio>
+
 namespace lumbra_test
 {
 namespace
@@ -19,6 +21,19 @@ const char* const WINDOW_MANAGER_ATOMS[] = {
     "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_NORMAL",
 };
+
+// Reports an error the server sent back and lets the process go on, as desktop hosts and
+// JUCE's own applications do. Xlib's default handler ends the process instead, and neither
+// JUCE outside an application nor a plug-in installs one, while a window another client
+// destroys is gone before JUCE's next look at it (the focused window at a focus change, say).
+int reportXError (Display* display, XErrorEvent* event)
+{
+    char text[128] = {0};
+    XGetErrorText (display, event->error_code, text, sizeof (text));
+    std::fprintf (stderr, "X error ignored: %s (request %d.%d on 0x%lx)\n", text, int (event->request_code),
+                  int (event->minor_code), event->resourceid);
+    return 0;
+}
 } // namespace
 
 void* openBareXServer (std::string& error)
@@ -33,6 +48,7 @@ void* openBareXServer (std::string& error)
         display = XOpenDisplay (nullptr);
         if (display != nullptr)
         {
+            XSetErrorHandler (reportXError);
             for (const char* name : WINDOW_MANAGER_ATOMS)
                 XInternAtom (display, name, False);
             XSync (display, False);

@@ -13,6 +13,11 @@ namespace lumbra_test
     BadAtom. Interning them here creates them; the connection stays open because a server such
     as Xvfb resets, forgetting every atom, when its last client leaves.
 
+    It also gives the process an X error handler that reports an error on stderr and goes on,
+    as a desktop host's does: with Xlib's default one, an error on any connection of the
+    process (JUCE's, a plug-in's) ends it, such as the BadWindow JUCE gets when it looks at a
+    window that another client has just destroyed.
+
     Returns the Xlib `Display*` (as void*, so that this header stays free of Xlib, whose
     macros clash with JUCE's names). */
 void* openBareXServer (std::string& error);
