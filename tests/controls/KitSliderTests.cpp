@@ -1,3 +1,4 @@
+#include "HeadlessPeer.h"
 #include "KitTestSupport.h"
 #include "UberParamManager.h"
 #include "sliders/KV_Slider.h"
@@ -321,6 +322,52 @@ TEST (KitSlider, APendingFlashNeverReachesADestroyedWrapper)
     }
     juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
     SUCCEED();
+}
+
+TEST (KitSlider, AnOpenValueBoxOutlivesItsWindowLosingTheFocusForAWhile)
+{
+    // Under a window manager the editor's window loses the keyboard focus and gets it back
+    // around every click (the manager focuses the host's window, which hands the focus on). The
+    // field a click opened stays open however late the focus comes back, and what is typed then
+    // sets the value: a field closed meanwhile would make the second click of a double click
+    // return the value to its default, and the keys would reach nothing.
+    auto manager = makeManager();
+    KV_Slider wrapper;
+    wrapper.addSlider (KV_Slider::BarWithTextBox);
+    wrapper.setParamManager (manager.get(), MIX);
+    auto& slider = *wrapper.sliders[0].slider;
+    lumbra_test::HeadlessWindow window;
+    window.setBounds (0, 0, 200, 200);
+    window.addAndMakeVisible (slider);
+    slider.setBounds (20, 20, 60, 120);
+    window.addToDesktop (0);
+    auto* label = wrapper.findTextBoxLabel (0);
+    ASSERT_NE (label, nullptr);
+    label->showEditor();
+    ASSERT_TRUE (label->isBeingEdited());
+
+    auto* peer = window.getPeer();
+    peer->handleFocusLoss();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (label->isBeingEdited()) << "closed while the window had no focus";
+
+    peer->handleFocusGain();
+    for (const auto c : juce::String ("70"))
+        peer->handleKeyPress (juce::KeyPress (c, {}, c));
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (label->isBeingEdited());
+    EXPECT_NEAR (slider.getValue(), slider.getValueFromText ("70"), 1e-9);
+
+    // A field whose focus goes to another component of the window closes, keeping its text.
+    label->showEditor();
+    label->getCurrentTextEditor()->setText ("20");
+    window.setWantsKeyboardFocus (true);
+    window.grabKeyboardFocus();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (label->isBeingEdited());
+    EXPECT_NEAR (slider.getValue(), slider.getValueFromText ("20"), 1e-9);
+    window.removeChildComponent (&slider);
 }
 
 TEST (KitSlider, BypassThemeAndRangeReachTheAssetsAndSliders)

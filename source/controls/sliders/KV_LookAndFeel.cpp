@@ -15,7 +15,12 @@ constexpr float INFINITY_SCALE = 1.7f;
 /** A slider's value box. A double click in its text editor selects the whole text: the first
     click of the double click opens the editor with the value selected, and the second would
     otherwise leave only the word under the pointer selected, so that typing merged with the old
-    value instead of replacing it. */
+    value instead of replacing it.
+
+    The editor closes (keeping its text) when the keyboard focus goes to another component, not
+    while the window has lost the focus as a whole: a window manager takes it to the host's
+    window around every click and the host hands it back, and however late that comes, the field
+    the click opened must still be open for the second click and the keys. */
 class ValueBox : public juce::Label
 {
 public:
@@ -29,6 +34,13 @@ public:
     {
         editor->addMouseListener (&wholeText, false);
         juce::Label::editorShown (editor);
+    }
+
+    void textEditorFocusLost (juce::TextEditor& editor) override
+    {
+        // The window gives the focus back to the editor when it gets it again.
+        if (juce::Component::getCurrentlyFocusedComponent() != nullptr)
+            juce::Label::textEditorFocusLost (editor);
     }
 
 private:
