@@ -36,7 +36,7 @@ long highWaterMark (pid_t pid)
 }
 } // namespace
 
-ChildUsage runMeasured (const juce::StringArray& args)
+pid_t spawnQuietly (const juce::StringArray& args)
 {
     std::vector<std::string> strings;
     for (const auto& a : args)
@@ -53,8 +53,15 @@ ChildUsage runMeasured (const juce::StringArray& args)
     pid_t pid = 0;
     const int spawned = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy (&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+ChildUsage runMeasured (const juce::StringArray& args)
+{
+    const std::string program = args[0].toStdString();
+    const pid_t pid = spawnQuietly (args);
     ChildUsage result;
-    if (spawned != 0)
+    if (pid < 0)
         return result;
 
     // The high-water mark only rises while the program lives: the last reading before it
@@ -65,7 +72,7 @@ ChildUsage runMeasured (const juce::StringArray& args)
         std::ifstream cmdline ("/proc/" + std::to_string (pid) + "/cmdline");
         std::string first;
         std::getline (cmdline, first, '\0');
-        if (first == strings[0])
+        if (first == program)
             result.peakKiB = std::max (result.peakKiB, highWaterMark (pid));
         int status = 0;
         rusage usage{};

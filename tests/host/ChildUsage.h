@@ -2,9 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include <sys/types.h>
+
 // Runs a program to its end with its output thrown away, and reports what it cost.
 namespace lumbra_host
 {
+// Starts a program (`args` starts with its path) with its standard output and error thrown
+// away; its process id, or -1 when it could not be started. The caller waits for it.
+pid_t spawnQuietly (const juce::StringArray& args);
+
 struct ChildUsage
 {
     int exitCode = -1;     // -1 when it could not be started or did not exit by itself

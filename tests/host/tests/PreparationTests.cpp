@@ -16,6 +16,7 @@ namespace
 {
 constexpr const char* THREAD_NAME = "lumbra prepare";
 using lumbra_host_tests::ScopedVariable;
+using lumbra_host_tests::mostThreadsNamedWhile;
 using lumbra_host_tests::threadsNamed;
 } // namespace
 
@@ -99,22 +100,10 @@ TEST (Preparation, LumbraRenderPreparesNoEditor)
     options.output = folder.getChildFile ("out.wav");
     options.plugin = lumbra_host::bundleToTest (LUMBRA_BUILT_VST3);
 
-    std::atomic<bool> done{false};
-    std::atomic<int> most{0};
-    std::thread watcher (
-        [&]
-        {
-            while (!done)
-            {
-                most = juce::jmax (most.load(), threadsNamed (THREAD_NAME));
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            }
-        });
     lumbra_host::RenderReport report;
-    const auto error = lumbra_host::render (options, report);
-    done = true;
-    watcher.join();
+    juce::String error;
+    const auto most = mostThreadsNamedWhile (THREAD_NAME, [&] { error = lumbra_host::render (options, report); });
     folder.deleteRecursively();
     ASSERT_EQ (error, "");
-    EXPECT_EQ (most.load(), 0);
+    EXPECT_EQ (most, 0);
 }

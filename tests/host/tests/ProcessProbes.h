@@ -5,8 +5,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 
 namespace lumbra_host_tests
 {
@@ -17,6 +21,27 @@ inline int threadsNamed (const juce::String& name)
     for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
         n += task.getChildFile ("comm").loadFileAsString().trim() == name ? 1 : 0;
     return n;
+}
+
+/** The most threads bearing `name` that ran at once while `work` ran (looked at every
+    millisecond from a thread of its own). */
+inline int mostThreadsNamedWhile (const juce::String& name, const std::function<void()>& work)
+{
+    std::atomic<bool> done{false};
+    std::atomic<int> most{0};
+    std::thread watcher (
+        [&]
+        {
+            while (!done)
+            {
+                most = juce::jmax (most.load(), threadsNamed (name));
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
+    work();
+    done = true;
+    watcher.join();
+    return most.load();
 }
 
 /** True when a file inside `folder` is mapped into this process (a loaded module's code). */

@@ -2,20 +2,17 @@
 // they hold or sizes that cannot be, values that are only partly values, links at the output
 // path, a render interrupted by a signal, and output names as long as the system allows.
 
+#include "ChildUsage.h"
 #include "RenderFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <limits>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 using lumbra_host_tests::bundle;
 using lumbra_host_tests::RenderFolder;
@@ -298,21 +295,9 @@ TEST_F (RenderFolder, ARenderEndedByASignalLeavesNoTemporaryFile)
     for (const int signal : {SIGINT, SIGTERM})
     {
         SCOPED_TRACE (signal == SIGINT ? "SIGINT" : "SIGTERM");
-        std::vector<std::string> strings{
-            LUMBRA_RENDER, in.getFullPathName().toStdString(),       out.getFullPathName().toStdString(),
-            "--plugin",    bundle().getFullPathName().toStdString(), "--rate",
-            "768000"};
-        std::vector<char*> argv;
-        for (auto& s : strings)
-            argv.push_back (s.data());
-        argv.push_back (nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        ASSERT_EQ (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy (&actions);
+        const pid_t pid = lumbra_host::spawnQuietly (
+            {LUMBRA_RENDER, in.getFullPathName(), out.getFullPathName(), "--plugin", bundle().getFullPathName(), "--rate", "768000"});
+        ASSERT_GT (pid, 0);
 
         bool writing = false;
         for (int waited = 0; waited < 30000 && !writing; ++waited)

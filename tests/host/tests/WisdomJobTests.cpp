@@ -152,24 +152,12 @@ TEST_F (WisdomJob, AnOfflineRenderStartsNoJobTheNextRealTimePrepareDoes)
     options.output = folder.getChildFile ("out.wav");
     options.plugin = bundle();
 
-    std::atomic<bool> done{false};
-    std::atomic<int> most{0};
-    std::thread watcher (
-        [&]
-        {
-            while (!done)
-            {
-                most = juce::jmax (most.load(), threadsNamed (THREAD_NAME));
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            }
-        });
     lumbra_host::RenderReport report;
-    const auto error = lumbra_host::render (options, report);
-    done = true;
-    watcher.join();
+    juce::String error;
+    const auto most = mostThreadsNamedWhile (THREAD_NAME, [&] { error = lumbra_host::render (options, report); });
     folder.deleteRecursively();
     ASSERT_EQ (error, "");
-    EXPECT_EQ (most.load(), 0) << "the job ran during an offline render";
+    EXPECT_EQ (most, 0) << "the job ran during an offline render";
     EXPECT_EQ (threadsNamed (THREAD_NAME), 0);
 
     // The plans it made wait for a real-time prepare, which has them measured.
