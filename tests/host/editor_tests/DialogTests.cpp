@@ -345,6 +345,8 @@ TEST_F (UnderAWindowManager, TypingReachesTheValueBoxesAfterADialogWindowClosed)
         dialog.open();
         const auto window = e.awaitWindow (dialog.title);
         ASSERT_NE (window.id, 0u) << "the dialog did not open";
+        // Its close button is found in its picture, once it has drawn one.
+        pictureWithTitleBar (window, 26);
         const auto close = closeButtonOf (window);
         e.x->click (close.x, close.y);
         ASSERT_TRUE (e.awaitGone (dialog.title)) << "the close button did not close it";
