@@ -2,14 +2,18 @@
 
 #include "TestProgramme.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+#include <pluginterfaces/vst/ivstprocesscontext.h>
 #include <string>
 #include <sys/utsname.h>
+#include <thread>
 
 namespace lumbra_host
 {
@@ -296,6 +300,165 @@ void selectProgram (juce::AudioPluginInstance& plugin, int program)
     // The host flushes its queue towards the controller when it saves a state.
     juce::MemoryBlock unused;
     plugin.getStateInformation (unused);
+}
+
+// The SDK's interfaces have no virtual destructor; these objects are never deleted through them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+namespace
+{
+// A VST3 object of the test's own, living on the stack: the plug-in may ask it for its
+// interfaces but never owns it.
+template <typename Interface>
+struct OnStack : Interface
+{
+    virtual ~OnStack() = default;
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
+    {
+        if (std::memcmp (iid, Steinberg::FUnknown_iid, sizeof (Steinberg::TUID)) == 0 ||
+            std::memcmp (iid, Interface::iid, sizeof (Steinberg::TUID)) == 0)
+        {
+            *obj = static_cast<Interface*> (this);
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
+
+// One parameter's single change at the start of the block.
+struct OneChange : OnStack<Steinberg::Vst::IParamValueQueue>
+{
+    Steinberg::Vst::ParamID id = 0;
+    double value = 0.0;
+    std::function<void()>* whileReading = nullptr;
+
+    Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    Steinberg::int32 PLUGIN_API getPointCount() override { return 1; }
+    Steinberg::tresult PLUGIN_API getPoint (Steinberg::int32 index, Steinberg::int32& offset,
+                                            Steinberg::Vst::ParamValue& out) override
+    {
+        if (index != 0)
+            return Steinberg::kResultFalse;
+        if (whileReading != nullptr && *whileReading != nullptr)
+        {
+            auto run = std::move (*whileReading);
+            *whileReading = nullptr;
+            run();
+        }
+        offset = 0;
+        out = value;
+        return Steinberg::kResultTrue;
+    }
+    Steinberg::tresult PLUGIN_API addPoint (Steinberg::int32, Steinberg::Vst::ParamValue, Steinberg::int32&) override
+    {
+        return Steinberg::kResultFalse;
+    }
+};
+
+struct Changes : OnStack<Steinberg::Vst::IParameterChanges>
+{
+    std::vector<OneChange> queues;
+
+    Steinberg::int32 PLUGIN_API getParameterCount() override { return Steinberg::int32 (queues.size()); }
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData (Steinberg::int32 index) override
+    {
+        return juce::isPositiveAndBelow (index, int (queues.size())) ? &queues[size_t (index)] : nullptr;
+    }
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData (const Steinberg::Vst::ParamID&,
+                                                                  Steinberg::int32& index) override
+    {
+        index = -1;
+        return nullptr;
+    }
+};
+} // namespace
+#pragma GCC diagnostic pop
+
+bool processWithQueue (juce::AudioPluginInstance& plugin,
+                       const std::vector<std::pair<juce::AudioProcessorParameter*, float>>& queue, int numSamples,
+                       bool playing, std::function<void()> whileReading)
+{
+    struct FindComponent : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            component = static_cast<Steinberg::Vst::IComponent*> (client.getIComponentPtr());
+        }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } find;
+    plugin.getExtensions (find);
+    auto* component = find.component;
+    if (component == nullptr)
+        return false;
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    if (component->queryInterface (Steinberg::Vst::IAudioProcessor_iid, reinterpret_cast<void**> (&processor)) !=
+            Steinberg::kResultOk ||
+        processor == nullptr)
+        return false;
+
+    Changes changes;
+    for (const auto& [parameter, value] : queue)
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
+        if (hosted == nullptr)
+        {
+            processor->release();
+            return false;
+        }
+        OneChange change;
+        change.id = Steinberg::Vst::ParamID (hosted->getParameterID().getLargeIntValue());
+        change.value = value;
+        changes.queues.push_back (change);
+    }
+    if (!changes.queues.empty())
+        changes.queues.front().whileReading = &whileReading;
+
+    const int channels = juce::jmax (1, plugin.getTotalNumInputChannels());
+    juce::AudioBuffer<float> input (channels, numSamples), output (channels, numSamples);
+    input.clear();
+    output.clear();
+    Steinberg::Vst::AudioBusBuffers in{}, out{};
+    in.numChannels = out.numChannels = channels;
+    std::vector<float*> inputs, outputs;
+    for (int c = 0; c < channels; ++c)
+    {
+        inputs.push_back (input.getWritePointer (c));
+        outputs.push_back (output.getWritePointer (c));
+    }
+    in.channelBuffers32 = inputs.data();
+    out.channelBuffers32 = outputs.data();
+
+    Steinberg::Vst::ProcessContext context{};
+    context.sampleRate = plugin.getSampleRate();
+    context.state = playing ? Steinberg::Vst::ProcessContext::kPlaying : 0;
+
+    Steinberg::Vst::ProcessData data;
+    data.processMode = Steinberg::Vst::kRealtime;
+    data.symbolicSampleSize = Steinberg::Vst::kSample32;
+    data.numSamples = numSamples;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &in;
+    data.outputs = &out;
+    data.inputParameterChanges = &changes;
+    data.processContext = &context;
+
+    // The message loop turns meanwhile, as the host's does while its audio thread plays.
+    Steinberg::tresult result = Steinberg::kResultFalse;
+    std::atomic<bool> finished{false};
+    std::thread audio (
+        [&]
+        {
+            result = processor->process (data);
+            finished = true;
+        });
+    pumpMessagesUntil ([&] { return finished.load(); }, 60000);
+    audio.join();
+    processor->release();
+    return result == Steinberg::kResultOk;
 }
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)

@@ -71,6 +71,17 @@ juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce:
 // holds them when this returns.
 void selectProgram (juce::AudioPluginInstance& plugin, int program);
 
+// Calls the plug-in's process once past the host's own queue, on a thread of its own as a
+// host's audio thread does: `queue` gives the block's parameter changes (each parameter's
+// normalised value, at the block's start), the transport runs or stands, the input is silent.
+// `whileReading` (may be null) runs on that thread while the plug-in reads the block's first
+// change, before the value reaches the plug-in: so a test plays a host that wrote further
+// values after its audio thread had taken its queue for a block. False when the module refuses
+// the call.
+bool processWithQueue (juce::AudioPluginInstance& plugin,
+                       const std::vector<std::pair<juce::AudioProcessorParameter*, float>>& queue, int numSamples,
+                       bool playing, std::function<void()> whileReading = nullptr);
+
 // The parameter whose name is `name` (case-insensitive), or null.
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
 // The program named `name` (case-insensitive), or -1.

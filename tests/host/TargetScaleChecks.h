@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <random>
@@ -136,6 +138,29 @@ inline void expectTargetValuesOnTheScaleOfTheMode (const juce::File& bundle, con
 
 namespace lumbra_host
 {
+// Every host value of the nine Target parameters reads as the dB the plug-in's saved state
+// element holds.
+inline void expectTheHostToReadTheSavedTargetValues (juce::AudioPluginInstance& plugin, const juce::XmlElement& saved)
+{
+    const std::pair<const char*, const char*> nine[] = {
+        {"Target Band", "target"},
+        {"Target Value 1", "bandTargetValue_1"},
+        {"Target Value 2", "bandTargetValue_2"},
+        {"Target Value 3", "bandTargetValue_3"},
+        {"Target Value 4", "bandTargetValue_4"},
+        {"Target Value 5", "bandTargetValue_5"},
+        {"Target Value 6", "bandTargetValue_6"},
+        {"Target Value 7", "bandTargetValue_7"},
+        {"Target Value 8", "bandTargetValue_8"},
+    };
+    for (const auto& [name, attribute] : nine)
+    {
+        auto* p = findParameter (plugin, name);
+        ASSERT_NE (p, nullptr) << name;
+        EXPECT_EQ (p->getCurrentValueAsText(), saved.getStringAttribute (attribute)) << name << " at " << p->getValue();
+    }
+}
+
 // After the host changes the channel mode, it holds the Target values the plug-in processes: the
 // mode moves their knob positions (their dB stay), and the host learns the new positions. The
 // host writes the mode through its parameter (from either mode to the other), as automation the
@@ -248,24 +273,7 @@ inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const 
         plugin->getStateInformation (state);
         const auto saved = pluginElement (state);
         ASSERT_NE (saved, nullptr);
-        const std::pair<const char*, const char*> nine[] = {
-            {"Target Band", "target"},
-            {"Target Value 1", "bandTargetValue_1"},
-            {"Target Value 2", "bandTargetValue_2"},
-            {"Target Value 3", "bandTargetValue_3"},
-            {"Target Value 4", "bandTargetValue_4"},
-            {"Target Value 5", "bandTargetValue_5"},
-            {"Target Value 6", "bandTargetValue_6"},
-            {"Target Value 7", "bandTargetValue_7"},
-            {"Target Value 8", "bandTargetValue_8"},
-        };
-        for (const auto& [name, attribute] : nine)
-        {
-            auto* p = findParameter (*plugin, name);
-            ASSERT_NE (p, nullptr) << name;
-            EXPECT_EQ (p->getCurrentValueAsText(), saved->getStringAttribute (attribute))
-                << name << " at " << p->getValue();
-        }
+        expectTheHostToReadTheSavedTargetValues (*plugin, *saved);
 
         // The same state in a new instance. A value the host wrote itself keeps more digits than
         // the state's text: after random writes the texts compare.
@@ -282,3 +290,78 @@ inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const 
     }
 }
 } // namespace lumbra_host
+
+namespace lumbra_host
+{
+// The host's last write of the channel mode wins over an older value its audio thread had
+// already taken from its queue for a block: the host writes L/R (and hands it to the plug-in's
+// controller) while that block, carrying the M/S it held before, is being read. The block then
+// gives the plug-in M/S for a moment; the next blocks carry L/R, and the plug-in must neither
+// have the host read M/S back over the L/R it wrote nor keep M/S itself, also when the host
+// writes another value meanwhile. With the transport standing and running, without and with an
+// editor.
+inline void expectTheHostsLastModeWriteToWin (const juce::File& bundle, const EditorOpener& openEditor)
+{
+    const auto noise = programme (2, 2048, 0.1f, 9);
+    Playing playing;
+    for (const bool running : {false, true})
+    {
+        SCOPED_TRACE (juce::String (running ? "running" : "standing") +
+                      (openEditor != nullptr ? ", editor open" : ", no editor"));
+        juce::String error;
+        auto plugin = load (bundle, 48000.0, 512, error);
+        ASSERT_NE (plugin, nullptr) << error;
+        ASSERT_TRUE (prepare (*plugin, 48000.0, 512));
+        ASSERT_GE (waitForLatencyReport (*plugin), 0);
+        if (running)
+            plugin->setPlayHead (&playing);
+        process (*plugin, noise, 512);
+        const auto editor = openEditor != nullptr ? openEditor (*plugin) : nullptr;
+        pumpMessagesUntil ([] { return false; }, 150);
+
+        auto* chMode = findParameter (*plugin, "Ch Mode");
+        ASSERT_NE (chMode, nullptr);
+        ASSERT_EQ (chMode->getCurrentValueAsText(), "M/S");
+        const float stale = chMode->getValue();
+        const float fresh = chMode->getValueForText ("L/R");
+
+        std::atomic<bool> written{false};
+        ASSERT_TRUE (processWithQueue (*plugin, {{chMode, stale}}, 512, running,
+                                       [&]
+                                       {
+                                           juce::MessageManager::callAsync (
+                                               [&]
+                                               {
+                                                   chMode->setValueNotifyingHost (fresh);
+                                                   juce::MemoryBlock flushed; // hands the write to the controller
+                                                   plugin->getStateInformation (flushed);
+                                                   written = true;
+                                               });
+                                           while (!written)
+                                               std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                                       }));
+        // Another host write reaches the controller, which then lets the host read what moved
+        // (without an editor this is the first moment it may).
+        auto* timing = findParameter (*plugin, "Timing");
+        ASSERT_NE (timing, nullptr);
+        timing->setValueNotifyingHost (timing->getValueForText ("300"));
+        juce::MemoryBlock flushed;
+        plugin->getStateInformation (flushed);
+        for (int block = 0; block < 3; ++block)
+        {
+            pumpMessagesUntil ([] { return false; }, 100);
+            process (*plugin, noise, 512);
+        }
+        pumpMessagesUntil ([] { return false; }, 150);
+
+        EXPECT_EQ (chMode->getCurrentValueAsText(), "L/R");
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        const auto saved = pluginElement (state);
+        ASSERT_NE (saved, nullptr);
+        EXPECT_EQ (saved->getStringAttribute ("ch_mode"), "L/R");
+        expectTheHostToReadTheSavedTargetValues (*plugin, *saved);
+    }
+}
+} // namespace lumbra_host
+

@@ -380,3 +380,8 @@ TEST (HostEditor, TheHostHoldsTheTargetValuesThePluginProcessesAfterItChangesThe
 {
     lumbra_host::expectTheHostToFollowTheModeItSets (bundle(), openEditorWindow);
 }
+
+TEST (HostEditor, TheHostsLastWriteOfTheModeWinsOverAnOlderOneItsAudioThreadHadTakenWithTheEditorOpen)
+{
+    lumbra_host::expectTheHostsLastModeWriteToWin (bundle(), openEditorWindow);
+}

@@ -265,6 +265,11 @@ TEST (Host, TheHostHoldsTheTargetValuesThePluginProcessesAfterItChangesTheMode)
     lumbra_host::expectTheHostToFollowTheModeItSets (bundle(), nullptr);
 }
 
+TEST (Host, TheHostsLastWriteOfTheModeWinsOverAnOlderOneItsAudioThreadHadTaken)
+{
+    lumbra_host::expectTheHostsLastModeWriteToWin (bundle(), nullptr);
+}
+
 TEST (Host, AStateRestoredInAnotherInstanceGivesTheSameValuesAndOutput)
 {
     auto first = loadLumbra();
