@@ -5,11 +5,11 @@
 // a new state primed from the history, direct designs that keep the state's tail.
 
 #include "KV_OLA_Filter.h"
+#include "TestNoise.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -250,15 +250,7 @@ private:
     bool recorded = false;
 };
 
-vec noise (arma::uword n, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<double> dist (-1.0, 1.0);
-    vec x (n);
-    for (auto& v : x)
-        v = dist (rng);
-    return x;
-}
+vec noise (arma::uword n, unsigned seed) { return testNoise (n, seed); }
 
 // Target 0 is silence; 1 to 3 are tilts and a notch-like dip.
 cvec target (int which, arma::uword bins)

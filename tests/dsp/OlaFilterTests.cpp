@@ -1,26 +1,18 @@
 #include "AllocationCounter.h"
 #include "KV_OLA_Filter.h"
+#include "TestNoise.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <random>
 
 namespace
 {
 using cvec = arma::Col<std::complex<double>>;
 using vec = arma::Col<double>;
 
-vec noise (arma::uword n, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<double> dist (-1.0, 1.0);
-    vec x (n);
-    for (auto& v : x)
-        v = dist (rng);
-    return x;
-}
+vec noise (arma::uword n, unsigned seed) { return testNoise (n, seed); }
 
 cvec flatTarget (arma::uword bins, double gain = 1.0)
 {

@@ -28,6 +28,21 @@ inline juce::String savedPluginAttribute (juce::AudioPluginInstance& plugin, con
     return own != nullptr ? own->getStringAttribute (attribute) : juce::String();
 }
 
+// A new instance prepared at 48 kHz in blocks of 512 whose latency has reached the host; null
+// (with a failure) when it does not load.
+inline std::unique_ptr<juce::AudioPluginInstance> loadedAndPrepared (const juce::File& bundle)
+{
+    juce::String error;
+    auto plugin = load (bundle, 48000.0, 512, error);
+    EXPECT_NE (plugin, nullptr) << error;
+    if (plugin != nullptr)
+    {
+        EXPECT_TRUE (prepare (*plugin, 48000.0, 512));
+        EXPECT_GE (waitForLatencyReport (*plugin), 0);
+    }
+    return plugin;
+}
+
 // Whatever set the channel mode (a program, a host write, a state load), the Target values read
 // on that mode's scale: a knob position of 0.75 is "8.5 dB" in M/S and "9.0 dB" in L/R. The
 // values keep their dB: a program or a state gives its own, a mode the host writes leaves them
@@ -58,18 +73,7 @@ inline void expectTargetValuesOnTheScaleOfTheMode (const juce::File& bundle, con
         if (openEditor != nullptr)
             pumpMessagesUntil ([] { return false; }, 150);
     };
-    auto loaded = [&]
-    {
-        juce::String error;
-        auto plugin = load (bundle, 48000.0, 512, error);
-        EXPECT_NE (plugin, nullptr) << error;
-        if (plugin != nullptr)
-        {
-            EXPECT_TRUE (prepare (*plugin, 48000.0, 512));
-            EXPECT_GE (waitForLatencyReport (*plugin), 0);
-        }
-        return plugin;
-    };
+    auto loaded = [&] { return loadedAndPrepared (bundle); };
 
     for (const auto& [mode, atThreeQuarters, program] :
          {std::tuple{"M/S", "8.5", "Default"}, std::tuple{"L/R", "9.0", "Default L-R"}})
@@ -172,18 +176,7 @@ inline void expectTheHostToReadTheSavedTargetValues (juce::AudioPluginInstance& 
 inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const EditorOpener& openEditor)
 {
     const auto noise = programme (2, 24000, 0.1f, 9);
-    auto loaded = [&]
-    {
-        juce::String error;
-        auto plugin = load (bundle, 48000.0, 512, error);
-        EXPECT_NE (plugin, nullptr) << error;
-        if (plugin != nullptr)
-        {
-            EXPECT_TRUE (prepare (*plugin, 48000.0, 512));
-            EXPECT_GE (waitForLatencyReport (*plugin), 0);
-        }
-        return plugin;
-    };
+    auto loaded = [&] { return loadedAndPrepared (bundle); };
     auto hostValues = [] (juce::AudioPluginInstance& plugin, bool asTexts)
     {
         juce::StringArray values;
@@ -308,11 +301,8 @@ inline void expectTheHostsLastModeWriteToWin (const juce::File& bundle, const Ed
     {
         SCOPED_TRACE (juce::String (running ? "running" : "standing") +
                       (openEditor != nullptr ? ", editor open" : ", no editor"));
-        juce::String error;
-        auto plugin = load (bundle, 48000.0, 512, error);
-        ASSERT_NE (plugin, nullptr) << error;
-        ASSERT_TRUE (prepare (*plugin, 48000.0, 512));
-        ASSERT_GE (waitForLatencyReport (*plugin), 0);
+        auto plugin = loadedAndPrepared (bundle);
+        ASSERT_NE (plugin, nullptr);
         if (running)
             plugin->setPlayHead (&playing);
         process (*plugin, noise, 512);

@@ -140,6 +140,16 @@ protected:
     std::unique_ptr<LumbraEditor> editor;
     juce::int64 time = 1;
 };
+
+// The value box (a label) of a slider; null when it has none.
+juce::Component* valueBoxOf (juce::Component& slider)
+{
+    juce::Component* box = nullptr;
+    for (auto* child : slider.getChildren())
+        if (dynamic_cast<juce::Label*> (child) != nullptr)
+            box = child;
+    return box;
+}
 } // namespace
 
 //==============================================================================
@@ -526,11 +536,7 @@ TEST_F (PanelOnDisplay, AnAddedPointShowsItsDotAndAValueBoxTakesWhatIsTypedAfter
     EXPECT_TRUE (timing.getHandle (0)->isShowing());
 
     // The Width value box: a click opens its editor, typing and Return set the value.
-    auto& width = *p.m_width_slider.sliders.front().slider;
-    juce::Component* box = nullptr;
-    for (auto* child : width.getChildren())
-        if (dynamic_cast<juce::Label*> (child) != nullptr)
-            box = child;
+    auto* box = valueBoxOf (*p.m_width_slider.sliders.front().slider);
     ASSERT_NE (box, nullptr);
     for (const int clicks : {1, 2})
     {
@@ -557,11 +563,7 @@ TEST_F (PanelOnDisplay, AValueBoxOpenedWhileTheWindowsFocusWasAwayKeepsWhatIsTyp
     p.grabKeyboardFocus();
     ASSERT_TRUE (p.hasKeyboardFocus (false));
 
-    auto& width = *p.m_width_slider.sliders.front().slider;
-    juce::Component* box = nullptr;
-    for (auto* child : width.getChildren())
-        if (dynamic_cast<juce::Label*> (child) != nullptr)
-            box = child;
+    auto* box = valueBoxOf (*p.m_width_slider.sliders.front().slider);
     ASSERT_NE (box, nullptr);
 
     peer->handleFocusLoss();

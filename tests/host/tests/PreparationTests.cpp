@@ -16,7 +16,7 @@ namespace
 {
 constexpr const char* THREAD_NAME = "lumbra prepare";
 using lumbra_host_tests::ScopedVariable;
-using lumbra_host_tests::mostThreadsNamedWhile;
+using lumbra_host_tests::mostThreadsNamedDuringARender;
 using lumbra_host_tests::threadsNamed;
 } // namespace
 
@@ -88,22 +88,9 @@ TEST (Preparation, LumbraRenderPreparesNoEditor)
     // The renderer plays the file offline: no preparation runs while it renders.
     const ScopedVariable on ("LUMBRA_NO_EDITOR_PREPARATION", nullptr);
     const ScopedVariable hold ("LUMBRA_HOLD_EDITOR_PREPARATION", "1");
-    const juce::TemporaryFile folderHolder;
-    const auto folder = folderHolder.getFile();
-    ASSERT_TRUE (folder.createDirectory());
-
-    lumbra_host::RenderOptions options;
-    options.output = folder.getChildFile ("in.wav");
-    options.seconds = 2.0;
-    ASSERT_EQ (lumbra_host::writeTestSignal (options), "");
-    options.input = options.output;
-    options.output = folder.getChildFile ("out.wav");
-    options.plugin = lumbra_host::bundleToTest (LUMBRA_BUILT_VST3);
-
-    lumbra_host::RenderReport report;
     juce::String error;
-    const auto most = mostThreadsNamedWhile (THREAD_NAME, [&] { error = lumbra_host::render (options, report); });
-    folder.deleteRecursively();
+    const auto most =
+        mostThreadsNamedDuringARender (THREAD_NAME, lumbra_host::bundleToTest (LUMBRA_BUILT_VST3), error);
     ASSERT_EQ (error, "");
     EXPECT_EQ (most, 0);
 }

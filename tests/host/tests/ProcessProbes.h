@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "Render.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -42,6 +44,35 @@ inline int mostThreadsNamedWhile (const juce::String& name, const std::function<
     done = true;
     watcher.join();
     return most.load();
+}
+
+/** The most threads bearing `name` that ran at once while lumbra-render's code played a
+    two-second test file through `plugin` offline, in a folder of its own removed afterwards;
+    `error` gets the render's error (empty when it rendered). */
+inline int mostThreadsNamedDuringARender (const juce::String& name, const juce::File& plugin, juce::String& error)
+{
+    const juce::TemporaryFile folderFile;
+    const auto folder = folderFile.getFile();
+    if (!folder.createDirectory())
+    {
+        error = "no folder";
+        return -1;
+    }
+    lumbra_host::RenderOptions options;
+    options.output = folder.getChildFile ("in.wav");
+    options.seconds = 2.0;
+    error = lumbra_host::writeTestSignal (options);
+    int most = -1;
+    if (error.isEmpty())
+    {
+        options.input = options.output;
+        options.output = folder.getChildFile ("out.wav");
+        options.plugin = plugin;
+        lumbra_host::RenderReport report;
+        most = mostThreadsNamedWhile (name, [&] { error = lumbra_host::render (options, report); });
+    }
+    folder.deleteRecursively();
+    return most;
 }
 
 /** True when a file inside `folder` is mapped into this process (a loaded module's code). */

@@ -141,21 +141,8 @@ TEST_F (WisdomJob, AnOfflineRenderStartsNoJobTheNextRealTimePrepareDoes)
     // and nothing is left to measure at its end.
     juce::DeletedAtShutdown::deleteAll();
     ASSERT_EQ (threadsNamed (THREAD_NAME), 0);
-    const juce::TemporaryFile folderFile;
-    const auto folder = folderFile.getFile();
-    ASSERT_TRUE (folder.createDirectory());
-    lumbra_host::RenderOptions options;
-    options.output = folder.getChildFile ("in.wav");
-    options.seconds = 2.0;
-    ASSERT_EQ (lumbra_host::writeTestSignal (options), "");
-    options.input = options.output;
-    options.output = folder.getChildFile ("out.wav");
-    options.plugin = bundle();
-
-    lumbra_host::RenderReport report;
     juce::String error;
-    const auto most = mostThreadsNamedWhile (THREAD_NAME, [&] { error = lumbra_host::render (options, report); });
-    folder.deleteRecursively();
+    const auto most = mostThreadsNamedDuringARender (THREAD_NAME, bundle(), error);
     ASSERT_EQ (error, "");
     EXPECT_EQ (most, 0) << "the job ran during an offline render";
     EXPECT_EQ (threadsNamed (THREAD_NAME), 0);
