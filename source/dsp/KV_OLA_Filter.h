@@ -20,9 +20,11 @@ struct KV_Window
 // (Hann-windowed magnitude spectrum) and filters it by fast convolution with an FIR kernel
 // designed from a complex target response (linear or minimum phase). A changed target is
 // designed into the idle of two filter states and cross-faded in over one block.
-// Each state carries its own convolution tail, a new state is primed from the input history
-// (the current block and the two before it at overlap 0.5), and a direct design keeps the
-// state's tail.
+// Each state carries its own convolution tail, and a direct design keeps the state's tail. A
+// new state is primed from the input history before its newest block: those hops run through
+// it, oldest first (at overlap 0.5 the two blocks before the newest). What the older hops
+// leave has moved out of the tail of N - 1 samples by the end, so only the hops of the N
+// samples just before the newest block run. docs/dsp.md gives the overlap-add steps one by one.
 // - One hop per block on a transform of 2N (overlap 0.5 and a power-of-two N, the product's
 //   case): a state's tail stays the spectrum of the hop it comes from, and a block's output is
 //   one inverse transform of the kernel times the spectrum of the block and that hop
@@ -33,7 +35,7 @@ struct KV_Window
 //   or where a tail must be formed as samples (a design into a state that has a tail, a block
 //   step with another kernel).
 // - Shorter hops, or a transform longer than 2N: overlap-add with the tails as samples; a new
-//   state is primed by replaying the history.
+//   state is primed by running those hops of the history through it.
 // After init() nothing allocates as long as callers pass output columns of the right size.
 // Memory, for block size N with one hop per block: about 13 N doubles of columns (the history
 // of three blocks, the two states' single-precision kernel spectra, the spectra of three hops,

@@ -1,8 +1,10 @@
-// The equaliser against its documented steps, for call sequences beyond the engine's own
-// (analysis then one eq_block per block): blocks without analysis, analyses without filtering,
+// The equaliser against a slow reference of its overlap-add steps (docs/dsp.md, "The
+// equaliser's overlap-add steps"), for the engine's calls (analysis then one eq_block per
+// block) and sequences beyond them: blocks without analysis, analyses without filtering,
 // flushes, the target-less path, designs between blocks and the internal block steps on either
-// state. The reference below takes the steps one by one in double precision: a tail per state,
-// a new state primed from the history, direct designs that keep the state's tail.
+// state. The reference takes the steps one by one in double precision, every hop transformed
+// and every tail kept as samples: a tail per state, a new state primed by running all the
+// history's hops before its newest block, direct designs that keep the state's tail.
 
 #include "KV_OLA_Filter.h"
 #include "TestNoise.h"
@@ -69,6 +71,8 @@ public:
             active = 1 - old;
             last = target;
             design (last);
+            // Primed: every hop of the history before its newest block, oldest first, output
+            // discarded. Then the block through both states, cross-faded.
             State& next = states[active];
             next.tail.zeros();
             const int size = int (history.n_elem);
@@ -297,7 +301,7 @@ Step analyse (int block) { return { Op::analyse, block }; }
 Step eq (int t) { return { Op::eq, t }; }
 } // namespace
 
-TEST (OlaFilterSequences, EveryDocumentedCallSequenceFiltersAsTheDocumentedSteps)
+TEST (OlaFilterSequences, EveryCallSequenceMatchesASlowOverlapAddReference)
 {
     const Step flat { Op::eqFlat }, flush { Op::flush };
     const Sequence sequences[] = {
