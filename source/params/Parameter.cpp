@@ -106,30 +106,38 @@ Parameter::ScaleView Parameter::activeScale() const
     return {s.map, s.snaps};
 }
 
-double Parameter::normalizedToPosition (float value) const
+double Parameter::normalizedToPosition (float value) const { return normalizedToPosition (value, activeScale().map); }
+
+float Parameter::positionToNormalized (double t) const { return positionToNormalized (t, activeScale().map); }
+
+double Parameter::normalizedToPosition (float value, const InterpolationMap& map) const
 {
-    const double t = (double)activeScale().map.linear_to_interpolation (value);
+    const double t = (double)map.linear_to_interpolation (value);
     return (flags & PARAM_INVERTED) != 0 ? 1.0 - t : t;
 }
 
-float Parameter::positionToNormalized (double t) const
+float Parameter::positionToNormalized (double t, const InterpolationMap& map) const
 {
     if ((flags & PARAM_INVERTED) != 0)
         t = 1.0 - t;
-    return activeScale().map.interpolation_to_linear ((float)t);
+    return map.interpolation_to_linear ((float)t);
 }
 
-double Parameter::normalizedToLogical (float value) const
+double Parameter::normalizedToLinearLogical (float value, const InterpolationMap& map) const
 {
-    const double t = normalizedToPosition (value);
+    const double t = normalizedToPosition (value, map);
     return t <= 0.0 ? minValue : t >= 1.0 ? maxValue : minValue + t * (maxValue - minValue);
 }
 
-float Parameter::logicalToNormalized (double value) const
+float Parameter::linearLogicalToNormalized (double value, const InterpolationMap& map) const
 {
     const double c = clampTo (value, minValue, maxValue);
-    return positionToNormalized ((c - minValue) / (maxValue - minValue));
+    return positionToNormalized ((c - minValue) / (maxValue - minValue), map);
 }
+
+double Parameter::normalizedToLogical (float value) const { return normalizedToLinearLogical (value, activeScale().map); }
+
+float Parameter::logicalToNormalized (double value) const { return linearLogicalToNormalized (value, activeScale().map); }
 
 double Parameter::logNormalizedToLogical (float value, double logMin, double logMax) const
 {
@@ -734,4 +742,15 @@ bool Parameter::selectScale (int scale)
     const float after = logicalToNormalized (logicalValue.load());
     normalizedValue.store (after);
     return after != before;
+}
+
+float Parameter::normalizedOnScale (float held, int from, int to) const
+{
+    const int numScales = (int)scales.size();
+    if (!juce::isPositiveAndBelow (from, numScales) || !juce::isPositiveAndBelow (to, numScales))
+        return held;
+    const auto& fromMap = scales[(size_t)from].map;
+    const double live = logicalValue.load();
+    const double logical = linearLogicalToNormalized (live, fromMap) == held ? live : normalizedToLinearLogical (held, fromMap);
+    return linearLogicalToNormalized (logical, scales[(size_t)to].map);
 }

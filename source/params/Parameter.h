@@ -194,6 +194,12 @@ public:
     // Selects a scale, keeping the logical value; true when the normalised value moved. An
     // index without a scale, or the selected one, changes nothing. Sets no change bit.
     bool selectScale (int scale);
+    // The normalised value that a value `held` on scale `from` has on scale `to`, as selectScale
+    // moves it: the logical value stays. That logical value is the one this parameter holds when
+    // `held` is its position on `from` (so the result is exactly what selectScale gives), else the
+    // one `held` stands for. Reads only the fixed scales and the logical value: any thread. A
+    // parameter without both scales gives `held` back.
+    float normalizedOnScale (float held, int from, int to) const;
 
     int getPrecision() const { return precision; }
     double getMidValue() const { return midValue; }
@@ -293,6 +299,12 @@ private:
     // inversion), and the normalised value of a position.
     double normalizedToPosition (float value) const;
     float positionToNormalized (double t) const;
+    // The same on a given map, and the plain (linear) conversions on it, which every parameter
+    // with scales uses.
+    double normalizedToPosition (float value, const InterpolationMap& map) const;
+    float positionToNormalized (double t, const InterpolationMap& map) const;
+    double normalizedToLinearLogical (float value, const InterpolationMap& map) const;
+    float linearLogicalToNormalized (double value, const InterpolationMap& map) const;
 
     // Set only on the list's placeholder: every write is ignored.
     bool m_readOnly = false;

@@ -59,7 +59,7 @@ QuorvaneLabsAudioProcessor::QuorvaneLabsAudioProcessor (ParamManager* manager, i
       DataInterface (numSlots, unused, getCallbackLock(), meters, MAX_REMOTE_MESSAGE_SIZE),
       m_paramManager (manager, CONFIG_FILE_NAME), m_globalParams (NUM_GLOBAL_PARAMS),
       m_dspChangeMarks (manager->getNumParams()), m_waitingHostValueIndices (manager->getNumParams()),
-      m_waitingHostValues (std::make_unique<std::atomic<float>[]> (size_t (manager->getNumParams())))
+      m_waitingHostValues (std::make_unique<std::atomic<std::uint64_t>[]> (size_t (manager->getNumParams())))
 {
     // The process's FFTW wisdom lives in the maker's folder (the first instance names it, before
     // any plan of the process).
@@ -100,7 +100,7 @@ QuorvaneLabsAudioProcessor::QuorvaneLabsAudioProcessor (ParamManager* manager, i
     {
         pm[k]->setDspChangeMark (&m_dspChangeMarks.wordOf (k), AtomicIndexSet::bitOf (k));
         m_dspChangeMarks.add (k);
-        m_waitingHostValues[size_t (k)].store (0.0f, std::memory_order_relaxed);
+        m_waitingHostValues[size_t (k)].store (0, std::memory_order_relaxed);
     }
 
     m_audioRunning = false;
@@ -254,7 +254,6 @@ void QuorvaneLabsAudioProcessor::getStateInformation (juce::MemoryBlock& destDat
         applyWaitingHostValues();
         m_paramManager.saveState (state);
     }
-    sendMovedValuesToHost();
     // Only when on, so that the state of an instance the host does not bypass stays as it was.
     if (isHostBypassed())
         state.setAttribute (HOST_BYPASS_ATTRIBUTE, 1);
@@ -275,13 +274,13 @@ void QuorvaneLabsAudioProcessor::setStateInformation (const void* data, int size
         {
             if (!m_paramManager.loadState (*state))
                 return;
-            m_waitingHostValueIndices.clear();
+            dropWaitingHostValues();
             m_hostBypass = state->getIntAttribute (HOST_BYPASS_ATTRIBUTE, 0) != 0;
         }
         else
         {
             // Not a state of this product: back to the factory bank.
-            m_waitingHostValueIndices.clear();
+            dropWaitingHostValues();
             m_hostBypass = false;
             auto& pm = getParamManager();
             pm.resetToFactoryDefaults();

@@ -3,6 +3,7 @@
 #include "AtomicIndexSet.h"
 #include "DataInterface.h"
 #include "GlobalParamList.h"
+#include "HostValueFollowers.h"
 #include "ReaperExtensions.h"
 #include "UberParamManager.h"
 
@@ -35,21 +36,22 @@
 // host value waits for the manager lock: they only try it, and what could not be done is done
 // by the next that gets it (see processParametersChange and QuorvaneLabsAudioProcessorParameter::
 // setValue), so the audio thread never waits for a thread that holds the manager lock.
-// User-interface code never waits for the audio thread: setParameterNotifyingHost,
-// updateHostDisplay and setCurrentProgram only try the callback lock and otherwise leave the
-// dispatch to the next block; notifyHost waits for it briefly and processAllParametersChange
-// (prepare) holds it for a whole dispatch. Host notifications are sent with neither lock held.
+// User-interface code never waits for the audio thread, nor holds a lock the audio thread takes
+// while the audio engine runs: setParameterNotifyingHost, updateHostDisplay, setCurrentProgram,
+// notifyHost's meta step and the editor's tick dispatch only while the engine does not run, and
+// then only try the callback lock (dispatchWhileAudioStopped); processAllParametersChange
+// (prepare, when no block runs) holds it for a whole dispatch. Host notifications are sent with
+// neither lock held, and the audio thread sends none.
 // The registry of live instances and every instance's name are guarded by one recursive
 // process-wide lock.
-class QuorvaneLabsAudioProcessor : public juce::AudioProcessor, public DataInterface
+class QuorvaneLabsAudioProcessor : public juce::AudioProcessor, public DataInterface, public HostValueFollowers
 {
 public:
     class QuorvaneLabsAudioProcessorParameter;
     class QuorvaneLabsAudioPlayHead;
 
     // The audio thread's requests to the message thread: report a latency it stored, apply
-    // host values it could not apply, let the host re-read values the plug-in moved (see
-    // sendMovedValuesToHost). The audio thread neither posts a message (which would
+    // host values it could not apply. The audio thread neither posts a message (which would
     // allocate in JUCE's message queue) nor waits: signal() writes to an event descriptor that
     // JUCE's event loop watches, and the loop's thread does the work in handleAsyncUpdate. That
     // thread is the host's own UI thread while an editor has attached the host's run loop, else
@@ -59,8 +61,7 @@ public:
     public:
         explicit LatencyAsyncUpdater (QuorvaneLabsAudioProcessor& o);
         ~LatencyAsyncUpdater() override;
-        // Applies waiting host values (and sends the values they moved), lets the host re-read
-        // moved values when asked, and reports the stored latency while watching.
+        // Applies waiting host values and reports the stored latency while watching.
         void handleAsyncUpdate() override;
         // From the end of the prepare (once the latency for the new rate is reported) until
         // releaseResources or the processor's end; the message thread then is the only one
@@ -163,7 +164,7 @@ public:
     int getNumPrograms() override;
     int getCurrentProgram() override;
     // Selects the preset as the host's choice (after the host values that wait, which came
-    // first) and dispatches when the callback lock is free. The host is sent no values: the
+    // first) and dispatches (dispatchWhileAudioStopped). The host is sent no values: the
     // VST3 wrapper's controller takes the program's values from the parameters and has the
     // host read them again (a restart with changed values) on the thread that selected it. A
     // value sent as an edit could reach the host after, and undo, a later state load.
@@ -218,6 +219,12 @@ public:
     void processParametersChange (bool fromAudioThread);
     // Every pending change, under the callback lock (waited for) and the manager lock.
     void processAllParametersChange();
+    // The budgeted dispatch on the calling thread (not the audio thread), but only while the
+    // audio engine does not run (isAudioStarted) and the callback lock is free, which is then
+    // only tried; true when it dispatched. While the engine runs its blocks dispatch, and no
+    // other thread holds the callback lock, which the wrapper takes for every block: the audio
+    // thread never waits for the editor.
+    bool dispatchWhileAudioStopped();
     void processMetaParametersChange();
     // BAND_COUNT_CHANGED when the band count differs from the one last dispatched.
     void processBandsChanged();
@@ -225,39 +232,44 @@ public:
     // running sample counter, after the meta step; then the data interface's audio hook.
     void processParametersChangeFast (int numSamples);
 
-    // An editor edit (index, normalised value): recorded by the manager, dispatched when the
-    // callback lock is free, and sent to the host (as one gesture unless a gesture is open).
+    // An editor edit (index, normalised value): recorded by the manager, dispatched
+    // (dispatchWhileAudioStopped), and sent to the host (as one gesture unless a gesture is
+    // open).
     void setParameterNotifyingHost (int index, float normalisedValue);
     void beginParameterChangeGesture (int index);
     void endParameterChangeGesture (int index);
-    // Sends the host every host-visible value it has not yet seen (after the meta step).
+    // Sends the host every host-visible value it has not yet seen (after the meta step, which
+    // the audio engine's next block runs while it runs).
     void notifyHost();
     // The same without the meta step, so without the callback lock.
     void sendChangedValuesToHost();
     // Clears every parameter's host bit: the host learns the values otherwise (a restart).
     void forgetHostChanges();
-    // Dispatches when the callback lock is free and asks the host to re-read parameter
+    // Dispatches (dispatchWhileAudioStopped) and asks the host to re-read parameter
     // information, latency and the program.
     void updateHostDisplay();
     // A value computed by the signal side, passed to the host.
     void setParameterFromDSP (int index, float normalisedValue);
     void sendParamUpdateToHost (int hostIndex, float value);
 
-    // The parameters whose values other parameters move without an edit (the product's Target
-    // values, which the channel mode rescales). Set once, in the product's constructor.
-    void setDependentParameters (std::vector<int> ids) { m_dependentParameters = std::move (ids); }
-    // Sends the host those dependent parameters whose host bit is set, taking the bits; true when
-    // any was sent. From any thread, the audio thread included, holding no lock. The VST3 wrapper
-    // turns a value sent on the host's UI thread into an edit, and any other (one sent while it
-    // applies another value of the host's, or on a thread that is not the host's) into one the
-    // host reads again from the controller at the next moment it may: then nothing goes to the
-    // host from the audio thread, and nothing can arrive after, and undo, a later state load.
-    // When any was sent the message thread is signalled to let the host read them
-    // (askHostToReRead), which it can while an editor has the host's run loop.
+    // The followers hold one scale per value of the driver (a discrete parameter: its integer
+    // value selects their scale), so a value of the driver moves their knob positions and keeps
+    // their logical values (the product's channel mode and Target values). Set once, in the
+    // product's constructor.
+    void setScaleFollowers (int driverId, std::vector<int> followerIds);
+    // Sends the host those followers whose host bit is set, taking the bits; true when any was
+    // sent. For the editor, on the message thread, after it changed the driver itself: the VST3
+    // wrapper turns each into an edit on the host's UI thread (or, on another thread, into a
+    // value the host reads again from the controller, which this then asks for). A driver the
+    // host sets leaves the followers' host bits clear: the controller moves them itself
+    // (valueAfterMove), so nothing of it goes to the host from the processor.
     bool sendMovedValuesToHost();
-    // juce::AudioProcessor::updateHostDisplay with nothing changed: on the host's UI thread the
-    // VST3 wrapper has the host read the values marked for it first.
-    void askHostToReRead();
+
+    // HostValueFollowers: the driver moves the followers; a follower's new host value is its
+    // position on the driver's new scale (Parameter::normalizedOnScale).
+    bool movesOtherValues (const juce::AudioProcessorParameter& parameter) const override;
+    float valueAfterMove (const juce::AudioProcessorParameter& mover, float before, float after,
+                          const juce::AudioProcessorParameter& follower, float held) const override;
 
     //==============================================================================
     // Latency, play head, instance names
@@ -341,15 +353,19 @@ private:
     // Host values that arrived while another thread held the manager lock (see
     // QuorvaneLabsAudioProcessorParameter::setValue): the latest per parameter, applied in
     // rising index order under the lock by the next dispatch, host value, program change or
-    // state save, or by the message thread, which is signalled. applyWaitingHostValues needs
-    // the manager lock held.
+    // state save, or by the message thread, which is signalled. A value counts as waiting until
+    // it has been applied, so the host parameter answers with it until the parameter holds it
+    // (a host compares a new value with the one it reads, and skips one it finds equal).
+    // applyWaitingHostValues needs the manager lock held.
     void holdHostValue (int index, float normalised) noexcept;
-    bool isHostValueWaiting (int index) const noexcept { return m_waitingHostValueIndices.contains (index); }
+    bool isHostValueWaiting (int index) const noexcept;
     float getWaitingHostValue (int index) const noexcept;
     // True when it applied any.
     bool applyWaitingHostValues();
-    // sendMovedValuesToHost without the signal.
-    bool sendDependentValues();
+    // Forgets every waiting host value (a state load replaces them).
+    void dropWaitingHostValues() noexcept;
+    // The followers' scale that a host value of the driver selects (see setScaleFollowers).
+    int scaleOfDriverValue (float hostValue) const;
 
     // Static and dynamic band parameters with a pending processing-side change, at most
     // budget in all (count carries what was dispatched before). Caller holds the manager lock.
@@ -373,8 +389,8 @@ private:
     std::vector<QuorvaneLabsAudioProcessorParameter*> m_hostParameters;
     std::atomic<bool> m_audioRunning{false};
     std::vector<int> m_metaParameters;
-    std::vector<int> m_dependentParameters;
-    std::atomic<bool> m_hostReReadAsked{false};
+    int m_scaleDriver = -1;
+    std::vector<int> m_scaleFollowers;
     std::atomic<int> m_latencySamples{0};
     std::atomic<bool> m_latencyChanged{false};
     juce::String m_instanceName;
@@ -384,9 +400,13 @@ private:
     // The static parameters whose processing-side change bit was raised (each parameter raises
     // its own, see Parameter::setDspChangeMark): the dispatch visits only these.
     AtomicIndexSet m_dspChangeMarks;
-    // Host values waiting for the manager lock, by manager index.
+    // Host values waiting for the manager lock, by manager index: the indices to visit, and per
+    // parameter its value (the low 32 bits) with WAITING_HOST_VALUE set while it waits. The value
+    // and its flag change in one store, and the flag is cleared only if no newer value came
+    // while the one read was applied.
+    static constexpr std::uint64_t WAITING_HOST_VALUE = std::uint64_t (1) << 32;
     AtomicIndexSet m_waitingHostValueIndices;
-    std::unique_ptr<std::atomic<float>[]> m_waitingHostValues;
+    std::unique_ptr<std::atomic<std::uint64_t>[]> m_waitingHostValues;
     LatencyAsyncUpdater m_latencyUpdater{*this};
     std::atomic<bool> m_hostBypass{false};
     int m_numBands = 0;

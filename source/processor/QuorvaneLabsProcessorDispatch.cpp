@@ -7,9 +7,12 @@
 // a block in which nothing changed asks no parameter. A dispatch that cannot take the manager
 // lock at once leaves everything marked for the next one and never waits.
 
+#include "ParamText.h"
 #include "QuorvaneLabsProcessor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 //==============================================================================
@@ -31,6 +34,17 @@ void QuorvaneLabsAudioProcessor::processBandsChanged()
 
     processParameterChange (BAND_COUNT_CHANGED);
     m_numBands = pm.getNumBands();
+}
+
+bool QuorvaneLabsAudioProcessor::dispatchWhileAudioStopped()
+{
+    if (isAudioStarted())
+        return false;
+    const juce::ScopedTryLock cl (getCallbackLock());
+    if (!cl.isLocked())
+        return false;
+    processParametersChange (false);
+    return true;
 }
 
 bool QuorvaneLabsAudioProcessor::isAudioStarted() const
@@ -108,7 +122,6 @@ void QuorvaneLabsAudioProcessor::processParametersChange (bool fromAudioThread)
     processMetaParametersChange();
     processBandsChanged();
 
-    bool appliedHostValues = false;
     {
         // Whoever holds the manager lock (an editor tick, a preset command, a state load) is not
         // waited for: what is marked stays marked for the next block.
@@ -116,7 +129,7 @@ void QuorvaneLabsAudioProcessor::processParametersChange (bool fromAudioThread)
         if (!sl.isLocked())
             return;
 
-        appliedHostValues = applyWaitingHostValues();
+        applyWaitingHostValues();
 
         const int budget = dispatchBudget (fromAudioThread);
 
@@ -133,9 +146,6 @@ void QuorvaneLabsAudioProcessor::processParametersChange (bool fromAudioThread)
                 break;
         }
     }
-
-    if (appliedHostValues)
-        sendMovedValuesToHost();
 }
 
 void QuorvaneLabsAudioProcessor::processAllParametersChange()
@@ -143,7 +153,6 @@ void QuorvaneLabsAudioProcessor::processAllParametersChange()
     if (hasRemoteDSPBackend())
         return;
 
-    bool appliedHostValues = false;
     {
         const juce::ScopedLock cl (getCallbackLock());
 
@@ -152,7 +161,7 @@ void QuorvaneLabsAudioProcessor::processAllParametersChange()
         processBandsChanged();
 
         const juce::ScopedLock sl (m_paramManager.lock);
-        appliedHostValues = applyWaitingHostValues();
+        applyWaitingHostValues();
 
         // Every parameter, marked or not.
         auto& pm = getParamManager();
@@ -163,9 +172,6 @@ void QuorvaneLabsAudioProcessor::processAllParametersChange()
         int count = 0;
         dispatchDynamicBands (count, std::numeric_limits<int>::max());
     }
-
-    if (appliedHostValues)
-        sendMovedValuesToHost();
 }
 
 void QuorvaneLabsAudioProcessor::processParametersChangeFast (int numSamples)
@@ -220,16 +226,35 @@ void QuorvaneLabsAudioProcessor::processParametersChangeFast (int numSamples)
 
 void QuorvaneLabsAudioProcessor::holdHostValue (int index, float normalised) noexcept
 {
-    // The value first, then its mark (release): whoever takes the mark sees this value or a
-    // later one.
-    m_waitingHostValues[size_t (index)].store (normalised, std::memory_order_relaxed);
+    // The value and its flag in one store, then the index to visit (release): whoever takes the
+    // index finds this value or a later one.
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &normalised, sizeof (bits));
+    m_waitingHostValues[size_t (index)].store (WAITING_HOST_VALUE | bits);
     m_waitingHostValueIndices.add (index);
     m_latencyUpdater.signal();
 }
 
+bool QuorvaneLabsAudioProcessor::isHostValueWaiting (int index) const noexcept
+{
+    return (m_waitingHostValues[size_t (index)].load() & WAITING_HOST_VALUE) != 0;
+}
+
+namespace
+{
+// The value in the low 32 bits of a waiting host value's slot.
+float valueOfSlot (std::uint64_t slot) noexcept
+{
+    const auto bits = std::uint32_t (slot);
+    float value = 0.0f;
+    std::memcpy (&value, &bits, sizeof (value));
+    return value;
+}
+} // namespace
+
 float QuorvaneLabsAudioProcessor::getWaitingHostValue (int index) const noexcept
 {
-    return m_waitingHostValues[size_t (index)].load (std::memory_order_relaxed);
+    return valueOfSlot (m_waitingHostValues[size_t (index)].load());
 }
 
 bool QuorvaneLabsAudioProcessor::applyWaitingHostValues()
@@ -237,11 +262,26 @@ bool QuorvaneLabsAudioProcessor::applyWaitingHostValues()
     bool applied = false;
     m_waitingHostValueIndices.take ([this, &applied] (int index)
     {
-        m_paramManager.setParameterFromHost (index, getWaitingHostValue (index));
+        auto& slot = m_waitingHostValues[size_t (index)];
+        auto waiting = slot.load();
+        if ((waiting & WAITING_HOST_VALUE) == 0)
+            return true;
+
+        m_paramManager.setParameterFromHost (index, valueOfSlot (waiting));
         applied = true;
+
+        // Still waiting only when a newer value came meanwhile: its holder visits it again.
+        slot.compare_exchange_strong (waiting, waiting & ~WAITING_HOST_VALUE);
         return true;
     });
     return applied;
+}
+
+void QuorvaneLabsAudioProcessor::dropWaitingHostValues() noexcept
+{
+    m_waitingHostValueIndices.clear();
+    for (int k = 0; k < getParamManager().getNumParams(); ++k)
+        m_waitingHostValues[size_t (k)].fetch_and (~WAITING_HOST_VALUE);
 }
 
 //==============================================================================
@@ -268,12 +308,7 @@ void QuorvaneLabsAudioProcessor::setParameterNotifyingHost (int index, float nor
         return;
 
     const bool inGesture = m_paramManager.changeParameterFromUI (index, normalisedValue);
-
-    if (getCallbackLock().tryEnter())
-    {
-        processParametersChange (false);
-        getCallbackLock().exit();
-    }
+    dispatchWhileAudioStopped();
 
     const int hostIndex = hostIndexOf (index);
     if (hostIndex >= 0)
@@ -313,9 +348,12 @@ void QuorvaneLabsAudioProcessor::endParameterChangeGesture (int index)
 
 void QuorvaneLabsAudioProcessor::notifyHost()
 {
+    // While the audio engine runs, its next block runs the meta step.
+    if (!isAudioStarted())
     {
-        const juce::ScopedLock cl (getCallbackLock());
-        processMetaParametersChange();
+        const juce::ScopedTryLock cl (getCallbackLock());
+        if (cl.isLocked())
+            processMetaParametersChange();
     }
 
     sendChangedValuesToHost();
@@ -350,11 +388,7 @@ void QuorvaneLabsAudioProcessor::sendChangedValuesToHost()
 
 void QuorvaneLabsAudioProcessor::updateHostDisplay()
 {
-    if (getCallbackLock().tryEnter())
-    {
-        processParametersChange (false);
-        getCallbackLock().exit();
-    }
+    dispatchWhileAudioStopped();
 
     juce::AudioProcessor::updateHostDisplay (juce::AudioProcessorListener::ChangeDetails()
                                                  .withLatencyChanged (true)
@@ -381,11 +415,17 @@ void QuorvaneLabsAudioProcessor::sendParamUpdateToHost (int hostIndex, float val
         hostParameter->sendValueChangedMessageToListeners (value);
 }
 
-bool QuorvaneLabsAudioProcessor::sendDependentValues()
+void QuorvaneLabsAudioProcessor::setScaleFollowers (int driverId, std::vector<int> followerIds)
+{
+    m_scaleDriver = driverId;
+    m_scaleFollowers = std::move (followerIds);
+}
+
+bool QuorvaneLabsAudioProcessor::sendMovedValuesToHost()
 {
     auto& pm = getParamManager();
     bool sent = false;
-    for (const int id : m_dependentParameters)
+    for (const int id : m_scaleFollowers)
     {
         auto* p = pm[id];
         if (!p->isChanged (CHANGE_HOST) || !p->isChangedReset (CHANGE_HOST))
@@ -397,19 +437,45 @@ bool QuorvaneLabsAudioProcessor::sendDependentValues()
             m_paramManager.translateNormalizedValueToDAW (hostIndex, p->getNormalizedValue()));
         sent = true;
     }
+
+    // Where the message thread is not the host's UI thread, the wrapper keeps them for the host
+    // to read again; on the host's UI thread this has it read them now.
+    if (sent)
+        juce::AudioProcessor::updateHostDisplay (juce::AudioProcessorListener::ChangeDetails());
     return sent;
 }
 
-bool QuorvaneLabsAudioProcessor::sendMovedValuesToHost()
+//==============================================================================
+// What a host value of the driver does to the followers' host values
+
+int QuorvaneLabsAudioProcessor::scaleOfDriverValue (float hostValue) const
 {
-    if (!sendDependentValues())
-        return false;
-    m_hostReReadAsked = true;
-    m_latencyUpdater.signal();
-    return true;
+    const auto& driver = *getParamManager()[m_scaleDriver];
+    const double logical = driver.normalizedToLogical (m_paramManager.translateNormalizedValueFromDAW (m_scaleDriver, hostValue));
+    return ParamText::roundHalfUpToInt (juce::jlimit (driver.getVisualMin(), driver.getVisualMax(), logical));
 }
 
-void QuorvaneLabsAudioProcessor::askHostToReRead()
+bool QuorvaneLabsAudioProcessor::movesOtherValues (const juce::AudioProcessorParameter& parameter) const
 {
-    juce::AudioProcessor::updateHostDisplay (juce::AudioProcessorListener::ChangeDetails());
+    const auto* hostParameter = dynamic_cast<const QuorvaneLabsAudioProcessorParameter*> (&parameter);
+    return hostParameter != nullptr && m_scaleDriver >= 0 && hostParameter->getManagerIndex() == m_scaleDriver &&
+           !m_scaleFollowers.empty();
+}
+
+float QuorvaneLabsAudioProcessor::valueAfterMove (const juce::AudioProcessorParameter& mover, float before, float after,
+                                                  const juce::AudioProcessorParameter& follower, float held) const
+{
+    const auto* hostFollower = dynamic_cast<const QuorvaneLabsAudioProcessorParameter*> (&follower);
+    if (!movesOtherValues (mover) || hostFollower == nullptr || !std::isfinite (before) || !std::isfinite (after) ||
+        !std::isfinite (held))
+        return held;
+    const int id = hostFollower->getManagerIndex();
+    if (std::find (m_scaleFollowers.begin(), m_scaleFollowers.end(), id) == m_scaleFollowers.end())
+        return held;
+
+    const int from = scaleOfDriverValue (before), to = scaleOfDriverValue (after);
+    if (from == to)
+        return held;
+    const float moved = getParamManager()[id]->normalizedOnScale (m_paramManager.translateNormalizedValueFromDAW (id, held), from, to);
+    return m_paramManager.translateNormalizedValueToDAW (id, moved);
 }

@@ -110,9 +110,6 @@ void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::handleAsyncUpdate()
         const juce::ScopedLock sl (owner.m_paramManager.lock);
         owner.applyWaitingHostValues();
     }
-    owner.sendDependentValues();
-    if (owner.m_hostReReadAsked.exchange (false))
-        owner.askHostToReRead();
 
     // juce::AudioProcessor tells the host only when the value differs from the one it holds.
     if (watch->watching.load())

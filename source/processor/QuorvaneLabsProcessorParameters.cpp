@@ -59,10 +59,8 @@ void HostParameter::setValue (float newValue)
         owner.applyWaitingHostValues();
         owner.m_paramManager.setParameterFromHost (index, normalised);
     }
-
-    // The values this one moved (a channel mode moves the Target values' knob positions): the
-    // wrapper has the host read them again (see sendMovedValuesToHost).
-    owner.sendMovedValuesToHost();
+    // The values this one moved (a channel mode moves the Target values' knob positions) are not
+    // sent: the host learns them from the controller, which moves them with the host's value.
 }
 
 float HostParameter::getDefaultValue() const
@@ -148,16 +146,9 @@ void QuorvaneLabsAudioProcessor::setCurrentProgram (int index)
         if (selects)
             forgetHostChanges();
     }
-    // A waiting value may have moved others when no preset was selected.
-    sendMovedValuesToHost();
 
-    // Dispatch now when the audio thread is not processing; otherwise its next block does.
-    if (getCallbackLock().tryEnter())
-    {
-        if (!hasRemoteDSPBackend())
-            processParametersChange (false);
-        getCallbackLock().exit();
-    }
+    // Dispatch now while the audio engine does not run; otherwise its next block does.
+    dispatchWhileAudioStopped();
 }
 
 const juce::String QuorvaneLabsAudioProcessor::getProgramName (int index)

@@ -613,9 +613,12 @@ TEST (ChannelMode, GivesTheTargetValuesItsScaleWhateverSetsIt)
         const char* how;
         std::function<void()> set;
         int mode;
+        // The change bits a moved value gets: the mode's own (a mode the host set leaves the
+        // host's bit clear, as the host moves the values itself).
+        unsigned int mask = CHANGE_ALL;
     } cases[] = {
         {"logical M/S", [&] { mode.setLogicalValue (1.0, true); }, 1},
-        {"normalised L/R", [&] { mode.setNormalizedValue (0.0f, false, CHANGE_FROM_HOST); }, 0},
+        {"normalised L/R", [&] { mode.setNormalizedValue (0.0f, false, CHANGE_FROM_HOST); }, 0, CHANGE_FROM_HOST},
         {"text M/S", [&] { mode.setValueText ("M/S"); }, 1},
         {"M/S again", [&] { mode.setNormalizedValue (1.0f, true, CHANGE_ALL); }, 1},
         {"copy of L/R",
@@ -646,7 +649,7 @@ TEST (ChannelMode, GivesTheTargetValuesItsScaleWhateverSetsIt)
             EXPECT_DOUBLE_EQ (p.getLogicalValue(), dB[i]) << "the dB stay";
             EXPECT_EQ (p.getNormalizedValue(), p.logicalToNormalized (dB[i]));
             const bool moved = c.mode != before && dB[i] > 0.0 && dB[i] < 20.0;
-            EXPECT_EQ (p.getChangeMask(), moved ? (unsigned int)CHANGE_ALL : 0u);
+            EXPECT_EQ (p.getChangeMask(), moved ? c.mask : 0u);
         }
         EXPECT_STREQ (scale.positions, "0.0, 0.25, 0.5, 0.75, 0.875, 1.0");
         before = c.mode;
@@ -656,6 +659,42 @@ TEST (ChannelMode, GivesTheTargetValuesItsScaleWhateverSetsIt)
     std::unique_ptr<Parameter> copy (mode.duplicate());
     copy->setLogicalValue (1.0, true);
     EXPECT_EQ ((*table)[KVP.target]->getSelectedScale(), 0);
+}
+
+// The knob position a Target value takes when the mode changes, asked without changing the mode
+// (the controller asks it for the host): for the value the parameter holds exactly where the
+// mode's switch puts it, for any other position where a parameter holding that position goes.
+TEST (ChannelMode, ATargetPositionMovesOnScaleAsTheModeMovesIt)
+{
+    auto table = makeTable();
+    table->commit();
+    auto& mode = *(*table)[KVP.ch_mode];
+    auto& p = *(*table)[KVP.bandTargetValue[2]];
+    for (const double dB : {0.0, 1.6, 4.8, 6.0, 8.5, 9.0, 20.0, 90.0})
+    {
+        for (const int from : {0, 1})
+        {
+            const int to = 1 - from;
+            SCOPED_TRACE (juce::String (dB) + " dB from mode " + juce::String (from));
+            mode.setLogicalValue (from, true);
+            p.setLogicalValue (dB, true);
+            const float held = p.getNormalizedValue();
+            const float asked = p.normalizedOnScale (held, from, to);
+            mode.setLogicalValue (to, true);
+            EXPECT_EQ (asked, p.getNormalizedValue());
+            EXPECT_EQ (p.normalizedOnScale (asked, to, from), held);
+            EXPECT_EQ (p.normalizedOnScale (held, from, from), held);
+
+            // A position the parameter does not hold moves as a parameter holding it does.
+            const float other = held < 0.5f ? 0.7f : 0.2f;
+            std::unique_ptr<Parameter> holder (p.duplicate());
+            holder->selectScale (from);
+            holder->setNormalizedValue (other, true, CHANGE_ALL);
+            holder->selectScale (to);
+            EXPECT_EQ (p.normalizedOnScale (other, from, to), holder->getNormalizedValue());
+        }
+    }
+    EXPECT_EQ (p.normalizedOnScale (0.3f, 0, 2), 0.3f) << "no such scale";
 }
 
 TEST (FactoryPresets, EveryManagerHasTheBankTheDocumentGives)

@@ -286,72 +286,129 @@ inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const 
 
 namespace lumbra_host
 {
-// The host's last write of the channel mode wins over an older value its audio thread had
-// already taken from its queue for a block: the host writes L/R (and hands it to the plug-in's
-// controller) while that block, carrying the M/S it held before, is being read. The block then
-// gives the plug-in M/S for a moment; the next blocks carry L/R, and the plug-in must neither
-// have the host read M/S back over the L/R it wrote nor keep M/S itself, also when the host
-// writes another value meanwhile. With the transport standing and running, without and with an
-// editor.
+// The host's last write of the channel mode wins over an older value its audio thread had already
+// taken for a block: the host writes L/R (and hands it to the plug-in's controller) after it filled
+// a block's queue with the M/S it held before, either before it calls the plug-in's process or
+// while that block's queue is being read. The block gives the plug-in M/S for a moment; the next
+// blocks carry L/R, and the plug-in must neither have the host read M/S back over the L/R it wrote
+// nor keep M/S itself. Then either the host writes another value, after which the host and the
+// plug-in hold L/R and the same Target values, or the host loads a state in M/S, which then
+// stands: nothing from before the load undoes it. With the transport standing and running,
+// without and with an editor.
 inline void expectTheHostsLastModeWriteToWin (const juce::File& bundle, const EditorOpener& openEditor)
 {
     const auto noise = programme (2, 2048, 0.1f, 9);
     Playing playing;
-    for (const bool running : {false, true})
+
+    // The state the host loads: a new instance's, in M/S with the Target values of its program.
+    juce::MemoryBlock loadedState;
     {
-        SCOPED_TRACE (juce::String (running ? "running" : "standing") +
-                      (openEditor != nullptr ? ", editor open" : ", no editor"));
-        auto plugin = loadedAndPrepared (bundle);
-        ASSERT_NE (plugin, nullptr);
-        if (running)
-            plugin->setPlayHead (&playing);
-        process (*plugin, noise, 512);
-        const auto editor = openEditor != nullptr ? openEditor (*plugin) : nullptr;
-        pumpMessagesUntil ([] { return false; }, 150);
+        auto donor = loadedAndPrepared (bundle);
+        ASSERT_NE (donor, nullptr);
+        selectProgram (*donor, findProgram (*donor, "Default"));
+        process (*donor, noise, 512);
+        donor->getStateInformation (loadedState);
+    }
+    const auto loadedElement = pluginElement (loadedState);
+    ASSERT_NE (loadedElement, nullptr);
+    ASSERT_EQ (loadedElement->getStringAttribute ("ch_mode"), "M/S");
 
-        auto* chMode = findParameter (*plugin, "Ch Mode");
-        ASSERT_NE (chMode, nullptr);
-        ASSERT_EQ (chMode->getCurrentValueAsText(), "M/S");
-        const float stale = chMode->getValue();
-        const float fresh = chMode->getValueForText ("L/R");
-
-        std::atomic<bool> written{false};
-        ASSERT_TRUE (processWithQueue (*plugin, {{chMode, stale}}, 512, running,
-                                       [&]
-                                       {
-                                           juce::MessageManager::callAsync (
-                                               [&]
-                                               {
-                                                   chMode->setValueNotifyingHost (fresh);
-                                                   juce::MemoryBlock flushed; // hands the write to the controller
-                                                   plugin->getStateInformation (flushed);
-                                                   written = true;
-                                               });
-                                           while (!written)
-                                               std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                                       }));
-        // Another host write reaches the controller, which then lets the host read what moved
-        // (without an editor this is the first moment it may).
-        auto* timing = findParameter (*plugin, "Timing");
-        ASSERT_NE (timing, nullptr);
-        timing->setValueNotifyingHost (timing->getValueForText ("300"));
-        juce::MemoryBlock flushed;
-        plugin->getStateInformation (flushed);
-        for (int block = 0; block < 3; ++block)
+    enum class Write
+    {
+        BeforeProcess,
+        WhileReading
+    };
+    enum class Then
+    {
+        AnotherWrite,
+        AStateLoad
+    };
+    for (const auto write : {Write::BeforeProcess, Write::WhileReading})
+    {
+        for (const auto then : {Then::AnotherWrite, Then::AStateLoad})
         {
-            pumpMessagesUntil ([] { return false; }, 100);
-            process (*plugin, noise, 512);
-        }
-        pumpMessagesUntil ([] { return false; }, 150);
+            for (const bool running : {false, true})
+            {
+                SCOPED_TRACE (juce::String (write == Write::BeforeProcess ? "written before the block"
+                                                                           : "written while the block's queue is read") +
+                              (then == Then::AnotherWrite ? ", then another write" : ", then a state load") +
+                              (running ? ", running" : ", standing") +
+                              (openEditor != nullptr ? ", editor open" : ", no editor"));
+                auto plugin = loadedAndPrepared (bundle);
+                ASSERT_NE (plugin, nullptr);
+                if (running)
+                    plugin->setPlayHead (&playing);
+                process (*plugin, noise, 512);
+                const auto editor = openEditor != nullptr ? openEditor (*plugin) : nullptr;
+                pumpMessagesUntil ([] { return false; }, 150);
 
-        EXPECT_EQ (chMode->getCurrentValueAsText(), "L/R");
-        juce::MemoryBlock state;
-        plugin->getStateInformation (state);
-        const auto saved = pluginElement (state);
-        ASSERT_NE (saved, nullptr);
-        EXPECT_EQ (saved->getStringAttribute ("ch_mode"), "L/R");
-        expectTheHostToReadTheSavedTargetValues (*plugin, *saved);
+                auto* chMode = findParameter (*plugin, "Ch Mode");
+                ASSERT_NE (chMode, nullptr);
+                ASSERT_EQ (chMode->getCurrentValueAsText(), "M/S");
+                const float stale = chMode->getValue();
+                const float fresh = chMode->getValueForText ("L/R");
+                const auto writeFresh = [&]
+                {
+                    chMode->setValueNotifyingHost (fresh);
+                    juce::MemoryBlock flushed; // hands the write to the controller
+                    plugin->getStateInformation (flushed);
+                };
+
+                if (write == Write::BeforeProcess)
+                {
+                    writeFresh();
+                    ASSERT_TRUE (processWithQueue (*plugin, {{chMode, stale}}, 512, running));
+                }
+                else
+                {
+                    std::atomic<bool> written{false};
+                    ASSERT_TRUE (processWithQueue (*plugin, {{chMode, stale}}, 512, running,
+                                                   [&]
+                                                   {
+                                                       juce::MessageManager::callAsync (
+                                                           [&]
+                                                           {
+                                                               writeFresh();
+                                                               written = true;
+                                                           });
+                                                       while (!written)
+                                                           std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                                                   }));
+                }
+
+                if (then == Then::AnotherWrite)
+                {
+                    // Another host write reaches the controller (without an editor the first
+                    // moment the plug-in may have the host read values).
+                    auto* timing = findParameter (*plugin, "Timing");
+                    ASSERT_NE (timing, nullptr);
+                    timing->setValueNotifyingHost (timing->getValueForText ("300"));
+                    juce::MemoryBlock flushed;
+                    plugin->getStateInformation (flushed);
+                }
+                else
+                {
+                    plugin->setStateInformation (loadedState.getData(), int (loadedState.getSize()));
+                }
+                for (int block = 0; block < 3; ++block)
+                {
+                    pumpMessagesUntil ([] { return false; }, 100);
+                    process (*plugin, noise, 512);
+                }
+                pumpMessagesUntil ([] { return false; }, 150);
+
+                const juce::String expected = then == Then::AnotherWrite ? "L/R" : "M/S";
+                EXPECT_EQ (chMode->getCurrentValueAsText(), expected);
+                juce::MemoryBlock state;
+                plugin->getStateInformation (state);
+                const auto saved = pluginElement (state);
+                ASSERT_NE (saved, nullptr);
+                EXPECT_EQ (saved->getStringAttribute ("ch_mode"), expected);
+                expectTheHostToReadTheSavedTargetValues (*plugin, *saved);
+                if (then == Then::AStateLoad)
+                    expectTheHostToReadTheSavedTargetValues (*plugin, *loadedElement);
+            }
+        }
     }
 }
 } // namespace lumbra_host
-

@@ -206,3 +206,58 @@ TEST_F (HostParameters, AProgramSelectedOnAnyThreadSendsTheHostNoValuesThenOrLat
     product.removeListener (&listener);
     EXPECT_EQ (2, product.getCurrentProgram());
 }
+
+// A host compares a value it is about to give with the one the parameter answers, and skips it
+// when the two are equal (JUCE's VST3 wrapper does). A value that waited for the manager lock is
+// answered until the parameter holds it, also while another thread is applying it: the host's
+// next value, the one the parameter held before, is then given and not skipped, so the host's
+// last value stands.
+TEST_F (HostParameters, AWaitingValueIsAnsweredUntilTheParameterHoldsIt)
+{
+    product.prepareAndSettle (512);
+    auto& mode = host (MODE);
+    auto& hooked = dynamic_cast<ModeParameter&> (param (MODE));
+    const auto hostGives = [&] (float value)
+    {
+        if (mode.getValue() != value)
+            mode.setValue (value);
+    };
+    ASSERT_EQ (0.0f, mode.getValue());
+
+    // The host's value waits while another thread holds the manager lock.
+    {
+        const juce::ScopedLock busy (product.m_paramManager.lock);
+        std::thread hostThread ([&] { hostGives (1.0f); });
+        hostThread.join();
+    }
+    EXPECT_EQ (1.0f, mode.getValue());
+
+    // A block applies it and is stopped just before the parameter takes it; meanwhile the host
+    // gives the value the parameter still holds.
+    juce::WaitableEvent reached, proceed;
+    std::atomic<bool> armed{true};
+    hooked.beforeSet = [&]
+    {
+        if (armed.exchange (false))
+        {
+            reached.signal();
+            proceed.wait (5000);
+        }
+    };
+    std::thread audio ([&] { product.runBlock (512); });
+    const bool stopped = reached.wait (5000);
+    if (stopped)
+    {
+        EXPECT_EQ (1.0f, mode.getValue());
+        hostGives (0.0f);
+        EXPECT_EQ (0.0f, mode.getValue());
+    }
+    proceed.signal();
+    audio.join();
+    hooked.beforeSet = nullptr;
+    ASSERT_TRUE (stopped);
+
+    product.runBlock (512);
+    EXPECT_EQ (0.0f, mode.getValue());
+    EXPECT_EQ (0, param (MODE).getValueInt());
+}

@@ -171,10 +171,8 @@ void QuorvaneLabsEditor::applyPendingParameterChanges()
 {
     if (!m_uber->isChangedAny (CHANGE_DSP))
         return;
-    // Never wait for the audio thread: a busy lock leaves the changes to it or a later tick.
-    const juce::ScopedTryLock tl (m_processor.getCallbackLock());
-    if (tl.isLocked())
-        m_processor.processParametersChange (false);
+    // Never hold up the audio thread: while it runs, its blocks take the changes.
+    m_processor.dispatchWhileAudioStopped();
 }
 
 void QuorvaneLabsEditor::refreshSliderMode()

@@ -57,10 +57,13 @@ public:
 
     void drive (Parameter* follower) { followers.push_back (follower); }
 
+    // The Target values move with the change bits of the mode's own change: a mode the host
+    // set leaves the host's bit of the values it moved clear, as the host learns them from the
+    // plug-in's controller, which moves them with the mode.
     void setNormalizedValue (float value, bool force, unsigned int mask) override
     {
         DiscreteParameter::setNormalizedValue (value, force, mask);
-        selectScales();
+        selectScales (mask);
     }
     void setLogicalValue (double value, bool force) override
     {
@@ -74,12 +77,12 @@ public:
     }
     Parameter* duplicate() const override { return DiscreteParameter::duplicate(); }
 
-    void selectScales()
+    void selectScales (unsigned int mask = CHANGE_ALL)
     {
         const int mode = getValueInt();
         for (auto* follower : followers)
             if (follower->selectScale (mode))
-                follower->forceChanged (CHANGE_ALL);
+                follower->forceChanged (mask);
     }
 
 private:

@@ -61,7 +61,7 @@ LumbraProcessor::LumbraProcessor()
     addStackEntries (m_plugin.m_masterStack);
     applySnapSettings();
     // The channel mode moves the Target values' knob positions (their scale), keeping the dB.
-    setDependentParameters (LumbraParameters::getModeScaledIds());
+    setScaleFollowers (KVP.ch_mode, LumbraParameters::getModeScaledIds());
     m_plugin.init (m_instanceId);
 }
 

@@ -381,7 +381,7 @@ TEST (HostEditor, TheHostHoldsTheTargetValuesThePluginProcessesAfterItChangesThe
     lumbra_host::expectTheHostToFollowTheModeItSets (bundle(), openEditorWindow);
 }
 
-TEST (HostEditor, TheHostsLastWriteOfTheModeWinsOverAnOlderOneItsAudioThreadHadTakenWithTheEditorOpen)
+TEST (HostEditor, TheHostsLastWriteOfTheModeOrALaterStateStandsOverAModeItsAudioThreadHadTakenWithTheEditorOpen)
 {
     lumbra_host::expectTheHostsLastModeWriteToWin (bundle(), openEditorWindow);
 }

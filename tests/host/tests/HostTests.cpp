@@ -265,7 +265,7 @@ TEST (Host, TheHostHoldsTheTargetValuesThePluginProcessesAfterItChangesTheMode)
     lumbra_host::expectTheHostToFollowTheModeItSets (bundle(), nullptr);
 }
 
-TEST (Host, TheHostsLastWriteOfTheModeWinsOverAnOlderOneItsAudioThreadHadTaken)
+TEST (Host, TheHostsLastWriteOfTheModeOrALaterStateStandsOverAModeItsAudioThreadHadTaken)
 {
     lumbra_host::expectTheHostsLastModeWriteToWin (bundle(), nullptr);
 }

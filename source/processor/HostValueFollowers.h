@@ -1,0 +1,28 @@
+#pragma once
+
+namespace juce
+{
+class AudioProcessorParameter;
+}
+
+// What a host value of one parameter does to the host values of others: the channel mode moves
+// the knob positions of the Target values (their dB stay). The processor implements it; the VST3
+// wrapper's controller asks it on the host's UI thread, when the host sets such a value, and
+// moves the values it holds itself, so the host reads them at once, whatever the processor has
+// applied so far (its audio thread may still be on an older block). Nothing is read back from
+// the processor for it, so a value the host wrote can never be replaced by an older one.
+// Everything is answered from the values passed in and the parameters' fixed scales; nothing
+// allocates or locks, so the audio thread may ask movesOtherValues too.
+class HostValueFollowers
+{
+public:
+    virtual ~HostValueFollowers() = default;
+
+    /** True when a host value of `parameter` moves the values of other parameters. */
+    virtual bool movesOtherValues (const juce::AudioProcessorParameter& parameter) const = 0;
+
+    /** The host value `follower` takes when the host moves `mover` from `before` to `after` while
+        `follower` holds `held` (all normalised host values); `held` when it does not follow. */
+    virtual float valueAfterMove (const juce::AudioProcessorParameter& mover, float before, float after,
+                                  const juce::AudioProcessorParameter& follower, float held) const = 0;
+};
