@@ -153,9 +153,9 @@ Layout walkAiff (juce::InputStream& in)
 }
 } // namespace
 
-PcmFileFrames readPcmFileFrames (const juce::File& file)
+FileFrames readPcmFileFrames (const juce::File& file)
 {
-    PcmFileFrames result;
+    FileFrames result;
     juce::FileInputStream in (file);
     if (!in.openedOk())
         return result;
@@ -175,14 +175,14 @@ PcmFileFrames readPcmFileFrames (const juce::File& file)
                             juce::String (layout.dataStart);
     if (layout.impossible.isNotEmpty())
     {
-        result.verdict = PcmFileFrames::Verdict::Impossible;
+        result.verdict = FileFrames::Verdict::Impossible;
         result.reason = layout.impossible;
         return result;
     }
 
     const auto held = juce::jmax (juce::int64 (0), file.getSize() - layout.dataStart) / layout.bytesPerFrame;
     result.present = juce::jlimit (juce::int64 (0), juce::jmax (juce::int64 (0), result.declared), held);
-    result.verdict = result.present < result.declared ? PcmFileFrames::Verdict::Short : PcmFileFrames::Verdict::Whole;
+    result.verdict = result.present < result.declared ? FileFrames::Verdict::Short : FileFrames::Verdict::Whole;
     return result;
 }
 } // namespace lumbra_host
