@@ -375,6 +375,16 @@ TEST_F (RenderFolder, RendersOnlyTheFramesAFileOfEachFormatHolds)
          "declares 169920000 frames and holds 24000"},
         {"empty-aifc.aif", aifc ({fver(), comm (WHOLE), ssnd (WHOLE, 0)}), 1, 0,
          "declares 24000 frames and holds none"},
+        {"no-sound-aifc.aif", aifc ({fver(), comm (FIFTY_NINE_MINUTES)}), 1, 0,
+         "declares 169920000 frames and holds none"},
+        // The reader stops at a version it does not know, before the sound.
+        {"version-aifc.aif", aifc ({comm (WHOLE), fver (1), ssnd (WHOLE, WHOLE)}), 1, 0,
+         "declares 24000 frames and holds none"},
+        // ... and at a chunk it does not know once it has the version, the format and the sound.
+        {"second-sound-aifc.aif",
+         aifc ({fver(), comm (WHOLE), ssnd (WHOLE, WHOLE), chunk ("ID3 ", juce::MemoryBlock (10, true)),
+                ssnd (100, 100)}),
+         0, WHOLE, "Rendered 24000 samples"},
         {"cut.flac", firstBytes (flac, threeBlocks + 100), 0, 3 * BLOCK, "declares 24000 frames and holds 12288"},
         {"over.flac", flacDeclaring (flac, FIFTY_NINE_MINUTES), 0, WHOLE, "declares 169920000 frames and holds 24000"},
         {"empty.flac", firstBytes (flac, metadataOnly + 100), 1, 0, "declares 24000 frames and holds none"},
