@@ -109,7 +109,10 @@ Layout walkWav (juce::InputStream& in)
     return layout;
 }
 
-// The chunks of an AIFF or AIFC file as JUCE's AiffAudioFormatReader walks them.
+// The chunks of an AIFF or AIFC file as JUCE's AiffAudioFormatReader walks them: it stops at
+// a version (FVER) it does not know, at a format it does not read, and at a chunk it does not
+// know once it has the version, the format and the sound. A file whose walk ends without the
+// sound (SSND) is read from its first byte for the frames COMM declares: it holds none.
 Layout walkAiff (juce::InputStream& in)
 {
     Layout layout;
@@ -121,18 +124,39 @@ Layout walkAiff (juce::InputStream& in)
     if (type != tag ("AIFF") && type != tag ("AIFC"))
         return layout;
 
+    static const int metadata[] = {tag ("MARK"), tag ("COMT"), tag ("INST"), tag ("basc"), tag ("cate")};
+    bool version = false, format = false;
     juce::int64 frames = 0;
     while (in.getPosition() < end)
     {
         const int chunk = in.readInt();
         const auto bytes = juce::uint32 (in.readIntBigEndian());
         const auto chunkEnd = in.getPosition() + juce::int64 (bytes);
-        if (chunk == tag ("COMM"))
+        if (chunk == tag ("FVER"))
         {
+            version = true;
+            const auto number = juce::uint32 (in.readIntBigEndian());
+            if (number != 0 && number != 0xa2805140u)
+                break;
+        }
+        else if (chunk == tag ("COMM"))
+        {
+            format = true;
             const int channels = in.readShortBigEndian();
             frames = in.readIntBigEndian();
             const int bits = in.readShortBigEndian();
             layout.bytesPerFrame = int (juce::uint32 (channels * bits) >> 3);
+            juce::uint8 rate[10];
+            in.read (rate, sizeof rate);
+            if ((rate[0] & 0x80) != 0 || rate[0] <= 0x3f || rate[0] > 0x40 || (rate[0] == 0x40 && rate[1] > 0x1c))
+                break;
+            if (bytes > 18)
+            {
+                const int compression = in.readInt();
+                if (compression != tag ("NONE") && compression != tag ("twos") && compression != tag ("sowt") &&
+                    compression != tag ("fl32") && compression != tag ("FL32"))
+                    break;
+            }
         }
         else if (chunk == tag ("SSND"))
         {
@@ -140,22 +164,29 @@ Layout walkAiff (juce::InputStream& in)
             layout.found = true;
             layout.dataStart = in.getPosition() + 4 + offset;
             layout.dataBytes = juce::int64 (bytes);
-            layout.declaredFrames =
-                layout.bytesPerFrame > 0 ? juce::jmin (frames, juce::int64 (bytes) / layout.bytesPerFrame) : 0;
+            frames = layout.bytesPerFrame > 0 ? juce::jmin (frames, juce::int64 (bytes) / layout.bytesPerFrame) : 0;
         }
-        else if (chunkEnd < in.getPosition() || in.isExhausted())
+        else if (std::find (std::begin (metadata), std::end (metadata), chunk) == std::end (metadata) &&
+                 ((version && layout.found && format) || chunkEnd < in.getPosition() || in.isExhausted()))
         {
             break;
         }
         in.setPosition (chunkEnd + (chunkEnd & 1));
     }
+
+    if (format && !layout.found)
+    {
+        layout.found = true;
+        layout.dataStart = in.getTotalLength(); // the sound would start where the file ends
+    }
+    layout.declaredFrames = frames;
     return layout;
 }
 } // namespace
 
-PcmFileFrames readPcmFileFrames (const juce::File& file)
+FileFrames readPcmFileFrames (const juce::File& file)
 {
-    PcmFileFrames result;
+    FileFrames result;
     juce::FileInputStream in (file);
     if (!in.openedOk())
         return result;
@@ -175,14 +206,14 @@ PcmFileFrames readPcmFileFrames (const juce::File& file)
                             juce::String (layout.dataStart);
     if (layout.impossible.isNotEmpty())
     {
-        result.verdict = PcmFileFrames::Verdict::Impossible;
+        result.verdict = FileFrames::Verdict::Impossible;
         result.reason = layout.impossible;
         return result;
     }
 
     const auto held = juce::jmax (juce::int64 (0), file.getSize() - layout.dataStart) / layout.bytesPerFrame;
     result.present = juce::jlimit (juce::int64 (0), juce::jmax (juce::int64 (0), result.declared), held);
-    result.verdict = result.present < result.declared ? PcmFileFrames::Verdict::Short : PcmFileFrames::Verdict::Whole;
+    result.verdict = result.present < result.declared ? FileFrames::Verdict::Short : FileFrames::Verdict::Whole;
     return result;
 }
 } // namespace lumbra_host

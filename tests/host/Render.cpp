@@ -1,5 +1,6 @@
 #include "Render.h"
 
+#include "DecodedFileFrames.h"
 #include "EditorWindow.h"
 #include "OutputFile.h"
 #include "PcmFileFrames.h"
@@ -197,26 +198,52 @@ juce::String openInput (const RenderOptions& options, InputFile& input)
         return quoted (in.getFullPathName()) + " has " + juce::String (declared) +
                " channels; Lumbra takes mono or stereo";
 
-    // The reader reads silence past the end of a file shorter than its header says: the
-    // frames rendered are those the file holds.
+    // The reader reads silence past the point where the audio of a file ends: the frames
+    // rendered are those the file holds.
     juce::int64 length = reader->lengthInSamples;
-    const bool pcm = reader->getFormatName() == juce::WavAudioFormat().getFormatName() ||
-                     reader->getFormatName() == juce::AiffAudioFormat().getFormatName();
+    const auto format = reader->getFormatName();
+    const bool pcm =
+        format == juce::WavAudioFormat().getFormatName() || format == juce::AiffAudioFormat().getFormatName();
+    FileFrames frames;
     if (pcm)
+        frames = readPcmFileFrames (in);
+    else if (format == juce::FlacAudioFormat().getFormatName())
+        frames = readFlacFileFrames (in);
+    else if (format == juce::OggVorbisAudioFormat().getFormatName())
+        frames = readVorbisFileFrames (in);
+
+    using Verdict = FileFrames::Verdict;
+    if (frames.verdict == Verdict::Impossible ||
+        (pcm && frames.verdict != Verdict::Unread && frames.declared != length))
+        return quoted (in.getFullPathName()) + " has a header whose sizes cannot be true: " +
+               (frames.reason.isNotEmpty() ? frames.reason : juce::String ("its chunks contradict each other"));
+    if (frames.verdict != Verdict::Unread)
     {
-        using Verdict = PcmFileFrames::Verdict;
-        const auto frames = readPcmFileFrames (in);
-        if (frames.verdict == Verdict::Impossible || (frames.verdict != Verdict::NotPcm && frames.declared != length))
-            return quoted (in.getFullPathName()) + " has a header whose sizes cannot be true: " +
-                   (frames.reason.isNotEmpty() ? frames.reason : juce::String ("its chunks contradict each other"));
-        if (frames.verdict == Verdict::Short)
+        // JUCE's FLAC and Ogg Vorbis readers take the length modulo 2^32.
+        if (frames.present > length)
+            return quoted (in.getFullPathName()) + " declares " + juce::String (frames.declared) +
+                   " frames, more than its reader counts (" + juce::String (length) + ")";
+        length = frames.present;
+    }
+    if (frames.verdict == Verdict::Short)
+    {
+        const auto name = quoted (in.getFullPathName());
+        const auto of =
+            frames.declared >= 0 ? " of the " + juce::String (frames.declared) + " it declares" : juce::String();
+        if (frames.reason.isEmpty())
         {
-            const auto told = quoted (in.getFullPathName()) + " is shorter than its header says: it declares " +
-                              juce::String (frames.declared) + " frames and holds ";
+            const auto told = name + " is shorter than its header says: it declares " + juce::String (frames.declared) +
+                              " frames and holds ";
             if (frames.present == 0)
                 return told + "none";
             input.warning = told + juce::String (frames.present) + " (those are used)";
-            length = frames.present;
+        }
+        else
+        {
+            if (frames.present == 0)
+                return name + " decodes no frame" + of + ": " + frames.reason;
+            input.warning = name + " decodes only as far as frame " + juce::String (frames.present) + of + ": " +
+                            frames.reason + " (the frames before are used)";
         }
     }
     if (length <= 0)

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <limits>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using lumbra_host_tests::bundle;
 using lumbra_host_tests::RenderFolder;
@@ -109,6 +111,155 @@ juce::MemoryBlock aiffOfLength (juce::uint32 frames, int present)
     return out.getMemoryBlock();
 }
 
+// An IFF chunk whose header declares `bytes` (the body's own size when negative).
+juce::MemoryBlock chunk (const char* type, const juce::MemoryBlock& body, juce::int64 bytes = -1)
+{
+    juce::MemoryOutputStream out;
+    out.write (type, 4);
+    out.writeIntBigEndian (int (juce::uint32 (bytes < 0 ? juce::int64 (body.getSize()) : bytes)));
+    out << body;
+    if (body.getSize() % 2 != 0)
+        out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+// An AIFC file of the chunks given, its FORM sized for what they declare.
+juce::MemoryBlock aifc (std::initializer_list<juce::MemoryBlock> chunks)
+{
+    juce::uint32 declared = 4;
+    for (const auto& c : chunks)
+        declared += 8 + juce::ByteOrder::bigEndianInt (static_cast<const char*> (c.getData()) + 4);
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian (int (declared));
+    out.write ("AIFC", 4);
+    for (const auto& c : chunks)
+        out << c;
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock fver (juce::uint32 version = 0xa2805140)
+{
+    juce::MemoryOutputStream body;
+    body.writeIntBigEndian (int (version));
+    return chunk ("FVER", body.getMemoryBlock());
+}
+
+// 16-bit little-endian stereo ('sowt') at 48 kHz, `frames` of it.
+juce::MemoryBlock comm (juce::uint32 frames)
+{
+    juce::MemoryOutputStream body;
+    body.writeShortBigEndian (2);
+    body.writeIntBigEndian (int (frames));
+    body.writeShortBigEndian (16);
+    const unsigned char rate48k[10] = {0x40, 0x0e, 0xbb, 0x80, 0, 0, 0, 0, 0, 0};
+    body.write (rate48k, sizeof rate48k);
+    body.write ("sowt", 4);
+    body.writeShort (0); // the compression's name: an empty Pascal string, padded
+    return chunk ("COMM", body.getMemoryBlock());
+}
+
+// Sized for `frames`, holding `present`.
+juce::MemoryBlock ssnd (juce::uint32 frames, int present)
+{
+    juce::MemoryOutputStream body;
+    body.writeIntBigEndian (0); // offset
+    body.writeIntBigEndian (0); // block size
+    writeFrames (body, present);
+    return chunk ("SSND", body.getMemoryBlock(), 8 + juce::int64 (frames) * FRAME_BYTES);
+}
+
+// The first `frames` frames of a stereo noise at 48 kHz as the format's own writer writes them
+// (16 bits; FLAC in blocks of 4096 frames).
+juce::MemoryBlock encoded (juce::AudioFormat&& format, int frames)
+{
+    const auto noise = lumbra_host::programme (2, frames, 0.1f, 11);
+    juce::MemoryBlock bytes;
+    auto* stream = new juce::MemoryOutputStream (bytes, false);
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream, 48000.0, 2, 16, {}, 0));
+    if (writer == nullptr)
+    {
+        delete stream;
+        ADD_FAILURE() << "no " << format.getFormatName() << " writer";
+        return {};
+    }
+    EXPECT_TRUE (writer->writeFromAudioSampleBuffer (noise, 0, frames));
+    writer.reset(); // completes the file
+    return bytes;
+}
+
+juce::MemoryBlock firstBytes (const juce::MemoryBlock& bytes, size_t size)
+{
+    return juce::MemoryBlock (bytes.getData(), juce::jmin (size, bytes.getSize()));
+}
+
+juce::MemoryBlock damaged (juce::MemoryBlock bytes, size_t at)
+{
+    static_cast<juce::uint8*> (bytes.getData())[at] ^= 0x5a;
+    return bytes;
+}
+
+// A FLAC file whose STREAMINFO declares `frames` (the file's 36-bit length field).
+juce::MemoryBlock flacDeclaring (juce::MemoryBlock bytes, juce::uint64 frames)
+{
+    // "fLaC", the block's header, then 18 bytes before the field's last 4 bits of a byte.
+    auto* b = static_cast<juce::uint8*> (bytes.getData());
+    b[21] = juce::uint8 ((b[21] & 0xf0) | ((frames >> 32) & 0x0f));
+    for (int i = 0; i < 4; ++i)
+        b[22 + i] = juce::uint8 (frames >> (24 - 8 * i));
+    return bytes;
+}
+
+// An Ogg page: where it starts and its length in bytes.
+struct OggPage
+{
+    size_t start, size;
+};
+
+std::vector<OggPage> oggPages (const juce::MemoryBlock& bytes)
+{
+    std::vector<OggPage> pages;
+    const auto* b = static_cast<const juce::uint8*> (bytes.getData());
+    for (size_t at = 0; at + 27 <= bytes.getSize() && std::memcmp (b + at, "OggS", 4) == 0;)
+    {
+        const size_t segments = b[at + 26];
+        size_t size = 27 + segments;
+        for (size_t i = 0; i < segments; ++i)
+            size += b[at + 27 + i];
+        pages.push_back ({at, size});
+        at += size;
+    }
+    return pages;
+}
+
+juce::int64 oggGranule (const juce::MemoryBlock& bytes, const OggPage& page)
+{
+    juce::int64 granule = 0;
+    std::memcpy (&granule, static_cast<const char*> (bytes.getData()) + page.start + 6, 8);
+    return juce::ByteOrder::swapIfBigEndian (granule);
+}
+
+// The Ogg Vorbis file with its last page's granule position (the frames the file says it
+// holds) set to `frames`, its checksum made again.
+juce::MemoryBlock oggDeclaring (juce::MemoryBlock bytes, juce::int64 frames)
+{
+    const auto page = oggPages (bytes).back();
+    auto* b = static_cast<juce::uint8*> (bytes.getData()) + page.start;
+    for (int i = 0; i < 8; ++i)
+        b[6 + i] = juce::uint8 (juce::uint64 (frames) >> (8 * i));
+    std::memset (b + 22, 0, 4);
+    juce::uint32 crc = 0;
+    for (size_t i = 0; i < page.size; ++i)
+    {
+        crc ^= juce::uint32 (b[i]) << 24;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i)
+        b[22 + i] = juce::uint8 (crc >> (8 * i));
+    return bytes;
+}
+
 juce::int64 framesOf (const juce::File& f)
 {
     juce::AudioFormatManager formats;
@@ -169,6 +320,93 @@ TEST_F (RenderFolder, RendersTheFramesAFileHoldsAndRefusesSizesThatCannotBe)
                         60000, juce::ChildProcess::wantStdErr),
                    c.exitCode);
         EXPECT_TRUE (errors.contains (c.message)) << errors;
+        EXPECT_EQ (out.existsAsFile() ? framesOf (out) : 0, c.frames);
+        out.deleteFile();
+        in.deleteFile();
+    }
+    EXPECT_TRUE (hiddenFiles (folder).isEmpty()) << hiddenFiles (folder).joinIntoString (" ");
+}
+
+TEST_F (RenderFolder, RendersOnlyTheFramesAFileOfEachFormatHolds)
+{
+    // Every format the renderer reads, cut short and with a length far beyond what it holds:
+    // what it holds is rendered, with a word on standard error when it says more, and a file
+    // that holds nothing is refused.
+    constexpr juce::int64 FIFTY_NINE_MINUTES = 59 * 60 * 48000;
+    constexpr int WHOLE = 24000;
+    constexpr int BLOCK = 4096; // the frames of a FLAC frame, as JUCE's writer makes them
+    const auto flac = encoded (juce::FlacAudioFormat(), WHOLE);
+    // FLAC frames are coded each on their own: a file of three blocks is the first three of
+    // a longer one, but for the length its STREAMINFO declares.
+    const auto twoBlocks = encoded (juce::FlacAudioFormat(), 2 * BLOCK).getSize();
+    const auto threeBlocks = encoded (juce::FlacAudioFormat(), 3 * BLOCK).getSize();
+    const auto metadataOnly = encoded (juce::FlacAudioFormat(), 0).getSize();
+    const auto wavFile = encoded (juce::WavAudioFormat(), WHOLE);
+    const auto aiffFile = encoded (juce::AiffAudioFormat(), WHOLE);
+    // Ogg Vorbis in pages of a few kilobytes: four seconds of it, to cut between its pages.
+    constexpr int WHOLE_OGG = 4 * 48000;
+    const auto ogg = encoded (juce::OggVorbisAudioFormat(), WHOLE_OGG);
+    const auto oggPagesOf = oggPages (ogg);
+    ASSERT_GT (oggPagesOf.size(), 4u);
+    const auto& middlePage = oggPagesOf[oggPagesOf.size() / 2];
+    const auto oggCut = firstBytes (ogg, middlePage.start + middlePage.size + 30);
+    const auto oggCutFrames = oggGranule (ogg, middlePage);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        int exitCode;
+        juce::int64 frames; // in the output
+        juce::String message;
+    };
+    const Case cases[] = {
+        {"cut.wav", firstBytes (wavFile, wavFile.getSize() - 14000 * FRAME_BYTES + 3), 0, 10000,
+         "declares 24000 frames and holds 10000"},
+        {"over.wav", wavOfLength (FIFTY_NINE_MINUTES, WHOLE), 0, WHOLE, "declares 169920000 frames and holds 24000"},
+        {"over-rf64.wav", rf64 (FIFTY_NINE_MINUTES * FRAME_BYTES, WHOLE), 0, WHOLE,
+         "declares 169920000 frames and holds 24000"},
+        {"cut.aiff", firstBytes (aiffFile, aiffFile.getSize() - 14000 * FRAME_BYTES - 1), 0, 9999,
+         "declares 24000 frames and holds 9999"},
+        {"over.aiff", aiffOfLength (FIFTY_NINE_MINUTES, WHOLE), 0, WHOLE, "declares 169920000 frames and holds 24000"},
+        {"cut-aifc.aif", firstBytes (aifc ({fver(), comm (WHOLE), ssnd (WHOLE, WHOLE)}), 72 + 10000 * FRAME_BYTES + 2),
+         0, 10000, "declares 24000 frames and holds 10000"},
+        {"over-aifc.aif", aifc ({fver(), comm (FIFTY_NINE_MINUTES), ssnd (FIFTY_NINE_MINUTES, WHOLE)}), 0, WHOLE,
+         "declares 169920000 frames and holds 24000"},
+        {"empty-aifc.aif", aifc ({fver(), comm (WHOLE), ssnd (WHOLE, 0)}), 1, 0,
+         "declares 24000 frames and holds none"},
+        {"no-sound-aifc.aif", aifc ({fver(), comm (FIFTY_NINE_MINUTES)}), 1, 0,
+         "declares 169920000 frames and holds none"},
+        // The reader stops at a version it does not know, before the sound.
+        {"version-aifc.aif", aifc ({comm (WHOLE), fver (1), ssnd (WHOLE, WHOLE)}), 1, 0,
+         "declares 24000 frames and holds none"},
+        // ... and at a chunk it does not know once it has the version, the format and the sound.
+        {"second-sound-aifc.aif",
+         aifc ({fver(), comm (WHOLE), ssnd (WHOLE, WHOLE), chunk ("ID3 ", juce::MemoryBlock (10, true)),
+                ssnd (100, 100)}),
+         0, WHOLE, "Rendered 24000 samples"},
+        {"cut.flac", firstBytes (flac, threeBlocks + 100), 0, 3 * BLOCK, "declares 24000 frames and holds 12288"},
+        {"over.flac", flacDeclaring (flac, FIFTY_NINE_MINUTES), 0, WHOLE, "declares 169920000 frames and holds 24000"},
+        {"empty.flac", firstBytes (flac, metadataOnly + 100), 1, 0, "declares 24000 frames and holds none"},
+        {"damaged.flac", damaged (flac, (twoBlocks + threeBlocks) / 2), 0, 2 * BLOCK,
+         "decodes only as far as frame 8192 of the 24000 it declares"},
+        // JUCE's reader takes the length modulo 2^32.
+        {"wrapped.flac", flacDeclaring (flac, (juce::uint64 (1) << 32) + 1000), 1, 0,
+         "declares 4294968296 frames, more than its reader counts"},
+        {"cut.ogg", oggCut, 0, oggCutFrames, "Rendered " + juce::String (oggCutFrames) + " samples"},
+        {"over.ogg", oggDeclaring (ogg, FIFTY_NINE_MINUTES), 0, WHOLE_OGG,
+         "declares 169920000 frames and holds 192000"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto in = file (c.name);
+        const auto out = file ("out.wav");
+        ASSERT_TRUE (in.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        juce::String text;
+        EXPECT_EQ (run ({in.getFullPathName(), out.getFullPathName(), "--plugin", bundle().getFullPathName()}, text),
+                   c.exitCode);
+        EXPECT_TRUE (text.contains (c.message)) << text;
         EXPECT_EQ (out.existsAsFile() ? framesOf (out) : 0, c.frames);
         out.deleteFile();
         in.deleteFile();
