@@ -1,8 +1,8 @@
 // Whatever changes the channel mode (a host write, a program, a state, a paste, an undo, a click
 // on a mode button) and whether the editor is open or closed, the Target values (the knob and
 // the eight bands) read on the new mode's scale and keep the dB their source gives them; only
-// the click mirrors the curve. The same change leaves the same values with the editor open and
-// with it closed.
+// the click mirrors the curve, each band from position x to 1 - x on the new scale. The same
+// change leaves the same values with the editor open and with it closed.
 
 #include "KVP.h"
 #include "LumbraEditor.h"
@@ -53,6 +53,14 @@ Values valuesOf (LumbraProcessor& p)
         v.normalised.push_back (p.getParamManager()[i]->getNormalizedValue());
         v.logical.push_back (p.getParamManager()[i]->getLogicalValue());
     }
+    return v;
+}
+
+std::vector<float> positions (LumbraProcessor& p)
+{
+    std::vector<float> v;
+    for (const int id : LumbraParameters::getModeScaledIds())
+        v.push_back (p.getParamManager()[id]->getNormalizedValue());
     return v;
 }
 
@@ -141,6 +149,7 @@ TEST (ChannelModeSources, TheTargetValuesReadOnTheNewModesScaleFromEverySourceEd
                 settle();
 
                 const auto before = decibels (p);
+                const auto positionsBefore = positions (p);
                 Values beforeEdit;
                 switch (source)
                 {
@@ -174,14 +183,18 @@ TEST (ChannelModeSources, TheTargetValuesReadOnTheNewModesScaleFromEverySourceEd
                 }
                 settle();
 
-                // The new mode's scale on all nine, their values on it.
+                // The new mode's scale on all nine, their values on it: the dB a source gives at its
+                // position, or, for the positions a click sets, the dB they read.
                 ASSERT_EQ (p.getParamManager()[KVP.ch_mode]->getValueInt(), mode);
                 for (const int id : LumbraParameters::getModeScaledIds())
                 {
                     const auto& q = *p.getParamManager()[id];
                     EXPECT_EQ (q.normalizedToText (0.75f), mode == 1 ? "8.5" : "9.0") << id;
                     EXPECT_EQ (q.getNumSnapValues(), mode == 1 ? 18 : 11) << id;
-                    EXPECT_EQ (q.getNormalizedValue(), q.logicalToNormalized (q.getLogicalValue())) << id;
+                    if (source == Source::click)
+                        EXPECT_EQ (q.getLogicalValue(), q.normalizedToLogical (q.getNormalizedValue())) << id;
+                    else
+                        EXPECT_EQ (q.getNormalizedValue(), q.logicalToNormalized (q.getLogicalValue())) << id;
                 }
 
                 // The dB their source gives them.
@@ -208,15 +221,15 @@ TEST (ChannelModeSources, TheTargetValuesReadOnTheNewModesScaleFromEverySourceEd
                         break;
                     case Source::click:
                     {
-                        // Mirrored on the old mode's scale, then the dB kept.
-                        Parameter onOld ("v", "V", "dB", 0.0, 90.0, 0.0, 1, "", 0);
-                        const auto& scale = LumbraParameters::getTargetScale (start);
-                        onOld.setInterpolationMap (scale.values, scale.positions);
+                        // Position x before the click to 1 - x on the new mode's scale.
+                        const auto mirrored = positions (p);
                         for (size_t k = 0; k < KVP.bandTargetValue.size(); ++k)
-                            EXPECT_NEAR (after[k + 1],
-                                         onOld.normalizedToLogical (1.0f - onOld.logicalToNormalized (before[k + 1])),
-                                         1.0e-4)
+                        {
+                            EXPECT_EQ (mirrored[k + 1], 1.0f - positionsBefore[k + 1]) << k;
+                            EXPECT_EQ (after[k + 1], p.getParamManager()[KVP.bandTargetValue[k]]->normalizedToLogical (
+                                                         mirrored[k + 1]))
                                 << k;
+                        }
                         break;
                     }
                 }

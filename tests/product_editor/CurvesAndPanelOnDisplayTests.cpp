@@ -7,7 +7,6 @@
 #include "BareXServer.h"
 #include "KVP.h"
 #include "LumbraEditor.h"
-#include "LumbraParameters.h"
 #include "PeerMouse.h"
 
 #include <gtest/gtest.h>
@@ -154,8 +153,8 @@ juce::Component* valueBoxOf (juce::Component& slider)
 
 //==============================================================================
 // A click on the active mode's button mirrors the Target curve, and the next one brings it
-// back exactly; a click on the other mode mirrors it on the values' scale and then gives them
-// the new mode's scale, and one undo step restores mode and curve exactly.
+// back exactly; a click on the other mode gives the values the new mode's scale with each band
+// at 1 - x there, x its position before, and one undo step restores mode and curve exactly.
 TEST_F (PanelOnDisplay, AModeClickMirrorsTheTargetCurveAndUndoRestoresItExactly)
 {
     auto& p = panel();
@@ -173,27 +172,24 @@ TEST_F (PanelOnDisplay, AModeClickMirrorsTheTargetCurveAndUndoRestoresItExactly)
     // M/S twice: mirrored, then exactly as before; the Target values read on the M/S scale.
     click (centre (p.m_ms_button));
     for (size_t b = 0; b < bands.size(); ++b)
-        EXPECT_NEAR (normalised (bands[b]), 1.0f - original[b].first, 1.0e-6f) << b;
+        EXPECT_EQ (normalised (bands[b]), 1.0f - original[b].first) << b;
     click (centre (p.m_ms_button));
     for (size_t b = 0; b < bands.size(); ++b)
     {
-        EXPECT_NEAR (normalised (bands[b]), original[b].first, 1.0e-6f) << b;
+        EXPECT_EQ (normalised (bands[b]), original[b].first) << b;
         EXPECT_EQ (param (bands[b]).getValueText(), param (bands[b]).logicalToText (original[b].second)) << b;
     }
     EXPECT_EQ (param (bands[2]).normalizedToText (0.75f), "8.5");
 
-    // L/R: the mirror on the M/S scale, then the L/R scale with the dB kept.
+    // L/R: the mirror on the L/R scale.
     const auto beforeClick = values();
     click (centre (p.m_lr_button));
     EXPECT_EQ (param (KVP.ch_mode).getValueText(), "L/R");
-    const auto& msMap = LumbraParameters::getTargetScale (1);
-    Parameter onMs ("v", "V", "dB", 0.0, 90.0, 0.0, 1, "", 0);
-    onMs.setInterpolationMap (msMap.values, msMap.positions);
     for (size_t b = 0; b < bands.size(); ++b)
     {
-        EXPECT_NEAR (param (bands[b]).getLogicalValue(), onMs.normalizedToLogical (1.0f - beforeClick[b].first), 1.0e-4)
+        EXPECT_EQ (normalised (bands[b]), 1.0f - beforeClick[b].first) << b;
+        EXPECT_EQ (param (bands[b]).getLogicalValue(), param (bands[b]).normalizedToLogical (normalised (bands[b])))
             << b;
-        EXPECT_EQ (normalised (bands[b]), param (bands[b]).logicalToNormalized (param (bands[b]).getLogicalValue()));
     }
     for (const int index : {KVP.target, bands[2]})
         EXPECT_EQ (param (index).normalizedToText (0.75f), "9.0");

@@ -3,6 +3,7 @@
 #include "KV_Lumbra_Assets.h"
 #include "KV_MainComponentBase.h"
 #include "PluginProcessor.h"
+#include "TargetCurveMirror.h"
 #include "curves/KV_Drag_Component_Base.h"
 #include "display/LumbraDifferenceDisplay.h"
 
@@ -18,9 +19,10 @@
     without notification so that nothing echoes back. Edits leave only through the processor
     (`setParameterNotifyingHost`), as undoable user edits the host is told of. The Target values
     take each channel mode's scale from the parameters themselves, whatever changes the mode. A
-    click on the L/R or M/S button (also on the mode already active) mirrors the Target curve
-    and its knob before it sets the mode; a mode change the host makes does not, so what the
-    plug-in plays follows the host's data alone.
+    click on the L/R or M/S button (also on the mode already active) sets the mode and mirrors
+    the Target curve on the new mode's scale (position x before the click to 1 - x), and its
+    knob follows; a mode change the host makes does not, so what the plug-in plays follows the
+    host's data alone.
 
     Painting: the background raster (see PanelBackground.h), then the display's plot and, in M/S
     mode, its correlation meter (`paintPlot`, `paintCorrelationMeter`), with the curve editors
@@ -122,6 +124,10 @@ public:
     KV_Lumbra_Assets* m_assets;
 
 private:
+    /** The last mirror of the Target curve a mode click made, so that the next gives it back
+        exactly. */
+    TargetCurveMirror m_target_mirror;
+
     static bool owns (const KV_Slider& control, const juce::Slider* slider);
     /** The display bridge's listening flag (when there is a processor with a bridge). */
     void setDisplayListening (bool listening);
@@ -136,7 +142,7 @@ private:
     /** Every slider bound to one of the Target values shows its text on the mode in force. */
     void showTargetTextsOfTheMode();
     void curveSelectionChanged (float value);
-    /** A click on L/R (0) or M/S (1): the Target curve mirrored, then the mode set. */
+    /** A click on L/R (0) or M/S (1): the mode set and the Target curve mirrored on its scale. */
     void modeClicked (int mode);
     /** The two handle fields to the editor of that curve (0 Depth, 1 Timing, 2 Target). */
     void giveFieldsTo (int curve);

@@ -5,6 +5,8 @@
 #include "LumbraParameters.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace
 {
@@ -183,14 +185,44 @@ void KV_Lumbra_Main_Component::modeClicked (int mode)
     if (m_processor == nullptr || m_param_manager == nullptr)
         return;
     auto& params = *m_param_manager->paramManager;
+    const auto& bands = KVP.bandTargetValue;
+    const int from = params[KVP.ch_mode]->getValueInt();
 
-    // The Target curve is mirrored (v to 1 - v) on the scale its values have now; then the mode
-    // changes, and the values keep their dB on the new mode's scale. In this order an undo
-    // step that holds both restores them exactly: it sets the mode first.
-    for (const int band : KVP.bandTargetValue)
-        m_processor->setParameterNotifyingHost (band, 1.0f - params[band]->getNormalizedValue());
-    setLogical (KVP.ch_mode, mode);
-    // The host hears of the Target values' new knob positions.
+    // Each band goes from position x on the scale in force to 1 - x on the new mode's scale.
+    TargetCurveMirror::Positions before{}, after{};
+    for (size_t k = 0; k < before.size(); ++k)
+        before[k] = params[bands[k]]->getNormalizedValue();
+    const auto mirrored = m_target_mirror.mirrored (before);
+
+    if (mode != from)
+    {
+        // Before the mode changes, each band takes, on the scale it has, the dB it is to read on
+        // the new one: what plays goes straight to it, and the undo step records the band's
+        // position from before the click ahead of the mode. An undo sets the mode first (its
+        // index is lower), which moves the bands, and then gives them those positions exactly.
+        for (size_t k = 0; k < before.size(); ++k)
+        {
+            auto& band = *params[bands[k]];
+            const std::unique_ptr<Parameter> onNewScale (band.duplicate());
+            onNewScale->selectScale (mode);
+            float position = band.logicalToNormalized (onNewScale->normalizedToLogical (mirrored[k]));
+            // Where the two scales cross, that is the position the band has: an edit that
+            // changes nothing records nothing, so the band moves by the least step instead.
+            if (position == before[k])
+                position = std::nextafter (position, position < 0.5f ? 1.0f : 0.0f);
+            m_processor->setParameterNotifyingHost (bands[k], position);
+        }
+        setLogical (KVP.ch_mode, mode);
+    }
+    // Each band at its mirrored position on the mode in force (after a mode change, the new
+    // scale may have left it a rounding step away).
+    for (size_t k = 0; k < before.size(); ++k)
+    {
+        m_processor->setParameterNotifyingHost (bands[k], mirrored[k]);
+        after[k] = params[bands[k]]->getNormalizedValue();
+    }
+    m_target_mirror.remember (before, after);
+    // The host hears of the values the mode moved that the click did not set (the knob's).
     m_processor->sendMovedValuesToHost();
 
     // The knob stands for the mirrored curve: the mean of its active bands, set as the
