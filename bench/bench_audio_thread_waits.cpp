@@ -16,6 +16,7 @@
 // and the machine's noise. Run with a HOME of its own on the disk to be measured.
 
 #include "LumbraProcessorRig.h"
+#include "RealTimeBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -108,25 +109,21 @@ void AudioThreadWaits (benchmark::State& state)
                 auto input = lumbra_test::programme<float> (2, BLOCK * 16, 0.1, 3);
                 juce::AudioBuffer<float> block (2, BLOCK);
                 juce::MidiBuffer midi;
-                const auto period = std::chrono::nanoseconds (static_cast<long long> (1.0e9 * BLOCK / RATE));
-                auto next = std::chrono::steady_clock::now();
-                for (long n = 0; running.load(); ++n)
-                {
-                    for (int c = 0; c < 2; ++c)
-                        block.copyFrom (c, 0, input, c, int (n % 16) * BLOCK, BLOCK);
-                    const auto start = nowNs();
-                    for (int k = 0; k < 3; ++k)
-                        params[rng() % params.size()]->setValue (unit (rng));
-                    {
-                        const juce::ScopedLock sl (p.getCallbackLock());
-                        p.processBlock (block, midi);
-                    }
-                    const auto took = nowNs() - start;
-                    longestCallbackNs = std::max (longestCallbackNs.load(), took);
-                    ++blocks;
-                    next += period;
-                    std::this_thread::sleep_until (next);
-                }
+                blocks = playInRealTime (running, RATE, BLOCK,
+                                         [&] (long n)
+                                         {
+                                             for (int c = 0; c < 2; ++c)
+                                                 block.copyFrom (c, 0, input, c, int (n % 16) * BLOCK, BLOCK);
+                                             const auto start = nowNs();
+                                             for (int k = 0; k < 3; ++k)
+                                                 params[rng() % params.size()]->setValue (unit (rng));
+                                             {
+                                                 const juce::ScopedLock sl (p.getCallbackLock());
+                                                 p.processBlock (block, midi);
+                                             }
+                                             const auto took = nowNs() - start;
+                                             longestCallbackNs = std::max (longestCallbackNs.load(), took);
+                                         });
                 t_measured = false;
             });
 

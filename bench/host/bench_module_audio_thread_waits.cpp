@@ -16,6 +16,7 @@
 //
 // The goal is waits = 0: the audio thread never waits for the editor or the host's UI thread.
 
+#include "../RealTimeBlocks.h"
 #include "EditorWindow.h"
 #include "PluginHost.h"
 #include "XInput.h"
@@ -178,21 +179,17 @@ void AudioThreadWaitsThroughTheModule (benchmark::State& state)
                 auto input = lumbra_host::programme (2, BLOCK * 16, 0.1f, 3);
                 juce::AudioBuffer<float> block (2, BLOCK);
                 juce::MidiBuffer midi;
-                const auto period = std::chrono::nanoseconds (static_cast<long long> (1.0e9 * BLOCK / RATE));
-                auto next = std::chrono::steady_clock::now();
-                for (long n = 0; running.load(); ++n)
-                {
-                    for (int c = 0; c < 2; ++c)
-                        block.copyFrom (c, 0, input, c, int (n % 16) * BLOCK, BLOCK);
-                    for (int k = 0; k < 3; ++k)
-                        automated[rng() % automated.size()]->setValue (unit (rng));
-                    t_measured = true;
-                    plugin->processBlock (block, midi);
-                    t_measured = false;
-                    ++blocks;
-                    next += period;
-                    std::this_thread::sleep_until (next);
-                }
+                blocks = playInRealTime (running, RATE, BLOCK,
+                                         [&] (long n)
+                                         {
+                                             for (int c = 0; c < 2; ++c)
+                                                 block.copyFrom (c, 0, input, c, int (n % 16) * BLOCK, BLOCK);
+                                             for (int k = 0; k < 3; ++k)
+                                                 automated[rng() % automated.size()]->setValue (unit (rng));
+                                             t_measured = true;
+                                             plugin->processBlock (block, midi);
+                                             t_measured = false;
+                                         });
             });
 
         // The user clicks L/R and M/S in turn, ten times a second.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace juce
 {
 class AudioProcessorParameter;
@@ -11,8 +13,8 @@ class AudioProcessorParameter;
 // moves the values it holds itself, so the host reads them at once, whatever the processor has
 // applied so far (its audio thread may still be on an older block). Nothing is read back from
 // the processor for it, so a value the host wrote can never be replaced by an older one.
-// Everything is answered from the values passed in and the parameters' fixed scales; nothing
-// allocates or locks, so the audio thread may ask movesOtherValues too.
+// The answers come from the values passed in, the parameters' fixed scales and the processor's
+// own values; movesOtherValues neither allocates nor locks.
 class HostValueFollowers
 {
 public:
@@ -25,4 +27,12 @@ public:
         `follower` holds `held` (all normalised host values); `held` when it does not follow. */
     virtual float valueAfterMove (const juce::AudioProcessorParameter& mover, float before, float after,
                                   const juce::AudioProcessorParameter& follower, float held) const = 0;
+
+    /** A host value of `follower` as the processor is to take it from the controller, which holds
+        `heldValueOf (mover)` for the parameter that moves it: the host gave it on that value's
+        scale, while the processor may be on another (its audio thread took a newer mover from a
+        block the controller learns of later). `value` itself when it follows nothing, when the
+        two scales are one, or when the processor holds it already. */
+    virtual float valueForProcessor (const juce::AudioProcessorParameter& follower, float value,
+                                     const std::function<float (const juce::AudioProcessorParameter&)>& heldValueOf) const = 0;
 };

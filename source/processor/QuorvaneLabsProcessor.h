@@ -270,6 +270,8 @@ public:
     bool movesOtherValues (const juce::AudioProcessorParameter& parameter) const override;
     float valueAfterMove (const juce::AudioProcessorParameter& mover, float before, float after,
                           const juce::AudioProcessorParameter& follower, float held) const override;
+    float valueForProcessor (const juce::AudioProcessorParameter& follower, float value,
+                             const std::function<float (const juce::AudioProcessorParameter&)>& heldValueOf) const override;
 
     //==============================================================================
     // Latency, play head, instance names
@@ -366,6 +368,8 @@ private:
     void dropWaitingHostValues() noexcept;
     // The followers' scale that a host value of the driver selects (see setScaleFollowers).
     int scaleOfDriverValue (float hostValue) const;
+    // A follower's host value on scale `from` moved to scale `to`.
+    float onScale (int id, float hostValue, int from, int to) const;
 
     // Static and dynamic band parameters with a pending processing-side change, at most
     // budget in all (count carries what was dispatched before). Caller holds the manager lock.

@@ -473,9 +473,31 @@ float QuorvaneLabsAudioProcessor::valueAfterMove (const juce::AudioProcessorPara
     if (std::find (m_scaleFollowers.begin(), m_scaleFollowers.end(), id) == m_scaleFollowers.end())
         return held;
 
-    const int from = scaleOfDriverValue (before), to = scaleOfDriverValue (after);
+    return onScale (id, held, scaleOfDriverValue (before), scaleOfDriverValue (after));
+}
+
+float QuorvaneLabsAudioProcessor::valueForProcessor (const juce::AudioProcessorParameter& follower, float value,
+                                                     const std::function<float (const juce::AudioProcessorParameter&)>& heldValueOf) const
+{
+    const auto* hostFollower = dynamic_cast<const QuorvaneLabsAudioProcessorParameter*> (&follower);
+    const int driverHostIndex = m_scaleDriver >= 0 ? hostIndexOf (m_scaleDriver) : -1;
+    if (hostFollower == nullptr || driverHostIndex < 0 || !std::isfinite (value) || follower.getValue() == value)
+        return value;
+    const int id = hostFollower->getManagerIndex();
+    if (std::find (m_scaleFollowers.begin(), m_scaleFollowers.end(), id) == m_scaleFollowers.end())
+        return value;
+
+    const auto& driver = *m_hostParameters[(size_t)driverHostIndex];
+    const float held = heldValueOf (driver);
+    if (!std::isfinite (held))
+        return value;
+    return onScale (id, value, scaleOfDriverValue (held), scaleOfDriverValue (driver.getValue()));
+}
+
+float QuorvaneLabsAudioProcessor::onScale (int id, float hostValue, int from, int to) const
+{
     if (from == to)
-        return held;
-    const float moved = getParamManager()[id]->normalizedOnScale (m_paramManager.translateNormalizedValueFromDAW (id, held), from, to);
+        return hostValue;
+    const float moved = getParamManager()[id]->normalizedOnScale (m_paramManager.translateNormalizedValueFromDAW (id, hostValue), from, to);
     return m_paramManager.translateNormalizedValueToDAW (id, moved);
 }

@@ -196,8 +196,11 @@ inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const 
         {"host write", "Default", "L/R"},
         {"host write", "Default L-R", "M/S"},
         {"host write while playing", "Default", "L/R"},
+        {"host write of Target Band and the mode while playing", "Default", "L/R"},
+        {"host write of Target Band and the mode while playing", "Default L-R", "M/S"},
         {"automation", "Default", "L/R"},
         {"automation", "Default L-R", "M/S"},
+        {"automation of Target Band and the mode", "Default", "L/R"},
         {"random writes", "Default", "L/R", 1},
         {"random writes", "Default L-R", "M/S", 2},
         {"random writes", "Default", "L/R", 3},
@@ -217,15 +220,24 @@ inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const 
         auto* chMode = findParameter (*plugin, "Ch Mode");
         ASSERT_NE (chMode, nullptr);
         const juce::String source (c.source);
-        if (source == "host write while playing")
+        if (source.contains ("while playing"))
         {
             // The plug-in's controller hands a value to the processor itself only while the
-            // transport stands; while it runs the value goes with the next block.
+            // transport stands (or the host cannot automate it); while it runs the value goes
+            // with the next block.
             plugin->setPlayHead (&playing);
             process (*plugin, noise, 512);
         }
         if (source.startsWith ("host write"))
         {
+            // Target Band waits for the block in which the mode, written after it, arrives too:
+            // the host holds its position on the new mode's scale by then.
+            if (source.contains ("Target Band"))
+            {
+                auto* targetBand = findParameter (*plugin, "Target Band");
+                ASSERT_NE (targetBand, nullptr);
+                targetBand->setValueNotifyingHost (0.3f);
+            }
             chMode->setValueNotifyingHost (chMode->getValueForText (c.mode));
             process (*plugin, noise, 512);
         }
@@ -249,11 +261,16 @@ inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const 
         else
         {
             // A host's automation: the value goes to the processor with the next block, and to
-            // the controller later, on the host's message thread.
+            // the controller later, on the host's message thread; Target Band, when written
+            // first, in the same block.
             const float mode = chMode->getValueForText (c.mode);
+            auto* targetBand = findParameter (*plugin, "Target Band");
+            ASSERT_NE (targetBand, nullptr);
             std::thread audio (
                 [&]
                 {
+                    if (source.contains ("Target Band"))
+                        targetBand->setValue (0.3f);
                     chMode->setValue (mode);
                     process (*plugin, noise, 512);
                 });
@@ -269,14 +286,14 @@ inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const 
         expectTheHostToReadTheSavedTargetValues (*plugin, *saved);
 
         // The same state in a new instance. A value the host wrote itself keeps more digits than
-        // the state's text: after random writes the texts compare.
-        const auto before = hostValues (*plugin, source == "random writes");
+        // the state's text: after such writes the texts compare.
+        const bool byText = source == "random writes" || source.contains ("Target Band");
+        const auto before = hostValues (*plugin, byText);
         auto again = loaded();
         ASSERT_NE (again, nullptr);
         again->setStateInformation (state.getData(), int (state.getSize()));
-        EXPECT_TRUE (
-            pumpMessagesUntil ([&] { return hostValues (*again, source == "random writes") == before; }, 2000));
-        const auto after = hostValues (*again, source == "random writes");
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return hostValues (*again, byText) == before; }, 2000));
+        const auto after = hostValues (*again, byText);
         ASSERT_EQ (after.size(), before.size());
         for (int i = 0; i < before.size(); ++i)
             EXPECT_EQ (after[i], before[i]) << plugin->getParameters()[i]->getName (1024);
