@@ -30,15 +30,23 @@ double threadSeconds()
     return double (ts.tv_sec) + double (ts.tv_nsec) * 1.0e-9;
 }
 
-// The processor time of the cheapest of a few parses of the text.
+// The processor time of one parse of the text.
 double parseSeconds (const juce::String& text)
 {
-    double best = 1.0e9;
-    for (int run = 0; run < 3; ++run)
+    const auto start = threadSeconds();
+    const auto parsed = SafeXml::parse (text);
+    return threadSeconds() - start;
+}
+
+// The processor time of the cheapest of a few parses of each text, the two parsed in turn, so
+// that whatever else the machine does (other processes filling the caches) weighs on both alike.
+std::pair<double, double> cheapestParses (const juce::String& a, const juce::String& b)
+{
+    std::pair<double, double> best{1.0e9, 1.0e9};
+    for (int run = 0; run < 5; ++run)
     {
-        const auto start = threadSeconds();
-        const auto parsed = SafeXml::parse (text);
-        best = std::min (best, threadSeconds() - start);
+        best.first = std::min (best.first, parseSeconds (a));
+        best.second = std::min (best.second, parseSeconds (b));
     }
     return best;
 }
@@ -207,8 +215,8 @@ TEST (SafeXml, ReferencesReadAsTheParserReadsThem)
 
 // Parsing grows with the text, whatever references it holds: eight times as many references
 // cost about eight times as much, not sixty-four (as when each reference copied the value read
-// so far). Processor time of the thread, the cheapest of a few runs, so a busy machine does not
-// count.
+// so far). Processor time of the thread, the cheapest of a few runs of each size taken in turn,
+// so a busy machine does not count.
 TEST (SafeXml, ParsingCostGrowsLinearlyWithTheReferences)
 {
     struct Case
@@ -230,8 +238,8 @@ TEST (SafeXml, ParsingCostGrowsLinearlyWithTheReferences)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto once = parseSeconds (repeated (c.head, c.unit, n, c.tail));
-        const auto eightTimes = parseSeconds (repeated (c.head, c.unit, 8 * n, c.tail));
+        const auto [once, eightTimes] =
+            cheapestParses (repeated (c.head, c.unit, n, c.tail), repeated (c.head, c.unit, 8 * n, c.tail));
         EXPECT_LT (eightTimes, 16.0 * once + 1.0e-3) << once << " s, then " << eightTimes << " s";
     }
 }
