@@ -5,10 +5,13 @@
 #include "EditorWindow.h"
 #include "XInput.h"
 #include "XScreen.h"
+#include "XWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <set>
 
 namespace
 {
@@ -82,6 +85,47 @@ struct HostedEditor
         return lumbra_host::pumpMessagesUntil ([&] { return width->getCurrentValueAsText() == text; }, 2000);
     }
 
+    // A click there with `button` opens a menu (3, a right click, by default): its window once
+    // it shows; 0 when none showed within 3 s.
+    unsigned long openMenu (juce::Point<int> inEditor, int button = 3) const
+    {
+        const auto before = viewableScreenWindows();
+        const auto at = origin() + inEditor;
+        x->click (at.x, at.y, button);
+        return awaitMenu (before);
+    }
+
+    // The window that shows on the screen beside `before` (a menu's own window), once it shows;
+    // 0 after 3 s.
+    unsigned long awaitMenu (const std::set<unsigned long>& before) const
+    {
+        unsigned long menu = 0;
+        lumbra_host::pumpMessagesUntil (
+            [&]
+            {
+                for (const auto w : viewableScreenWindows())
+                    if (before.count (w) == 0)
+                        menu = w;
+                return menu != 0;
+            },
+            3000);
+        return menu;
+    }
+
+    // The windows on the screen itself (children of the root window) that are viewable: a
+    // window manager's frames, and windows it does not manage, such as menus.
+    static std::set<unsigned long> viewableScreenWindows()
+    {
+        std::set<unsigned long> found;
+        for (const auto w : lumbra_host::xwindows::childrenOf (lumbra_host::xwindows::root()))
+        {
+            lumbra_host::xwindows::Place place;
+            if (lumbra_host::xwindows::placeOf (w, place) && place.viewable)
+                found.insert (w);
+        }
+        return found;
+    }
+
     // The one viewable window titled so, once it shows (an empty one after 3 s).
     lumbra_host::XInput::Window awaitWindow (const std::string& title) const
     {
@@ -124,23 +168,56 @@ juce::Image grab (const lumbra_host::XInput::Window& window)
     return image;
 }
 
-// The centre of a dialog's close button: the dark cross at the right end of its light title
-// bar, which is `titleBarRows` high below the window's 1-pixel border (26 at 100 %).
-juce::Point<int> closeButtonOf (const lumbra_host::XInput::Window& window, int titleBarRows = 26)
+// The centre of a dialog's close button on the screen: the dark cross at the right end of its
+// light title bar, which is `titleBarRows` high below the window's 1-pixel border (26 at 100 %),
+// found in the window's picture where the window is now (a window manager may place a window
+// after it first showed, and a dialog follows the editor). Nothing while the window moves or
+// shows no light title bar with a dark cross.
+std::optional<juce::Point<int>> closeButtonOf (const lumbra_host::XInput::Window& window, int titleBarRows = 26)
 {
+    std::string error;
+    const auto* input = lumbra_host::XInput::get (error);
+    if (input == nullptr)
+        return {};
+    const auto place = input->boundsOf (window.id);
     const auto image = grab (window);
+    const auto after = input->boundsOf (window.id);
+    if (!image.isValid() || place.x != after.x || place.y != after.y || image.getWidth() != place.width ||
+        image.getHeight() != place.height)
+        return {};
+
     const auto reach = titleBarRows * 45 / 26;
     juce::Point<int> sum;
-    int count = 0;
+    int dark = 0, light = 0;
     for (int y = 1; y < juce::jmin (1 + titleBarRows, image.getHeight()); ++y)
-        for (int x = juce::jmax (0, image.getWidth() - reach); x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getPerceivedBrightness() < 0.3f)
+        for (int x = juce::jmax (0, image.getWidth() - reach); x < image.getWidth() - 1; ++x)
+        {
+            const auto brightness = image.getPixelAt (x, y).getPerceivedBrightness();
+            if (brightness < 0.3f)
             {
                 sum += {x, y};
-                ++count;
+                ++dark;
             }
-    return count > 0 ? juce::Point<int> (window.x + sum.x / count, window.y + sum.y / count)
-                     : juce::Point<int> (window.x + window.width - 20, window.y + 14);
+            else if (brightness > 0.6f)
+            {
+                ++light;
+            }
+        }
+    if (dark == 0 || light < dark)
+        return {};
+    return juce::Point<int> (place.x + sum.x / dark, place.y + sum.y / dark);
+}
+
+// Clicks a dialog's close button once the dialog shows it (see closeButtonOf; 10 s at most):
+// false when it never did.
+bool clickCloseButton (const lumbra_host::XInput& x, const lumbra_host::XInput::Window& window, int titleBarRows = 26)
+{
+    std::optional<juce::Point<int>> close;
+    lumbra_host::pumpMessagesUntil ([&] { return (close = closeButtonOf (window, titleBarRows)).has_value(); }, 10000);
+    if (!close)
+        return false;
+    x.click (close->x, close->y);
+    return true;
 }
 
 // The rows of a window's light title bar: those below its 1-pixel border, from the top, that
@@ -288,8 +365,7 @@ TEST (HostDialogs, TheSettingsTitleBarFollowsAScaleChosenInTheOpenDialog)
         EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (rescaled, out));
 
         // The dialog opened at this scale draws the same title bar.
-        const auto close = closeButtonOf (now, titleBarRows (rescaled));
-        e.x->click (close.x, close.y);
+        ASSERT_TRUE (clickCloseButton (*e.x, now, titleBarRows (rescaled)));
         ASSERT_TRUE (e.awaitGone ("Settings"));
         e.click (scaled (SETTINGS_BUTTON, scale));
         dialog = e.awaitWindow ("Settings");
@@ -299,8 +375,7 @@ TEST (HostDialogs, TheSettingsTitleBarFollowsAScaleChosenInTheOpenDialog)
         EXPECT_EQ (differingPixels (opened, rescaled, 1 + px (26, scale)), 0) << "the title bar and its text";
         before = opened;
     }
-    const auto close = closeButtonOf (dialog);
-    e.x->click (close.x, close.y);
+    ASSERT_TRUE (clickCloseButton (*e.x, dialog));
     EXPECT_TRUE (e.awaitGone ("Settings"));
 }
 
@@ -314,41 +389,52 @@ TEST_F (UnderAWindowManager, TypingReachesTheValueBoxesAfterADialogWindowClosed)
     ASSERT_TRUE (e.ready());
     EXPECT_TRUE (e.typeWidth ("2.5")) << "in a fresh editor; Width reads " << e.width->getCurrentValueAsText();
 
+    // Each dialog opens from a click, or from a right-click menu's item chosen with the keys
+    // once the menu shows; the title bar's height (Settings and Shortcuts 26, the preset
+    // dialogs 30 at 100 %) places the close button.
     const struct
     {
         const char* title;
-        std::function<void()> open;
+        std::function<bool()> open;
+        int titleBar;
         const char* typed;
     } dialogs[] = {
-        {"Settings", [&] { e.click (SETTINGS_BUTTON); }, "-1.5"},
+        {"Settings",
+         [&]
+         {
+             e.click (SETTINGS_BUTTON);
+             return true;
+         },
+         26, "-1.5"},
         {"Shortcuts",
          [&]
          {
-             e.click (EMPTY_TOOLBAR, 3);
+             if (e.openMenu (EMPTY_TOOLBAR) == 0)
+                 return false;
              e.x->key ("Down"); // "Shortcuts...", the menu's first item
              e.x->key ("Return");
+             return true;
          },
-         "1.5"},
+         26, "1.5"},
         {"CREATE USER PRESET",
          [&]
          {
-             e.click (PRESET_SELECTOR, 3);
+             if (e.openMenu (PRESET_SELECTOR) == 0)
+                 return false;
              e.x->key ("Down"); // "Reset to Original State" (Width has been changed)
              e.x->key ("Down"); // "Save As New Global User Preset..."
              e.x->key ("Return");
+             return true;
          },
-         "-2.5"},
+         30, "-2.5"},
     };
     for (const auto& dialog : dialogs)
     {
         SCOPED_TRACE (dialog.title);
-        dialog.open();
+        ASSERT_TRUE (dialog.open()) << "the menu did not open";
         const auto window = e.awaitWindow (dialog.title);
         ASSERT_NE (window.id, 0u) << "the dialog did not open";
-        // Its close button is found in its picture, once it has drawn one.
-        pictureWithTitleBar (window, 26);
-        const auto close = closeButtonOf (window);
-        e.x->click (close.x, close.y);
+        ASSERT_TRUE (clickCloseButton (*e.x, window, dialog.titleBar)) << "the dialog shows no close button";
         ASSERT_TRUE (e.awaitGone (dialog.title)) << "the close button did not close it";
         EXPECT_TRUE (e.typeWidth (dialog.typed)) << "Width reads " << e.width->getCurrentValueAsText();
     }
