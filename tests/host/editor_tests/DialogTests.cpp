@@ -64,6 +64,12 @@ struct HostedEditor
         return {frame.x, frame.y};
     }
 
+    // The host's top-level window, which holds the plug-in's window.
+    unsigned long hostWindow() const
+    {
+        return (unsigned long)(juce::pointer_sized_uint)window->getEditor().getPeer()->getNativeHandle();
+    }
+
     void click (juce::Point<int> inEditor, int button = 1) const
     {
         const auto at = origin() + inEditor;
@@ -71,18 +77,28 @@ struct HostedEditor
         pump (60);
     }
 
-    // A double click on the Width box opens its field with the value selected; the text typed
-    // and Return then set Width. True when Width reads `text` afterwards.
-    bool typeWidth (const juce::String& text) const
+    // A double click on the Width box opens its field with the value selected.
+    void doubleClickWidth() const
     {
         const auto at = origin() + WIDTH_BOX;
         x->click (at.x, at.y);
         pump (40);
         x->click (at.x, at.y);
         pump (300);
+    }
+
+    // The text typed and Return set Width: true when Width reads `text` afterwards.
+    bool typeIntoWidth (const juce::String& text) const
+    {
         x->type (text.toStdString());
         x->key ("Return");
         return lumbra_host::pumpMessagesUntil ([&] { return width->getCurrentValueAsText() == text; }, 2000);
+    }
+
+    bool typeWidth (const juce::String& text) const
+    {
+        doubleClickWidth();
+        return typeIntoWidth (text);
     }
 
     // A click there with `button` opens a menu (3, a right click, by default): its window once
@@ -437,5 +453,88 @@ TEST_F (UnderAWindowManager, TypingReachesTheValueBoxesAfterADialogWindowClosed)
         ASSERT_TRUE (clickCloseButton (*e.x, window, dialog.titleBar)) << "the dialog shows no close button";
         ASSERT_TRUE (e.awaitGone (dialog.title)) << "the close button did not close it";
         EXPECT_TRUE (e.typeWidth (dialog.typed)) << "Width reads " << e.width->getCurrentValueAsText();
+    }
+}
+
+TEST_F (UnderAWindowManager, EveryDoubleClickOnAValueBoxOfAFreshEditorTakesWhatIsTyped)
+{
+    // Around every click into the editor the window manager focuses the host's top-level
+    // window, and the host hands the focus on to the plug-in's window: on a loaded machine
+    // hundreds of milliseconds later, and some hosts never do. Meanwhile X delivers the keys to
+    // the plug-in's window, which is under the pointer. Here the window manager's focus change
+    // comes after the plug-in has handled the double click and stays while the value is typed:
+    // 30 times in an editor that has had no dialog open, every value typed arrives.
+    HostedEditor e;
+    ASSERT_TRUE (e.ready());
+    juce::StringArray lost;
+    for (int k = 0; k < 30; ++k)
+    {
+        const auto text = juce::String (-4.4 + 0.3 * k, 1);
+        e.doubleClickWidth();
+        e.x->focus (e.hostWindow());
+        if (!e.typeIntoWidth (text))
+        {
+            lost.add (text + " (Width read " + e.width->getCurrentValueAsText() + ")");
+            e.x->key ("Escape");
+            pump (200);
+        }
+    }
+    EXPECT_TRUE (lost.isEmpty()) << lost.size() << " of 30 values lost: " << lost.joinIntoString (", ");
+}
+
+TEST_F (UnderAWindowManager, AnOpenValueBoxTakesTheKeysWhenThePointerComesBackAfterTheFocusLeft)
+{
+    // A value box's field is open; the pointer leaves the editor, the host's top-level window
+    // takes the focus (the plug-in's window loses it), and the pointer comes back over the
+    // field without a click. X delivers the keys to the plug-in's window again, and the field
+    // takes them.
+    HostedEditor e;
+    ASSERT_TRUE (e.ready());
+    e.doubleClickWidth();
+    const auto away = e.origin() + juce::Point<int> (e.window->getEditor().getWidth() + 200, 100);
+    e.x->moveTo (away.x, away.y);
+    pump (100);
+    e.x->focus (e.hostWindow());
+    pump (200);
+    const auto back = e.origin() + WIDTH_BOX;
+    e.x->moveTo (back.x, back.y);
+    pump (100);
+    EXPECT_TRUE (e.typeIntoWidth ("3.5")) << "Width reads " << e.width->getCurrentValueAsText();
+}
+
+TEST_F (UnderAWindowManager, AMenuStaysOpenWhileTheHostsWindowHasTheFocus)
+{
+    // The window manager's focus change around the click comes after the menu has shown: the
+    // host's top-level window takes the focus and keeps it. The menu stays open and takes the
+    // keys, which X delivers to the plug-in's window under the pointer (Escape closes it).
+    HostedEditor e;
+    ASSERT_TRUE (e.ready());
+    const struct
+    {
+        const char* menu;
+        juce::Point<int> at;
+        int button;
+    } menus[] = {
+        {"the preset-management menu", PRESET_SELECTOR, 3},
+        {"the preset list", PRESET_SELECTOR, 1},
+        {"the editor's menu", EMPTY_TOOLBAR, 3},
+    };
+    const auto viewable = [] (unsigned long window)
+    {
+        lumbra_host::xwindows::Place place;
+        return lumbra_host::xwindows::placeOf (window, place) && place.viewable;
+    };
+    for (const auto& m : menus)
+    {
+        SCOPED_TRACE (m.menu);
+        const auto menu = e.openMenu (m.at, m.button);
+        ASSERT_NE (menu, 0u) << "the menu did not open";
+        e.x->focus (e.hostWindow());
+        pump (500);
+        EXPECT_TRUE (viewable (menu)) << "the menu closed";
+        e.x->key ("Escape");
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return !viewable (menu); }, 3000))
+            << "Escape did not close it";
+        pump (200);
     }
 }
