@@ -77,12 +77,14 @@ struct HostedEditor
         pump (60);
     }
 
-    // A double click on the Width box opens its field with the value selected.
+    // A double click on the Width box opens its field with the value selected. The two clicks
+    // go to the X server at once: it stamps each with its time, which tells a double click, and
+    // a test process held up between them (a loaded machine, a sanitizer) made two single clicks
+    // of it, the second of which put the caret into the field's selected text.
     void doubleClickWidth() const
     {
         const auto at = origin() + WIDTH_BOX;
         x->click (at.x, at.y);
-        pump (40);
         x->click (at.x, at.y);
         pump (300);
     }
