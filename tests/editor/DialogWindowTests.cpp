@@ -93,6 +93,20 @@ TEST_F (QVLDialogOnDisplay, AWindowStateRestoresThePosition)
     EXPECT_EQ (dialog->getPosition(), juce::Point<int> (140, 130));
 }
 
+TEST_F (QVLDialogOnDisplay, OpensCentredOnTheComponentItFollowsUnlessAWindowStateIsRestored)
+{
+    // Placed before it shows: a window shown at the screen's centre and moved onto the editor
+    // afterwards is seen at its first place for a while under a window manager.
+    EditorWindow editor;
+    auto dialog = openDialog (1.0f, true, &editor);
+    const auto centre = editor.getScreenBounds().getCentre();
+    EXPECT_NEAR (dialog->getBounds().getCentreX(), centre.x, 1);
+    EXPECT_NEAR (dialog->getBounds().getCentreY(), centre.y, 1);
+
+    auto restored = openDialog (1.0f, true, &editor, "140 130 300 150");
+    EXPECT_EQ (restored->getPosition(), juce::Point<int> (140, 130));
+}
+
 TEST_F (QVLDialogOnDisplay, TheCloseButtonOnlyTellsTheListeners)
 {
     auto dialog = openDialog (1.0f, true, nullptr);

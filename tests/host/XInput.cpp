@@ -94,6 +94,13 @@ void XInput::key (const std::string& keysymName) const
     XSync (display, False);
 }
 
+void XInput::focus (unsigned long window) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    XSetInputFocus (display, ::Window (window), RevertToParent, CurrentTime);
+    XSync (display, False);
+}
+
 std::vector<XInput::Window> XInput::findWindows (const std::string& title) const
 {
     std::vector<Window> found;

@@ -28,6 +28,10 @@ public:
     // Presses and releases the key of an X key-symbol name ("Return", "Escape", "a").
     void key (const std::string& keysymName) const;
 
+    // Gives the keyboard focus to a window, as a window manager does to a top-level window
+    // when the user clicks into it.
+    void focus (unsigned long window) const;
+
     struct Window
     {
         unsigned long id = 0;

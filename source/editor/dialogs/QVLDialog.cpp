@@ -28,8 +28,15 @@ QVLDialog::QVLDialog (const juce::String& title, WindowOverlay& overlay, float s
     setRepaintsOnMouseActivity (false);
     setAlwaysOnTop (true);
 
+    // Placed before it shows: a window manager keeps a window shown at one place there for a
+    // while after the window asked to move.
     if (windowState.isEmpty() || !restoreWindowStateFromString (windowState))
-        centreWithSize (getWidth(), getHeight());
+    {
+        if (followed != nullptr)
+            centreAroundComponent (followed, getWidth(), getHeight());
+        else
+            centreWithSize (getWidth(), getHeight());
+    }
 
     setVisible (true);
     if (modal)

@@ -26,8 +26,10 @@ public:
         virtual void qvlDialogClosed (QVLDialog* dialog) = 0;
     };
 
-    /** Builds and shows the window and takes ownership of the overlay. An empty windowState
-        centres the window; resizable windows are limited to 400.5 x 260.5 x scale at least. */
+    /** Builds, places and shows the window and takes ownership of the overlay. A windowState
+        that restores nothing (an empty one) centres the window on the followed component, or
+        on the screen without one; resizable windows are limited to 400.5 x 260.5 x scale at
+        least. */
     QVLDialog (const juce::String& title, WindowOverlay& overlay, float scale, bool resizable,
                const juce::String& windowState, bool modal, juce::Component* followedComponent);
     ~QVLDialog() override;

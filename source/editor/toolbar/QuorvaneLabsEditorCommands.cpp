@@ -294,8 +294,6 @@ void QuorvaneLabsEditor::createDialog (WindowOverlay* overlay, bool resizable, c
     m_dialog_overlay = overlay;
     m_dialog = new QVLDialog (overlay->getTitle(), *overlay, m_scale * m_host_scale_factor, resizable, windowState,
                               modal, this);
-    if (windowState.isEmpty())
-        m_dialog->centreAroundComponent (this, m_dialog->getWidth(), m_dialog->getHeight());
 
     overlay->addChangeListener (this);
     overlay->addActionListener (this);

@@ -5,10 +5,13 @@
 #include "EditorWindow.h"
 #include "XInput.h"
 #include "XScreen.h"
+#include "XWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <set>
 
 namespace
 {
@@ -61,6 +64,12 @@ struct HostedEditor
         return {frame.x, frame.y};
     }
 
+    // The host's top-level window, which holds the plug-in's window.
+    unsigned long hostWindow() const
+    {
+        return (unsigned long)(juce::pointer_sized_uint)window->getEditor().getPeer()->getNativeHandle();
+    }
+
     void click (juce::Point<int> inEditor, int button = 1) const
     {
         const auto at = origin() + inEditor;
@@ -68,18 +77,71 @@ struct HostedEditor
         pump (60);
     }
 
-    // A double click on the Width box opens its field with the value selected; the text typed
-    // and Return then set Width. True when Width reads `text` afterwards.
-    bool typeWidth (const juce::String& text) const
+    // A double click on the Width box opens its field with the value selected. The two clicks
+    // go to the X server at once: it stamps each with its time, which tells a double click, and
+    // a test process held up between them (a loaded machine, a sanitizer) made two single clicks
+    // of it, the second of which put the caret into the field's selected text.
+    void doubleClickWidth() const
     {
         const auto at = origin() + WIDTH_BOX;
         x->click (at.x, at.y);
-        pump (40);
         x->click (at.x, at.y);
         pump (300);
+    }
+
+    // The text typed and Return set Width: true when Width reads `text` afterwards.
+    bool typeIntoWidth (const juce::String& text) const
+    {
         x->type (text.toStdString());
         x->key ("Return");
         return lumbra_host::pumpMessagesUntil ([&] { return width->getCurrentValueAsText() == text; }, 2000);
+    }
+
+    bool typeWidth (const juce::String& text) const
+    {
+        doubleClickWidth();
+        return typeIntoWidth (text);
+    }
+
+    // A click there with `button` opens a menu (3, a right click, by default): its window once
+    // it shows; 0 when none showed within 3 s.
+    unsigned long openMenu (juce::Point<int> inEditor, int button = 3) const
+    {
+        const auto before = viewableScreenWindows();
+        const auto at = origin() + inEditor;
+        x->click (at.x, at.y, button);
+        return awaitMenu (before);
+    }
+
+    // The window that shows on the screen beside `before` (a menu's own window), once it shows;
+    // 0 after 3 s.
+    unsigned long awaitMenu (const std::set<unsigned long>& before) const
+    {
+        unsigned long menu = 0;
+        lumbra_host::pumpMessagesUntil (
+            [&]
+            {
+                for (const auto w : viewableScreenWindows())
+                    if (before.count (w) == 0)
+                        menu = w;
+                return menu != 0;
+            },
+            3000);
+        return menu;
+    }
+
+    // The windows on the screen itself (children of the root window) that are viewable: a
+    // window manager's frames, and windows it does not manage, such as menus.
+    static std::set<unsigned long> viewableScreenWindows()
+    {
+        std::set<unsigned long> found;
+        for (const auto w : lumbra_host::xwindows::childrenOf (lumbra_host::xwindows::root()))
+        {
+            lumbra_host::xwindows::Place place;
+            if (lumbra_host::xwindows::placeOf (w, place) && place.viewable)
+                found.insert (w);
+        }
+        return found;
     }
 
     // The one viewable window titled so, once it shows (an empty one after 3 s).
@@ -124,23 +186,56 @@ juce::Image grab (const lumbra_host::XInput::Window& window)
     return image;
 }
 
-// The centre of a dialog's close button: the dark cross at the right end of its light title
-// bar, which is `titleBarRows` high below the window's 1-pixel border (26 at 100 %).
-juce::Point<int> closeButtonOf (const lumbra_host::XInput::Window& window, int titleBarRows = 26)
+// The centre of a dialog's close button on the screen: the dark cross at the right end of its
+// light title bar, which is `titleBarRows` high below the window's 1-pixel border (26 at 100 %),
+// found in the window's picture where the window is now (a window manager may place a window
+// after it first showed, and a dialog follows the editor). Nothing while the window moves or
+// shows no light title bar with a dark cross.
+std::optional<juce::Point<int>> closeButtonOf (const lumbra_host::XInput::Window& window, int titleBarRows = 26)
 {
+    std::string error;
+    const auto* input = lumbra_host::XInput::get (error);
+    if (input == nullptr)
+        return {};
+    const auto place = input->boundsOf (window.id);
     const auto image = grab (window);
+    const auto after = input->boundsOf (window.id);
+    if (!image.isValid() || place.x != after.x || place.y != after.y || image.getWidth() != place.width ||
+        image.getHeight() != place.height)
+        return {};
+
     const auto reach = titleBarRows * 45 / 26;
     juce::Point<int> sum;
-    int count = 0;
+    int dark = 0, light = 0;
     for (int y = 1; y < juce::jmin (1 + titleBarRows, image.getHeight()); ++y)
-        for (int x = juce::jmax (0, image.getWidth() - reach); x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getPerceivedBrightness() < 0.3f)
+        for (int x = juce::jmax (0, image.getWidth() - reach); x < image.getWidth() - 1; ++x)
+        {
+            const auto brightness = image.getPixelAt (x, y).getPerceivedBrightness();
+            if (brightness < 0.3f)
             {
                 sum += {x, y};
-                ++count;
+                ++dark;
             }
-    return count > 0 ? juce::Point<int> (window.x + sum.x / count, window.y + sum.y / count)
-                     : juce::Point<int> (window.x + window.width - 20, window.y + 14);
+            else if (brightness > 0.6f)
+            {
+                ++light;
+            }
+        }
+    if (dark == 0 || light < dark)
+        return {};
+    return juce::Point<int> (place.x + sum.x / dark, place.y + sum.y / dark);
+}
+
+// Clicks a dialog's close button once the dialog shows it (see closeButtonOf; 10 s at most):
+// false when it never did.
+bool clickCloseButton (const lumbra_host::XInput& x, const lumbra_host::XInput::Window& window, int titleBarRows = 26)
+{
+    std::optional<juce::Point<int>> close;
+    lumbra_host::pumpMessagesUntil ([&] { return (close = closeButtonOf (window, titleBarRows)).has_value(); }, 10000);
+    if (!close)
+        return false;
+    x.click (close->x, close->y);
+    return true;
 }
 
 // The rows of a window's light title bar: those below its 1-pixel border, from the top, that
@@ -288,8 +383,7 @@ TEST (HostDialogs, TheSettingsTitleBarFollowsAScaleChosenInTheOpenDialog)
         EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (rescaled, out));
 
         // The dialog opened at this scale draws the same title bar.
-        const auto close = closeButtonOf (now, titleBarRows (rescaled));
-        e.x->click (close.x, close.y);
+        ASSERT_TRUE (clickCloseButton (*e.x, now, titleBarRows (rescaled)));
         ASSERT_TRUE (e.awaitGone ("Settings"));
         e.click (scaled (SETTINGS_BUTTON, scale));
         dialog = e.awaitWindow ("Settings");
@@ -299,8 +393,7 @@ TEST (HostDialogs, TheSettingsTitleBarFollowsAScaleChosenInTheOpenDialog)
         EXPECT_EQ (differingPixels (opened, rescaled, 1 + px (26, scale)), 0) << "the title bar and its text";
         before = opened;
     }
-    const auto close = closeButtonOf (dialog);
-    e.x->click (close.x, close.y);
+    ASSERT_TRUE (clickCloseButton (*e.x, dialog));
     EXPECT_TRUE (e.awaitGone ("Settings"));
 }
 
@@ -314,42 +407,136 @@ TEST_F (UnderAWindowManager, TypingReachesTheValueBoxesAfterADialogWindowClosed)
     ASSERT_TRUE (e.ready());
     EXPECT_TRUE (e.typeWidth ("2.5")) << "in a fresh editor; Width reads " << e.width->getCurrentValueAsText();
 
+    // Each dialog opens from a click, or from a right-click menu's item chosen with the keys
+    // once the menu shows; the title bar's height (Settings and Shortcuts 26, the preset
+    // dialogs 30 at 100 %) places the close button.
     const struct
     {
         const char* title;
-        std::function<void()> open;
+        std::function<bool()> open;
+        int titleBar;
         const char* typed;
     } dialogs[] = {
-        {"Settings", [&] { e.click (SETTINGS_BUTTON); }, "-1.5"},
+        {"Settings",
+         [&]
+         {
+             e.click (SETTINGS_BUTTON);
+             return true;
+         },
+         26, "-1.5"},
         {"Shortcuts",
          [&]
          {
-             e.click (EMPTY_TOOLBAR, 3);
+             if (e.openMenu (EMPTY_TOOLBAR) == 0)
+                 return false;
              e.x->key ("Down"); // "Shortcuts...", the menu's first item
              e.x->key ("Return");
+             return true;
          },
-         "1.5"},
+         26, "1.5"},
         {"CREATE USER PRESET",
          [&]
          {
-             e.click (PRESET_SELECTOR, 3);
+             if (e.openMenu (PRESET_SELECTOR) == 0)
+                 return false;
              e.x->key ("Down"); // "Reset to Original State" (Width has been changed)
              e.x->key ("Down"); // "Save As New Global User Preset..."
              e.x->key ("Return");
+             return true;
          },
-         "-2.5"},
+         30, "-2.5"},
     };
     for (const auto& dialog : dialogs)
     {
         SCOPED_TRACE (dialog.title);
-        dialog.open();
+        ASSERT_TRUE (dialog.open()) << "the menu did not open";
         const auto window = e.awaitWindow (dialog.title);
         ASSERT_NE (window.id, 0u) << "the dialog did not open";
-        // Its close button is found in its picture, once it has drawn one.
-        pictureWithTitleBar (window, 26);
-        const auto close = closeButtonOf (window);
-        e.x->click (close.x, close.y);
+        ASSERT_TRUE (clickCloseButton (*e.x, window, dialog.titleBar)) << "the dialog shows no close button";
         ASSERT_TRUE (e.awaitGone (dialog.title)) << "the close button did not close it";
         EXPECT_TRUE (e.typeWidth (dialog.typed)) << "Width reads " << e.width->getCurrentValueAsText();
+    }
+}
+
+TEST_F (UnderAWindowManager, EveryDoubleClickOnAValueBoxOfAFreshEditorTakesWhatIsTyped)
+{
+    // Around every click into the editor the window manager focuses the host's top-level
+    // window, and the host hands the focus on to the plug-in's window: on a loaded machine
+    // hundreds of milliseconds later, and some hosts never do. Meanwhile X delivers the keys to
+    // the plug-in's window, which is under the pointer. Here the window manager's focus change
+    // comes after the plug-in has handled the double click and stays while the value is typed:
+    // 30 times in an editor that has had no dialog open, every value typed arrives.
+    HostedEditor e;
+    ASSERT_TRUE (e.ready());
+    juce::StringArray lost;
+    for (int k = 0; k < 30; ++k)
+    {
+        const auto text = juce::String (-4.4 + 0.3 * k, 1);
+        e.doubleClickWidth();
+        e.x->focus (e.hostWindow());
+        if (!e.typeIntoWidth (text))
+        {
+            lost.add (text + " (Width read " + e.width->getCurrentValueAsText() + ")");
+            e.x->key ("Escape");
+            pump (200);
+        }
+    }
+    EXPECT_TRUE (lost.isEmpty()) << lost.size() << " of 30 values lost: " << lost.joinIntoString (", ");
+}
+
+TEST_F (UnderAWindowManager, AnOpenValueBoxTakesTheKeysWhenThePointerComesBackAfterTheFocusLeft)
+{
+    // A value box's field is open; the pointer leaves the editor, the host's top-level window
+    // takes the focus (the plug-in's window loses it), and the pointer comes back over the
+    // field without a click. X delivers the keys to the plug-in's window again, and the field
+    // takes them.
+    HostedEditor e;
+    ASSERT_TRUE (e.ready());
+    e.doubleClickWidth();
+    const auto away = e.origin() + juce::Point<int> (e.window->getEditor().getWidth() + 200, 100);
+    e.x->moveTo (away.x, away.y);
+    pump (100);
+    e.x->focus (e.hostWindow());
+    pump (200);
+    const auto back = e.origin() + WIDTH_BOX;
+    e.x->moveTo (back.x, back.y);
+    pump (100);
+    EXPECT_TRUE (e.typeIntoWidth ("3.5")) << "Width reads " << e.width->getCurrentValueAsText();
+}
+
+TEST_F (UnderAWindowManager, AMenuStaysOpenWhileTheHostsWindowHasTheFocus)
+{
+    // The window manager's focus change around the click comes after the menu has shown: the
+    // host's top-level window takes the focus and keeps it. The menu stays open and takes the
+    // keys, which X delivers to the plug-in's window under the pointer (Escape closes it).
+    HostedEditor e;
+    ASSERT_TRUE (e.ready());
+    const struct
+    {
+        const char* menu;
+        juce::Point<int> at;
+        int button;
+    } menus[] = {
+        {"the preset-management menu", PRESET_SELECTOR, 3},
+        {"the preset list", PRESET_SELECTOR, 1},
+        {"the editor's menu", EMPTY_TOOLBAR, 3},
+    };
+    const auto viewable = [] (unsigned long window)
+    {
+        lumbra_host::xwindows::Place place;
+        return lumbra_host::xwindows::placeOf (window, place) && place.viewable;
+    };
+    for (const auto& m : menus)
+    {
+        SCOPED_TRACE (m.menu);
+        const auto menu = e.openMenu (m.at, m.button);
+        ASSERT_NE (menu, 0u) << "the menu did not open";
+        e.x->focus (e.hostWindow());
+        pump (500);
+        EXPECT_TRUE (viewable (menu)) << "the menu closed";
+        e.x->key ("Escape");
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return !viewable (menu); }, 3000))
+            << "Escape did not close it";
+        pump (200);
     }
 }
