@@ -104,22 +104,18 @@ void AudioThreadWaits (benchmark::State& state)
             [&]
             {
                 t_measured = true;
-                std::mt19937 rng (1);
-                std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-                auto input = lumbra_test::programme<float> (2, BLOCK * 16, 0.1, 3);
+                RandomAutomation automate (params);
+                const auto input = lumbra_test::programme<float> (2, BLOCK * 16, 0.1, 3);
                 juce::AudioBuffer<float> block (2, BLOCK);
                 juce::MidiBuffer midi;
-                blocks = playInRealTime (running, RATE, BLOCK,
-                                         [&] (long n)
+                blocks = playInRealTime (running, RATE, input, block,
+                                         [&] (juce::AudioBuffer<float>& buffer)
                                          {
-                                             for (int c = 0; c < 2; ++c)
-                                                 block.copyFrom (c, 0, input, c, int (n % 16) * BLOCK, BLOCK);
                                              const auto start = nowNs();
-                                             for (int k = 0; k < 3; ++k)
-                                                 params[rng() % params.size()]->setValue (unit (rng));
+                                             automate();
                                              {
                                                  const juce::ScopedLock sl (p.getCallbackLock());
-                                                 p.processBlock (block, midi);
+                                                 p.processBlock (buffer, midi);
                                              }
                                              const auto took = nowNs() - start;
                                              longestCallbackNs = std::max (longestCallbackNs.load(), took);

@@ -23,13 +23,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
-#include <link.h>
-#include <pthread.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+#include <pthread.h>
 #include <random>
 #include <thread>
 
@@ -174,20 +173,16 @@ void AudioThreadWaitsThroughTheModule (benchmark::State& state)
         std::thread audio (
             [&]
             {
-                std::mt19937 rng (1);
-                std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-                auto input = lumbra_host::programme (2, BLOCK * 16, 0.1f, 3);
+                RandomAutomation automate (automated);
+                const auto input = lumbra_host::programme (2, BLOCK * 16, 0.1f, 3);
                 juce::AudioBuffer<float> block (2, BLOCK);
                 juce::MidiBuffer midi;
-                blocks = playInRealTime (running, RATE, BLOCK,
-                                         [&] (long n)
+                blocks = playInRealTime (running, RATE, input, block,
+                                         [&] (juce::AudioBuffer<float>& buffer)
                                          {
-                                             for (int c = 0; c < 2; ++c)
-                                                 block.copyFrom (c, 0, input, c, int (n % 16) * BLOCK, BLOCK);
-                                             for (int k = 0; k < 3; ++k)
-                                                 automated[rng() % automated.size()]->setValue (unit (rng));
+                                             automate();
                                              t_measured = true;
-                                             plugin->processBlock (block, midi);
+                                             plugin->processBlock (buffer, midi);
                                              t_measured = false;
                                          });
             });
@@ -198,7 +193,7 @@ void AudioThreadWaitsThroughTheModule (benchmark::State& state)
         while (juce::Time::getMillisecondCounterHiRes() < end)
         {
             const auto* peer = window->getEditor().getPeer();
-            const auto frame = x->boundsOf ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+            const auto frame = x->boundsOf ((unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle());
             const auto at = juce::Point<int> (frame.x, frame.y) + (clicks % 2 == 0 ? LR_BUTTON : MS_BUTTON);
             x->click (at.x, at.y);
             ++clicks;

@@ -282,6 +282,40 @@ juce::StringArray hiddenFiles (const juce::File& folder)
         names.add (f.getFileName());
     return names;
 }
+
+// An input file and what rendering it gives: the exit code, the frames in the output and a
+// text in what the renderer printed.
+struct FileCase
+{
+    const char* name;
+    juce::MemoryBlock bytes;
+    int exitCode;
+    juce::int64 frames; // in the output
+    juce::String message;
+};
+
+// Renders each file alone into the fixture's folder, reading the output streams given, and
+// checks what it gives; no temporary file is left behind.
+void expectRenders (const RenderFolder& f, const std::vector<FileCase>& cases, int streams)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto in = f.file (c.name);
+        const auto out = f.file ("out.wav");
+        ASSERT_TRUE (in.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        juce::String text;
+        EXPECT_EQ (
+            RenderFolder::run ({in.getFullPathName(), out.getFullPathName(), "--plugin", bundle().getFullPathName()},
+                               text, 60000, streams),
+            c.exitCode);
+        EXPECT_TRUE (text.contains (c.message)) << text;
+        EXPECT_EQ (out.existsAsFile() ? framesOf (out) : 0, c.frames);
+        out.deleteFile();
+        in.deleteFile();
+    }
+    EXPECT_TRUE (hiddenFiles (f.folder).isEmpty()) << hiddenFiles (f.folder).joinIntoString (" ");
+}
 } // namespace
 
 TEST_F (RenderFolder, RendersTheFramesAFileHoldsAndRefusesSizesThatCannotBe)
@@ -289,42 +323,22 @@ TEST_F (RenderFolder, RendersTheFramesAFileHoldsAndRefusesSizesThatCannotBe)
     // A file shorter than its header says renders what it holds, with a word on standard
     // error; a header that cannot be read consistently renders nothing.
     constexpr juce::int64 FIFTY_NINE_MINUTES = 59 * 60 * 48000;
-    struct Case
-    {
-        const char* name;
-        juce::MemoryBlock bytes;
-        int exitCode;
-        juce::int64 frames; // in the output
-        const char* message;
-    };
-    const Case cases[] = {
-        {"short.wav", wavOfLength (48000, 250), 0, 250, "declares 48000 frames and holds 250"},
-        {"hour.wav", wavOfLength (FIFTY_NINE_MINUTES, 1013), 0, 1013, "declares 169920000 frames and holds 1013"},
-        // Sizes left at their largest, as a writer into a pipe leaves them.
-        {"streamed.wav", wav (0xffffffffu, 1000, 0xffffffffu), 0, 1000, "declares 1073741823 frames and holds 1000"},
-        {"terabyte.wav", rf64 (juce::int64 (1) << 40, 500), 0, 500, "declares 274877906944 frames and holds 500"},
-        {"short.aiff", aiffOfLength (48000, 300), 0, 300, "declares 48000 frames and holds 300"},
-        {"empty.wav", wavOfLength (1000, 0), 1, 0, "declares 1000 frames and holds none"},
-        {"align.wav", wav (4000, 1000, 4036, 8), 1, 0, "a header whose sizes cannot be"},
-        {"negative.wav", rf64 (std::numeric_limits<juce::int64>::min() + 4, 500), 1, 0,
-         "a header whose sizes cannot be"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        const auto in = file (c.name);
-        const auto out = file ("out.wav");
-        ASSERT_TRUE (in.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
-        juce::String errors;
-        EXPECT_EQ (run ({in.getFullPathName(), out.getFullPathName(), "--plugin", bundle().getFullPathName()}, errors,
-                        60000, juce::ChildProcess::wantStdErr),
-                   c.exitCode);
-        EXPECT_TRUE (errors.contains (c.message)) << errors;
-        EXPECT_EQ (out.existsAsFile() ? framesOf (out) : 0, c.frames);
-        out.deleteFile();
-        in.deleteFile();
-    }
-    EXPECT_TRUE (hiddenFiles (folder).isEmpty()) << hiddenFiles (folder).joinIntoString (" ");
+    expectRenders (
+        *this,
+        {
+            {"short.wav", wavOfLength (48000, 250), 0, 250, "declares 48000 frames and holds 250"},
+            {"hour.wav", wavOfLength (FIFTY_NINE_MINUTES, 1013), 0, 1013, "declares 169920000 frames and holds 1013"},
+            // Sizes left at their largest, as a writer into a pipe leaves them.
+            {"streamed.wav", wav (0xffffffffu, 1000, 0xffffffffu), 0, 1000,
+             "declares 1073741823 frames and holds 1000"},
+            {"terabyte.wav", rf64 (juce::int64 (1) << 40, 500), 0, 500, "declares 274877906944 frames and holds 500"},
+            {"short.aiff", aiffOfLength (48000, 300), 0, 300, "declares 48000 frames and holds 300"},
+            {"empty.wav", wavOfLength (1000, 0), 1, 0, "declares 1000 frames and holds none"},
+            {"align.wav", wav (4000, 1000, 4036, 8), 1, 0, "a header whose sizes cannot be"},
+            {"negative.wav", rf64 (std::numeric_limits<juce::int64>::min() + 4, 500), 1, 0,
+             "a header whose sizes cannot be"},
+        },
+        juce::ChildProcess::wantStdErr);
 }
 
 TEST_F (RenderFolder, RendersOnlyTheFramesAFileOfEachFormatHolds)
@@ -352,66 +366,52 @@ TEST_F (RenderFolder, RendersOnlyTheFramesAFileOfEachFormatHolds)
     const auto oggCut = firstBytes (ogg, middlePage.start + middlePage.size + 30);
     const auto oggCutFrames = oggGranule (ogg, middlePage);
 
-    struct Case
-    {
-        const char* name;
-        juce::MemoryBlock bytes;
-        int exitCode;
-        juce::int64 frames; // in the output
-        juce::String message;
-    };
-    const Case cases[] = {
-        {"cut.wav", firstBytes (wavFile, wavFile.getSize() - 14000 * FRAME_BYTES + 3), 0, 10000,
-         "declares 24000 frames and holds 10000"},
-        {"over.wav", wavOfLength (FIFTY_NINE_MINUTES, WHOLE), 0, WHOLE, "declares 169920000 frames and holds 24000"},
-        {"over-rf64.wav", rf64 (FIFTY_NINE_MINUTES * FRAME_BYTES, WHOLE), 0, WHOLE,
-         "declares 169920000 frames and holds 24000"},
-        {"cut.aiff", firstBytes (aiffFile, aiffFile.getSize() - 14000 * FRAME_BYTES - 1), 0, 9999,
-         "declares 24000 frames and holds 9999"},
-        {"over.aiff", aiffOfLength (FIFTY_NINE_MINUTES, WHOLE), 0, WHOLE, "declares 169920000 frames and holds 24000"},
-        {"cut-aifc.aif", firstBytes (aifc ({fver(), comm (WHOLE), ssnd (WHOLE, WHOLE)}), 72 + 10000 * FRAME_BYTES + 2),
-         0, 10000, "declares 24000 frames and holds 10000"},
-        {"over-aifc.aif", aifc ({fver(), comm (FIFTY_NINE_MINUTES), ssnd (FIFTY_NINE_MINUTES, WHOLE)}), 0, WHOLE,
-         "declares 169920000 frames and holds 24000"},
-        {"empty-aifc.aif", aifc ({fver(), comm (WHOLE), ssnd (WHOLE, 0)}), 1, 0,
-         "declares 24000 frames and holds none"},
-        {"no-sound-aifc.aif", aifc ({fver(), comm (FIFTY_NINE_MINUTES)}), 1, 0,
-         "declares 169920000 frames and holds none"},
-        // The reader stops at a version it does not know, before the sound.
-        {"version-aifc.aif", aifc ({comm (WHOLE), fver (1), ssnd (WHOLE, WHOLE)}), 1, 0,
-         "declares 24000 frames and holds none"},
-        // ... and at a chunk it does not know once it has the version, the format and the sound.
-        {"second-sound-aifc.aif",
-         aifc ({fver(), comm (WHOLE), ssnd (WHOLE, WHOLE), chunk ("ID3 ", juce::MemoryBlock (10, true)),
-                ssnd (100, 100)}),
-         0, WHOLE, "Rendered 24000 samples"},
-        {"cut.flac", firstBytes (flac, threeBlocks + 100), 0, 3 * BLOCK, "declares 24000 frames and holds 12288"},
-        {"over.flac", flacDeclaring (flac, FIFTY_NINE_MINUTES), 0, WHOLE, "declares 169920000 frames and holds 24000"},
-        {"empty.flac", firstBytes (flac, metadataOnly + 100), 1, 0, "declares 24000 frames and holds none"},
-        {"damaged.flac", damaged (flac, (twoBlocks + threeBlocks) / 2), 0, 2 * BLOCK,
-         "decodes only as far as frame 8192 of the 24000 it declares"},
-        // JUCE's reader takes the length modulo 2^32.
-        {"wrapped.flac", flacDeclaring (flac, (juce::uint64 (1) << 32) + 1000), 1, 0,
-         "declares 4294968296 frames, more than its reader counts"},
-        {"cut.ogg", oggCut, 0, oggCutFrames, "Rendered " + juce::String (oggCutFrames) + " samples"},
-        {"over.ogg", oggDeclaring (ogg, FIFTY_NINE_MINUTES), 0, WHOLE_OGG,
-         "declares 169920000 frames and holds 192000"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        const auto in = file (c.name);
-        const auto out = file ("out.wav");
-        ASSERT_TRUE (in.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
-        juce::String text;
-        EXPECT_EQ (run ({in.getFullPathName(), out.getFullPathName(), "--plugin", bundle().getFullPathName()}, text),
-                   c.exitCode);
-        EXPECT_TRUE (text.contains (c.message)) << text;
-        EXPECT_EQ (out.existsAsFile() ? framesOf (out) : 0, c.frames);
-        out.deleteFile();
-        in.deleteFile();
-    }
-    EXPECT_TRUE (hiddenFiles (folder).isEmpty()) << hiddenFiles (folder).joinIntoString (" ");
+    // The notes go to standard error; "Rendered N samples", for a file that says no more than it
+    // holds, to standard output.
+    expectRenders (
+        *this,
+        {
+            {"cut.wav", firstBytes (wavFile, wavFile.getSize() - 14000 * FRAME_BYTES + 3), 0, 10000,
+             "declares 24000 frames and holds 10000"},
+            {"over.wav", wavOfLength (FIFTY_NINE_MINUTES, WHOLE), 0, WHOLE,
+             "declares 169920000 frames and holds 24000"},
+            {"over-rf64.wav", rf64 (FIFTY_NINE_MINUTES * FRAME_BYTES, WHOLE), 0, WHOLE,
+             "declares 169920000 frames and holds 24000"},
+            {"cut.aiff", firstBytes (aiffFile, aiffFile.getSize() - 14000 * FRAME_BYTES - 1), 0, 9999,
+             "declares 24000 frames and holds 9999"},
+            {"over.aiff", aiffOfLength (FIFTY_NINE_MINUTES, WHOLE), 0, WHOLE,
+             "declares 169920000 frames and holds 24000"},
+            {"cut-aifc.aif",
+             firstBytes (aifc ({fver(), comm (WHOLE), ssnd (WHOLE, WHOLE)}), 72 + 10000 * FRAME_BYTES + 2), 0, 10000,
+             "declares 24000 frames and holds 10000"},
+            {"over-aifc.aif", aifc ({fver(), comm (FIFTY_NINE_MINUTES), ssnd (FIFTY_NINE_MINUTES, WHOLE)}), 0, WHOLE,
+             "declares 169920000 frames and holds 24000"},
+            {"empty-aifc.aif", aifc ({fver(), comm (WHOLE), ssnd (WHOLE, 0)}), 1, 0,
+             "declares 24000 frames and holds none"},
+            {"no-sound-aifc.aif", aifc ({fver(), comm (FIFTY_NINE_MINUTES)}), 1, 0,
+             "declares 169920000 frames and holds none"},
+            // The reader stops at a version it does not know, before the sound.
+            {"version-aifc.aif", aifc ({comm (WHOLE), fver (1), ssnd (WHOLE, WHOLE)}), 1, 0,
+             "declares 24000 frames and holds none"},
+            // ... and at a chunk it does not know once it has the version, the format and the sound.
+            {"second-sound-aifc.aif",
+             aifc ({fver(), comm (WHOLE), ssnd (WHOLE, WHOLE), chunk ("ID3 ", juce::MemoryBlock (10, true)),
+                    ssnd (100, 100)}),
+             0, WHOLE, "Rendered 24000 samples"},
+            {"cut.flac", firstBytes (flac, threeBlocks + 100), 0, 3 * BLOCK, "declares 24000 frames and holds 12288"},
+            {"over.flac", flacDeclaring (flac, FIFTY_NINE_MINUTES), 0, WHOLE,
+             "declares 169920000 frames and holds 24000"},
+            {"empty.flac", firstBytes (flac, metadataOnly + 100), 1, 0, "declares 24000 frames and holds none"},
+            {"damaged.flac", damaged (flac, (twoBlocks + threeBlocks) / 2), 0, 2 * BLOCK,
+             "decodes only as far as frame 8192 of the 24000 it declares"},
+            // JUCE's reader takes the length modulo 2^32.
+            {"wrapped.flac", flacDeclaring (flac, (juce::uint64 (1) << 32) + 1000), 1, 0,
+             "declares 4294968296 frames, more than its reader counts"},
+            {"cut.ogg", oggCut, 0, oggCutFrames, "Rendered " + juce::String (oggCutFrames) + " samples"},
+            {"over.ogg", oggDeclaring (ogg, FIFTY_NINE_MINUTES), 0, WHOLE_OGG,
+             "declares 169920000 frames and holds 192000"},
+        },
+        juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
 }
 
 TEST_F (RenderFolder, TakesAValueOnlyWhenTheWholeTextIsOne)
@@ -533,8 +533,8 @@ TEST_F (RenderFolder, ARenderEndedByASignalLeavesNoTemporaryFile)
     for (const int signal : {SIGINT, SIGTERM})
     {
         SCOPED_TRACE (signal == SIGINT ? "SIGINT" : "SIGTERM");
-        const pid_t pid = lumbra_host::spawnQuietly (
-            {LUMBRA_RENDER, in.getFullPathName(), out.getFullPathName(), "--plugin", bundle().getFullPathName(), "--rate", "768000"});
+        const pid_t pid = lumbra_host::spawnQuietly ({LUMBRA_RENDER, in.getFullPathName(), out.getFullPathName(),
+                                                      "--plugin", bundle().getFullPathName(), "--rate", "768000"});
         ASSERT_GT (pid, 0);
 
         bool writing = false;
