@@ -87,6 +87,17 @@ juce::MemoryBlock rf64 (juce::int64 dataBytes, int present)
     return out.getMemoryBlock();
 }
 
+// The start of a COMM chunk's body: 2 channels, `frames` frames, 16 bits, 48 kHz (an 80-bit
+// float).
+void writeStereo16At48k (juce::OutputStream& out, juce::uint32 frames)
+{
+    out.writeShortBigEndian (2);
+    out.writeIntBigEndian (int (frames));
+    out.writeShortBigEndian (16);
+    const unsigned char rate48k[10] = {0x40, 0x0e, 0xbb, 0x80, 0, 0, 0, 0, 0, 0};
+    out.write (rate48k, sizeof rate48k);
+}
+
 // An AIFF file of `present` frames whose COMM chunk declares `frames` and whose SSND chunk
 // is sized for them.
 juce::MemoryBlock aiffOfLength (juce::uint32 frames, int present)
@@ -98,11 +109,7 @@ juce::MemoryBlock aiffOfLength (juce::uint32 frames, int present)
     out.write ("AIFF", 4);
     out.write ("COMM", 4);
     out.writeIntBigEndian (18);
-    out.writeShortBigEndian (2);
-    out.writeIntBigEndian (int (frames));
-    out.writeShortBigEndian (16);
-    const unsigned char rate48k[10] = {0x40, 0x0e, 0xbb, 0x80, 0, 0, 0, 0, 0, 0};
-    out.write (rate48k, sizeof rate48k);
+    writeStereo16At48k (out, frames);
     out.write ("SSND", 4);
     out.writeIntBigEndian (int (soundBytes));
     out.writeIntBigEndian (0); // offset
@@ -149,11 +156,7 @@ juce::MemoryBlock fver (juce::uint32 version = 0xa2805140)
 juce::MemoryBlock comm (juce::uint32 frames)
 {
     juce::MemoryOutputStream body;
-    body.writeShortBigEndian (2);
-    body.writeIntBigEndian (int (frames));
-    body.writeShortBigEndian (16);
-    const unsigned char rate48k[10] = {0x40, 0x0e, 0xbb, 0x80, 0, 0, 0, 0, 0, 0};
-    body.write (rate48k, sizeof rate48k);
+    writeStereo16At48k (body, frames);
     body.write ("sowt", 4);
     body.writeShort (0); // the compression's name: an empty Pascal string, padded
     return chunk ("COMM", body.getMemoryBlock());
