@@ -368,6 +368,8 @@ private:
     void dropWaitingHostValues() noexcept;
     // The followers' scale that a host value of the driver selects (see setScaleFollowers).
     int scaleOfDriverValue (float hostValue) const;
+    // The manager index of a host parameter that is a scale follower; -1 for any other.
+    int scaleFollowerIdOf (const juce::AudioProcessorParameter& parameter) const;
     // A follower's host value on scale `from` moved to scale `to`.
     float onScale (int id, float hostValue, int from, int to) const;
 

@@ -455,6 +455,15 @@ int QuorvaneLabsAudioProcessor::scaleOfDriverValue (float hostValue) const
     return ParamText::roundHalfUpToInt (juce::jlimit (driver.getVisualMin(), driver.getVisualMax(), logical));
 }
 
+int QuorvaneLabsAudioProcessor::scaleFollowerIdOf (const juce::AudioProcessorParameter& parameter) const
+{
+    const auto* hostParameter = dynamic_cast<const QuorvaneLabsAudioProcessorParameter*> (&parameter);
+    if (hostParameter == nullptr)
+        return -1;
+    const int id = hostParameter->getManagerIndex();
+    return std::find (m_scaleFollowers.begin(), m_scaleFollowers.end(), id) != m_scaleFollowers.end() ? id : -1;
+}
+
 bool QuorvaneLabsAudioProcessor::movesOtherValues (const juce::AudioProcessorParameter& parameter) const
 {
     const auto* hostParameter = dynamic_cast<const QuorvaneLabsAudioProcessorParameter*> (&parameter);
@@ -465,12 +474,8 @@ bool QuorvaneLabsAudioProcessor::movesOtherValues (const juce::AudioProcessorPar
 float QuorvaneLabsAudioProcessor::valueAfterMove (const juce::AudioProcessorParameter& mover, float before, float after,
                                                   const juce::AudioProcessorParameter& follower, float held) const
 {
-    const auto* hostFollower = dynamic_cast<const QuorvaneLabsAudioProcessorParameter*> (&follower);
-    if (!movesOtherValues (mover) || hostFollower == nullptr || !std::isfinite (before) || !std::isfinite (after) ||
-        !std::isfinite (held))
-        return held;
-    const int id = hostFollower->getManagerIndex();
-    if (std::find (m_scaleFollowers.begin(), m_scaleFollowers.end(), id) == m_scaleFollowers.end())
+    const int id = scaleFollowerIdOf (follower);
+    if (!movesOtherValues (mover) || id < 0 || !std::isfinite (before) || !std::isfinite (after) || !std::isfinite (held))
         return held;
 
     return onScale (id, held, scaleOfDriverValue (before), scaleOfDriverValue (after));
@@ -479,12 +484,9 @@ float QuorvaneLabsAudioProcessor::valueAfterMove (const juce::AudioProcessorPara
 float QuorvaneLabsAudioProcessor::valueForProcessor (const juce::AudioProcessorParameter& follower, float value,
                                                      const std::function<float (const juce::AudioProcessorParameter&)>& heldValueOf) const
 {
-    const auto* hostFollower = dynamic_cast<const QuorvaneLabsAudioProcessorParameter*> (&follower);
+    const int id = scaleFollowerIdOf (follower);
     const int driverHostIndex = m_scaleDriver >= 0 ? hostIndexOf (m_scaleDriver) : -1;
-    if (hostFollower == nullptr || driverHostIndex < 0 || !std::isfinite (value) || follower.getValue() == value)
-        return value;
-    const int id = hostFollower->getManagerIndex();
-    if (std::find (m_scaleFollowers.begin(), m_scaleFollowers.end(), id) == m_scaleFollowers.end())
+    if (id < 0 || driverHostIndex < 0 || !std::isfinite (value) || follower.getValue() == value)
         return value;
 
     const auto& driver = *m_hostParameters[(size_t)driverHostIndex];

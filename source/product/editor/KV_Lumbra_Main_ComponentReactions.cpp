@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace
 {
@@ -202,10 +201,7 @@ void KV_Lumbra_Main_Component::modeClicked (int mode)
         // index is lower), which moves the bands, and then gives them those positions exactly.
         for (size_t k = 0; k < before.size(); ++k)
         {
-            auto& band = *params[bands[k]];
-            const std::unique_ptr<Parameter> onNewScale (band.duplicate());
-            onNewScale->selectScale (mode);
-            float position = band.logicalToNormalized (onNewScale->normalizedToLogical (mirrored[k]));
+            float position = params[bands[k]]->normalizedOnScale (mirrored[k], mode, from);
             // Where the two scales cross, that is the position the band has: an edit that
             // changes nothing records nothing, so the band moves by the least step instead.
             if (position == before[k])

@@ -136,12 +136,15 @@ struct HostedEditor
     {
         std::set<unsigned long> found;
         for (const auto w : lumbra_host::xwindows::childrenOf (lumbra_host::xwindows::root()))
-        {
-            lumbra_host::xwindows::Place place;
-            if (lumbra_host::xwindows::placeOf (w, place) && place.viewable)
+            if (isViewable (w))
                 found.insert (w);
-        }
         return found;
+    }
+
+    static bool isViewable (unsigned long window)
+    {
+        lumbra_host::xwindows::Place place;
+        return lumbra_host::xwindows::placeOf (window, place) && place.viewable;
     }
 
     // The one viewable window titled so, once it shows (an empty one after 3 s).
@@ -521,11 +524,6 @@ TEST_F (UnderAWindowManager, AMenuStaysOpenWhileTheHostsWindowHasTheFocus)
         {"the preset list", PRESET_SELECTOR, 1},
         {"the editor's menu", EMPTY_TOOLBAR, 3},
     };
-    const auto viewable = [] (unsigned long window)
-    {
-        lumbra_host::xwindows::Place place;
-        return lumbra_host::xwindows::placeOf (window, place) && place.viewable;
-    };
     for (const auto& m : menus)
     {
         SCOPED_TRACE (m.menu);
@@ -533,9 +531,9 @@ TEST_F (UnderAWindowManager, AMenuStaysOpenWhileTheHostsWindowHasTheFocus)
         ASSERT_NE (menu, 0u) << "the menu did not open";
         e.x->focus (e.hostWindow());
         pump (500);
-        EXPECT_TRUE (viewable (menu)) << "the menu closed";
+        EXPECT_TRUE (HostedEditor::isViewable (menu)) << "the menu closed";
         e.x->key ("Escape");
-        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return !viewable (menu); }, 3000))
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 3000))
             << "Escape did not close it";
         pump (200);
     }
