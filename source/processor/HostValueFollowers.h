@@ -12,7 +12,9 @@ class AudioProcessorParameter;
 // wrapper's controller asks it on the host's UI thread, when the host sets such a value, and
 // moves the values it holds itself, so the host reads them at once, whatever the processor has
 // applied so far (its audio thread may still be on an older block). Nothing is read back from
-// the processor for it, so a value the host wrote can never be replaced by an older one.
+// the processor for it: the controller's values follow the host's writes in the order it made
+// them. The processor takes the same values from the host's blocks, in the order a block lists
+// them, which VST3 leaves open (docs/juce-patches.md, "What VST3 leaves open").
 // The answers come from the values passed in, the parameters' fixed scales and the processor's
 // own values; movesOtherValues neither allocates nor locks.
 class HostValueFollowers

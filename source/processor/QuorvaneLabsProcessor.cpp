@@ -102,6 +102,7 @@ QuorvaneLabsAudioProcessor::QuorvaneLabsAudioProcessor (ParamManager* manager, i
         m_dspChangeMarks.add (k);
         m_waitingHostValues[size_t (k)].store (0, std::memory_order_relaxed);
     }
+    m_waitingOrder.reserve (size_t (numParams));
 
     m_audioRunning = false;
     m_sampleRate = 44100.0;

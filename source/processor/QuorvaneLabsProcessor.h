@@ -353,11 +353,13 @@ public:
 
 private:
     // Host values that arrived while another thread held the manager lock (see
-    // QuorvaneLabsAudioProcessorParameter::setValue): the latest per parameter, applied in
-    // rising index order under the lock by the next dispatch, host value, program change or
-    // state save, or by the message thread, which is signalled. A value counts as waiting until
-    // it has been applied, so the host parameter answers with it until the parameter holds it
-    // (a host compares a new value with the one it reads, and skips one it finds equal).
+    // QuorvaneLabsAudioProcessorParameter::setValue): the latest per parameter, applied in the
+    // order they arrived (a value that moves others, the channel mode, comes before or after a
+    // Target value as the host gave them) under the lock by the next dispatch, host value,
+    // program change or state save, or by the message thread, which is signalled. A value
+    // counts as waiting until it has been applied, so the host parameter answers with it until
+    // the parameter holds it (a host compares a new value with the one it reads, and skips one
+    // it finds equal).
     // applyWaitingHostValues needs the manager lock held.
     void holdHostValue (int index, float normalised) noexcept;
     bool isHostValueWaiting (int index) const noexcept;
@@ -407,12 +409,18 @@ private:
     // its own, see Parameter::setDspChangeMark): the dispatch visits only these.
     AtomicIndexSet m_dspChangeMarks;
     // Host values waiting for the manager lock, by manager index: the indices to visit, and per
-    // parameter its value (the low 32 bits) with WAITING_HOST_VALUE set while it waits. The value
-    // and its flag change in one store, and the flag is cleared only if no newer value came
-    // while the one read was applied.
+    // parameter its value (the low 32 bits) with WAITING_HOST_VALUE set while it waits and the
+    // number of its arrival above (31 bits, counted by m_hostValueArrivals, wrapping). The value,
+    // its flag and its arrival change in one store, and the flag is cleared only if no newer
+    // value came while the one read was applied. m_waitingOrder (room for every parameter, under
+    // the manager lock) sorts the waiting ones by arrival without allocating.
     static constexpr std::uint64_t WAITING_HOST_VALUE = std::uint64_t (1) << 32;
+    static constexpr int HOST_VALUE_ARRIVAL_SHIFT = 33;
     AtomicIndexSet m_waitingHostValueIndices;
     std::unique_ptr<std::atomic<std::uint64_t>[]> m_waitingHostValues;
+    std::atomic<std::uint32_t> m_hostValueArrivals{0};
+    std::vector<std::pair<std::uint32_t, int>> m_waitingOrder;
+    bool m_applyingWaitingHostValues = false; // under the manager lock
     LatencyAsyncUpdater m_latencyUpdater{*this};
     std::atomic<bool> m_hostBypass{false};
     int m_numBands = 0;

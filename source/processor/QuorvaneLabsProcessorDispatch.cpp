@@ -224,24 +224,14 @@ void QuorvaneLabsAudioProcessor::processParametersChangeFast (int numSamples)
 //==============================================================================
 // Host values that wait for the manager lock
 
-void QuorvaneLabsAudioProcessor::holdHostValue (int index, float normalised) noexcept
-{
-    // The value and its flag in one store, then the index to visit (release): whoever takes the
-    // index finds this value or a later one.
-    std::uint32_t bits = 0;
-    std::memcpy (&bits, &normalised, sizeof (bits));
-    m_waitingHostValues[size_t (index)].store (WAITING_HOST_VALUE | bits);
-    m_waitingHostValueIndices.add (index);
-    m_latencyUpdater.signal();
-}
-
-bool QuorvaneLabsAudioProcessor::isHostValueWaiting (int index) const noexcept
-{
-    return (m_waitingHostValues[size_t (index)].load() & WAITING_HOST_VALUE) != 0;
-}
-
 namespace
 {
+constexpr std::uint32_t ARRIVAL_MASK = 0x7fffffffu;
+
+// Whether arrival a came before arrival b, in a count that wraps: the values waiting at once are
+// far fewer than half the count apart.
+bool arrivedBefore (std::uint32_t a, std::uint32_t b) noexcept { return ((a - b) & ARRIVAL_MASK) > (ARRIVAL_MASK >> 1); }
+
 // The value in the low 32 bits of a waiting host value's slot.
 float valueOfSlot (std::uint64_t slot) noexcept
 {
@@ -252,6 +242,23 @@ float valueOfSlot (std::uint64_t slot) noexcept
 }
 } // namespace
 
+void QuorvaneLabsAudioProcessor::holdHostValue (int index, float normalised) noexcept
+{
+    // The value, its flag and its arrival in one store, then the index to visit (release):
+    // whoever takes the index finds this value or a later one.
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &normalised, sizeof (bits));
+    const auto arrival = std::uint64_t (m_hostValueArrivals.fetch_add (1, std::memory_order_relaxed) & ARRIVAL_MASK);
+    m_waitingHostValues[size_t (index)].store ((arrival << HOST_VALUE_ARRIVAL_SHIFT) | WAITING_HOST_VALUE | bits);
+    m_waitingHostValueIndices.add (index);
+    m_latencyUpdater.signal();
+}
+
+bool QuorvaneLabsAudioProcessor::isHostValueWaiting (int index) const noexcept
+{
+    return (m_waitingHostValues[size_t (index)].load() & WAITING_HOST_VALUE) != 0;
+}
+
 float QuorvaneLabsAudioProcessor::getWaitingHostValue (int index) const noexcept
 {
     return valueOfSlot (m_waitingHostValues[size_t (index)].load());
@@ -259,21 +266,37 @@ float QuorvaneLabsAudioProcessor::getWaitingHostValue (int index) const noexcept
 
 bool QuorvaneLabsAudioProcessor::applyWaitingHostValues()
 {
-    bool applied = false;
-    m_waitingHostValueIndices.take ([this, &applied] (int index)
+    // Not again from inside a value it applies (the manager lock is recursive).
+    if (m_applyingWaitingHostValues)
+        return false;
+    const juce::ScopedValueSetter<bool> applying (m_applyingWaitingHostValues, true);
+
+    // The waiting values in the order they arrived: the set gives them by index.
+    m_waitingOrder.clear();
+    m_waitingHostValueIndices.take ([this] (int index)
     {
-        auto& slot = m_waitingHostValues[size_t (index)];
+        const auto waiting = m_waitingHostValues[size_t (index)].load();
+        if ((waiting & WAITING_HOST_VALUE) != 0)
+            m_waitingOrder.emplace_back (std::uint32_t (waiting >> HOST_VALUE_ARRIVAL_SHIFT), index);
+        return true;
+    });
+    std::sort (m_waitingOrder.begin(), m_waitingOrder.end(),
+               [] (const auto& a, const auto& b) { return arrivedBefore (a.first, b.first); });
+
+    bool applied = false;
+    for (const auto& entry : m_waitingOrder)
+    {
+        auto& slot = m_waitingHostValues[size_t (entry.second)];
         auto waiting = slot.load();
         if ((waiting & WAITING_HOST_VALUE) == 0)
-            return true;
+            continue;
 
-        m_paramManager.setParameterFromHost (index, valueOfSlot (waiting));
+        m_paramManager.setParameterFromHost (entry.second, valueOfSlot (waiting));
         applied = true;
 
         // Still waiting only when a newer value came meanwhile: its holder visits it again.
         slot.compare_exchange_strong (waiting, waiting & ~WAITING_HOST_VALUE);
-        return true;
-    });
+    }
     return applied;
 }
 

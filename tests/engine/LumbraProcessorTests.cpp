@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 using namespace lumbra_test;
 
@@ -333,4 +335,67 @@ TEST (LumbraProcessor, SavedPresetsAreThereForTheNextInstance)
     ASSERT_GE (slot, 0);
     next.p.setCurrentProgram (slot);
     EXPECT_DOUBLE_EQ (7.5, next.value (KVP.depth));
+}
+
+// Host values that arrive while another thread (an editor tick, a preset command) holds the
+// manager lock wait, and the next holder of the lock applies them in the order the host gave
+// them: the channel mode moves the Target values' knob positions, so a Target value the host gave
+// after the mode lands on the new mode's scale, one given before it moves with the mode. The
+// processor then holds what a processor given the same values at once holds, as the host does.
+TEST (LumbraProcessor, HostValuesThatWaitedForTheManagerLockApplyInTheOrderTheHostGaveThem)
+{
+    const int targetValue = KVP.bandTargetValue[2];
+    ASSERT_LT (KVP.target, KVP.ch_mode); // the index order differs from one of the host's
+    ASSERT_GT (targetValue, KVP.ch_mode);
+    struct Write
+    {
+        int id;
+        float value;
+    };
+    const struct
+    {
+        const char* order;
+        double modeBefore;
+        std::vector<Write> writes;
+    } cases[] = {
+        {"mode, then Target Band", 1.0, {{KVP.ch_mode, 0.0f}, {KVP.target, 0.3f}}},
+        {"Target Band, then mode", 1.0, {{KVP.target, 0.3f}, {KVP.ch_mode, 0.0f}}},
+        {"Target Value 3, then mode", 0.0, {{targetValue, 0.4f}, {KVP.ch_mode, 1.0f}}},
+        {"mode, then Target Value 3", 0.0, {{KVP.ch_mode, 1.0f}, {targetValue, 0.4f}}},
+        {"Target Band, mode, Target Band", 1.0, {{KVP.target, 0.2f}, {KVP.ch_mode, 0.0f}, {KVP.target, 0.3f}}},
+    };
+    auto noise = programme (2, 512, 0.1, 3);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.order);
+        ProcessorRig direct, waited;
+        for (auto* rig : {&direct, &waited})
+        {
+            rig->prepare (48000.0, 512);
+            rig->setFromHost (KVP.ch_mode, c.modeBefore);
+            rig->block (noise);
+        }
+
+        for (const auto& w : c.writes)
+            direct.p.getParameters()[w.id]->setValue (w.value);
+        {
+            // The host's audio thread gives the values while this thread holds the lock.
+            const juce::ScopedLock busy (waited.p.m_paramManager.lock);
+            std::thread audio ([&]
+            {
+                for (const auto& w : c.writes)
+                    waited.p.getParameters()[w.id]->setValue (w.value);
+            });
+            audio.join();
+        }
+        direct.block (noise);
+        waited.block (noise);
+
+        for (const int id : {KVP.ch_mode, KVP.target, targetValue})
+        {
+            EXPECT_EQ (waited.p.getParameters()[id]->getValue(), direct.p.getParameters()[id]->getValue())
+                << waited.p.getParamManager()[id]->getName();
+            EXPECT_EQ (waited.value (id), direct.value (id)) << waited.p.getParamManager()[id]->getName();
+        }
+    }
 }
