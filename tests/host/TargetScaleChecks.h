@@ -196,6 +196,8 @@ inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const 
         {"host write", "Default", "L/R"},
         {"host write", "Default L-R", "M/S"},
         {"host write while playing", "Default", "L/R"},
+        {"host write of Target Band and the mode, repeated in the next block's queue", "Default", "L/R"},
+        {"host write of Target Band and the mode, repeated in the next block's queue", "Default L-R", "M/S"},
         {"host write of Target Band and the mode while playing", "Default", "L/R"},
         {"host write of Target Band and the mode while playing", "Default L-R", "M/S"},
         {"automation", "Default", "L/R"},
@@ -239,7 +241,18 @@ inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const 
                 targetBand->setValueNotifyingHost (0.3f);
             }
             chMode->setValueNotifyingHost (chMode->getValueForText (c.mode));
-            process (*plugin, noise, 512);
+            if (source.contains ("queue"))
+            {
+                // With the transport standing the controller handed both values to the processor
+                // at once; the host's next block carries them again, Target Band first.
+                auto* targetBand = findParameter (*plugin, "Target Band");
+                ASSERT_TRUE (processWithQueue (*plugin, {{targetBand, 0.3f}, {chMode, chMode->getValueForText (c.mode)}},
+                                               512, false));
+            }
+            else
+            {
+                process (*plugin, noise, 512);
+            }
         }
         else if (source == "random writes")
         {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -42,17 +43,23 @@ void someBlocks (juce::AudioPluginInstance& plugin)
 // Every parameter the host may automate, the program among them, and the channel mode (which
 // moves the Target values' knob positions) set to a value of `seed`, and the state loaded
 // straight after, all on a second thread; this thread runs the host's message loop meanwhile.
+// Which parameters those are is asked here, on the host's UI thread: a VST3 host asks the
+// plug-in's controller (a parameter's name and flags) only there.
 void writeEverythingThenLoad (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state, unsigned seed)
 {
+    std::vector<juce::AudioProcessorParameter*> written;
+    for (auto* p : plugin.getParameters())
+        if (p->isAutomatable() || p->getName (1024) == "Ch Mode")
+            written.push_back (p);
+
     std::atomic<bool> done{false};
     std::thread host (
         [&]
         {
             std::mt19937 rng (seed);
             std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-            for (auto* p : plugin.getParameters())
-                if (p->isAutomatable() || p->getName (1024) == "Ch Mode")
-                    p->setValue (unit (rng));
+            for (auto* p : written)
+                p->setValue (unit (rng));
             plugin.setStateInformation (state.getData(), int (state.getSize()));
             done = true;
         });
