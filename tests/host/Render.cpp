@@ -91,9 +91,8 @@ public:
     {
         if (auto error = output.create (replace); error.isNotEmpty())
             return error;
-        auto stream = output.getTemporaryFile().createOutputStream (WRITE_BUFFER_BYTES);
-        if (stream == nullptr)
-            return "cannot write into " + quoted (output.getTemporaryFile().getParentDirectory().getFullPathName());
+        auto stream = output.createStream (WRITE_BUFFER_BYTES);
+        OutputFile::writerOpened();
         juce::WavAudioFormat wav;
         writer.reset (wav.createWriterFor (stream.get(), rate, (unsigned int)channels, 32, {}, 0));
         if (writer == nullptr)
@@ -110,10 +109,10 @@ public:
     juce::String finish (bool replace)
     {
         const bool flushed = writer->flush();
-        writer.reset(); // completes the header and closes the file
+        writer.reset(); // completes the header and writes out the stream's buffer
         if (!flushed)
             return writeFailed();
-        return output.commit (replace);
+        return output.commit (replace); // fails where a write failed
     }
 
     juce::String writeFailed() const { return "writing " + quoted (target.getFullPathName()) + " failed"; }
@@ -132,15 +131,13 @@ juce::String writePng (const juce::File& target, const juce::Image& image, bool 
     if (auto error = output.create (replace); error.isNotEmpty())
         return error;
     {
-        juce::FileOutputStream stream (output.getTemporaryFile());
+        const auto stream = output.createStream (WRITE_BUFFER_BYTES);
+        OutputFile::writerOpened();
         juce::PNGImageFormat png;
-        if (!stream.openedOk() || !png.writeImageToStream (image, stream))
-            return "writing " + quoted (target.getFullPathName()) + " failed";
-        stream.flush();
-        if (stream.getStatus().failed())
+        if (!png.writeImageToStream (image, *stream))
             return "writing " + quoted (target.getFullPathName()) + " failed";
     }
-    return output.commit (replace);
+    return output.commit (replace); // fails where a write failed
 }
 
 juce::String checkOutput (const RenderOptions& options, const char* extension = "wav")

@@ -560,6 +560,22 @@ TEST_F (RenderFolder, ARenderEndedByASignalLeavesNoTemporaryFile)
     }
 }
 
+TEST_F (RenderFolder, ASignalBeforeTheWriterOpensTheTemporaryFileLeavesNone)
+{
+    // The test hook sends SIGTERM as soon as the temporary file is made, lets the writer open
+    // it only once the signals' watcher has removed it, and lets the watcher end the process
+    // only once the writer has opened it.
+    const auto out = file ("out.wav");
+    const pid_t pid = lumbra_host::spawnQuietly ({"/usr/bin/env", "LUMBRA_RENDER_TEST_HOOK=signal-after-create",
+                                                  LUMBRA_RENDER, "--generate", out.getFullPathName()});
+    ASSERT_GT (pid, 0);
+    int status = 0;
+    ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+    EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGTERM) << status;
+    EXPECT_TRUE (hiddenFiles (folder).isEmpty()) << hiddenFiles (folder).joinIntoString (" ");
+    EXPECT_FALSE (out.exists());
+}
+
 TEST_F (RenderFolder, AnOutputNameAsLongAsTheSystemAllowsIsWritten)
 {
     // 255 bytes is the longest name a Linux file system takes; the temporary file beside it
