@@ -162,11 +162,11 @@ juce::MemoryBlock comm (juce::uint32 frames)
     return chunk ("COMM", body.getMemoryBlock());
 }
 
-// Sized for `frames`, holding `present`.
-juce::MemoryBlock ssnd (juce::uint32 frames, int present)
+// Sized for `frames`, holding `present`, the sound said to start `offset` bytes into them.
+juce::MemoryBlock ssnd (juce::uint32 frames, int present, int offset = 0)
 {
     juce::MemoryOutputStream body;
-    body.writeIntBigEndian (0); // offset
+    body.writeIntBigEndian (offset);
     body.writeIntBigEndian (0); // block size
     writeFrames (body, present);
     return chunk ("SSND", body.getMemoryBlock(), 8 + juce::int64 (frames) * FRAME_BYTES);
@@ -368,6 +368,9 @@ TEST_F (RenderFolder, RendersOnlyTheFramesAFileOfEachFormatHolds)
     const auto& middlePage = oggPagesOf[oggPagesOf.size() / 2];
     const auto oggCut = firstBytes (ogg, middlePage.start + middlePage.size + 30);
     const auto oggCutFrames = oggGranule (ogg, middlePage);
+    // A chunk after the sound, of bytes that are no sound.
+    const auto appl = chunk ("APPL", juce::MemoryBlock (4000, true));
+    constexpr juce::int64 THREE_HOURS = 3 * 3600 * 48000;
 
     // The notes go to standard error; "Rendered N samples", for a file that says no more than it
     // holds, to standard output.
@@ -401,18 +404,38 @@ TEST_F (RenderFolder, RendersOnlyTheFramesAFileOfEachFormatHolds)
              aifc ({fver(), comm (WHOLE), ssnd (WHOLE, WHOLE), chunk ("ID3 ", juce::MemoryBlock (10, true)),
                     ssnd (100, 100)}),
              0, WHOLE, "Rendered 24000 samples"},
+            // The reader reads on past the sound chunk's end, into the chunk after it: for the
+            // frames COMM declares where the sound comes first, for the offset and block-size
+            // fields counted as sound, for the bytes an offset skips. Only the sound is rendered,
+            // and a sound said to start before its chunk's sound is refused.
+            {"sound-first-aifc.aif", aifc ({fver(), ssnd (10, 10), comm (200000), appl}), 0, 10,
+             "declares 200000 frames and holds 10"},
+            {"small-sound-aifc.aif", aifc ({fver(), comm (200000), ssnd (10, 10), appl}), 0, 10,
+             "declares 200000 frames and holds 10"},
+            {"offset-aifc.aif", aifc ({fver(), comm (WHOLE), ssnd (WHOLE, WHOLE, 8), appl}), 0, WHOLE - 2,
+             "declares 24000 frames and holds 23998"},
+            {"negative-offset-aifc.aif", aifc ({fver(), comm (WHOLE), ssnd (WHOLE, WHOLE, -8), appl}), 1, 0,
+             "a header whose sizes cannot be true: a sound chunk (SSND) whose sound starts at an offset of -8"},
+            // A frame count the reader takes with its sign (as -1).
+            {"minus-one-aifc.aif", aifc ({fver(), comm (0xffffffffu), ssnd (10, 10)}), 1, 0,
+             "a format chunk (COMM) declaring 4294967295 frames, more than an AIFF file can hold"},
             {"cut.flac", firstBytes (flac, threeBlocks + 100), 0, 3 * BLOCK, "declares 24000 frames and holds 12288"},
             {"over.flac", flacDeclaring (flac, FIFTY_NINE_MINUTES), 0, WHOLE,
              "declares 169920000 frames and holds 24000"},
             {"empty.flac", firstBytes (flac, metadataOnly + 100), 1, 0, "declares 24000 frames and holds none"},
             {"damaged.flac", damaged (flac, (twoBlocks + threeBlocks) / 2), 0, 2 * BLOCK,
              "decodes only as far as frame 8192 of the 24000 it declares"},
-            // JUCE's reader takes the length modulo 2^32.
+            // A length longer than the hour is refused before it is decoded, also one beyond
+            // the 2^32 frames JUCE's reader takes it modulo.
+            {"three-hours.flac", flacDeclaring (flac, THREE_HOURS), 1, 0,
+             "declares 518400000 frames, longer than an hour"},
             {"wrapped.flac", flacDeclaring (flac, (juce::uint64 (1) << 32) + 1000), 1, 0,
-             "declares 4294968296 frames, more than its reader counts"},
+             "declares 4294968296 frames, longer than an hour"},
             {"cut.ogg", oggCut, 0, oggCutFrames, "Rendered " + juce::String (oggCutFrames) + " samples"},
             {"over.ogg", oggDeclaring (ogg, FIFTY_NINE_MINUTES), 0, WHOLE_OGG,
              "declares 169920000 frames and holds 192000"},
+            {"three-hours.ogg", oggDeclaring (ogg, THREE_HOURS), 1, 0,
+             "declares 518400000 frames, longer than an hour"},
         },
         juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
 }
