@@ -1,6 +1,7 @@
 // lumbra-render at the edges of what it is given: audio files whose header claims more than
 // they hold or sizes that cannot be, values that are only partly values, links at the output
-// path, a render interrupted by a signal, and output names as long as the system allows.
+// path, a render interrupted by a signal, writes that fail, and output names as long as the
+// system allows.
 
 #include "ChildUsage.h"
 #include "RenderFolder.h"
@@ -597,6 +598,28 @@ TEST_F (RenderFolder, ASignalBeforeTheWriterOpensTheTemporaryFileLeavesNone)
     EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGTERM) << status;
     EXPECT_TRUE (hiddenFiles (folder).isEmpty()) << hiddenFiles (folder).joinIntoString (" ");
     EXPECT_FALSE (out.exists());
+}
+
+TEST_F (RenderFolder, AWriteThatFailsLeavesNothingAndSaysSo)
+{
+    // A limit on the size of files (as a full disk would) stops the writes at 100 kB: for 0.6 s
+    // only when the last buffer is written out, at the end; for 2 s in the middle.
+    const auto out = file ("out.wav");
+    for (const char* seconds : {"0.6", "2"})
+    {
+        SCOPED_TRACE (seconds);
+        juce::ChildProcess child;
+        ASSERT_TRUE (
+            child.start (juce::StringArray{"/bin/sh", "-c", "ulimit -f 200; trap '' XFSZ; exec \"$0\" \"$@\"",
+                                           LUMBRA_RENDER, "--generate", out.getFullPathName(), "--seconds", seconds}));
+        const auto text = child.readAllProcessOutput();
+        ASSERT_TRUE (child.waitForProcessToFinish (60000));
+        EXPECT_EQ (child.getExitCode(), 1u) << text;
+        EXPECT_TRUE (text.contains ("writing '" + out.getFullPathName() + "' failed")) << text;
+        EXPECT_FALSE (out.exists());
+        EXPECT_TRUE (hiddenFiles (folder).isEmpty()) << hiddenFiles (folder).joinIntoString (" ");
+        out.deleteFile();
+    }
 }
 
 TEST_F (RenderFolder, AnOutputNameAsLongAsTheSystemAllowsIsWritten)
