@@ -128,7 +128,7 @@ int seekOgg (void* source, ogg_int64_t offset, int whence)
 long tellOgg (void* source) { return long (static_cast<juce::InputStream*> (source)->getPosition()); }
 } // namespace
 
-FileFrames readFlacFileFrames (const juce::File& file)
+FileFrames readFlacFileFrames (const juce::File& file, juce::int64 most)
 {
     FileFrames result;
     FlacPass pass (file);
@@ -141,7 +141,7 @@ FileFrames readFlacFileFrames (const juce::File& file)
                                           FlacPass::metadata, FlacPass::reportError,
                                           &pass) == FLAC__STREAM_DECODER_INIT_STATUS_OK)
     {
-        if (FLAC__stream_decoder_process_until_end_of_metadata (decoder) && pass.gotInfo)
+        if (FLAC__stream_decoder_process_until_end_of_metadata (decoder) && pass.gotInfo && pass.declared <= most)
             FLAC__stream_decoder_process_until_end_of_stream (decoder);
         // A stream that ends in bytes that are no frame (a frame cut short, bytes after the
         // last frame) loses the sync there: that is where its data ends, and no error.
@@ -154,13 +154,18 @@ FileFrames readFlacFileFrames (const juce::File& file)
         return result;
 
     result.declared = pass.declared;
+    if (result.declared > most)
+    {
+        result.verdict = FileFrames::Verdict::Longer;
+        return result;
+    }
     result.present = pass.present;
     result.reason = pass.failure;
     judge (result);
     return result;
 }
 
-FileFrames readVorbisFileFrames (const juce::File& file)
+FileFrames readVorbisFileFrames (const juce::File& file, juce::int64 most)
 {
     FileFrames result;
     juce::FileInputStream in (file);
@@ -173,7 +178,12 @@ FileFrames readVorbisFileFrames (const juce::File& file)
 
     const auto total = ov_pcm_total (&vorbis, -1);
     const auto* first = ov_info (&vorbis, -1);
-    if (total >= 0 && first != nullptr)
+    if (total > most && first != nullptr)
+    {
+        result.declared = juce::int64 (total);
+        result.verdict = FileFrames::Verdict::Longer;
+    }
+    else if (total >= 0 && first != nullptr)
     {
         result.declared = juce::int64 (total);
         const int channels = first->channels;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace lumbra_host
 {
@@ -38,6 +40,31 @@ std::atomic<bool> watching{false};
 std::mutex pendingLock;
 std::string pendingPath; // under pendingLock
 
+//==============================================================================
+// The test hook that forces a signal between the temporary file's creation and its writer's
+// open (see OutputFile::writerOpened). Set once, before the watcher starts, and only in a
+// program that watches the signals.
+bool signalAfterCreate = false;
+std::mutex hookLock;
+std::condition_variable hookChanged;
+bool hookRemoved = false; // under hookLock: the watcher has removed the temporary file
+bool hookOpened = false;  // under hookLock: the writer has opened it
+
+void setHook (bool& flag)
+{
+    {
+        const std::lock_guard<std::mutex> guard (hookLock);
+        flag = true;
+    }
+    hookChanged.notify_all();
+}
+
+void awaitHook (const bool& flag)
+{
+    std::unique_lock<std::mutex> guard (hookLock);
+    hookChanged.wait (guard, [&flag] { return flag; });
+}
+
 sigset_t watchedSignals()
 {
     sigset_t set;
@@ -55,6 +82,11 @@ void watchSignals (sigset_t set)
     pendingLock.lock(); // held to the end: no other temporary file is made meanwhile
     if (!pendingPath.empty())
         ::unlink (pendingPath.c_str());
+    if (signalAfterCreate)
+    {
+        setHook (hookRemoved);
+        awaitHook (hookOpened);
+    }
     ::signal (signal, SIG_DFL);
     sigset_t one;
     sigemptyset (&one);
@@ -63,6 +95,81 @@ void watchSignals (sigset_t set)
     ::raise (signal); // the process ends by it, as it would have without the watcher
     std::_Exit (128 + signal);
 }
+
+//==============================================================================
+// Writes into a descriptor it does not own, through a buffer: a system call for each buffer's
+// worth, and one for a write larger than the buffer. A write that fails is noted in `failed`,
+// and every write after it fails too.
+class DescriptorStream final : public juce::OutputStream
+{
+public:
+    DescriptorStream (int descriptor, size_t bufferBytes, bool& failed)
+        : m_descriptor (descriptor), m_buffer (bufferBytes), m_failed (failed)
+    {
+    }
+
+    ~DescriptorStream() override { flush(); }
+
+    void flush() override
+    {
+        if (m_used > 0 && !m_failed)
+            m_failed = !writeAll (m_buffer.data(), m_used);
+        m_used = 0;
+    }
+
+    juce::int64 getPosition() override { return m_position; }
+
+    bool setPosition (juce::int64 position) override
+    {
+        if (position == m_position)
+            return true;
+        flush();
+        if (m_failed || position < 0 || ::lseek (m_descriptor, off_t (position), SEEK_SET) < 0)
+            return false;
+        m_position = position;
+        return true;
+    }
+
+    bool write (const void* data, size_t bytes) override
+    {
+        if (m_used + bytes > m_buffer.size())
+            flush();
+        if (bytes >= m_buffer.size())
+        {
+            if (!m_failed)
+                m_failed = !writeAll (data, bytes);
+        }
+        else
+        {
+            std::memcpy (m_buffer.data() + m_used, data, bytes);
+            m_used += bytes;
+        }
+        m_position += juce::int64 (bytes);
+        return !m_failed;
+    }
+
+private:
+    bool writeAll (const void* data, size_t bytes)
+    {
+        for (auto* next = static_cast<const char*> (data); bytes > 0;)
+        {
+            const auto n = ::write (m_descriptor, next, bytes);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            next += n;
+            bytes -= size_t (n);
+        }
+        return true;
+    }
+
+    int m_descriptor;
+    std::vector<char> m_buffer;
+    size_t m_used = 0;
+    juce::int64 m_position = 0;
+    bool& m_failed;
+};
 
 //==============================================================================
 // What stands at the path and what writing it replaces.
@@ -148,6 +255,8 @@ OutputFile::OutputFile (const juce::File& path) : m_path (path), m_target (path)
 
 OutputFile::~OutputFile()
 {
+    if (m_descriptor >= 0)
+        ::close (m_descriptor);
     if (!m_committed && m_temporary != juce::File())
     {
         const std::lock_guard<std::mutex> guard (pendingLock);
@@ -176,30 +285,49 @@ juce::String OutputFile::create (bool replace)
         for (int i = 0; i < 6; ++i)
             path << CHARACTERS[random.nextInt (int (sizeof CHARACTERS) - 1)];
 
-        // Noted for the signals' watcher in the same step as it is made.
-        const std::lock_guard<std::mutex> guard (pendingLock);
-        const int fd = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        int fd = -1;
+        {
+            // Noted for the signals' watcher in the same step as it is made.
+            const std::lock_guard<std::mutex> guard (pendingLock);
+            fd = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd >= 0 && watching.load())
+                pendingPath = path.toStdString();
+        }
         if (fd < 0)
         {
             if (errno == EEXIST)
                 continue;
             return "cannot write into " + quoted (folder.getFullPathName()) + ": " + reason (errno);
         }
-        if (watching.load())
-            pendingPath = path.toStdString();
         m_temporary = juce::File (path);
+        m_descriptor = fd;
         // A file replaced keeps its permissions; a new one gets those the user's umask gives.
-        const bool kept = m_mode < 0 || ::fchmod (fd, mode_t (m_mode)) == 0;
-        const bool closed = ::close (fd) == 0;
-        if (!kept || !closed)
+        if (m_mode >= 0 && ::fchmod (fd, mode_t (m_mode)) != 0)
             return "cannot write into " + quoted (folder.getFullPathName()) + ": " + reason (errno);
+        if (signalAfterCreate)
+        {
+            ::kill (::getpid(), SIGTERM);
+            awaitHook (hookRemoved);
+        }
         return {};
     }
     return "cannot write into " + quoted (folder.getFullPathName());
 }
 
+std::unique_ptr<juce::OutputStream> OutputFile::createStream (size_t bufferBytes)
+{
+    jassert (m_descriptor >= 0);
+    return std::make_unique<DescriptorStream> (m_descriptor, bufferBytes, m_writeFailed);
+}
+
 juce::String OutputFile::commit (bool replace)
 {
+    // A write that fails may show only when the file is closed.
+    const bool closed = ::close (m_descriptor) == 0;
+    m_descriptor = -1;
+    if (m_writeFailed || !closed)
+        return "writing " + quoted (m_path.getFullPathName()) + " failed";
+
     // Something may have come to stand at the path while the file was written.
     struct stat info;
     if (!replace && ::lstat (m_path.getFullPathName().toRawUTF8(), &info) == 0)
@@ -212,10 +340,18 @@ juce::String OutputFile::commit (bool replace)
     return {};
 }
 
+void OutputFile::writerOpened()
+{
+    if (signalAfterCreate)
+        setHook (hookOpened);
+}
+
 void OutputFile::removeTemporaryOnSignals()
 {
     if (watching.exchange (true))
         return;
+    const char* hook = std::getenv ("LUMBRA_RENDER_TEST_HOOK");
+    signalAfterCreate = hook != nullptr && std::strcmp (hook, "signal-after-create") == 0;
     // Held back on this thread, and so on every thread it makes from now on; the watcher waits
     // for them.
     const auto set = watchedSignals();

@@ -19,8 +19,10 @@
 // - A program that calls removeTemporaryOnSignals() first (before it starts any thread) has
 //   the temporary file removed when SIGINT, SIGTERM or SIGHUP ends it while it writes, and then
 //   ends by the signal as it would have. A thread of its own waits for those signals (every
-//   other thread holds them back), so no signal handler runs in the middle of anything.
-// Costs a few system calls around the writing; the writing itself is the caller's stream's.
+//   other thread holds them back), so no signal handler runs in the middle of anything. The
+//   file is opened once, when it is made, and written through that descriptor: nothing opens
+//   it by its name again, so nothing can make it anew after the watcher has removed it.
+// Costs a few system calls around the writing, and one write for each buffer's worth.
 namespace lumbra_host
 {
 class OutputFile
@@ -34,18 +36,28 @@ public:
     // `replace`); empty when it can.
     static juce::String check (const juce::File& path, bool replace);
 
-    // Creates the temporary file; an error text, empty on success.
+    // Creates the temporary file and keeps it open; an error text, empty on success.
     juce::String create (bool replace);
-    // The temporary file (once created), to be written by the caller.
-    const juce::File& getTemporaryFile() const { return m_temporary; }
-    // Moves the complete temporary file into place (replacing what stands at the path only when
-    // `replace`, as check() says); an error text, empty on success.
+    // A stream into the temporary file (once created), through the descriptor create() opened,
+    // buffered by `bufferBytes` and seekable; one for each file, destroyed before commit(). A
+    // write that fails makes commit() fail.
+    std::unique_ptr<juce::OutputStream> createStream (size_t bufferBytes);
+    // Closes the complete temporary file and moves it into place (replacing what stands at the
+    // path only when `replace`, as check() says); an error text, empty on success.
     juce::String commit (bool replace);
 
     // Starts the thread that takes SIGINT, SIGTERM and SIGHUP, removes the temporary file being
     // written and ends the process by the signal. For programs, called before they start any
     // other thread: it holds those signals back on the calling thread and the threads it makes.
     static void removeTemporaryOnSignals();
+
+    // For a test of the order in which a signal arrives between the temporary file's creation
+    // and the opening of its writer: where the program's environment holds
+    // LUMBRA_RENDER_TEST_HOOK=signal-after-create when it calls removeTemporaryOnSignals(),
+    // create() sends the process SIGTERM once the file is made and returns only once the
+    // watcher has removed it, and the watcher ends the process only once writerOpened() has
+    // been called. Without that variable writerOpened() does nothing.
+    static void writerOpened();
 
     OutputFile (const OutputFile&) = delete;
     OutputFile& operator= (const OutputFile&) = delete;
@@ -54,7 +66,9 @@ private:
     juce::File m_path;
     juce::File m_target; // the file replaced: the path, or the file a link at it leads to
     juce::File m_temporary;
-    int m_mode = -1; // the permissions of the file replaced, kept by the new one
+    int m_descriptor = -1; // the temporary file's, open from create() to commit()
+    int m_mode = -1;       // the permissions of the file replaced, kept by the new one
+    bool m_writeFailed = false;
     bool m_committed = false;
 };
 } // namespace lumbra_host

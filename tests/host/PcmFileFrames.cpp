@@ -14,13 +14,15 @@ constexpr int tag (const char* name)
                 juce::uint32 (juce::uint8 (name[2])) << 16 | juce::uint32 (juce::uint8 (name[3])) << 24);
 }
 
-// What the walk found: where the data starts, its size in bytes as declared, and the frame.
+// What the walk found: where the data starts, its size in bytes as declared, the frames the
+// file declares and those its reader takes, and the frame.
 struct Layout
 {
     bool found = false;
     juce::int64 dataStart = 0;
     juce::int64 dataBytes = 0;
     juce::int64 declaredFrames = 0;
+    juce::int64 countedFrames = 0;
     int bytesPerFrame = 0;
     int blockAlign = 0; // WAV: the format chunk's block align; 0 where the format has none
     juce::String impossible;
@@ -98,6 +100,7 @@ Layout walkWav (juce::InputStream& in)
             layout.dataStart = in.getPosition();
             layout.dataBytes = bytes;
             layout.declaredFrames = layout.bytesPerFrame > 0 ? bytes / layout.bytesPerFrame : 0;
+            layout.countedFrames = layout.declaredFrames;
         }
         else if (std::find (std::begin (metadata), std::end (metadata), type) == std::end (metadata) &&
                  chunkEnd <= in.getPosition())
@@ -113,6 +116,11 @@ Layout walkWav (juce::InputStream& in)
 // a version (FVER) it does not know, at a format it does not read, and at a chunk it does not
 // know once it has the version, the format and the sound. A file whose walk ends without the
 // sound (SSND) is read from its first byte for the frames COMM declares: it holds none.
+// The reader reads the frames from the sound's offset on, as many as it counts: those COMM
+// declares, when SSND comes first (it has no frame size yet), or else no more than SSND's size
+// makes, its offset and block-size fields counted as sound. Either may run past SSND's end into
+// the chunks after it; the frames the file holds are only those inside SSND, and a negative
+// offset would have the reader take SSND's own fields, or bytes before them, as sound.
 Layout walkAiff (juce::InputStream& in)
 {
     Layout layout;
@@ -126,7 +134,9 @@ Layout walkAiff (juce::InputStream& in)
 
     static const int metadata[] = {tag ("MARK"), tag ("COMT"), tag ("INST"), tag ("basc"), tag ("cate")};
     bool version = false, format = false;
-    juce::int64 frames = 0;
+    juce::int64 frames = 0; // as the reader counts them, its 32-bit field taken with its sign
+    juce::uint32 declared = 0;
+    int offset = 0;
     while (in.getPosition() < end)
     {
         const int chunk = in.readInt();
@@ -144,6 +154,7 @@ Layout walkAiff (juce::InputStream& in)
             format = true;
             const int channels = in.readShortBigEndian();
             frames = in.readIntBigEndian();
+            declared = juce::uint32 (frames);
             const int bits = in.readShortBigEndian();
             layout.bytesPerFrame = int (juce::uint32 (channels * bits) >> 3);
             juce::uint8 rate[10];
@@ -160,10 +171,12 @@ Layout walkAiff (juce::InputStream& in)
         }
         else if (chunk == tag ("SSND"))
         {
-            const auto offset = in.readIntBigEndian();
+            offset = in.readIntBigEndian();
             layout.found = true;
             layout.dataStart = in.getPosition() + 4 + offset;
-            layout.dataBytes = juce::int64 (bytes);
+            // The sound: after the offset and block-size fields and the offset's bytes, to the
+            // chunk's end.
+            layout.dataBytes = juce::int64 (bytes) - 8 - offset;
             frames = layout.bytesPerFrame > 0 ? juce::jmin (frames, juce::int64 (bytes) / layout.bytesPerFrame) : 0;
         }
         else if (std::find (std::begin (metadata), std::end (metadata), chunk) == std::end (metadata) &&
@@ -178,8 +191,17 @@ Layout walkAiff (juce::InputStream& in)
     {
         layout.found = true;
         layout.dataStart = in.getTotalLength(); // the sound would start where the file ends
+        layout.dataBytes = 0;
     }
-    layout.declaredFrames = frames;
+    layout.declaredFrames = declared;
+    layout.countedFrames = frames;
+    if (offset < 0)
+        layout.impossible =
+            "a sound chunk (SSND) whose sound starts at an offset of " + juce::String (offset) + " bytes";
+    else if (frames < 0)
+        // A FORM chunk holds less than 2^31 bytes (the reader takes its size with its sign too).
+        layout.impossible =
+            "a format chunk (COMM) declaring " + juce::String (declared) + " frames, more than an AIFF file can hold";
     return layout;
 }
 } // namespace
@@ -201,7 +223,9 @@ FileFrames readPcmFileFrames (const juce::File& file)
         return result;
 
     result.declared = layout.declaredFrames;
-    if (layout.impossible.isEmpty() && layout.dataStart > std::numeric_limits<juce::int64>::max() - layout.dataBytes)
+    result.counted = layout.countedFrames;
+    if (layout.impossible.isEmpty() && layout.dataBytes > 0 &&
+        layout.dataStart > std::numeric_limits<juce::int64>::max() - layout.dataBytes)
         layout.impossible = "a data chunk of " + juce::String (layout.dataBytes) + " bytes from byte " +
                             juce::String (layout.dataStart);
     if (layout.impossible.isNotEmpty())
@@ -211,8 +235,11 @@ FileFrames readPcmFileFrames (const juce::File& file)
         return result;
     }
 
-    const auto held = juce::jmax (juce::int64 (0), file.getSize() - layout.dataStart) / layout.bytesPerFrame;
-    result.present = juce::jlimit (juce::int64 (0), juce::jmax (juce::int64 (0), result.declared), held);
+    // The frames inside the data chunk and the file both, of those the reader reads.
+    const auto dataEnd = juce::jmin (file.getSize(), layout.dataStart + juce::jmax (juce::int64 (0), layout.dataBytes));
+    const auto held = juce::jmax (juce::int64 (0), dataEnd - layout.dataStart) / layout.bytesPerFrame;
+    const auto read = juce::jmax (juce::int64 (0), juce::jmin (result.declared, result.counted));
+    result.present = juce::jmin (read, held);
     result.verdict = result.present < result.declared ? FileFrames::Verdict::Short : FileFrames::Verdict::Whole;
     return result;
 }

@@ -91,9 +91,8 @@ public:
     {
         if (auto error = output.create (replace); error.isNotEmpty())
             return error;
-        auto stream = output.getTemporaryFile().createOutputStream (WRITE_BUFFER_BYTES);
-        if (stream == nullptr)
-            return "cannot write into " + quoted (output.getTemporaryFile().getParentDirectory().getFullPathName());
+        auto stream = output.createStream (WRITE_BUFFER_BYTES);
+        OutputFile::writerOpened();
         juce::WavAudioFormat wav;
         writer.reset (wav.createWriterFor (stream.get(), rate, (unsigned int)channels, 32, {}, 0));
         if (writer == nullptr)
@@ -110,10 +109,10 @@ public:
     juce::String finish (bool replace)
     {
         const bool flushed = writer->flush();
-        writer.reset(); // completes the header and closes the file
+        writer.reset(); // completes the header and writes out the stream's buffer
         if (!flushed)
             return writeFailed();
-        return output.commit (replace);
+        return output.commit (replace); // fails where a write failed
     }
 
     juce::String writeFailed() const { return "writing " + quoted (target.getFullPathName()) + " failed"; }
@@ -132,15 +131,13 @@ juce::String writePng (const juce::File& target, const juce::Image& image, bool 
     if (auto error = output.create (replace); error.isNotEmpty())
         return error;
     {
-        juce::FileOutputStream stream (output.getTemporaryFile());
+        const auto stream = output.createStream (WRITE_BUFFER_BYTES);
+        OutputFile::writerOpened();
         juce::PNGImageFormat png;
-        if (!stream.openedOk() || !png.writeImageToStream (image, stream))
-            return "writing " + quoted (target.getFullPathName()) + " failed";
-        stream.flush();
-        if (stream.getStatus().failed())
+        if (!png.writeImageToStream (image, *stream))
             return "writing " + quoted (target.getFullPathName()) + " failed";
     }
-    return output.commit (replace);
+    return output.commit (replace); // fails where a write failed
 }
 
 juce::String checkOutput (const RenderOptions& options, const char* extension = "wav")
@@ -198,6 +195,11 @@ juce::String openInput (const RenderOptions& options, InputFile& input)
         return quoted (in.getFullPathName()) + " has " + juce::String (declared) +
                " channels; Lumbra takes mono or stereo";
 
+    if (!(reader->sampleRate >= MIN_RATE && reader->sampleRate <= MAX_RATE))
+        return quoted (in.getFullPathName()) + " has an unusable sample rate (" + juce::String (reader->sampleRate) +
+               " Hz)";
+    const auto mostFrames = juce::int64 (MAX_SECONDS * reader->sampleRate);
+
     // The reader reads silence past the point where the audio of a file ends: the frames
     // rendered are those the file holds.
     juce::int64 length = reader->lengthInSamples;
@@ -208,20 +210,26 @@ juce::String openInput (const RenderOptions& options, InputFile& input)
     if (pcm)
         frames = readPcmFileFrames (in);
     else if (format == juce::FlacAudioFormat().getFormatName())
-        frames = readFlacFileFrames (in);
+        frames = readFlacFileFrames (in, mostFrames);
     else if (format == juce::OggVorbisAudioFormat().getFormatName())
-        frames = readVorbisFileFrames (in);
+        frames = readVorbisFileFrames (in, mostFrames);
 
     using Verdict = FileFrames::Verdict;
-    if (frames.verdict == Verdict::Impossible ||
-        (pcm && frames.verdict != Verdict::Unread && frames.declared != length))
+    // A PCM file's walk counts the frames as its reader does; where they differ, the walk has
+    // not read the chunks the reader read.
+    if (frames.verdict == Verdict::Impossible || (pcm && frames.verdict != Verdict::Unread && frames.counted != length))
         return quoted (in.getFullPathName()) + " has a header whose sizes cannot be true: " +
                (frames.reason.isNotEmpty() ? frames.reason : juce::String ("its chunks contradict each other"));
+    if (frames.verdict == Verdict::Longer)
+        return quoted (in.getFullPathName()) + " declares " + juce::String (frames.declared) +
+               " frames, longer than an hour";
     if (frames.verdict != Verdict::Unread)
     {
-        // JUCE's FLAC and Ogg Vorbis readers take the length modulo 2^32.
-        if (frames.present > length)
-            return quoted (in.getFullPathName()) + " declares " + juce::String (frames.declared) +
+        // JUCE's FLAC reader counts a file's frames itself where it declares none (the FLAC and
+        // Ogg Vorbis readers take a declared length modulo 2^32, which none within the hour
+        // reaches).
+        if (!pcm && frames.present > length)
+            return quoted (in.getFullPathName()) + " holds " + juce::String (frames.present) +
                    " frames, more than its reader counts (" + juce::String (length) + ")";
         length = frames.present;
     }
@@ -248,10 +256,7 @@ juce::String openInput (const RenderOptions& options, InputFile& input)
     }
     if (length <= 0)
         return quoted (in.getFullPathName()) + " holds no audio";
-    if (!(reader->sampleRate >= MIN_RATE && reader->sampleRate <= MAX_RATE))
-        return quoted (in.getFullPathName()) + " has an unusable sample rate (" + juce::String (reader->sampleRate) +
-               " Hz)";
-    if (length > juce::int64 (MAX_SECONDS * reader->sampleRate))
+    if (length > mostFrames)
         return quoted (in.getFullPathName()) + " is longer than an hour";
 
     input.channels = int (declared);

@@ -58,11 +58,14 @@ struct RenderReport
 // complete), and an existing output (a link too) is replaced only with options.force, a link
 // written through (see OutputFile). The frames rendered
 // are those the input holds: a file that declares more (a WAV, RF64, AIFF or AIFC header, the
-// STREAMINFO of a FLAC file, the last page of an Ogg Vorbis file) renders what it holds, and
-// one whose decoding ends early in an error (a damaged FLAC frame, a missing Ogg page) what
-// decodes before it (report.warning says either). One whose header gives sizes no such file
-// can have (a block align other than the frame's size, an RF64 size beyond 2^63 bytes), or
-// that holds none of the frames it declares, is refused.
+// STREAMINFO of a FLAC file, the last page of an Ogg Vorbis file) renders what it holds (an
+// AIFF or AIFC file what its sound chunk holds, whatever chunk follows it), and one whose
+// decoding ends early in an error (a damaged FLAC frame, a missing Ogg page) what decodes
+// before it (report.warning says either). One whose header gives sizes no such file can have
+// (a block align other than the frame's size, an RF64 size beyond 2^63 bytes, a negative
+// offset of an AIFF file's sound, an AIFF frame count of 2^31 or more), or that holds none of
+// the frames it declares, is refused; so is one longer than an hour, a FLAC or Ogg Vorbis file
+// by the length it declares, before it is decoded.
 juce::String render (const RenderOptions& options, RenderReport& report);
 
 // Writes options.seconds of a stereo test signal at options.rate (48 kHz when 0) to

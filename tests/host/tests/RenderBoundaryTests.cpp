@@ -1,6 +1,7 @@
 // lumbra-render at the edges of what it is given: audio files whose header claims more than
 // they hold or sizes that cannot be, values that are only partly values, links at the output
-// path, a render interrupted by a signal, and output names as long as the system allows.
+// path, a render interrupted by a signal, writes that fail, and output names as long as the
+// system allows.
 
 #include "ChildUsage.h"
 #include "RenderFolder.h"
@@ -162,11 +163,11 @@ juce::MemoryBlock comm (juce::uint32 frames)
     return chunk ("COMM", body.getMemoryBlock());
 }
 
-// Sized for `frames`, holding `present`.
-juce::MemoryBlock ssnd (juce::uint32 frames, int present)
+// Sized for `frames`, holding `present`, the sound said to start `offset` bytes into them.
+juce::MemoryBlock ssnd (juce::uint32 frames, int present, int offset = 0)
 {
     juce::MemoryOutputStream body;
-    body.writeIntBigEndian (0); // offset
+    body.writeIntBigEndian (offset);
     body.writeIntBigEndian (0); // block size
     writeFrames (body, present);
     return chunk ("SSND", body.getMemoryBlock(), 8 + juce::int64 (frames) * FRAME_BYTES);
@@ -368,6 +369,9 @@ TEST_F (RenderFolder, RendersOnlyTheFramesAFileOfEachFormatHolds)
     const auto& middlePage = oggPagesOf[oggPagesOf.size() / 2];
     const auto oggCut = firstBytes (ogg, middlePage.start + middlePage.size + 30);
     const auto oggCutFrames = oggGranule (ogg, middlePage);
+    // A chunk after the sound, of bytes that are no sound.
+    const auto appl = chunk ("APPL", juce::MemoryBlock (4000, true));
+    constexpr juce::int64 THREE_HOURS = 3 * 3600 * 48000;
 
     // The notes go to standard error; "Rendered N samples", for a file that says no more than it
     // holds, to standard output.
@@ -401,18 +405,38 @@ TEST_F (RenderFolder, RendersOnlyTheFramesAFileOfEachFormatHolds)
              aifc ({fver(), comm (WHOLE), ssnd (WHOLE, WHOLE), chunk ("ID3 ", juce::MemoryBlock (10, true)),
                     ssnd (100, 100)}),
              0, WHOLE, "Rendered 24000 samples"},
+            // The reader reads on past the sound chunk's end, into the chunk after it: for the
+            // frames COMM declares where the sound comes first, for the offset and block-size
+            // fields counted as sound, for the bytes an offset skips. Only the sound is rendered,
+            // and a sound said to start before its chunk's sound is refused.
+            {"sound-first-aifc.aif", aifc ({fver(), ssnd (10, 10), comm (200000), appl}), 0, 10,
+             "declares 200000 frames and holds 10"},
+            {"small-sound-aifc.aif", aifc ({fver(), comm (200000), ssnd (10, 10), appl}), 0, 10,
+             "declares 200000 frames and holds 10"},
+            {"offset-aifc.aif", aifc ({fver(), comm (WHOLE), ssnd (WHOLE, WHOLE, 8), appl}), 0, WHOLE - 2,
+             "declares 24000 frames and holds 23998"},
+            {"negative-offset-aifc.aif", aifc ({fver(), comm (WHOLE), ssnd (WHOLE, WHOLE, -8), appl}), 1, 0,
+             "a header whose sizes cannot be true: a sound chunk (SSND) whose sound starts at an offset of -8"},
+            // A frame count the reader takes with its sign (as -1).
+            {"minus-one-aifc.aif", aifc ({fver(), comm (0xffffffffu), ssnd (10, 10)}), 1, 0,
+             "a format chunk (COMM) declaring 4294967295 frames, more than an AIFF file can hold"},
             {"cut.flac", firstBytes (flac, threeBlocks + 100), 0, 3 * BLOCK, "declares 24000 frames and holds 12288"},
             {"over.flac", flacDeclaring (flac, FIFTY_NINE_MINUTES), 0, WHOLE,
              "declares 169920000 frames and holds 24000"},
             {"empty.flac", firstBytes (flac, metadataOnly + 100), 1, 0, "declares 24000 frames and holds none"},
             {"damaged.flac", damaged (flac, (twoBlocks + threeBlocks) / 2), 0, 2 * BLOCK,
              "decodes only as far as frame 8192 of the 24000 it declares"},
-            // JUCE's reader takes the length modulo 2^32.
+            // A length longer than the hour is refused before it is decoded, also one beyond
+            // the 2^32 frames JUCE's reader takes it modulo.
+            {"three-hours.flac", flacDeclaring (flac, THREE_HOURS), 1, 0,
+             "declares 518400000 frames, longer than an hour"},
             {"wrapped.flac", flacDeclaring (flac, (juce::uint64 (1) << 32) + 1000), 1, 0,
-             "declares 4294968296 frames, more than its reader counts"},
+             "declares 4294968296 frames, longer than an hour"},
             {"cut.ogg", oggCut, 0, oggCutFrames, "Rendered " + juce::String (oggCutFrames) + " samples"},
             {"over.ogg", oggDeclaring (ogg, FIFTY_NINE_MINUTES), 0, WHOLE_OGG,
              "declares 169920000 frames and holds 192000"},
+            {"three-hours.ogg", oggDeclaring (ogg, THREE_HOURS), 1, 0,
+             "declares 518400000 frames, longer than an hour"},
         },
         juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
 }
@@ -557,6 +581,44 @@ TEST_F (RenderFolder, ARenderEndedByASignalLeavesNoTemporaryFile)
         EXPECT_FALSE (out.exists());
         for (const auto& name : hiddenFiles (folder))
             file (name).deleteFile();
+    }
+}
+
+TEST_F (RenderFolder, ASignalBeforeTheWriterOpensTheTemporaryFileLeavesNone)
+{
+    // The test hook sends SIGTERM as soon as the temporary file is made, lets the writer open
+    // it only once the signals' watcher has removed it, and lets the watcher end the process
+    // only once the writer has opened it.
+    const auto out = file ("out.wav");
+    const pid_t pid = lumbra_host::spawnQuietly ({"/usr/bin/env", "LUMBRA_RENDER_TEST_HOOK=signal-after-create",
+                                                  LUMBRA_RENDER, "--generate", out.getFullPathName()});
+    ASSERT_GT (pid, 0);
+    int status = 0;
+    ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+    EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGTERM) << status;
+    EXPECT_TRUE (hiddenFiles (folder).isEmpty()) << hiddenFiles (folder).joinIntoString (" ");
+    EXPECT_FALSE (out.exists());
+}
+
+TEST_F (RenderFolder, AWriteThatFailsLeavesNothingAndSaysSo)
+{
+    // A limit on the size of files (as a full disk would) stops the writes at 100 kB: for 0.6 s
+    // only when the last buffer is written out, at the end; for 2 s in the middle.
+    const auto out = file ("out.wav");
+    for (const char* seconds : {"0.6", "2"})
+    {
+        SCOPED_TRACE (seconds);
+        juce::ChildProcess child;
+        ASSERT_TRUE (
+            child.start (juce::StringArray{"/bin/sh", "-c", "ulimit -f 200; trap '' XFSZ; exec \"$0\" \"$@\"",
+                                           LUMBRA_RENDER, "--generate", out.getFullPathName(), "--seconds", seconds}));
+        const auto text = child.readAllProcessOutput();
+        ASSERT_TRUE (child.waitForProcessToFinish (60000));
+        EXPECT_EQ (child.getExitCode(), 1u) << text;
+        EXPECT_TRUE (text.contains ("writing '" + out.getFullPathName() + "' failed")) << text;
+        EXPECT_FALSE (out.exists());
+        EXPECT_TRUE (hiddenFiles (folder).isEmpty()) << hiddenFiles (folder).joinIntoString (" ");
+        out.deleteFile();
     }
 }
 
