@@ -181,21 +181,30 @@ TEST (AsyncUrl, AddressesThatGiveNoResponse)
 
 TEST (AsyncUrl, ASecondRequestWhileOneRunsIsDropped)
 {
+    // The first request is answered only after the second was asked for, however long the
+    // message thread takes between the two: the first surely runs then.
     LoopbackHttpServer server;
-    auto slow = LoopbackHttpServer::text ("first");
-    slow.delayMs = 200;
-    server.on ("/first", slow);
+    auto first = LoopbackHttpServer::text ("first");
+    first.awaitRelease = true;
+    server.on ("/first", first);
     server.on ("/second", LoopbackHttpServer::text ("second"));
 
     Recorder recorder;
     AsyncUrl url;
     url.addListener (&recorder);
-    url.retrieveFullText (juce::URL (server.url ("/first")));
     EXPECT_EQ (url.getStatusCode(), -1);
+    url.retrieveFullText (juce::URL (server.url ("/first")));
+    // Its worker has started once the request arrived, and has no answer yet.
+    ASSERT_TRUE (server.waitForRequests (1, REQUEST_WAIT_MS));
+    EXPECT_EQ (url.getStatusCode(), 0);
     url.retrieveFullText (juce::URL (server.url ("/second")));
+    server.release();
 
+    // Once every worker has ended, a second request would have reached the stand-in and
+    // posted its outcome.
     ASSERT_TRUE (pumpUntil ([&] { return !recorder.calls.empty(); }, REQUEST_WAIT_MS));
-    pump (100);
+    ASSERT_TRUE (AsyncUrl::waitForAllWorkers (REQUEST_WAIT_MS));
+    pump (30);
     EXPECT_EQ (recorder.calls, std::vector<std::string> {"result first"});
     EXPECT_EQ (server.requestLines(), std::vector<std::string> {"GET /first HTTP/1.1"});
     EXPECT_EQ (url.getStatusCode(), 200);

@@ -151,6 +151,15 @@ bool LoopbackHttpServer::waitForRequests (size_t count, int timeoutMs) const
                                [&] { return m_requestLines.size() >= count; });
 }
 
+void LoopbackHttpServer::release()
+{
+    {
+        const std::lock_guard<std::mutex> lock (m_lock);
+        m_released = true;
+    }
+    m_changed.notify_all();
+}
+
 void LoopbackHttpServer::stop()
 {
     if (m_stopping.exchange (true))
@@ -251,6 +260,14 @@ void LoopbackHttpServer::serve (int client)
     const auto path = target.substr (0, target.find_first_of ("? "));
     const auto reply = replyFor (path);
 
+    if (reply.awaitRelease)
+    {
+        std::unique_lock<std::mutex> lock (m_lock);
+        while (!m_released && !m_stopping)
+            m_changed.wait_for (lock, std::chrono::milliseconds (POLL_MS));
+        if (!m_released)
+            return;
+    }
     if (reply.delayMs > 0 && !sleepUnlessStopping (reply.delayMs))
         return;
 

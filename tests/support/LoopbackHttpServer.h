@@ -29,6 +29,7 @@ public:
         std::vector<std::pair<std::string, std::string>> headers; // extra response headers
         int delayMs = 0;          // wait before answering
         bool holdOpen = false;    // read the request, then never answer (until stopped or the client leaves)
+        bool awaitRelease = false; // read the request, answer only once `release` was called
         int trickleBytes = 0;     // > 0: send the body this many bytes at a time ...
         int trickleIntervalMs = 0; // ... with this pause between the pieces
         bool sendContentLength = true;
@@ -65,6 +66,9 @@ public:
     /** Waits until at least `count` requests arrived; false after `timeoutMs`. */
     bool waitForRequests (size_t count, int timeoutMs) const;
 
+    /** Lets the replies that await it answer: those waiting now and those to come. */
+    void release();
+
     /** Number of connections being served right now. */
     int openConnections() const { return m_open.load(); }
 
@@ -86,6 +90,7 @@ private:
     std::atomic<int> m_open {0};
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
+    bool m_released = false; // guarded by m_lock
     std::map<std::string, Reply> m_replies;
     Reply m_otherwise;
     std::vector<std::string> m_requestLines;
