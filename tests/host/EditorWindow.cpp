@@ -229,10 +229,10 @@ juce::Image EditorWindow::capture (juce::String& error, int timeoutMs)
 // The SDK's interfaces have no virtual destructor; the host is deleted only as itself.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class PlainHostWindow::Host : public Steinberg::IPlugFrame,
-                              public Steinberg::Linux::IRunLoop,
-                              public Steinberg::Vst::IComponentHandler,
-                              public Steinberg::Vst::IHostApplication
+class PlainHostWindow::Host final : public Steinberg::IPlugFrame,
+                                    public Steinberg::Linux::IRunLoop,
+                                    public Steinberg::Vst::IComponentHandler,
+                                    public Steinberg::Vst::IHostApplication
 {
 public:
     ~Host() { close(); }
