@@ -378,34 +378,42 @@ TEST (EmbeddedWindow, AsksItsXEmbedEmbedderForTheFocusWhenItTakesIt)
 
 TEST (EmbeddedWindow, TakesTheFocusBackFromAnAncestorAndLosesItToAnotherProgram)
 {
-    // The window has the focus; a window manager gives it to the host's window (an ancestor)
-    // while the pointer is over the window: the window takes it back, in a host that speaks
-    // XEmbed and in one that does not. Then the pointer leaves and another program gets the
-    // focus: the window loses it (its menus close), which it learns only as the X focus window.
+    // The window has taken the focus; a window manager gives it to the host's window (an
+    // ancestor) while the pointer is over the window: the window takes it back, in a host that
+    // speaks XEmbed and in one that does not, whether the window's own focus-in was handled
+    // before or only after the host's window took the focus. Then the pointer leaves and another
+    // program gets the focus: the window loses it (its menus close), which it learns only as the
+    // X focus window.
     for (const bool xembed : {false, true})
     {
-        SCOPED_TRACE (xembed ? "an embedder speaking XEmbed" : "a plain parent");
-        EmbeddedWindow w;
-        ASSERT_NE (w.x, nullptr);
-        ASSERT_NE (w.window(), 0u);
-        if (xembed)
+        for (const bool focusInLate : {false, true})
         {
-            w.x->sendXEmbed (w.window(), XEMBED_EMBEDDED_NOTIFY, w.host);
+            SCOPED_TRACE (juce::String (xembed ? "an embedder speaking XEmbed" : "a plain parent") +
+                          (focusInLate ? ", the focus-in handled late" : ", the focus-in handled at once"));
+            EmbeddedWindow w;
+            ASSERT_NE (w.x, nullptr);
+            ASSERT_NE (w.window(), 0u);
+            if (xembed)
+            {
+                w.x->sendXEmbed (w.window(), XEMBED_EMBEDDED_NOTIFY, w.host);
+                w.nudge();
+            }
+            w.taker.grabKeyboardFocus();
+            if (!focusInLate)
+                w.nudge();
+            ASSERT_EQ (w.x->focusedWindow(), w.window());
+
+            w.x->focus (w.host);
             w.nudge();
+            EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return w.x->focusedWindow() == w.window(); }, 2000))
+                << "the host's window kept the focus";
+            EXPECT_TRUE (w.taker.hasKeyboardFocus (true));
+
+            w.pointerOver (w.other);
+            w.x->focus (w.other);
+            EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return !w.taker.hasKeyboardFocus (true); }, 2000))
+                << "the window kept the focus";
+            EXPECT_EQ (w.x->focusedWindow(), w.other);
         }
-        w.taker.grabKeyboardFocus();
-        w.nudge();
-        ASSERT_EQ (w.x->focusedWindow(), w.window());
-
-        w.x->focus (w.host);
-        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return w.x->focusedWindow() == w.window(); }, 2000))
-            << "the host's window kept the focus";
-        EXPECT_TRUE (w.taker.hasKeyboardFocus (true));
-
-        w.pointerOver (w.other);
-        w.x->focus (w.other);
-        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return !w.taker.hasKeyboardFocus (true); }, 2000))
-            << "the window kept the focus";
-        EXPECT_EQ (w.x->focusedWindow(), w.other);
     }
 }
