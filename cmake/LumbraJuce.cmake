@@ -95,8 +95,9 @@ lumbra_add_juce_library(lumbra_juce_host
 #   every target of this project;
 # - cmake/juce/peer_focus.patch: juce_gui_basics compiles from a copy of its module, for every
 #   target of this project (a window's focus-in no longer takes the keyboard focus from a
-#   component of that window that took it meanwhile; an embedded window keeps the focus while
-#   an ancestor holds the X focus and the pointer is over it; a key gives the focus back).
+#   component of that window that took it meanwhile; an embedded window takes the X focus back
+#   from an ancestor while the pointer is over it, and asks its XEmbed embedder for the focus
+#   when it takes it; a key gives the focus back).
 # Nothing else is copied, and every other module compiles from Debian's sources as they are.
 find_program(LUMBRA_PATCH_PROGRAM patch)
 if(NOT LUMBRA_PATCH_PROGRAM)

@@ -1,31 +1,123 @@
 #include "EditorWindow.h"
 
 #include "XScreen.h"
+#include "XWindows.h"
 
 #include <algorithm>
+#include <cstring>
+#include <dlfcn.h>
+#include <functional>
+#include <iterator>
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/gui/iplugview.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivsthostapplication.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+#include <sys/utsname.h>
+#include <vector>
 
 namespace lumbra_host
 {
 namespace
 {
-// What the host paints behind a hosted editor (JUCE's VST3 editor component fills with black).
+// What the host paints behind a hosted editor (JUCE's VST3 editor component fills with black,
+// and the plain host's window is black).
 constexpr juce::uint32 HOST_FILL = 0xff000000u;
 // How long a grab must stay the same, and how long to wait for that once the plug-in painted.
 constexpr int STEADY_MS = 60;
 constexpr int SETTLE_LIMIT_MS = 1000;
 
-juce::Image toImage (const XScreen::Grab& grab)
+// The area of a grab, row by row.
+std::vector<juce::uint32> cropped (const XScreen::Grab& grab, juce::Rectangle<int> area)
 {
-    juce::Image image (juce::Image::RGB, grab.width, grab.height, false);
-    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < grab.height; ++y)
-        for (int x = 0; x < grab.width; ++x)
-            pixels.setPixelColour (x, y, juce::Colour (grab.pixels[size_t (y) * size_t (grab.width) + size_t (x)]));
+    std::vector<juce::uint32> pixels;
+    pixels.reserve (size_t (area.getWidth()) * size_t (area.getHeight()));
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        const auto row = grab.pixels.begin() + std::ptrdiff_t (size_t (y) * size_t (grab.width));
+        pixels.insert (pixels.end(), row + area.getX(), row + area.getRight());
+    }
+    return pixels;
+}
+
+juce::Image toImage (const std::vector<juce::uint32>& pixels, int width, int height)
+{
+    juce::Image image (juce::Image::RGB, width, height, false);
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            data.setPixelColour (x, y, juce::Colour (pixels[size_t (y) * size_t (width) + size_t (x)]));
     return image;
+}
+
+// Pumps the message loop until the editor's area of the host's window (`where` gives the
+// window and the area in it, or false while the window does not show the editor at its size)
+// shows what the plug-in painted: more than the host's fill, the same in successive grabs, or
+// the latest grab a second after it first painted.
+juce::Image captureWhenPainted (const std::function<bool (unsigned long&, juce::Rectangle<int>&)>& where,
+                                juce::String& error, int timeoutMs)
+{
+    std::string displayError;
+    const auto* screen = XScreen::get (displayError);
+    if (screen == nullptr)
+    {
+        error = displayError;
+        return {};
+    }
+
+    auto* mm = juce::MessageManager::getInstance();
+    const auto start = juce::Time::getMillisecondCounter();
+    const auto end = start + juce::uint32 (juce::jmax (0, timeoutMs));
+    juce::uint32 firstPainted = 0;
+    juce::uint32 steadySince = 0;
+    std::vector<juce::uint32> last;
+    juce::Rectangle<int> lastArea;
+    bool havePainted = false;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        mm->runDispatchLoopUntil (10);
+        const auto now = juce::Time::getMillisecondCounter();
+        unsigned long window = 0;
+        juce::Rectangle<int> area;
+        XScreen::Grab grab;
+        if (!where (window, area) || area.isEmpty() || !screen->grabWindow (window, grab) ||
+            !juce::Rectangle<int> (grab.width, grab.height).contains (area))
+            continue;
+
+        auto pixels = cropped (grab, area);
+        if (std::all_of (pixels.begin(), pixels.end(), [] (juce::uint32 p) { return p == HOST_FILL; }))
+            continue;
+
+        if (!havePainted)
+            firstPainted = now;
+        if (!havePainted || area.getWidth() != lastArea.getWidth() || area.getHeight() != lastArea.getHeight() ||
+            pixels != last)
+            steadySince = now;
+        havePainted = true;
+        last = std::move (pixels);
+        lastArea = area;
+
+        if (now - steadySince >= juce::uint32 (STEADY_MS) || now - firstPainted >= juce::uint32 (SETTLE_LIMIT_MS))
+            break;
+    }
+
+    if (havePainted)
+        return toImage (last, lastArea.getWidth(), lastArea.getHeight());
+    error = "the editor did not paint within " + juce::String (timeoutMs) + " ms";
+    return {};
+}
+
+unsigned long windowOf (const juce::Component& c)
+{
+    auto* peer = c.getPeer();
+    return peer != nullptr ? (unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle() : 0;
 }
 } // namespace
 
-// The top-level window: the editor fills it, and it follows the editor's size.
+// The bare top-level component: the editor fills it, and it follows the editor's size.
 class EditorWindow::Frame : public juce::Component
 {
 public:
@@ -36,6 +128,8 @@ public:
         editor->setTopLeftPosition (0, 0);
         setSize (editor->getWidth(), editor->getHeight());
     }
+
+    ~Frame() override { editor.reset(); }
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (HOST_FILL)); }
 
@@ -48,6 +142,23 @@ public:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
+// The window of JUCE's own plug-in host: a document window that owns the editor as its
+// content and fits itself to it.
+class EditorWindow::Document : public juce::DocumentWindow
+{
+public:
+    Document (const juce::String& name, juce::AudioProcessorEditor* editor)
+        : juce::DocumentWindow (name, juce::Colours::darkgrey,
+                                juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
+    {
+        setContentOwned (editor, true);
+    }
+
+    ~Document() override { clearContentComponent(); }
+
+    void closeButtonPressed() override {}
+};
+
 bool openDisplay (juce::String& error)
 {
     std::string displayError;
@@ -57,9 +168,12 @@ bool openDisplay (juce::String& error)
     return false;
 }
 
-EditorWindow::EditorWindow (std::unique_ptr<Frame> frame) : m_frame (std::move (frame)) {}
+EditorWindow::EditorWindow (std::unique_ptr<juce::Component> window, juce::AudioProcessorEditor& editor)
+    : m_window (std::move (window)), m_editor (&editor)
+{
+}
 
-std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& plugin, juce::String& error)
+std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& plugin, juce::String& error, Kind kind)
 {
     if (!openDisplay (error))
         return nullptr;
@@ -75,70 +189,357 @@ std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& plu
         return nullptr;
     }
 
+    if (kind == Kind::documentWindow)
+    {
+        auto window = std::make_unique<Document> (plugin.getName(), editor);
+        window->setTopLeftPosition (0, 0);
+        window->setVisible (true);
+        return std::unique_ptr<EditorWindow> (new EditorWindow (std::move (window), *editor));
+    }
+
     auto frame = std::make_unique<Frame> (editor);
     frame->setTopLeftPosition (0, 0);
     frame->setName (plugin.getName());
     frame->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     frame->setVisible (true);
-    return std::unique_ptr<EditorWindow> (new EditorWindow (std::move (frame)));
+    return std::unique_ptr<EditorWindow> (new EditorWindow (std::move (frame), *editor));
 }
 
-EditorWindow::~EditorWindow()
-{
-    m_frame->editor.reset();
-    m_frame->removeFromDesktop();
-}
+EditorWindow::~EditorWindow() = default;
 
-juce::AudioProcessorEditor& EditorWindow::getEditor() const { return *m_frame->editor; }
+juce::AudioProcessorEditor& EditorWindow::getEditor() const { return *m_editor; }
+
+unsigned long EditorWindow::topLevelWindow() const { return windowOf (*m_window); }
+
+juce::Point<int> EditorWindow::editorPosition() const { return m_window->getLocalPoint (m_editor, juce::Point<int>()); }
 
 juce::Image EditorWindow::capture (juce::String& error, int timeoutMs)
 {
-    std::string displayError;
-    const auto* screen = XScreen::get (displayError);
-    if (screen == nullptr)
+    return captureWhenPainted (
+        [this] (unsigned long& window, juce::Rectangle<int>& area)
+        {
+            window = topLevelWindow();
+            area = m_window->getLocalArea (m_editor, m_editor->getLocalBounds());
+            return window != 0 && m_window->getLocalBounds().contains (area);
+        },
+        error, timeoutMs);
+}
+
+//==============================================================================
+// The SDK's interfaces have no virtual destructor; the host is deleted only as itself.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class PlainHostWindow::Host final : public Steinberg::IPlugFrame,
+                                    public Steinberg::Linux::IRunLoop,
+                                    public Steinberg::Vst::IComponentHandler,
+                                    public Steinberg::Vst::IHostApplication
+{
+public:
+    ~Host() { close(); }
+
+    bool open (const juce::File& bundle, juce::String& error)
     {
-        error = displayError;
+        if (!enterModule (bundle))
+        {
+            error = "cannot open the module of " + bundle.getFullPathName();
+            return false;
+        }
+        Steinberg::TUID componentId{};
+        bool found = false;
+        for (Steinberg::int32 i = 0; !found && i < factory->countClasses(); ++i)
+        {
+            Steinberg::PClassInfo info{};
+            found = factory->getClassInfo (i, &info) == Steinberg::kResultOk &&
+                    std::strcmp (info.category, kVstAudioEffectClass) == 0;
+            if (found)
+                std::memcpy (componentId, info.cid, sizeof (Steinberg::TUID));
+        }
+        Steinberg::TUID controllerId{};
+        if (!found ||
+            factory->createInstance (componentId, Steinberg::Vst::IComponent_iid,
+                                     reinterpret_cast<void**> (&component)) != Steinberg::kResultOk ||
+            component->initialize (static_cast<Steinberg::Vst::IHostApplication*> (this)) != Steinberg::kResultOk ||
+            component->getControllerClassId (controllerId) != Steinberg::kResultOk ||
+            factory->createInstance (controllerId, Steinberg::Vst::IEditController_iid,
+                                     reinterpret_cast<void**> (&controller)) != Steinberg::kResultOk ||
+            controller->initialize (static_cast<Steinberg::Vst::IHostApplication*> (this)) != Steinberg::kResultOk)
+        {
+            error = "the module gives no effect with a controller";
+            return false;
+        }
+        component->queryInterface (Steinberg::Vst::IConnectionPoint_iid, reinterpret_cast<void**> (&componentPoint));
+        controller->queryInterface (Steinberg::Vst::IConnectionPoint_iid, reinterpret_cast<void**> (&controllerPoint));
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+            componentPoint->connect (controllerPoint);
+            controllerPoint->connect (componentPoint);
+        }
+        controller->setComponentHandler (this);
+
+        view = controller->createView (Steinberg::Vst::ViewType::kEditor);
+        Steinberg::ViewRect size;
+        if (view == nullptr ||
+            view->isPlatformTypeSupported (Steinberg::kPlatformTypeX11EmbedWindowID) != Steinberg::kResultTrue ||
+            view->setFrame (this) != Steinberg::kResultOk || view->getSize (&size) != Steinberg::kResultOk)
+        {
+            error = "the plug-in gives no editor for an X11 window";
+            return false;
+        }
+        viewSize = size;
+        window = xwindows::createWindow ("Lumbra in a plain host", juce::jmax (1, size.getWidth()),
+                                         juce::jmax (1, size.getHeight()));
+        if (window == 0)
+        {
+            error = "no display";
+            return false;
+        }
+        attached = view->attached (reinterpret_cast<void*> (window), Steinberg::kPlatformTypeX11EmbedWindowID) ==
+                   Steinberg::kResultOk;
+        if (!attached)
+            error = "the plug-in's view did not attach to the host's window";
+        return attached;
+    }
+
+    juce::String parameterText (const juce::String& title) const
+    {
+        for (Steinberg::int32 i = 0; i < controller->getParameterCount(); ++i)
+        {
+            Steinberg::Vst::ParameterInfo info{};
+            if (controller->getParameterInfo (i, info) != Steinberg::kResultOk || toString (info.title) != title)
+                continue;
+            Steinberg::Vst::String128 text{};
+            controller->getParamStringByValue (info.id, controller->getParamNormalized (info.id), text);
+            return toString (text);
+        }
         return {};
     }
 
-    auto* mm = juce::MessageManager::getInstance();
-    const auto start = juce::Time::getMillisecondCounter();
-    const auto end = start + juce::uint32 (juce::jmax (0, timeoutMs));
-    juce::uint32 firstPainted = 0;
-    juce::uint32 steadySince = 0;
-    XScreen::Grab last;
-    bool havePainted = false;
-
-    while (juce::Time::getMillisecondCounter() < end)
+    // IPlugFrame: the plug-in's editor changed its size.
+    Steinberg::tresult PLUGIN_API resizeView (Steinberg::IPlugView* resized, Steinberg::ViewRect* newSize) override
     {
-        mm->runDispatchLoopUntil (10);
-        const auto now = juce::Time::getMillisecondCounter();
-        auto* peer = m_frame->getPeer();
-        const auto& editor = *m_frame->editor;
-        XScreen::Grab grab;
-        if (peer == nullptr || m_frame->getWidth() != editor.getWidth() || m_frame->getHeight() != editor.getHeight() ||
-            !screen->grabWindow ((unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle(), grab))
-            continue;
-
-        const bool painted =
-            std::any_of (grab.pixels.begin(), grab.pixels.end(), [] (juce::uint32 p) { return p != HOST_FILL; });
-        if (!painted)
-            continue;
-
-        if (!havePainted)
-            firstPainted = now;
-        if (!havePainted || grab.width != last.width || grab.height != last.height || grab.pixels != last.pixels)
-            steadySince = now;
-        havePainted = true;
-        last = std::move (grab);
-
-        if (now - steadySince >= juce::uint32 (STEADY_MS) || now - firstPainted >= juce::uint32 (SETTLE_LIMIT_MS))
-            return toImage (last);
+        if (resized != view || newSize == nullptr)
+            return Steinberg::kInvalidArgument;
+        viewSize = *newSize;
+        xwindows::resizeWindow (window, newSize->getWidth(), newSize->getHeight());
+        view->onSize (newSize);
+        return Steinberg::kResultTrue;
     }
 
-    if (havePainted)
-        return toImage (last);
-    error = "the editor did not paint within " + juce::String (timeoutMs) + " ms";
-    return {};
+    // IRunLoop: the plug-in's descriptors and timers, served by this thread's message loop.
+    Steinberg::tresult PLUGIN_API registerEventHandler (Steinberg::Linux::IEventHandler* handler,
+                                                        Steinberg::Linux::FileDescriptor fd) override
+    {
+        if (handler == nullptr)
+            return Steinberg::kInvalidArgument;
+        handlers.push_back ({handler, fd});
+        juce::LinuxEventLoop::registerFdCallback (fd, [handler] (int ready) { handler->onFDIsSet (ready); });
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API unregisterEventHandler (Steinberg::Linux::IEventHandler* handler) override
+    {
+        for (auto i = handlers.begin(); i != handlers.end();)
+        {
+            if (i->first != handler)
+            {
+                ++i;
+                continue;
+            }
+            juce::LinuxEventLoop::unregisterFdCallback (i->second);
+            i = handlers.erase (i);
+        }
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API registerTimer (Steinberg::Linux::ITimerHandler* handler,
+                                                 Steinberg::Linux::TimerInterval ms) override
+    {
+        if (handler == nullptr)
+            return Steinberg::kInvalidArgument;
+        timers.push_back (std::make_unique<Tick> (handler));
+        timers.back()->startTimer (int (juce::jlimit<Steinberg::Linux::TimerInterval> (1, 60000, ms)));
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API unregisterTimer (Steinberg::Linux::ITimerHandler* handler) override
+    {
+        timers.erase (
+            std::remove_if (timers.begin(), timers.end(), [handler] (const auto& t) { return t->handler == handler; }),
+            timers.end());
+        return Steinberg::kResultTrue;
+    }
+
+    // IComponentHandler: the editor's edits (the controller holds the values the host reads).
+    Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override
+    {
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32) override { return Steinberg::kResultOk; }
+
+    // IHostApplication
+    Steinberg::tresult PLUGIN_API getName (Steinberg::Vst::String128 name) override
+    {
+        const char ours[] = "Plain test host";
+        std::memset (name, 0, sizeof (Steinberg::Vst::String128));
+        std::copy (std::begin (ours), std::end (ours), name);
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API createInstance (Steinberg::TUID, Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kResultFalse;
+    }
+
+    // FUnknown: the host lives as long as the plug-in it holds, and is never owned by it.
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
+    {
+        const auto is = [&iid] (const Steinberg::TUID other)
+        { return std::memcmp (iid, other, sizeof (Steinberg::TUID)) == 0; };
+        if (is (Steinberg::FUnknown_iid) || is (Steinberg::IPlugFrame_iid))
+            *obj = static_cast<Steinberg::IPlugFrame*> (this);
+        else if (is (Steinberg::Linux::IRunLoop_iid))
+            *obj = static_cast<Steinberg::Linux::IRunLoop*> (this);
+        else if (is (Steinberg::Vst::IComponentHandler_iid))
+            *obj = static_cast<Steinberg::Vst::IComponentHandler*> (this);
+        else if (is (Steinberg::Vst::IHostApplication_iid))
+            *obj = static_cast<Steinberg::Vst::IHostApplication*> (this);
+        else
+        {
+            *obj = nullptr;
+            return Steinberg::kNoInterface;
+        }
+        return Steinberg::kResultOk;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    unsigned long window = 0;
+    Steinberg::ViewRect viewSize;
+
+private:
+    struct Tick : juce::Timer
+    {
+        explicit Tick (Steinberg::Linux::ITimerHandler* h) : handler (h) {}
+        ~Tick() override { stopTimer(); }
+        void timerCallback() override { handler->onTimer(); }
+        Steinberg::Linux::ITimerHandler* handler;
+    };
+
+    static juce::String toString (const Steinberg::Vst::String128 text)
+    {
+        return juce::String (
+            juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+    }
+
+    // Opens the bundle's library and enters it, as a host does; the same library JUCE's
+    // hosting may have open stays loaded once.
+    bool enterModule (const juce::File& bundle)
+    {
+        utsname system{};
+        if (::uname (&system) != 0)
+            return false;
+        const auto library = bundle.getChildFile ("Contents")
+                                 .getChildFile (juce::String (system.machine) + "-linux")
+                                 .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
+        library_ = ::dlopen (library.getFullPathName().toRawUTF8(), RTLD_LAZY | RTLD_LOCAL);
+        if (library_ == nullptr)
+            return false;
+        const auto entry = reinterpret_cast<bool (*) (void*)> (::dlsym (library_, "ModuleEntry"));
+        const auto getFactory =
+            reinterpret_cast<Steinberg::IPluginFactory* (*)()> (::dlsym (library_, "GetPluginFactory"));
+        exitModule = reinterpret_cast<bool (*)()> (::dlsym (library_, "ModuleExit"));
+        entered = entry != nullptr && getFactory != nullptr && exitModule != nullptr && entry (library_);
+        if (entered)
+            factory = getFactory();
+        return factory != nullptr;
+    }
+
+    void close()
+    {
+        if (view != nullptr)
+        {
+            if (attached)
+                view->removed();
+            view->setFrame (nullptr);
+            view->release();
+        }
+        xwindows::destroyWindow (window);
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+            componentPoint->disconnect (controllerPoint);
+            controllerPoint->disconnect (componentPoint);
+        }
+        for (auto* point : {componentPoint, controllerPoint})
+            if (point != nullptr)
+                point->release();
+        if (controller != nullptr)
+        {
+            controller->setComponentHandler (nullptr);
+            controller->terminate();
+            controller->release();
+        }
+        if (component != nullptr)
+        {
+            component->terminate();
+            component->release();
+        }
+        for (const auto& h : handlers)
+            juce::LinuxEventLoop::unregisterFdCallback (h.second);
+        timers.clear();
+        if (factory != nullptr)
+            factory->release();
+        if (entered)
+            exitModule();
+        if (library_ != nullptr)
+            ::dlclose (library_);
+    }
+
+    void* library_ = nullptr;
+    bool (*exitModule)() = nullptr;
+    bool entered = false;
+    Steinberg::IPluginFactory* factory = nullptr;
+    Steinberg::Vst::IComponent* component = nullptr;
+    Steinberg::Vst::IEditController* controller = nullptr;
+    Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;
+    Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
+    Steinberg::IPlugView* view = nullptr;
+    bool attached = false;
+    std::vector<std::pair<Steinberg::Linux::IEventHandler*, int>> handlers;
+    std::vector<std::unique_ptr<Tick>> timers;
+};
+#pragma GCC diagnostic pop
+
+PlainHostWindow::PlainHostWindow (std::unique_ptr<Host> host) : m_host (std::move (host)) {}
+
+std::unique_ptr<PlainHostWindow> PlainHostWindow::open (const juce::File& bundle, juce::String& error)
+{
+    if (!openDisplay (error))
+        return nullptr;
+    auto host = std::make_unique<Host>();
+    if (!host->open (bundle, error))
+        return nullptr;
+    return std::unique_ptr<PlainHostWindow> (new PlainHostWindow (std::move (host)));
+}
+
+PlainHostWindow::~PlainHostWindow() = default;
+
+unsigned long PlainHostWindow::topLevelWindow() const { return m_host->window; }
+
+juce::String PlainHostWindow::parameterText (const juce::String& title) const { return m_host->parameterText (title); }
+
+juce::Image PlainHostWindow::capture (juce::String& error, int timeoutMs)
+{
+    return captureWhenPainted (
+        [this] (unsigned long& window, juce::Rectangle<int>& area)
+        {
+            window = m_host->window;
+            area = {m_host->viewSize.getWidth(), m_host->viewSize.getHeight()};
+            xwindows::Place place;
+            return xwindows::placeOf (window, place) && place.width == area.getWidth() &&
+                   place.height == area.getHeight();
+        },
+        error, timeoutMs);
 }
 } // namespace lumbra_host

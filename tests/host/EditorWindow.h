@@ -4,10 +4,10 @@
 
 #include <memory>
 
-// A plug-in's editor on the desktop, as a DAW shows it: in a top-level window of the editor's
-// size. A hosted VST3 editor draws into a child window of its own (the plug-in's), which a
-// snapshot of the host's components does not see, so what the window shows is read back from
-// the screen.
+// A plug-in's editor on the desktop, as DAWs show it: in a top-level window that fits the editor,
+// a host's built on JUCE (EditorWindow) or one's that is not (PlainHostWindow). A hosted VST3
+// editor draws into a child window of its own (the plug-in's), which a snapshot of the host's
+// components does not see, so what the window shows is read back from the screen.
 namespace lumbra_host
 {
 // Connects the host to the X display and creates the window-manager atoms JUCE's windows
@@ -19,21 +19,42 @@ bool openDisplay (juce::String& error);
 class EditorWindow
 {
 public:
+    // The window a host built on JUCE shows the editor in. Either way JUCE's VST3 hosting
+    // embeds the plug-in's window through XEmbed (juce::XEmbedComponent, behind a key-proxy
+    // window of the host's).
+    enum class Kind
+    {
+        // A bare component on the desktop that the editor fills: when the window gets the
+        // focus, JUCE gives the keyboard focus to the embedding component, which hands it to
+        // the plug-in.
+        bareComponent,
+        // A juce::DocumentWindow (with JUCE's title bar) whose content is the editor, as JUCE's
+        // own plug-in host shows it; nothing gives the embedding component the keyboard focus:
+        // the window itself takes it when it shows.
+        documentWindow,
+    };
+
     // Creates the plug-in's editor (createEditorIfNeeded) and shows it at the top left of the
     // screen. Null, with `error` set, when there is no display or the plug-in gives no editor.
     // openDisplay must have been called before the plug-in was loaded.
-    static std::unique_ptr<EditorWindow> open (juce::AudioPluginInstance& plugin, juce::String& error);
+    static std::unique_ptr<EditorWindow> open (juce::AudioPluginInstance& plugin, juce::String& error,
+                                               Kind kind = Kind::bareComponent);
 
     // Deletes the editor and closes the window, as a host does when its user closes it.
     ~EditorWindow();
 
     juce::AudioProcessorEditor& getEditor() const;
 
-    // Pumps the message loop until the window has the editor's size and the plug-in has painted
-    // into it (the window shows more than the host's black fill, the same in successive grabs),
-    // then returns what the window shows. An editor that keeps changing gets its latest grab a
-    // second after it first painted. Invalid, with `error` set, when nothing is painted within
-    // `timeoutMs`.
+    // The host's top-level window (its X window), and where the editor's top-left corner is
+    // inside it.
+    unsigned long topLevelWindow() const;
+    juce::Point<int> editorPosition() const;
+
+    // Pumps the message loop until the window shows the editor at the editor's size and the
+    // plug-in has painted into it (the editor's area shows more than the host's black fill, the
+    // same in successive grabs), then returns what the editor's area shows. An editor that keeps
+    // changing gets its latest grab a second after it first painted. Invalid, with `error` set,
+    // when nothing is painted within `timeoutMs`.
     juce::Image capture (juce::String& error, int timeoutMs = 10000);
 
     EditorWindow (const EditorWindow&) = delete;
@@ -41,8 +62,46 @@ public:
 
 private:
     class Frame;
-    explicit EditorWindow (std::unique_ptr<Frame> frame);
+    class Document;
+    EditorWindow (std::unique_ptr<juce::Component> window, juce::AudioProcessorEditor& editor);
 
-    std::unique_ptr<Frame> m_frame;
+    std::unique_ptr<juce::Component> m_window;
+    juce::AudioProcessorEditor* m_editor;
+};
+
+// A plug-in's editor in a host that is not built on JUCE: the host makes the module's
+// component and controller from its factory (connected to each other, as VST3 hosts do), and
+// attaches the controller's view to a plain X window of its own (a top-level window of its own
+// X client, which the plug-in's window becomes a child of). It speaks no XEmbed: the plug-in's
+// window is never told of an embedder, and no focus message ever reaches it; the host's run
+// loop (the VST3 IRunLoop a Linux host must offer) runs on this thread's JUCE message loop.
+// No audio runs. Everything happens on the calling thread, the host's UI thread.
+class PlainHostWindow
+{
+public:
+    // Null, with `error` set, when there is no display or the bundle gives no editor.
+    static std::unique_ptr<PlainHostWindow> open (const juce::File& bundle, juce::String& error);
+
+    // Detaches the view and closes the window, then terminates the plug-in.
+    ~PlainHostWindow();
+
+    // The host's window, which holds the plug-in's at its top-left corner.
+    unsigned long topLevelWindow() const;
+
+    // The text the controller gives the parameter titled `title` at its current value (as the
+    // host's own display of it would read); empty when there is no such parameter.
+    juce::String parameterText (const juce::String& title) const;
+
+    // As EditorWindow::capture, for the host's window.
+    juce::Image capture (juce::String& error, int timeoutMs = 10000);
+
+    PlainHostWindow (const PlainHostWindow&) = delete;
+    PlainHostWindow& operator= (const PlainHostWindow&) = delete;
+
+private:
+    class Host;
+    explicit PlainHostWindow (std::unique_ptr<Host> host);
+
+    std::unique_ptr<Host> m_host;
 };
 } // namespace lumbra_host

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <algorithm>
 #include <memory>
 
 namespace lumbra_host
@@ -98,7 +99,109 @@ void XInput::focus (unsigned long window) const
 {
     auto* display = static_cast<Display*> (m_display);
     XSetInputFocus (display, ::Window (window), RevertToParent, CurrentTime);
+
+    // A window that takes part in the focus (WM_TAKE_FOCUS among its WM_PROTOCOLS) is also told
+    // to take it, as ICCCM has a window manager do: JUCE's windows then hand it on themselves.
+    const auto takeFocus = XInternAtom (display, "WM_TAKE_FOCUS", False);
+    Atom* protocols = nullptr;
+    int count = 0;
+    bool takesFocus = false;
+    if (XGetWMProtocols (display, ::Window (window), &protocols, &count) != 0)
+    {
+        takesFocus = std::find (protocols, protocols + count, takeFocus) != protocols + count;
+        XFree (protocols);
+    }
+    if (takesFocus)
+    {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = ::Window (window);
+        message.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = long (takeFocus);
+        message.xclient.data.l[1] = CurrentTime;
+        XSendEvent (display, ::Window (window), False, NoEventMask, &message);
+    }
     XSync (display, False);
+}
+
+unsigned long XInput::focusedWindow() const
+{
+    auto* display = static_cast<Display*> (m_display);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus (display, &focus, &revert);
+    return focus;
+}
+
+unsigned long XInput::openWindow (const std::string& title, int width, int height, int x, int y) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), x, y, unsigned (width),
+                                             unsigned (height), 0, 0, WhitePixel (display, DefaultScreen (display)));
+    XStoreName (display, window, title.c_str());
+    XSelectInput (display, window, KeyPressMask);
+    XMapWindow (display, window);
+    XSync (display, False);
+    return window;
+}
+
+int XInput::keyPressesIn (unsigned long window) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    XSync (display, False);
+    int presses = 0;
+    XEvent event;
+    while (XCheckTypedWindowEvent (display, ::Window (window), KeyPress, &event))
+        ++presses;
+    return presses;
+}
+
+void XInput::closeWindow (unsigned long window) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    XDestroyWindow (display, ::Window (window));
+    XSync (display, False);
+    XEvent event;
+    while (XCheckWindowEvent (display, ::Window (window), KeyPressMask, &event) ||
+           XCheckTypedWindowEvent (display, ::Window (window), ClientMessage, &event))
+    {
+    }
+}
+
+void XInput::reparent (unsigned long window, unsigned long parent) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    XReparentWindow (display, ::Window (window), ::Window (parent), 0, 0);
+    XSync (display, False);
+}
+
+void XInput::sendXEmbed (unsigned long embedded, long message, unsigned long data1) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = ::Window (embedded);
+    event.xclient.message_type = XInternAtom (display, "_XEMBED", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = message;
+    event.xclient.data.l[3] = long (data1);
+    XSendEvent (display, ::Window (embedded), False, NoEventMask, &event);
+    XSync (display, False);
+}
+
+std::vector<long> XInput::xembedMessagesTo (unsigned long window) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    XSync (display, False);
+    const auto xembed = XInternAtom (display, "_XEMBED", False);
+    std::vector<long> messages;
+    XEvent event;
+    while (XCheckTypedWindowEvent (display, ::Window (window), ClientMessage, &event))
+        if (event.xclient.message_type == xembed && event.xclient.format == 32)
+            messages.push_back (event.xclient.data.l[1]);
+    return messages;
 }
 
 std::vector<XInput::Window> XInput::findWindows (const std::string& title) const

@@ -29,8 +29,29 @@ public:
     void key (const std::string& keysymName) const;
 
     // Gives the keyboard focus to a window, as a window manager does to a top-level window
-    // when the user clicks into it.
+    // when the user clicks into it: it sets the focus there and, where the window asks for
+    // it (WM_TAKE_FOCUS), tells the window to take it.
     void focus (unsigned long window) const;
+
+    // The window that has the keyboard focus (0 for none, 1 for the pointer's root).
+    unsigned long focusedWindow() const;
+
+    // A top-level window of another program (this connection's client, which no host or
+    // plug-in shares), titled `title`, mapped at (x, y) or where a window manager places it,
+    // that counts the keys it receives.
+    unsigned long openWindow (const std::string& title, int width, int height, int x = 0, int y = 0) const;
+    // The key presses the window has received since the last call.
+    int keyPressesIn (unsigned long window) const;
+    void closeWindow (unsigned long window) const;
+    // Moves a window into another one, at its top-left corner.
+    void reparent (unsigned long window, unsigned long parent) const;
+
+    // XEmbed as an embedder speaks it, for a window embedded in one of this connection's:
+    // sends the embedded window a message (XEMBED_EMBEDDED_NOTIFY 0, XEMBED_FOCUS_IN 4,
+    // XEMBED_FOCUS_OUT 5; `data1`: the embedder's window for the first), and takes the messages
+    // an embedded window sent to `window` since the last call (their numbers: 3 asks for the focus).
+    void sendXEmbed (unsigned long embedded, long message, unsigned long data1 = 0) const;
+    std::vector<long> xembedMessagesTo (unsigned long window) const;
 
     struct Window
     {

@@ -139,4 +139,39 @@ unsigned long windowProperty (unsigned long window, const char* propertyName)
         return 0;
     return *static_cast<const xcb_window_t*> (xcb_get_property_value (property.get()));
 }
+
+unsigned long createWindow (const std::string& title, int width, int height)
+{
+    const auto& c = connection();
+    if (c.connection == nullptr)
+        return 0;
+    const auto window = xcb_generate_id (c.connection);
+    const uint32_t values[] = {0}; // a black background
+    xcb_create_window (c.connection, XCB_COPY_FROM_PARENT, window, c.root, 0, 0, uint16_t (width), uint16_t (height), 0,
+                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
+    xcb_change_property (c.connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                         uint32_t (title.size()), title.data());
+    std::free (xcb_request_check (c.connection, xcb_map_window_checked (c.connection, window)));
+    return window;
+}
+
+void resizeWindow (unsigned long window, int width, int height)
+{
+    auto* c = connection().connection;
+    if (c == nullptr || window == 0)
+        return;
+    const uint32_t size[] = {uint32_t (width), uint32_t (height)};
+    // Checked, so that an error (a window gone) is returned here and dropped.
+    std::free (
+        xcb_request_check (c, xcb_configure_window_checked (c, xcb_window_t (window),
+                                                            XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size)));
+}
+
+void destroyWindow (unsigned long window)
+{
+    auto* c = connection().connection;
+    if (c == nullptr || window == 0)
+        return;
+    std::free (xcb_request_check (c, xcb_destroy_window_checked (c, xcb_window_t (window))));
+}
 } // namespace lumbra_host::xwindows

@@ -8,7 +8,9 @@
 // between to the process's one error handler, which JUCE's threads (the host's and a loaded
 // plug-in's own) set and restore at any moment: a test could not rely on its own handler being
 // the one in force. These queries run on a connection of their own through XCB, which returns
-// each error to the call that caused it. Free of JUCE and Xlib headers.
+// each error to the call that caused it. The same connection holds the windows of a plain host
+// (a host that is not built on JUCE): a client of its own, as such a host is. Free of JUCE and
+// Xlib headers.
 namespace lumbra_host::xwindows
 {
 struct Place
@@ -32,4 +34,11 @@ std::vector<unsigned long> childrenOf (unsigned long window);
 std::string titleOf (unsigned long window);
 // The window held by the window's property of that name (of type WINDOW); 0 when there is none.
 unsigned long windowProperty (unsigned long window, const char* propertyName);
+
+// A top-level window of this connection's own, titled `title`, mapped (a window manager places
+// it), with no input selected: a plug-in's window made as its child is all that draws into it.
+// 0 without a display.
+unsigned long createWindow (const std::string& title, int width, int height);
+void resizeWindow (unsigned long window, int width, int height);
+void destroyWindow (unsigned long window);
 } // namespace lumbra_host::xwindows

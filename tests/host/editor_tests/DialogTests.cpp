@@ -2,178 +2,16 @@
 // pointer clicks and key strokes (XTEST) into the editor the bundle opens, and what the screen
 // then shows.
 
-#include "EditorWindow.h"
-#include "XInput.h"
+#include "HostedEditor.h"
 #include "XScreen.h"
-#include "XWindows.h"
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
-#include <set>
+
+using namespace lumbra_host::testing;
 
 namespace
 {
-juce::File bundle() { return lumbra_host::bundleToTest (LUMBRA_BUILT_VST3); }
-
-void pump (int ms)
-{
-    lumbra_host::pumpMessagesUntil ([] { return false; }, ms);
-}
-
-// Places in the editor at 100 %: the Settings toolbar button, an empty stretch of the toolbar
-// (its right-click menu starts with "Shortcuts..."), the preset selector (its right-click menu
-// holds the preset commands) and the Width value box.
-const juce::Point<int> SETTINGS_BUTTON (598, 14);
-const juce::Point<int> EMPTY_TOOLBAR (430, 14);
-const juce::Point<int> PRESET_SELECTOR (170, 14);
-const juce::Point<int> WIDTH_BOX (523, 558);
-
-// The editor as the host shows it, with real input into it.
-struct HostedEditor
-{
-    HostedEditor()
-    {
-        juce::String error;
-        plugin = lumbra_host::load (bundle(), 48000.0, 512, error);
-        EXPECT_NE (plugin, nullptr) << error;
-        if (plugin == nullptr || !lumbra_host::prepare (*plugin, 48000.0, 512))
-            return;
-        window = lumbra_host::EditorWindow::open (*plugin, error);
-        EXPECT_NE (window, nullptr) << error;
-        std::string inputError;
-        x = lumbra_host::XInput::get (inputError);
-        EXPECT_NE (x, nullptr) << inputError;
-        width = lumbra_host::findParameter (*plugin, "Width");
-        EXPECT_NE (width, nullptr);
-        if (window != nullptr)
-        {
-            EXPECT_TRUE (window->capture (error).isValid()) << error;
-        }
-    }
-
-    bool ready() const { return window != nullptr && x != nullptr && width != nullptr; }
-
-    // Where the editor's top-left corner is on the screen (a window manager may have placed
-    // the host's window anywhere).
-    juce::Point<int> origin() const
-    {
-        const auto* peer = window->getEditor().getPeer();
-        const auto frame = x->boundsOf ((unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle());
-        return {frame.x, frame.y};
-    }
-
-    // The host's top-level window, which holds the plug-in's window.
-    unsigned long hostWindow() const
-    {
-        return (unsigned long)(juce::pointer_sized_uint)window->getEditor().getPeer()->getNativeHandle();
-    }
-
-    void click (juce::Point<int> inEditor, int button = 1) const
-    {
-        const auto at = origin() + inEditor;
-        x->click (at.x, at.y, button);
-        pump (60);
-    }
-
-    // A double click on the Width box opens its field with the value selected. The two clicks
-    // go to the X server at once: it stamps each with its time, which tells a double click, and
-    // a test process held up between them (a loaded machine, a sanitizer) made two single clicks
-    // of it, the second of which put the caret into the field's selected text.
-    void doubleClickWidth() const
-    {
-        const auto at = origin() + WIDTH_BOX;
-        x->click (at.x, at.y);
-        x->click (at.x, at.y);
-        pump (300);
-    }
-
-    // The text typed and Return set Width: true when Width reads `text` afterwards.
-    bool typeIntoWidth (const juce::String& text) const
-    {
-        x->type (text.toStdString());
-        x->key ("Return");
-        return lumbra_host::pumpMessagesUntil ([&] { return width->getCurrentValueAsText() == text; }, 2000);
-    }
-
-    bool typeWidth (const juce::String& text) const
-    {
-        doubleClickWidth();
-        return typeIntoWidth (text);
-    }
-
-    // A click there with `button` opens a menu (3, a right click, by default): its window once
-    // it shows; 0 when none showed within 3 s.
-    unsigned long openMenu (juce::Point<int> inEditor, int button = 3) const
-    {
-        const auto before = viewableScreenWindows();
-        const auto at = origin() + inEditor;
-        x->click (at.x, at.y, button);
-        return awaitMenu (before);
-    }
-
-    // The window that shows on the screen beside `before` (a menu's own window), once it shows;
-    // 0 after 3 s.
-    unsigned long awaitMenu (const std::set<unsigned long>& before) const
-    {
-        unsigned long menu = 0;
-        lumbra_host::pumpMessagesUntil (
-            [&]
-            {
-                for (const auto w : viewableScreenWindows())
-                    if (before.count (w) == 0)
-                        menu = w;
-                return menu != 0;
-            },
-            3000);
-        return menu;
-    }
-
-    // The windows on the screen itself (children of the root window) that are viewable: a
-    // window manager's frames, and windows it does not manage, such as menus.
-    static std::set<unsigned long> viewableScreenWindows()
-    {
-        std::set<unsigned long> found;
-        for (const auto w : lumbra_host::xwindows::childrenOf (lumbra_host::xwindows::root()))
-            if (isViewable (w))
-                found.insert (w);
-        return found;
-    }
-
-    static bool isViewable (unsigned long window)
-    {
-        lumbra_host::xwindows::Place place;
-        return lumbra_host::xwindows::placeOf (window, place) && place.viewable;
-    }
-
-    // The one viewable window titled so, once it shows (an empty one after 3 s).
-    lumbra_host::XInput::Window awaitWindow (const std::string& title) const
-    {
-        lumbra_host::XInput::Window found;
-        lumbra_host::pumpMessagesUntil (
-            [&]
-            {
-                const auto all = x->findWindows (title);
-                if (all.size() == 1)
-                    found = all.front();
-                return all.size() == 1;
-            },
-            3000);
-        return found;
-    }
-
-    bool awaitGone (const std::string& title) const
-    {
-        return lumbra_host::pumpMessagesUntil ([&] { return x->findWindows (title).empty(); }, 3000);
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-    std::unique_ptr<lumbra_host::EditorWindow> window;
-    lumbra_host::XInput* x = nullptr;
-    juce::AudioProcessorParameter* width = nullptr;
-};
-
 // What the screen shows of a window (empty when it cannot be read).
 juce::Image grab (const lumbra_host::XInput::Window& window)
 {
@@ -296,45 +134,6 @@ int differingPixels (const juce::Image& a, const juce::Image& b, int rows)
     return differing;
 }
 
-// A window manager for the tests about keyboard focus: desktops have one, and where the
-// keyboard focus goes around a click depends on it. Openbox is started for the suite when no
-// window manager runs on the display yet (a developer's desktop keeps its own).
-class UnderAWindowManager : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        std::string error;
-        auto* x = lumbra_host::XInput::get (error);
-        if (x == nullptr || x->windowManagerRuns())
-            return;
-        manager = std::make_unique<juce::ChildProcess>();
-        if (!manager->start (juce::StringArray{"openbox", "--sm-disable"}, 0))
-        {
-            manager.reset();
-            return;
-        }
-        lumbra_host::pumpMessagesUntil ([x] { return x->windowManagerRuns(); }, 5000);
-    }
-
-    static void TearDownTestSuite()
-    {
-        if (manager != nullptr)
-            manager->kill();
-        manager.reset();
-    }
-
-    void SetUp() override
-    {
-        std::string error;
-        auto* x = lumbra_host::XInput::get (error);
-        ASSERT_NE (x, nullptr) << error;
-        ASSERT_TRUE (x->windowManagerRuns()) << "no window manager (scripts/setup.sh installs openbox)";
-    }
-
-    static std::unique_ptr<juce::ChildProcess> manager;
-};
-std::unique_ptr<juce::ChildProcess> UnderAWindowManager::manager;
 } // namespace
 
 TEST (HostDialogs, TheSettingsTitleBarFollowsAScaleChosenInTheOpenDialog)
@@ -408,7 +207,7 @@ TEST_F (UnderAWindowManager, TypingReachesTheValueBoxesAfterADialogWindowClosed)
     // what is typed, before and after each of the dialog windows was open.
     HostedEditor e;
     ASSERT_TRUE (e.ready());
-    EXPECT_TRUE (e.typeWidth ("2.5")) << "in a fresh editor; Width reads " << e.width->getCurrentValueAsText();
+    EXPECT_TRUE (e.typeWidth ("2.5")) << "in a fresh editor; Width reads " << e.widthText();
 
     // Each dialog opens from a click, or from a right-click menu's item chosen with the keys
     // once the menu shows; the title bar's height (Settings and Shortcuts 26, the preset
@@ -457,7 +256,7 @@ TEST_F (UnderAWindowManager, TypingReachesTheValueBoxesAfterADialogWindowClosed)
         ASSERT_NE (window.id, 0u) << "the dialog did not open";
         ASSERT_TRUE (clickCloseButton (*e.x, window, dialog.titleBar)) << "the dialog shows no close button";
         ASSERT_TRUE (e.awaitGone (dialog.title)) << "the close button did not close it";
-        EXPECT_TRUE (e.typeWidth (dialog.typed)) << "Width reads " << e.width->getCurrentValueAsText();
+        EXPECT_TRUE (e.typeWidth (dialog.typed)) << "Width reads " << e.widthText();
     }
 }
 
@@ -479,7 +278,7 @@ TEST_F (UnderAWindowManager, EveryDoubleClickOnAValueBoxOfAFreshEditorTakesWhatI
         e.x->focus (e.hostWindow());
         if (!e.typeIntoWidth (text))
         {
-            lost.add (text + " (Width read " + e.width->getCurrentValueAsText() + ")");
+            lost.add (text + " (Width read " + e.widthText() + ")");
             e.x->key ("Escape");
             pump (200);
         }
@@ -496,7 +295,7 @@ TEST_F (UnderAWindowManager, AnOpenValueBoxTakesTheKeysWhenThePointerComesBackAf
     HostedEditor e;
     ASSERT_TRUE (e.ready());
     e.doubleClickWidth();
-    const auto away = e.origin() + juce::Point<int> (e.window->getEditor().getWidth() + 200, 100);
+    const auto away = e.origin() + juce::Point<int> (e.editorWidth() + 200, 100);
     e.x->moveTo (away.x, away.y);
     pump (100);
     e.x->focus (e.hostWindow());
@@ -504,7 +303,7 @@ TEST_F (UnderAWindowManager, AnOpenValueBoxTakesTheKeysWhenThePointerComesBackAf
     const auto back = e.origin() + WIDTH_BOX;
     e.x->moveTo (back.x, back.y);
     pump (100);
-    EXPECT_TRUE (e.typeIntoWidth ("3.5")) << "Width reads " << e.width->getCurrentValueAsText();
+    EXPECT_TRUE (e.typeIntoWidth ("3.5")) << "Width reads " << e.widthText();
 }
 
 TEST_F (UnderAWindowManager, AMenuStaysOpenWhileTheHostsWindowHasTheFocus)

@@ -1,0 +1,419 @@
+// The editor in the hosts that exist on Linux, under a window manager that focuses a host's
+// top-level window at every click (openbox): hosts built on JUCE show it in a document window
+// and embed it through XEmbed behind a key-proxy window of theirs, and hosts that are not built
+// on JUCE make the plug-in's window a plain child of theirs and speak no XEmbed. Clicks and keys
+// are real (XTEST); each table repeats what a user does, with the window manager's, the host's
+// and the plug-in's focus changes in the order they come and in an order the test forces, and
+// every try must succeed. Last, what an embedded window says to its embedder and does with the
+// focus, in orders of X events the test chooses, with a window of this process's JUCE (which the
+// plug-in shares) in a window of the test's own.
+
+#include "HostedEditor.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumbra_host::testing;
+
+namespace
+{
+const Host NEW_HOSTS[] = {Host::documentWindow, Host::plainWindow};
+
+// The orders of the focus changes around a click: the window manager's and the host's as they
+// come (30 tries), and with the window manager focusing the host's top-level window once more
+// after the plug-in handled the click, as one may do late (a host told to take the focus then
+// hands it on as it does; the order is forced, so fewer tries).
+const struct
+{
+    bool late;
+    int tries;
+    const char* name;
+} ORDERS[] = {
+    {false, 30, "the focus changes as they come"},
+    {true, 10, "the window manager's focus change late"},
+};
+
+// The correlation meter at 100 % (its design rectangle 131.7, 1051, 755 x 14 at half size, below
+// the 28-pixel toolbar), whose markers glide towards +1 for a while after the editor opened.
+const juce::Rectangle<int> METER (65, 553, 380, 9);
+} // namespace
+
+TEST_F (UnderAWindowManager, EveryValueTypedIntoAValueBoxArrivesInEachHost)
+{
+    // A double click on the Width box, a value typed and Return, in each host and each order of
+    // the focus changes around the click: every value arrives.
+    for (const auto host : NEW_HOSTS)
+    {
+        for (const auto& order : ORDERS)
+        {
+            SCOPED_TRACE (juce::String (nameOf (host)) + ", " + order.name);
+            HostedEditor e (host);
+            ASSERT_TRUE (e.ready());
+            juce::StringArray lost;
+            for (int k = 0; k < order.tries; ++k)
+            {
+                const auto text = juce::String (-4.4 + 0.3 * k, 1);
+                e.doubleClickWidth();
+                if (order.late)
+                {
+                    e.x->focus (e.hostWindow());
+                    pump (100);
+                }
+                if (!e.typeIntoWidth (text))
+                {
+                    lost.add (text + " (Width read " + e.widthText() + ")");
+                    e.x->key ("Escape");
+                    pump (200);
+                }
+            }
+            EXPECT_TRUE (lost.isEmpty()) << lost.size() << " of " << order.tries
+                                         << " values lost: " << lost.joinIntoString (", ");
+        }
+    }
+}
+
+TEST_F (UnderAWindowManager, EveryMenuOpenedByAClickStaysOpenAndTakesTheKeysInEachHost)
+{
+    // A click on the preset selector opens the preset list, in each host and each order of the
+    // focus changes around the click: the menu stays open while the window manager and the host
+    // move the focus, and Escape (a key) closes it.
+    for (const auto host : NEW_HOSTS)
+    {
+        for (const auto& order : ORDERS)
+        {
+            SCOPED_TRACE (juce::String (nameOf (host)) + ", " + order.name);
+            HostedEditor e (host);
+            ASSERT_TRUE (e.ready());
+            int notOpened = 0, closedAtOnce = 0, keptOpenByEscape = 0;
+            for (int k = 0; k < order.tries; ++k)
+            {
+                const auto menu = e.openMenu (PRESET_SELECTOR, 1);
+                if (menu == 0)
+                {
+                    ++notOpened;
+                    continue;
+                }
+                if (order.late)
+                    e.x->focus (e.hostWindow());
+                pump (200);
+                if (!HostedEditor::isViewable (menu))
+                {
+                    ++closedAtOnce;
+                    continue;
+                }
+                e.x->key ("Escape");
+                if (!lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 2000))
+                {
+                    ++keptOpenByEscape;
+                    e.click (EMPTY_TOOLBAR);
+                    lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 2000);
+                }
+            }
+            EXPECT_EQ (notOpened + closedAtOnce + keptOpenByEscape, 0)
+                << "of " << order.tries << " clicks: " << notOpened << " opened no menu, " << closedAtOnce
+                << " menus closed at once, " << keptOpenByEscape << " did not close on Escape";
+        }
+    }
+}
+
+TEST_F (UnderAWindowManager, OnceAnotherProgramHasTheKeyboardAMenuClosesAndAValueBoxTakesNoKeysInEachHost)
+{
+    // The window manager gives another program's window the keyboard (as on Alt-Tab) while a
+    // menu of the editor is open, or a value box's field: the menu closes, and the keys typed
+    // go to that program, not into the field, wherever the pointer is at the time: still over
+    // the editor, over the menu, or over the other program's window. Before, the window manager
+    // has focused the host's top-level window after the click (as one may do late), where X
+    // still gives the keys to the editor under the pointer.
+    enum class Pointer
+    {
+        overTheEditor,
+        overTheMenu,
+        overTheOtherProgram,
+    };
+    const struct
+    {
+        Pointer pointer;
+        const char* name;
+    } places[] = {
+        {Pointer::overTheEditor, "the pointer over the editor"},
+        {Pointer::overTheMenu, "the pointer over the menu"},
+        {Pointer::overTheOtherProgram, "the pointer over the other program"},
+    };
+    for (const auto host : NEW_HOSTS)
+    {
+        for (const auto& place : places)
+        {
+            SCOPED_TRACE (juce::String (nameOf (host)) + ", " + place.name);
+            HostedEditor e (host);
+            ASSERT_TRUE (e.ready());
+            const auto other = e.x->openWindow ("Another program", 300, 200);
+            lumbra_host::pumpMessagesUntil ([&] { return HostedEditor::isViewable (other); }, 3000);
+            const auto otherPlace = e.x->boundsOf (other);
+            const auto moveThere = [&] (unsigned long menu)
+            {
+                if (place.pointer == Pointer::overTheMenu && menu != 0)
+                {
+                    const auto m = e.x->boundsOf (menu);
+                    e.x->moveTo (m.x + m.width / 2, m.y + m.height / 2);
+                }
+                else if (place.pointer == Pointer::overTheOtherProgram)
+                {
+                    e.x->moveTo (otherPlace.x + otherPlace.width / 2, otherPlace.y + otherPlace.height / 2);
+                }
+                pump (100);
+            };
+
+            const auto menu = e.openMenu (PRESET_SELECTOR, 1);
+            ASSERT_NE (menu, 0u) << "the menu did not open";
+            pump (300);
+            ASSERT_TRUE (HostedEditor::isViewable (menu)) << "the menu closed at once";
+            e.x->focus (e.hostWindow());
+            pump (200);
+            if (!HostedEditor::isViewable (menu))
+            {
+                ADD_FAILURE() << "the menu closed when the host's window took the focus";
+                e.x->closeWindow (other);
+                continue;
+            }
+            moveThere (menu);
+            e.x->focus (other);
+            EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 3000))
+                << "the menu stayed open";
+            if (HostedEditor::isViewable (menu))
+            {
+                e.click (EMPTY_TOOLBAR);
+                lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 2000);
+            }
+
+            const auto before = e.widthText();
+            e.doubleClickWidth();
+            e.x->focus (e.hostWindow());
+            pump (200);
+            moveThere (0);
+            e.x->focus (other);
+            pump (300);
+            e.x->keyPressesIn (other);
+            e.x->type ("2");
+            e.x->key ("Return");
+            pump (500);
+            EXPECT_EQ (e.widthText(), before) << "the value box took the keys";
+            EXPECT_EQ (e.x->keyPressesIn (other), 2) << "the other program did not get the keys";
+            e.x->closeWindow (other);
+        }
+    }
+}
+
+TEST (HostEditor, ShowsTheSameInEachHost)
+{
+    // The editor a plug-in shows in JUCE's document window and in a plain host's window is the
+    // one it shows in the bare component: the same pixels, but for the correlation meter's
+    // markers on their way. The pictures are left in build/screenshots to be looked at.
+    HostedEditor bare (Host::bareComponent);
+    ASSERT_TRUE (bare.ready());
+    const juce::File shots (LUMBRA_SCREENSHOT_DIR);
+    ASSERT_TRUE (shots.createDirectory());
+    for (const auto host : NEW_HOSTS)
+    {
+        SCOPED_TRACE (nameOf (host));
+        HostedEditor e (host);
+        ASSERT_TRUE (e.ready());
+        const auto shot = shots.getChildFile (host == Host::documentWindow ? "lumbra-editor-document-window.png"
+                                                                           : "lumbra-editor-plain-host.png");
+        shot.deleteFile();
+        juce::FileOutputStream out (shot);
+        EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (e.picture, out));
+        ASSERT_EQ (e.picture.getBounds(), bare.picture.getBounds());
+        int differing = 0;
+        juce::Rectangle<int> where;
+        for (int y = 0; y < e.picture.getHeight(); ++y)
+            for (int x = 0; x < e.picture.getWidth(); ++x)
+                if (!METER.contains (x, y) && e.picture.getPixelAt (x, y) != bare.picture.getPixelAt (x, y))
+                {
+                    ++differing;
+                    where = differing == 1 ? juce::Rectangle<int> (x, y, 1, 1) : where.getUnion ({x, y, 1, 1});
+                }
+        EXPECT_EQ (differing, 0) << "within " << where.toString();
+    }
+}
+
+namespace
+{
+// A window of this process's own JUCE (whose juce_gui_basics the plug-in shares) embedded in a
+// window of the test's own X client, which plays the host: the plug-in's window in a host, with
+// the order of what the host says and does chosen by the test.
+struct EmbeddedWindow
+{
+    struct Taker : juce::Component
+    {
+        Taker() { setWantsKeyboardFocus (true); }
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::grey); }
+    };
+
+    EmbeddedWindow()
+    {
+        std::string error;
+        x = lumbra_host::XInput::get (error);
+        if (x == nullptr)
+            return;
+        host = x->openWindow ("Embedding host", 300, 200, 0, 0);
+        other = x->openWindow ("Another program", 300, 200, 400, 0);
+        taker.setBounds (0, 0, 200, 150);
+        taker.addToDesktop (0, (void*)host);
+        taker.setVisible (true);
+        lumbra_host::pumpMessagesUntil (
+            [this] { return HostedEditor::isViewable (window()) && HostedEditor::isViewable (other); }, 3000);
+        x->xembedMessagesTo (host);
+    }
+
+    ~EmbeddedWindow()
+    {
+        taker.removeFromDesktop();
+        if (x != nullptr)
+        {
+            x->closeWindow (host);
+            x->closeWindow (other);
+        }
+    }
+
+    unsigned long window() const
+    {
+        auto* peer = taker.getPeer();
+        return peer != nullptr ? (unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle() : 0;
+    }
+
+    void pointerOver (unsigned long w) const
+    {
+        const auto place = x->boundsOf (w);
+        x->moveTo (place.x + place.width / 2, place.y + place.height / 2);
+    }
+
+    // Moves the pointer to another place over the window and pumps the message loop. JUCE
+    // reads the X events that a round trip of its own read meanwhile (the focus-in of a focus
+    // it took, a message that came with it) only when the next event comes: a user's hand
+    // brings one.
+    void nudge()
+    {
+        const auto place = x->boundsOf (window());
+        nudged = !nudged;
+        x->moveTo (place.x + place.width / (nudged ? 3 : 2), place.y + place.height / 2);
+        pump (100);
+    }
+
+    lumbra_host::XInput* x = nullptr;
+    unsigned long host = 0, other = 0;
+    bool nudged = false;
+    Taker taker;
+};
+
+constexpr long XEMBED_EMBEDDED_NOTIFY = 0;
+constexpr long XEMBED_REQUEST_FOCUS = 3;
+} // namespace
+
+TEST (EmbeddedWindow, AsksItsXEmbedEmbedderForTheFocusWhenItTakesIt)
+{
+    // A window that takes the keyboard focus asks its embedder for it (XEMBED_REQUEST_FOCUS),
+    // once, wherever the embedder's XEMBED_EMBEDDED_NOTIFY falls: before, on its way together
+    // with the window's own focus-in, or after. A parent that speaks no XEmbed, or an embedder
+    // the window was moved out of, is asked nothing.
+    enum class Embedder
+    {
+        knownBefore,
+        knownWhileTheFocusInIsOnItsWay,
+        knownAfter,
+        none,
+        movedOutOf,
+    };
+    const struct
+    {
+        Embedder embedder;
+        const char* name;
+        std::vector<long> asked;
+    } orders[] = {
+        {Embedder::knownBefore, "the embedder known before", {XEMBED_REQUEST_FOCUS}},
+        {Embedder::knownWhileTheFocusInIsOnItsWay,
+         "the embedder known while the focus-in is on its way",
+         {XEMBED_REQUEST_FOCUS}},
+        {Embedder::knownAfter, "the embedder known after", {XEMBED_REQUEST_FOCUS}},
+        {Embedder::none, "a parent that speaks no XEmbed", {}},
+        {Embedder::movedOutOf, "moved out of its embedder", {}},
+    };
+    for (const auto& order : orders)
+    {
+        SCOPED_TRACE (order.name);
+        EmbeddedWindow w;
+        ASSERT_NE (w.x, nullptr);
+        ASSERT_NE (w.window(), 0u);
+        const auto notify = [&w] { w.x->sendXEmbed (w.window(), XEMBED_EMBEDDED_NOTIFY, w.host); };
+        switch (order.embedder)
+        {
+            case Embedder::knownBefore:
+                notify();
+                w.nudge();
+                w.taker.grabKeyboardFocus();
+                break;
+            case Embedder::knownWhileTheFocusInIsOnItsWay:
+                notify(); // read with the focus taken, handled after it
+                w.taker.grabKeyboardFocus();
+                break;
+            case Embedder::knownAfter:
+                w.taker.grabKeyboardFocus();
+                w.nudge();
+                notify();
+                break;
+            case Embedder::none:
+                w.taker.grabKeyboardFocus();
+                break;
+            case Embedder::movedOutOf:
+                notify();
+                w.nudge();
+                w.x->reparent (w.window(), w.other);
+                w.nudge();
+                w.taker.grabKeyboardFocus();
+                break;
+        }
+        w.nudge();
+        EXPECT_TRUE (w.taker.hasKeyboardFocus (true));
+        EXPECT_EQ (w.x->xembedMessagesTo (w.host), order.asked);
+    }
+}
+
+TEST (EmbeddedWindow, TakesTheFocusBackFromAnAncestorAndLosesItToAnotherProgram)
+{
+    // The window has taken the focus; a window manager gives it to the host's window (an
+    // ancestor) while the pointer is over the window: the window takes it back, in a host that
+    // speaks XEmbed and in one that does not, whether the window's own focus-in was handled
+    // before or only after the host's window took the focus. Then the pointer leaves and another
+    // program gets the focus: the window loses it (its menus close), which it learns only as the
+    // X focus window.
+    for (const bool xembed : {false, true})
+    {
+        for (const bool focusInLate : {false, true})
+        {
+            SCOPED_TRACE (juce::String (xembed ? "an embedder speaking XEmbed" : "a plain parent") +
+                          (focusInLate ? ", the focus-in handled late" : ", the focus-in handled at once"));
+            EmbeddedWindow w;
+            ASSERT_NE (w.x, nullptr);
+            ASSERT_NE (w.window(), 0u);
+            if (xembed)
+            {
+                w.x->sendXEmbed (w.window(), XEMBED_EMBEDDED_NOTIFY, w.host);
+                w.nudge();
+            }
+            w.taker.grabKeyboardFocus();
+            if (!focusInLate)
+                w.nudge();
+            ASSERT_EQ (w.x->focusedWindow(), w.window());
+
+            w.x->focus (w.host);
+            w.nudge();
+            EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return w.x->focusedWindow() == w.window(); }, 2000))
+                << "the host's window kept the focus";
+            EXPECT_TRUE (w.taker.hasKeyboardFocus (true));
+
+            w.pointerOver (w.other);
+            w.x->focus (w.other);
+            EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return !w.taker.hasKeyboardFocus (true); }, 2000))
+                << "the window kept the focus";
+            EXPECT_EQ (w.x->focusedWindow(), w.other);
+        }
+    }
+}

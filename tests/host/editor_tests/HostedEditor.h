@@ -1,0 +1,261 @@
+#pragma once
+
+// The built module's editor in a host window on the display, driven through the X server as a
+// user drives it (real pointer clicks and key strokes made by XTEST), and the window manager
+// the tests about keyboard focus run under.
+
+#include "EditorWindow.h"
+#include "XInput.h"
+#include "XWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace lumbra_host::testing
+{
+inline juce::File bundle() { return lumbra_host::bundleToTest (LUMBRA_BUILT_VST3); }
+
+inline void pump (int ms)
+{
+    lumbra_host::pumpMessagesUntil ([] { return false; }, ms);
+}
+
+// Places in the editor at 100 %: the Settings toolbar button, an empty stretch of the toolbar
+// (its right-click menu starts with "Shortcuts..."), the preset selector (its right-click menu
+// holds the preset commands) and the Width value box.
+inline const juce::Point<int> SETTINGS_BUTTON (598, 14);
+inline const juce::Point<int> EMPTY_TOOLBAR (430, 14);
+inline const juce::Point<int> PRESET_SELECTOR (170, 14);
+inline const juce::Point<int> WIDTH_BOX (523, 558);
+
+// The hosts the editor is shown in: JUCE's VST3 hosting in a bare component or in a document
+// window (both embed through XEmbed), and a plain host that is not built on JUCE.
+enum class Host
+{
+    bareComponent,
+    documentWindow,
+    plainWindow,
+};
+
+inline const char* nameOf (Host host)
+{
+    switch (host)
+    {
+        case Host::bareComponent:
+            return "a bare component of JUCE's";
+        case Host::documentWindow:
+            return "JUCE's document window";
+        case Host::plainWindow:
+            return "a plain host's window";
+    }
+    return "";
+}
+
+// The editor as the host shows it, with real input into it.
+struct HostedEditor
+{
+    explicit HostedEditor (Host host = Host::bareComponent)
+    {
+        juce::String error;
+        std::string inputError;
+        x = lumbra_host::XInput::get (inputError);
+        EXPECT_NE (x, nullptr) << inputError;
+        if (host == Host::plainWindow)
+        {
+            plain = lumbra_host::PlainHostWindow::open (bundle(), error);
+            EXPECT_NE (plain, nullptr) << error;
+            if (plain != nullptr)
+            {
+                picture = plain->capture (error);
+                EXPECT_TRUE (picture.isValid()) << error;
+            }
+            return;
+        }
+        plugin = lumbra_host::load (bundle(), 48000.0, 512, error);
+        EXPECT_NE (plugin, nullptr) << error;
+        if (plugin == nullptr || !lumbra_host::prepare (*plugin, 48000.0, 512))
+            return;
+        window = lumbra_host::EditorWindow::open (*plugin, error,
+                                                  host == Host::documentWindow ? EditorWindow::Kind::documentWindow
+                                                                               : EditorWindow::Kind::bareComponent);
+        EXPECT_NE (window, nullptr) << error;
+        width = lumbra_host::findParameter (*plugin, "Width");
+        EXPECT_NE (width, nullptr);
+        if (window != nullptr)
+        {
+            picture = window->capture (error);
+            EXPECT_TRUE (picture.isValid()) << error;
+        }
+    }
+
+    bool ready() const { return x != nullptr && (plain != nullptr || (window != nullptr && width != nullptr)); }
+
+    // The host's top-level window, which holds the plug-in's window.
+    unsigned long hostWindow() const { return plain != nullptr ? plain->topLevelWindow() : window->topLevelWindow(); }
+
+    // Where the editor's top-left corner is on the screen (a window manager may have placed
+    // the host's window anywhere).
+    juce::Point<int> origin() const
+    {
+        const auto frame = x->boundsOf (hostWindow());
+        return juce::Point<int> (frame.x, frame.y) + (plain != nullptr ? juce::Point<int>() : window->editorPosition());
+    }
+
+    int editorWidth() const
+    {
+        return plain != nullptr ? x->boundsOf (hostWindow()).width : window->getEditor().getWidth();
+    }
+
+    // Width's value as the host reads it.
+    juce::String widthText() const
+    {
+        return plain != nullptr ? plain->parameterText ("Width") : width->getCurrentValueAsText();
+    }
+
+    void click (juce::Point<int> inEditor, int button = 1) const
+    {
+        const auto at = origin() + inEditor;
+        x->click (at.x, at.y, button);
+        pump (60);
+    }
+
+    // A double click on the Width box opens its field with the value selected. The two clicks
+    // go to the X server at once: it stamps each with its time, which tells a double click, and
+    // a test process held up between them (a loaded machine, a sanitizer) made two single clicks
+    // of it, the second of which put the caret into the field's selected text.
+    void doubleClickWidth() const
+    {
+        const auto at = origin() + WIDTH_BOX;
+        x->click (at.x, at.y);
+        x->click (at.x, at.y);
+        pump (300);
+    }
+
+    // The text typed and Return set Width: true when Width reads `text` afterwards.
+    bool typeIntoWidth (const juce::String& text) const
+    {
+        x->type (text.toStdString());
+        x->key ("Return");
+        return lumbra_host::pumpMessagesUntil ([&] { return widthText() == text; }, 2000);
+    }
+
+    bool typeWidth (const juce::String& text) const
+    {
+        doubleClickWidth();
+        return typeIntoWidth (text);
+    }
+
+    // A click there with `button` opens a menu (3, a right click, by default): its window once
+    // it shows; 0 when none showed within 3 s.
+    unsigned long openMenu (juce::Point<int> inEditor, int button = 3) const
+    {
+        const auto before = viewableScreenWindows();
+        const auto at = origin() + inEditor;
+        x->click (at.x, at.y, button);
+        return awaitMenu (before);
+    }
+
+    // The window that shows on the screen beside `before` (a menu's own window), once it shows;
+    // 0 after 3 s.
+    unsigned long awaitMenu (const std::set<unsigned long>& before) const
+    {
+        unsigned long menu = 0;
+        lumbra_host::pumpMessagesUntil (
+            [&]
+            {
+                for (const auto w : viewableScreenWindows())
+                    if (before.count (w) == 0)
+                        menu = w;
+                return menu != 0;
+            },
+            3000);
+        return menu;
+    }
+
+    // The windows on the screen itself (children of the root window) that are viewable: a
+    // window manager's frames, and windows it does not manage, such as menus.
+    static std::set<unsigned long> viewableScreenWindows()
+    {
+        std::set<unsigned long> found;
+        for (const auto w : lumbra_host::xwindows::childrenOf (lumbra_host::xwindows::root()))
+            if (isViewable (w))
+                found.insert (w);
+        return found;
+    }
+
+    static bool isViewable (unsigned long window)
+    {
+        lumbra_host::xwindows::Place place;
+        return lumbra_host::xwindows::placeOf (window, place) && place.viewable;
+    }
+
+    // The one viewable window titled so, once it shows (an empty one after 3 s).
+    lumbra_host::XInput::Window awaitWindow (const std::string& title) const
+    {
+        lumbra_host::XInput::Window found;
+        lumbra_host::pumpMessagesUntil (
+            [&]
+            {
+                const auto all = x->findWindows (title);
+                if (all.size() == 1)
+                    found = all.front();
+                return all.size() == 1;
+            },
+            3000);
+        return found;
+    }
+
+    bool awaitGone (const std::string& title) const
+    {
+        return lumbra_host::pumpMessagesUntil ([&] { return x->findWindows (title).empty(); }, 3000);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<lumbra_host::EditorWindow> window;
+    std::unique_ptr<lumbra_host::PlainHostWindow> plain;
+    lumbra_host::XInput* x = nullptr;
+    juce::AudioProcessorParameter* width = nullptr; // of JUCE's hosting
+    juce::Image picture;                            // what the editor first showed
+};
+
+// A window manager for the tests about keyboard focus: desktops have one, and where the
+// keyboard focus goes around a click depends on it. Openbox is started for the suite when no
+// window manager runs on the display yet (a developer's desktop keeps its own).
+class UnderAWindowManager : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string error;
+        auto* x = lumbra_host::XInput::get (error);
+        if (x == nullptr || x->windowManagerRuns())
+            return;
+        manager = std::make_unique<juce::ChildProcess>();
+        if (!manager->start (juce::StringArray{"openbox", "--sm-disable"}, 0))
+        {
+            manager.reset();
+            return;
+        }
+        lumbra_host::pumpMessagesUntil ([x] { return x->windowManagerRuns(); }, 5000);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (manager != nullptr)
+            manager->kill();
+        manager.reset();
+    }
+
+    void SetUp() override
+    {
+        std::string error;
+        auto* x = lumbra_host::XInput::get (error);
+        ASSERT_NE (x, nullptr) << error;
+        ASSERT_TRUE (x->windowManagerRuns()) << "no window manager (scripts/setup.sh installs openbox)";
+    }
+
+    inline static std::unique_ptr<juce::ChildProcess> manager;
+};
+} // namespace lumbra_host::testing
