@@ -86,7 +86,7 @@ lumbra_add_juce_library(lumbra_juce_host
     LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_CODECS
               ${LUMBRA_JUCE_CURL_AT_START})
 
-# Three small patches of JUCE, applied at configure time to copies in build/juce-patched (see
+# Four small patches of JUCE, applied at configure time to copies in build/juce-patched (see
 # docs/juce-patches.md):
 # - cmake/juce/vst3_wrapper.patch: the plug-in's VST3 wrapper compiles from a copy of JUCE's
 #   juce_audio_plugin_client module and of the one header of juce_audio_processors it includes
@@ -97,7 +97,10 @@ lumbra_add_juce_library(lumbra_juce_host
 #   target of this project (a window's focus-in no longer takes the keyboard focus from a
 #   component of that window that took it meanwhile; an embedded window takes the X focus back
 #   from an ancestor while the pointer is over it, and asks its XEmbed embedder for the focus
-#   when it takes it; a key gives the focus back).
+#   when it takes it; a key gives the focus back);
+# - cmake/juce/queued_x_events.patch, applied after the two before it to the same copies of
+#   juce_events and juce_gui_basics: the event loop hands over the X events that Xlib read into
+#   its queue while a call waited for a reply.
 # Nothing else is copied, and every other module compiles from Debian's sources as they are.
 find_program(LUMBRA_PATCH_PROGRAM patch)
 if(NOT LUMBRA_PATCH_PROGRAM)
@@ -107,7 +110,8 @@ endif()
 set(LUMBRA_JUCE_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/juce/vst3_wrapper.patch"
     "${CMAKE_CURRENT_LIST_DIR}/juce/message_manager_lock.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/juce/peer_focus.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/juce/peer_focus.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/juce/queued_x_events.patch")
 set(LUMBRA_PATCHED_JUCE "${CMAKE_BINARY_DIR}/juce-patched")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${LUMBRA_JUCE_PATCHES})
 

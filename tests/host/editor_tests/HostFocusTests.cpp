@@ -417,3 +417,33 @@ TEST (EmbeddedWindow, TakesTheFocusBackFromAnAncestorAndLosesItToAnotherProgram)
         }
     }
 }
+
+TEST (EmbeddedWindow, LosesTheFocusThatAWaitForAReplyReadOffTheConnection)
+{
+    // Another program takes the keyboard while the pointer stays where it is, and the window's
+    // loss of the focus reaches this process while it waits for the reply to a question of its
+    // own (a menu's timer asks for the pointer's place many times a second): Xlib reads the
+    // event into its queue on the way, and the connection then has nothing more to tell. The
+    // window learns of the loss all the same, without a further event to wake the loop.
+    for (const bool xembed : {false, true})
+    {
+        SCOPED_TRACE (xembed ? "an embedder speaking XEmbed" : "a plain parent");
+        EmbeddedWindow w;
+        ASSERT_NE (w.x, nullptr);
+        ASSERT_NE (w.window(), 0u);
+        if (xembed)
+        {
+            w.x->sendXEmbed (w.window(), XEMBED_EMBEDDED_NOTIFY, w.host);
+            w.nudge();
+        }
+        w.taker.grabKeyboardFocus();
+        w.nudge();
+        ASSERT_EQ (w.x->focusedWindow(), w.window());
+        ASSERT_TRUE (w.taker.hasKeyboardFocus (true));
+
+        w.x->focus (w.other); // done when it returns: the loss is on its way to this process
+        juce::ignoreUnused (juce::Desktop::getMousePosition()); // a question: its reply comes after the loss
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return !w.taker.hasKeyboardFocus (true); }, 2000))
+            << "the window kept the focus";
+    }
+}
