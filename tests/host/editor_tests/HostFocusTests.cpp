@@ -32,6 +32,23 @@ const struct
     {true, 10, "the window manager's focus change late"},
 };
 
+// Runs `check` for each host and each row of `rows` (a table whose rows have a `name`), each time
+// with a fresh editor in that host.
+template <typename Row, size_t count, typename Check>
+void inEachHost (const Row (&rows)[count], Check&& check)
+{
+    for (const auto host : NEW_HOSTS)
+    {
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (juce::String (nameOf (host)) + ", " + row.name);
+            HostedEditor e (host);
+            ASSERT_TRUE (e.ready());
+            check (e, row);
+        }
+    }
+}
+
 // The correlation meter at 100 % (its design rectangle 131.7, 1051, 755 x 14 at half size, below
 // the 28-pixel toolbar), whose markers glide towards +1 for a while after the editor opened.
 const juce::Rectangle<int> METER (65, 553, 380, 9);
@@ -41,34 +58,29 @@ TEST_F (UnderAWindowManager, EveryValueTypedIntoAValueBoxArrivesInEachHost)
 {
     // A double click on the Width box, a value typed and Return, in each host and each order of
     // the focus changes around the click: every value arrives.
-    for (const auto host : NEW_HOSTS)
+    const auto typeIntoWidth = [] (HostedEditor& e, const auto& order)
     {
-        for (const auto& order : ORDERS)
+        juce::StringArray lost;
+        for (int k = 0; k < order.tries; ++k)
         {
-            SCOPED_TRACE (juce::String (nameOf (host)) + ", " + order.name);
-            HostedEditor e (host);
-            ASSERT_TRUE (e.ready());
-            juce::StringArray lost;
-            for (int k = 0; k < order.tries; ++k)
+            const auto text = juce::String (-4.4 + 0.3 * k, 1);
+            e.doubleClickWidth();
+            if (order.late)
             {
-                const auto text = juce::String (-4.4 + 0.3 * k, 1);
-                e.doubleClickWidth();
-                if (order.late)
-                {
-                    e.x->focus (e.hostWindow());
-                    pump (100);
-                }
-                if (!e.typeIntoWidth (text))
-                {
-                    lost.add (text + " (Width read " + e.widthText() + ")");
-                    e.x->key ("Escape");
-                    pump (200);
-                }
+                e.x->focus (e.hostWindow());
+                pump (100);
             }
-            EXPECT_TRUE (lost.isEmpty()) << lost.size() << " of " << order.tries
-                                         << " values lost: " << lost.joinIntoString (", ");
+            if (!e.typeIntoWidth (text))
+            {
+                lost.add (text + " (Width read " + e.widthText() + ")");
+                e.x->key ("Escape");
+                pump (200);
+            }
         }
-    }
+        EXPECT_TRUE (lost.isEmpty()) << lost.size() << " of " << order.tries
+                                     << " values lost: " << lost.joinIntoString (", ");
+    };
+    inEachHost (ORDERS, typeIntoWidth);
 }
 
 TEST_F (UnderAWindowManager, EveryMenuOpenedByAClickStaysOpenAndTakesTheKeysInEachHost)
@@ -76,43 +88,38 @@ TEST_F (UnderAWindowManager, EveryMenuOpenedByAClickStaysOpenAndTakesTheKeysInEa
     // A click on the preset selector opens the preset list, in each host and each order of the
     // focus changes around the click: the menu stays open while the window manager and the host
     // move the focus, and Escape (a key) closes it.
-    for (const auto host : NEW_HOSTS)
+    const auto openThePresetList = [] (HostedEditor& e, const auto& order)
     {
-        for (const auto& order : ORDERS)
+        int notOpened = 0, closedAtOnce = 0, keptOpenByEscape = 0;
+        for (int k = 0; k < order.tries; ++k)
         {
-            SCOPED_TRACE (juce::String (nameOf (host)) + ", " + order.name);
-            HostedEditor e (host);
-            ASSERT_TRUE (e.ready());
-            int notOpened = 0, closedAtOnce = 0, keptOpenByEscape = 0;
-            for (int k = 0; k < order.tries; ++k)
+            const auto menu = e.openMenu (PRESET_SELECTOR, 1);
+            if (menu == 0)
             {
-                const auto menu = e.openMenu (PRESET_SELECTOR, 1);
-                if (menu == 0)
-                {
-                    ++notOpened;
-                    continue;
-                }
-                if (order.late)
-                    e.x->focus (e.hostWindow());
-                pump (200);
-                if (!HostedEditor::isViewable (menu))
-                {
-                    ++closedAtOnce;
-                    continue;
-                }
-                e.x->key ("Escape");
-                if (!lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 2000))
-                {
-                    ++keptOpenByEscape;
-                    e.click (EMPTY_TOOLBAR);
-                    lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 2000);
-                }
+                ++notOpened;
+                continue;
             }
-            EXPECT_EQ (notOpened + closedAtOnce + keptOpenByEscape, 0)
-                << "of " << order.tries << " clicks: " << notOpened << " opened no menu, " << closedAtOnce
-                << " menus closed at once, " << keptOpenByEscape << " did not close on Escape";
+            if (order.late)
+                e.x->focus (e.hostWindow());
+            pump (200);
+            if (!HostedEditor::isViewable (menu))
+            {
+                ++closedAtOnce;
+                continue;
+            }
+            e.x->key ("Escape");
+            if (!lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 2000))
+            {
+                ++keptOpenByEscape;
+                e.click (EMPTY_TOOLBAR);
+                lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 2000);
+            }
         }
-    }
+        EXPECT_EQ (notOpened + closedAtOnce + keptOpenByEscape, 0)
+            << "of " << order.tries << " clicks: " << notOpened << " opened no menu, " << closedAtOnce
+            << " menus closed at once, " << keptOpenByEscape << " did not close on Escape";
+    };
+    inEachHost (ORDERS, openThePresetList);
 }
 
 TEST_F (UnderAWindowManager, OnceAnotherProgramHasTheKeyboardAMenuClosesAndAValueBoxTakesNoKeysInEachHost)
@@ -138,68 +145,63 @@ TEST_F (UnderAWindowManager, OnceAnotherProgramHasTheKeyboardAMenuClosesAndAValu
         {Pointer::overTheMenu, "the pointer over the menu"},
         {Pointer::overTheOtherProgram, "the pointer over the other program"},
     };
-    for (const auto host : NEW_HOSTS)
+    const auto giveTheKeyboardAway = [] (HostedEditor& e, const auto& place)
     {
-        for (const auto& place : places)
+        const auto other = e.x->openWindow ("Another program", 300, 200);
+        lumbra_host::pumpMessagesUntil ([&] { return HostedEditor::isViewable (other); }, 3000);
+        const auto otherPlace = e.x->boundsOf (other);
+        const auto moveThere = [&] (unsigned long menu)
         {
-            SCOPED_TRACE (juce::String (nameOf (host)) + ", " + place.name);
-            HostedEditor e (host);
-            ASSERT_TRUE (e.ready());
-            const auto other = e.x->openWindow ("Another program", 300, 200);
-            lumbra_host::pumpMessagesUntil ([&] { return HostedEditor::isViewable (other); }, 3000);
-            const auto otherPlace = e.x->boundsOf (other);
-            const auto moveThere = [&] (unsigned long menu)
+            if (place.pointer == Pointer::overTheMenu && menu != 0)
             {
-                if (place.pointer == Pointer::overTheMenu && menu != 0)
-                {
-                    const auto m = e.x->boundsOf (menu);
-                    e.x->moveTo (m.x + m.width / 2, m.y + m.height / 2);
-                }
-                else if (place.pointer == Pointer::overTheOtherProgram)
-                {
-                    e.x->moveTo (otherPlace.x + otherPlace.width / 2, otherPlace.y + otherPlace.height / 2);
-                }
-                pump (100);
-            };
-
-            const auto menu = e.openMenu (PRESET_SELECTOR, 1);
-            ASSERT_NE (menu, 0u) << "the menu did not open";
-            pump (300);
-            ASSERT_TRUE (HostedEditor::isViewable (menu)) << "the menu closed at once";
-            e.x->focus (e.hostWindow());
-            pump (200);
-            if (!HostedEditor::isViewable (menu))
-            {
-                ADD_FAILURE() << "the menu closed when the host's window took the focus";
-                e.x->closeWindow (other);
-                continue;
+                const auto m = e.x->boundsOf (menu);
+                e.x->moveTo (m.x + m.width / 2, m.y + m.height / 2);
             }
-            moveThere (menu);
-            e.x->focus (other);
-            EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 3000))
-                << "the menu stayed open";
-            if (HostedEditor::isViewable (menu))
+            else if (place.pointer == Pointer::overTheOtherProgram)
             {
-                e.click (EMPTY_TOOLBAR);
-                lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 2000);
+                e.x->moveTo (otherPlace.x + otherPlace.width / 2, otherPlace.y + otherPlace.height / 2);
             }
+            pump (100);
+        };
 
-            const auto before = e.widthText();
-            e.doubleClickWidth();
-            e.x->focus (e.hostWindow());
-            pump (200);
-            moveThere (0);
-            e.x->focus (other);
-            pump (300);
-            e.x->keyPressesIn (other);
-            e.x->type ("2");
-            e.x->key ("Return");
-            pump (500);
-            EXPECT_EQ (e.widthText(), before) << "the value box took the keys";
-            EXPECT_EQ (e.x->keyPressesIn (other), 2) << "the other program did not get the keys";
+        const auto menu = e.openMenu (PRESET_SELECTOR, 1);
+        ASSERT_NE (menu, 0u) << "the menu did not open";
+        pump (300);
+        ASSERT_TRUE (HostedEditor::isViewable (menu)) << "the menu closed at once";
+        e.x->focus (e.hostWindow());
+        pump (200);
+        if (!HostedEditor::isViewable (menu))
+        {
+            ADD_FAILURE() << "the menu closed when the host's window took the focus";
             e.x->closeWindow (other);
+            return;
         }
-    }
+        moveThere (menu);
+        e.x->focus (other);
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 3000))
+            << "the menu stayed open";
+        if (HostedEditor::isViewable (menu))
+        {
+            e.click (EMPTY_TOOLBAR);
+            lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 2000);
+        }
+
+        const auto before = e.widthText();
+        e.doubleClickWidth();
+        e.x->focus (e.hostWindow());
+        pump (200);
+        moveThere (0);
+        e.x->focus (other);
+        pump (300);
+        e.x->keyPressesIn (other);
+        e.x->type ("2");
+        e.x->key ("Return");
+        pump (500);
+        EXPECT_EQ (e.widthText(), before) << "the value box took the keys";
+        EXPECT_EQ (e.x->keyPressesIn (other), 2) << "the other program did not get the keys";
+        e.x->closeWindow (other);
+    };
+    inEachHost (places, giveTheKeyboardAway);
 }
 
 TEST (HostEditor, ShowsTheSameInEachHost)

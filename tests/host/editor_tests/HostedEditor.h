@@ -243,9 +243,17 @@ protected:
 
     static void TearDownTestSuite()
     {
-        if (manager != nullptr)
-            manager->kill();
+        if (manager == nullptr)
+            return;
+        // Gone from the display before the next test opens windows: a window manager still
+        // connected takes them into frames of its own, and the server hands them back, unmapped
+        // or moved, once its connection ends.
+        manager->kill();
+        manager->waitForProcessToFinish (5000);
         manager.reset();
+        std::string error;
+        if (auto* x = lumbra_host::XInput::get (error))
+            lumbra_host::pumpMessagesUntil ([x] { return !x->windowManagerRuns(); }, 5000);
     }
 
     void SetUp() override
