@@ -239,6 +239,9 @@ TEST (HostEditor, ShowsTheSameInEachHost)
 
 namespace
 {
+constexpr long XEMBED_EMBEDDED_NOTIFY = 0;
+constexpr long XEMBED_REQUEST_FOCUS = 3;
+
 // A window of this process's own JUCE (whose juce_gui_basics the plug-in shares) embedded in a
 // window of the test's own X client, which plays the host: the plug-in's window in a host, with
 // the order of what the host says and does chosen by the test.
@@ -282,6 +285,18 @@ struct EmbeddedWindow
         return peer != nullptr ? (unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle() : 0;
     }
 
+    bool ready() const { return x != nullptr && window() != 0; }
+
+    // Where `xembed`, the host tells the window that it embeds it (XEMBED_EMBEDDED_NOTIFY), as
+    // a host built on JUCE does, and the window handles it.
+    void embedWith (bool xembed)
+    {
+        if (!xembed)
+            return;
+        x->sendXEmbed (window(), XEMBED_EMBEDDED_NOTIFY, host);
+        nudge();
+    }
+
     void pointerOver (unsigned long w) const
     {
         const auto place = x->boundsOf (w);
@@ -306,8 +321,6 @@ struct EmbeddedWindow
     Taker taker;
 };
 
-constexpr long XEMBED_EMBEDDED_NOTIFY = 0;
-constexpr long XEMBED_REQUEST_FOCUS = 3;
 } // namespace
 
 TEST (EmbeddedWindow, AsksItsXEmbedEmbedderForTheFocusWhenItTakesIt)
@@ -342,8 +355,7 @@ TEST (EmbeddedWindow, AsksItsXEmbedEmbedderForTheFocusWhenItTakesIt)
     {
         SCOPED_TRACE (order.name);
         EmbeddedWindow w;
-        ASSERT_NE (w.x, nullptr);
-        ASSERT_NE (w.window(), 0u);
+        ASSERT_TRUE (w.ready());
         const auto notify = [&w] { w.x->sendXEmbed (w.window(), XEMBED_EMBEDDED_NOTIFY, w.host); };
         switch (order.embedder)
         {
@@ -393,13 +405,8 @@ TEST (EmbeddedWindow, TakesTheFocusBackFromAnAncestorAndLosesItToAnotherProgram)
             SCOPED_TRACE (juce::String (xembed ? "an embedder speaking XEmbed" : "a plain parent") +
                           (focusInLate ? ", the focus-in handled late" : ", the focus-in handled at once"));
             EmbeddedWindow w;
-            ASSERT_NE (w.x, nullptr);
-            ASSERT_NE (w.window(), 0u);
-            if (xembed)
-            {
-                w.x->sendXEmbed (w.window(), XEMBED_EMBEDDED_NOTIFY, w.host);
-                w.nudge();
-            }
+            ASSERT_TRUE (w.ready());
+            w.embedWith (xembed);
             w.taker.grabKeyboardFocus();
             if (!focusInLate)
                 w.nudge();
@@ -431,13 +438,8 @@ TEST (EmbeddedWindow, LosesTheFocusThatAWaitForAReplyReadOffTheConnection)
     {
         SCOPED_TRACE (xembed ? "an embedder speaking XEmbed" : "a plain parent");
         EmbeddedWindow w;
-        ASSERT_NE (w.x, nullptr);
-        ASSERT_NE (w.window(), 0u);
-        if (xembed)
-        {
-            w.x->sendXEmbed (w.window(), XEMBED_EMBEDDED_NOTIFY, w.host);
-            w.nudge();
-        }
+        ASSERT_TRUE (w.ready());
+        w.embedWith (xembed);
         w.taker.grabKeyboardFocus();
         w.nudge();
         ASSERT_EQ (w.x->focusedWindow(), w.window());
