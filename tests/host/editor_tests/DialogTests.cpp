@@ -327,7 +327,7 @@ TEST_F (UnderAWindowManager, AMenuStaysOpenWhileTheHostsWindowHasTheFocus)
     {
         SCOPED_TRACE (m.menu);
         const auto menu = e.openMenu (m.at, m.button);
-        ASSERT_NE (menu, 0u) << "the menu did not open";
+        ASSERT_NE (menu, 0u) << "the menu did not open; " << e.describeScreen();
         e.x->focus (e.hostWindow());
         pump (500);
         EXPECT_TRUE (HostedEditor::isViewable (menu)) << "the menu closed";

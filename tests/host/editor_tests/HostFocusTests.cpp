@@ -91,12 +91,14 @@ TEST_F (UnderAWindowManager, EveryMenuOpenedByAClickStaysOpenAndTakesTheKeysInEa
     const auto openThePresetList = [] (HostedEditor& e, const auto& order)
     {
         int notOpened = 0, closedAtOnce = 0, keptOpenByEscape = 0;
+        std::string firstNotOpened;
         for (int k = 0; k < order.tries; ++k)
         {
             const auto menu = e.openMenu (PRESET_SELECTOR, 1);
             if (menu == 0)
             {
-                ++notOpened;
+                if (++notOpened == 1)
+                    firstNotOpened = "; when the first did not open, " + e.describeScreen();
                 continue;
             }
             if (order.late)
@@ -117,7 +119,7 @@ TEST_F (UnderAWindowManager, EveryMenuOpenedByAClickStaysOpenAndTakesTheKeysInEa
         }
         EXPECT_EQ (notOpened + closedAtOnce + keptOpenByEscape, 0)
             << "of " << order.tries << " clicks: " << notOpened << " opened no menu, " << closedAtOnce
-            << " menus closed at once, " << keptOpenByEscape << " did not close on Escape";
+            << " menus closed at once, " << keptOpenByEscape << " did not close on Escape" << firstNotOpened;
     };
     inEachHost (ORDERS, openThePresetList);
 }
@@ -165,7 +167,7 @@ TEST_F (UnderAWindowManager, OnceAnotherProgramHasTheKeyboardAMenuClosesAndAValu
         };
 
         const auto menu = e.openMenu (PRESET_SELECTOR, 1);
-        ASSERT_NE (menu, 0u) << "the menu did not open";
+        ASSERT_NE (menu, 0u) << "the menu did not open; " << e.describeScreen();
         pump (300);
         ASSERT_TRUE (HostedEditor::isViewable (menu)) << "the menu closed at once";
         e.x->focus (e.hostWindow());

@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <set>
+#include <sstream>
+#include <string>
 
 namespace lumbra_host::testing
 {
@@ -172,6 +174,28 @@ struct HostedEditor
             },
             3000);
         return menu;
+    }
+
+    // What the screen showed, for a failure's message: where the editor was, the window with the
+    // keyboard focus, and each viewable window on the screen itself with its place and the
+    // titles of the windows it holds (a window manager's frame holds a program's window).
+    std::string describeScreen() const
+    {
+        std::ostringstream out;
+        const auto at = origin();
+        out << "the editor at " << at.x << "," << at.y << ", the keyboard focus on window 0x" << std::hex
+            << x->focusedWindow() << std::dec << "; on the screen:";
+        for (const auto w : viewableScreenWindows())
+        {
+            lumbra_host::xwindows::Place place;
+            lumbra_host::xwindows::placeOf (w, place);
+            out << "\n  0x" << std::hex << w << std::dec << " at " << place.x << "," << place.y << ", " << place.width
+                << " x " << place.height;
+            for (const auto child : lumbra_host::xwindows::childrenOf (w))
+                if (const auto title = lumbra_host::xwindows::titleOf (child); !title.empty())
+                    out << ", holding 0x" << std::hex << child << std::dec << " \"" << title << "\"";
+        }
+        return out.str();
     }
 
     // The windows on the screen itself (children of the root window) that are viewable: a
