@@ -4,6 +4,8 @@
 #include "XWindows.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
@@ -29,6 +31,19 @@ constexpr juce::uint32 HOST_FILL = 0xff000000u;
 constexpr int STEADY_MS = 60;
 constexpr int SETTLE_LIMIT_MS = 1000;
 
+// LUMBRA_CAPTURE_TEST_HOOK=starve-first-capture: the process's first capture, from 50 ms after
+// the editor first painted, goes on grabbing without running the message loop, as when the
+// plug-in's threads get no processor time on a loaded machine: its animations (the curve lines
+// dim for 200 ms after opening) stand still while the picture is read.
+constexpr juce::uint32 STARVE_AFTER_MS = 50;
+
+bool starveThisCapture()
+{
+    static std::atomic<bool> used{false};
+    const char* hook = std::getenv ("LUMBRA_CAPTURE_TEST_HOOK");
+    return hook != nullptr && std::strcmp (hook, "starve-first-capture") == 0 && !used.exchange (true);
+}
+
 // The area of a grab, row by row.
 std::vector<juce::uint32> cropped (const XScreen::Grab& grab, juce::Rectangle<int> area)
 {
@@ -52,12 +67,38 @@ juce::Image toImage (const std::vector<juce::uint32>& pixels, int width, int hei
     return image;
 }
 
-// Pumps the message loop until the editor's area of the host's window (`where` gives the
-// window and the area in it, or false while the window does not show the editor at its size)
-// shows what the plug-in painted: more than the host's fill, the same in successive grabs, or
-// the latest grab a second after it first painted.
-juce::Image captureWhenPainted (const std::function<bool (unsigned long&, juce::Rectangle<int>&)>& where,
-                                juce::String& error, int timeoutMs)
+// Where the editor shows: its host's window and the editor's area in it; false while the
+// window does not show the editor at its size.
+using Where = std::function<bool (unsigned long&, juce::Rectangle<int>&)>;
+
+// The editor's area as the screen shows it now; false while it does not show.
+bool grabArea (const XScreen& screen, const Where& where, std::vector<juce::uint32>& pixels,
+               juce::Rectangle<int>& area)
+{
+    unsigned long window = 0;
+    XScreen::Grab grab;
+    if (!where (window, area) || area.isEmpty() || !screen.grabWindow (window, grab) ||
+        !juce::Rectangle<int> (grab.width, grab.height).contains (area))
+        return false;
+    pixels = cropped (grab, area);
+    return true;
+}
+
+juce::Image grabShown (const Where& where)
+{
+    std::string displayError;
+    const auto* screen = XScreen::get (displayError);
+    std::vector<juce::uint32> pixels;
+    juce::Rectangle<int> area;
+    if (screen == nullptr || !grabArea (*screen, where, pixels, area))
+        return {};
+    return toImage (pixels, area.getWidth(), area.getHeight());
+}
+
+// Pumps the message loop until the editor's area of the host's window shows what the plug-in
+// painted: more than the host's fill, the same in successive grabs, or the latest grab a
+// second after it first painted.
+juce::Image captureWhenPainted (const Where& where, juce::String& error, int timeoutMs)
 {
     std::string displayError;
     const auto* screen = XScreen::get (displayError);
@@ -75,19 +116,19 @@ juce::Image captureWhenPainted (const std::function<bool (unsigned long&, juce::
     std::vector<juce::uint32> last;
     juce::Rectangle<int> lastArea;
     bool havePainted = false;
+    const bool starve = starveThisCapture();
 
     while (juce::Time::getMillisecondCounter() < end)
     {
-        mm->runDispatchLoopUntil (10);
+        if (starve && havePainted && juce::Time::getMillisecondCounter() - firstPainted >= STARVE_AFTER_MS)
+            juce::Thread::sleep (10);
+        else
+            mm->runDispatchLoopUntil (10);
         const auto now = juce::Time::getMillisecondCounter();
-        unsigned long window = 0;
+        std::vector<juce::uint32> pixels;
         juce::Rectangle<int> area;
-        XScreen::Grab grab;
-        if (!where (window, area) || area.isEmpty() || !screen->grabWindow (window, grab) ||
-            !juce::Rectangle<int> (grab.width, grab.height).contains (area))
+        if (!grabArea (*screen, where, pixels, area))
             continue;
-
-        auto pixels = cropped (grab, area);
         if (std::all_of (pixels.begin(), pixels.end(), [] (juce::uint32 p) { return p == HOST_FILL; }))
             continue;
 
@@ -213,16 +254,24 @@ unsigned long EditorWindow::topLevelWindow() const { return windowOf (*m_window)
 
 juce::Point<int> EditorWindow::editorPosition() const { return m_window->getLocalPoint (m_editor, juce::Point<int>()); }
 
+void EditorWindow::moveTo (juce::Point<int> topLeft) { m_window->setTopLeftPosition (topLeft); }
+
+bool EditorWindow::shows (unsigned long& window, juce::Rectangle<int>& area) const
+{
+    window = topLevelWindow();
+    area = m_window->getLocalArea (m_editor, m_editor->getLocalBounds());
+    return window != 0 && m_window->getLocalBounds().contains (area);
+}
+
 juce::Image EditorWindow::capture (juce::String& error, int timeoutMs)
 {
-    return captureWhenPainted (
-        [this] (unsigned long& window, juce::Rectangle<int>& area)
-        {
-            window = topLevelWindow();
-            area = m_window->getLocalArea (m_editor, m_editor->getLocalBounds());
-            return window != 0 && m_window->getLocalBounds().contains (area);
-        },
-        error, timeoutMs);
+    return captureWhenPainted ([this] (unsigned long& w, juce::Rectangle<int>& a) { return shows (w, a); }, error,
+                               timeoutMs);
+}
+
+juce::Image EditorWindow::shownNow() const
+{
+    return grabShown ([this] (unsigned long& w, juce::Rectangle<int>& a) { return shows (w, a); });
 }
 
 //==============================================================================
@@ -529,17 +578,22 @@ unsigned long PlainHostWindow::topLevelWindow() const { return m_host->window; }
 
 juce::String PlainHostWindow::parameterText (const juce::String& title) const { return m_host->parameterText (title); }
 
+bool PlainHostWindow::shows (unsigned long& window, juce::Rectangle<int>& area) const
+{
+    window = m_host->window;
+    area = {m_host->viewSize.getWidth(), m_host->viewSize.getHeight()};
+    xwindows::Place place;
+    return xwindows::placeOf (window, place) && place.width == area.getWidth() && place.height == area.getHeight();
+}
+
 juce::Image PlainHostWindow::capture (juce::String& error, int timeoutMs)
 {
-    return captureWhenPainted (
-        [this] (unsigned long& window, juce::Rectangle<int>& area)
-        {
-            window = m_host->window;
-            area = {m_host->viewSize.getWidth(), m_host->viewSize.getHeight()};
-            xwindows::Place place;
-            return xwindows::placeOf (window, place) && place.width == area.getWidth() &&
-                   place.height == area.getHeight();
-        },
-        error, timeoutMs);
+    return captureWhenPainted ([this] (unsigned long& w, juce::Rectangle<int>& a) { return shows (w, a); }, error,
+                               timeoutMs);
+}
+
+juce::Image PlainHostWindow::shownNow() const
+{
+    return grabShown ([this] (unsigned long& w, juce::Rectangle<int>& a) { return shows (w, a); });
 }
 } // namespace lumbra_host

@@ -57,6 +57,13 @@ public:
     // when nothing is painted within `timeoutMs`.
     juce::Image capture (juce::String& error, int timeoutMs = 10000);
 
+    // What the editor's area shows on the screen now, without waiting; invalid while the window
+    // does not show the editor at its size.
+    juce::Image shownNow() const;
+
+    // Moves the host's window so that its top-left corner is at `topLeft` on the screen.
+    void moveTo (juce::Point<int> topLeft);
+
     EditorWindow (const EditorWindow&) = delete;
     EditorWindow& operator= (const EditorWindow&) = delete;
 
@@ -64,6 +71,7 @@ private:
     class Frame;
     class Document;
     EditorWindow (std::unique_ptr<juce::Component> window, juce::AudioProcessorEditor& editor);
+    bool shows (unsigned long& window, juce::Rectangle<int>& area) const;
 
     std::unique_ptr<juce::Component> m_window;
     juce::AudioProcessorEditor* m_editor;
@@ -92,8 +100,9 @@ public:
     // host's own display of it would read); empty when there is no such parameter.
     juce::String parameterText (const juce::String& title) const;
 
-    // As EditorWindow::capture, for the host's window.
+    // As EditorWindow::capture and EditorWindow::shownNow, for the host's window.
     juce::Image capture (juce::String& error, int timeoutMs = 10000);
+    juce::Image shownNow() const;
 
     PlainHostWindow (const PlainHostWindow&) = delete;
     PlainHostWindow& operator= (const PlainHostWindow&) = delete;
@@ -101,6 +110,7 @@ public:
 private:
     class Host;
     explicit PlainHostWindow (std::unique_ptr<Host> host);
+    bool shows (unsigned long& window, juce::Rectangle<int>& area) const;
 
     std::unique_ptr<Host> m_host;
 };

@@ -210,9 +210,18 @@ TEST (HostEditor, ShowsTheSameInEachHost)
 {
     // The editor a plug-in shows in JUCE's document window and in a plain host's window is the
     // one it shows in the bare component: the same pixels, but for the correlation meter's
-    // markers on their way. The pictures are left in build/screenshots to be looked at.
+    // markers on their way. An editor animates for a while after it opens (its curve lines dim
+    // over 200 ms, for as long as a loaded machine takes), so the two are compared side by side,
+    // as each shows, until they agree. The pictures are left in build/screenshots to be looked at.
     HostedEditor bare (Host::bareComponent);
     ASSERT_TRUE (bare.ready());
+    const juce::Point<int> beside (bare.picture.getWidth() + 40, 0);
+    bare.window->moveTo (beside);
+    ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return bare.origin() == beside; }, 3000))
+        << "the bare component's window did not move; " << bare.describeScreen();
+    // Off both windows, where it changes neither picture.
+    bare.x->moveTo (beside.x / 2, 2 * bare.picture.getHeight());
+
     const juce::File shots (LUMBRA_SCREENSHOT_DIR);
     ASSERT_TRUE (shots.createDirectory());
     for (const auto host : NEW_HOSTS)
@@ -220,22 +229,39 @@ TEST (HostEditor, ShowsTheSameInEachHost)
         SCOPED_TRACE (nameOf (host));
         HostedEditor e (host);
         ASSERT_TRUE (e.ready());
+        juce::Image shown;
+        int differing = -1; // -1: the two do not show at the same size
+        juce::Rectangle<int> where;
+        lumbra_host::pumpMessagesUntil (
+            [&]
+            {
+                shown = e.shownNow();
+                const auto reference = bare.shownNow();
+                differing = -1;
+                if (!shown.isValid() || !reference.isValid() || shown.getBounds() != reference.getBounds())
+                    return false;
+                differing = 0;
+                for (int y = 0; y < shown.getHeight(); ++y)
+                    for (int x = 0; x < shown.getWidth(); ++x)
+                        if (!METER.contains (x, y) && shown.getPixelAt (x, y) != reference.getPixelAt (x, y))
+                        {
+                            ++differing;
+                            where = differing == 1 ? juce::Rectangle<int> (x, y, 1, 1) : where.getUnion ({x, y, 1, 1});
+                        }
+                return differing == 0;
+            },
+            10000);
+
         const auto shot = shots.getChildFile (host == Host::documentWindow ? "lumbra-editor-document-window.png"
                                                                            : "lumbra-editor-plain-host.png");
-        shot.deleteFile();
-        juce::FileOutputStream out (shot);
-        EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (e.picture, out));
-        ASSERT_EQ (e.picture.getBounds(), bare.picture.getBounds());
-        int differing = 0;
-        juce::Rectangle<int> where;
-        for (int y = 0; y < e.picture.getHeight(); ++y)
-            for (int x = 0; x < e.picture.getWidth(); ++x)
-                if (!METER.contains (x, y) && e.picture.getPixelAt (x, y) != bare.picture.getPixelAt (x, y))
-                {
-                    ++differing;
-                    where = differing == 1 ? juce::Rectangle<int> (x, y, 1, 1) : where.getUnion ({x, y, 1, 1});
-                }
-        EXPECT_EQ (differing, 0) << "within " << where.toString();
+        // Written whole and then renamed: another run of this test may write the same file.
+        juce::TemporaryFile temporary (shot);
+        {
+            juce::FileOutputStream out (temporary.getFile());
+            EXPECT_TRUE (shown.isValid() && out.openedOk() && juce::PNGImageFormat().writeImageToStream (shown, out));
+        }
+        EXPECT_TRUE (temporary.overwriteTargetFileWithTemporary());
+        EXPECT_EQ (differing, 0) << "within " << where.toString() << "; " << e.describeScreen();
     }
 }
 

@@ -105,6 +105,9 @@ struct HostedEditor
         return juce::Point<int> (frame.x, frame.y) + (plain != nullptr ? juce::Point<int>() : window->editorPosition());
     }
 
+    // What the editor's area shows on the screen now (invalid while it does not show).
+    juce::Image shownNow() const { return plain != nullptr ? plain->shownNow() : window->shownNow(); }
+
     int editorWidth() const
     {
         return plain != nullptr ? x->boundsOf (hostWindow()).width : window->getEditor().getWidth();
