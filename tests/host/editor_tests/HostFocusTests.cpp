@@ -269,6 +269,7 @@ namespace
 {
 constexpr long XEMBED_EMBEDDED_NOTIFY = 0;
 constexpr long XEMBED_REQUEST_FOCUS = 3;
+constexpr long XEMBED_FOCUS_IN = 4;
 
 // A window of this process's own JUCE (whose juce_gui_basics the plug-in shares) embedded in a
 // window of the test's own X client, which plays the host: the plug-in's window in a host, with
@@ -279,6 +280,12 @@ struct EmbeddedWindow
     {
         Taker() { setWantsKeyboardFocus (true); }
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::grey); }
+        void mouseDown (const juce::MouseEvent&) override
+        {
+            if (onMouseDown)
+                onMouseDown();
+        }
+        std::function<void()> onMouseDown;
     };
 
     EmbeddedWindow()
@@ -478,4 +485,54 @@ TEST (EmbeddedWindow, LosesTheFocusThatAWaitForAReplyReadOffTheConnection)
         EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return !w.taker.hasKeyboardFocus (true); }, 2000))
             << "the window kept the focus";
     }
+}
+
+TEST (EmbeddedWindow, KeepsItsMenuOpenWhileTheEmbedderHandsTheFocusOverLate)
+{
+    // Another program has the keyboard; a click into the window (which takes the X focus and asks
+    // its embedder for it) opens a menu. The embedder, a host built on JUCE, handles the window
+    // manager's WM_TAKE_FOCUS for that click only now: it puts the X focus on its key-proxy window
+    // inside its own top-level window, and answers the request (the X focus to the window,
+    // XEMBED_FOCUS_IN) later still, as a loaded machine may make it. The menu stays open
+    // meanwhile and afterwards, and closes once another program has the keyboard.
+    EmbeddedWindow w;
+    ASSERT_TRUE (w.ready());
+    w.embedWith (true);
+    const auto keyProxy = w.x->openWindow ("Key proxy", 1, 1, 0, 0);
+    w.x->reparent (keyProxy, w.host);
+    w.taker.grabKeyboardFocus();
+    w.nudge();
+    w.x->focus (w.other);
+    ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return !w.taker.hasKeyboardFocus (true); }, 2000));
+
+    bool open = false;
+    w.taker.onMouseDown = [&w, &open]
+    {
+        juce::PopupMenu menu;
+        menu.addItem (1, "One");
+        open = true;
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&w.taker), [&open] (int) { open = false; });
+    };
+    const auto before = HostedEditor::viewableScreenWindows();
+    w.x->focus (w.host); // the window manager's, for the click
+    const auto place = w.x->boundsOf (w.window());
+    w.x->click (place.x + place.width / 2, place.y + place.height / 2);
+    ASSERT_TRUE (lumbra_host::pumpMessagesUntil (
+        [&] { return open && HostedEditor::viewableScreenWindows().size() > before.size(); }, 3000))
+        << "the menu did not open";
+    w.x->xembedMessagesTo (w.host);
+
+    w.x->focus (keyProxy);
+    pump (300);
+    EXPECT_TRUE (open) << "the menu closed while the embedder had the focus on its key-proxy window";
+    w.x->focus (w.window());
+    w.x->sendXEmbed (w.window(), XEMBED_FOCUS_IN);
+    pump (300);
+    EXPECT_TRUE (open) << "the menu closed when the embedder handed the focus over";
+
+    w.pointerOver (w.other);
+    w.x->focus (w.other);
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&open] { return !open; }, 2000)) << "the menu stayed open";
+    juce::PopupMenu::dismissAllActiveMenus();
+    w.x->closeWindow (keyProxy);
 }
