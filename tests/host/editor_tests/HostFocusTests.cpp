@@ -270,6 +270,7 @@ namespace
 constexpr long XEMBED_EMBEDDED_NOTIFY = 0;
 constexpr long XEMBED_REQUEST_FOCUS = 3;
 constexpr long XEMBED_FOCUS_IN = 4;
+constexpr long XEMBED_FOCUS_OUT = 5;
 
 // A window of this process's own JUCE (whose juce_gui_basics the plug-in shares) embedded in a
 // window of the test's own X client, which plays the host: the plug-in's window in a host, with
@@ -459,6 +460,71 @@ TEST (EmbeddedWindow, TakesTheFocusBackFromAnAncestorAndLosesItToAnotherProgram)
                 << "the window kept the focus";
             EXPECT_EQ (w.x->focusedWindow(), w.other);
         }
+    }
+}
+
+TEST (EmbeddedWindow, LosesTheFocusWhenItsEmbedderSaysSoWhereverTheXFocusIs)
+{
+    // The window has the focus, the pointer rests over it, and its embedder tells it that the
+    // focus has gone (XEMBED_FOCUS_OUT): the window loses the focus wherever the X focus is. On
+    // the window, which took it itself, the X focus stays (the embedder moves it: JUCE's does
+    // right after its message). Given to the host's window (an ancestor) and taken back by the
+    // window, before the message was sent or read together with it, the X focus goes back to
+    // the host's window, and keys typed once the pointer has left reach the host.
+    enum class XFocus
+    {
+        takenByTheWindow,
+        takenBackBefore,
+        takenBackWithTheMessage,
+    };
+    const struct
+    {
+        XFocus xFocus;
+        const char* name;
+    } orders[] = {
+        {XFocus::takenByTheWindow, "the X focus on the window, which took it"},
+        {XFocus::takenBackBefore, "the X focus taken back from the host's window before the message"},
+        {XFocus::takenBackWithTheMessage, "the X focus taken back from the host's window read with the message"},
+    };
+    for (const auto& order : orders)
+    {
+        SCOPED_TRACE (order.name);
+        EmbeddedWindow w;
+        ASSERT_TRUE (w.ready());
+        w.embedWith (true);
+        w.taker.grabKeyboardFocus();
+        w.nudge();
+        ASSERT_EQ (w.x->focusedWindow(), w.window());
+        ASSERT_TRUE (w.taker.hasKeyboardFocus (true));
+        switch (order.xFocus)
+        {
+            case XFocus::takenByTheWindow:
+                break;
+            case XFocus::takenBackBefore:
+                w.x->focus (w.host);
+                w.nudge();
+                ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return w.x->focusedWindow() == w.window(); }, 2000))
+                    << "the host's window kept the focus";
+                break;
+            case XFocus::takenBackWithTheMessage:
+                w.x->focus (w.host); // the window reads its focus-out, and takes the focus back, first
+                break;
+        }
+
+        w.x->sendXEmbed (w.window(), XEMBED_FOCUS_OUT);
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return !w.taker.hasKeyboardFocus (true); }, 2000))
+            << "the window kept the focus";
+        if (order.xFocus == XFocus::takenByTheWindow)
+        {
+            EXPECT_EQ (w.x->focusedWindow(), w.window());
+            continue;
+        }
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return w.x->focusedWindow() == w.host; }, 2000))
+            << "the X focus did not go back to the host's window";
+        w.pointerOver (w.other);
+        w.x->keyPressesIn (w.host);
+        w.x->key ("a");
+        EXPECT_EQ (w.x->keyPressesIn (w.host), 1) << "the key did not reach the host";
     }
 }
 
