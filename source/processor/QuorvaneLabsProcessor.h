@@ -413,7 +413,8 @@ private:
     // number of its arrival above (31 bits, counted by m_hostValueArrivals, wrapping). The value,
     // its flag and its arrival change in one store, and the flag is cleared only if no newer
     // value came while the one read was applied. m_waitingOrder (room for every parameter, under
-    // the manager lock) sorts the waiting ones by arrival without allocating.
+    // the manager lock) sorts the waiting ones by arrival without allocating; a slot that took a
+    // newer value after the sort is left, with the entries after it, for the next pass.
     static constexpr std::uint64_t WAITING_HOST_VALUE = std::uint64_t (1) << 32;
     static constexpr int HOST_VALUE_ARRIVAL_SHIFT = 33;
     AtomicIndexSet m_waitingHostValueIndices;

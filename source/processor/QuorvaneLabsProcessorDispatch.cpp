@@ -284,12 +284,25 @@ bool QuorvaneLabsAudioProcessor::applyWaitingHostValues()
                [] (const auto& a, const auto& b) { return arrivedBefore (a.first, b.first); });
 
     bool applied = false;
+    bool deferRest = false;
     for (const auto& entry : m_waitingOrder)
     {
         auto& slot = m_waitingHostValues[size_t (entry.second)];
         auto waiting = slot.load();
         if ((waiting & WAITING_HOST_VALUE) == 0)
             continue;
+
+        // A slot that no longer holds the arrival it was sorted by took a newer value since the
+        // order was made, which may have come after entries that follow: it is not applied in
+        // its predecessor's place. It and every entry after it wait for the next pass (the newer
+        // value's holder visits its slot again and signals the message thread; the others go
+        // back into the set), which sorts them by the arrivals they hold then.
+        deferRest = deferRest || std::uint32_t (waiting >> HOST_VALUE_ARRIVAL_SHIFT) != entry.first;
+        if (deferRest)
+        {
+            m_waitingHostValueIndices.add (entry.second);
+            continue;
+        }
 
         m_paramManager.setParameterFromHost (entry.second, valueOfSlot (waiting));
         applied = true;

@@ -172,7 +172,9 @@ inline void expectTheHostToReadTheSavedTargetValues (juce::AudioPluginInstance& 
 // parameter but the program, its bypass switch and the Target values; then audio runs and the
 // host's message loop turns. Every host value of the nine Target parameters reads as the dB the
 // next saved state holds, and that state loaded into a new instance gives the host the same 97
-// values.
+// values. A value the host set through the controller while its transport stood, and never sent
+// in a block's queue, leaves nothing behind: when the mode has moved it and the host's automation
+// later gives that value again, the plug-in takes it.
 inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const EditorOpener& openEditor)
 {
     const auto noise = programme (2, 24000, 0.1f, 9);
@@ -203,6 +205,8 @@ inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const 
         {"automation", "Default", "L/R"},
         {"automation", "Default L-R", "M/S"},
         {"automation of Target Band and the mode", "Default", "L/R"},
+        {"host write of Target Value 3 never repeated in a queue, the mode, then Target Value 3 as automation",
+         "Default", "L/R"},
         {"random writes", "Default", "L/R", 1},
         {"random writes", "Default L-R", "M/S", 2},
         {"random writes", "Default", "L/R", 3},
@@ -230,7 +234,26 @@ inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const 
             plugin->setPlayHead (&playing);
             process (*plugin, noise, 512);
         }
-        if (source.startsWith ("host write"))
+        if (source.contains ("never repeated"))
+        {
+            // The transport stands: the controller hands the host's Target Value 3 to the
+            // processor itself, and the blocks that follow carry nothing. Then a block carries the
+            // mode the host wrote to the controller, which moves Target Value 3. Playing, the
+            // host's automation gives Target Value 3 the value written before (the host tells the
+            // controller of it later), which the processor must take.
+            auto* targetValue = findParameter (*plugin, "Target Value 3");
+            ASSERT_NE (targetValue, nullptr);
+            targetValue->setValueNotifyingHost (0.4f);
+            for (int block = 0; block < 2; ++block)
+                ASSERT_TRUE (processWithQueue (*plugin, {}, 512, false));
+            const float mode = chMode->getValueForText (c.mode);
+            chMode->setValueNotifyingHost (mode);
+            ASSERT_TRUE (processWithQueue (*plugin, {{chMode, mode}}, 512, false));
+            ASSERT_NE (targetValue->getValue(), 0.4f) << "the mode moved Target Value 3";
+            ASSERT_TRUE (processWithQueue (*plugin, {{targetValue, 0.4f}}, 512, true));
+            targetValue->setValueNotifyingHost (0.4f);
+        }
+        else if (source.startsWith ("host write"))
         {
             // Target Band waits for the block in which the mode, written after it, arrives too:
             // the host holds its position on the new mode's scale by then.
@@ -300,7 +323,8 @@ inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const 
 
         // The same state in a new instance. A value the host wrote itself keeps more digits than
         // the state's text: after such writes the texts compare.
-        const bool byText = source == "random writes" || source.contains ("Target Band");
+        const bool byText =
+            source == "random writes" || source.contains ("Target Band") || source.contains ("Target Value");
         const auto before = hostValues (*plugin, byText);
         auto again = loaded();
         ASSERT_NE (again, nullptr);

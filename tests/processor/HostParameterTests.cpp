@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <vector>
 
 using namespace test_product;
 
@@ -260,4 +261,63 @@ TEST_F (HostParameters, AWaitingValueIsAnsweredUntilTheParameterHoldsIt)
     product.runBlock (512);
     EXPECT_EQ (0.0f, mode.getValue());
     EXPECT_EQ (0, param (MODE).getValueInt());
+}
+
+// Host values that waited for the manager lock are applied in the order they arrived, also when
+// newer ones arrive while they are being applied (the product's channel mode moves its Target
+// values, so a Target value given after the mode lands on the mode's scale only when it is
+// applied after it: LumbraProcessor.HostValuesThatWaitedForTheManagerLockApplyInTheOrderTheHostGaveThem).
+// The order: the mode, the gain and a filler wait, in that order; while a block applies the mode,
+// the host's audio thread gives the filler, then the gain. The newer values are not applied in
+// the places of the ones they replaced (the gain before the filler): they wait for the next
+// pass, where they go in the order they came.
+TEST_F (HostParameters, AValueThatArrivesWhileTheWaitingOnesAreAppliedWaitsForItsTurn)
+{
+    product.prepareAndSettle (512);
+    auto& hookedMode = dynamic_cast<ModeParameter&> (param (MODE));
+    auto& hookedGain = dynamic_cast<GainParameter&> (param (GAIN));
+    const float fillerBefore = normFor (FILLER, 0.25), fillerAfter = normFor (FILLER, 0.75);
+    const float gainBefore = normFor (GAIN, 6.0), gainAfter = normFor (GAIN, -6.0);
+    ASSERT_NE (fillerAfter, param (FILLER).getNormalizedValue());
+
+    // The three wait while another thread holds the manager lock.
+    {
+        const juce::ScopedLock busy (product.m_paramManager.lock);
+        std::thread hostThread ([&]
+        {
+            host (MODE).setValue (1.0f);
+            host (GAIN).setValue (gainBefore);
+            host (FILLER).setValue (fillerBefore);
+        });
+        hostThread.join();
+    }
+
+    // While the block applies the mode (and holds the manager lock), the audio thread gives the
+    // filler, then the gain: both wait again. The filler's value each time the gain is set.
+    std::atomic<bool> armed{true};
+    hookedMode.beforeSet = [&]
+    {
+        if (!armed.exchange (false))
+            return;
+        std::thread audio ([&]
+        {
+            host (FILLER).setValue (fillerAfter);
+            host (GAIN).setValue (gainAfter);
+        });
+        audio.join();
+    };
+    std::vector<float> fillerWhenGainSet;
+    hookedGain.beforeSet = [&] { fillerWhenGainSet.push_back (param (FILLER).getNormalizedValue()); };
+    product.runBlock (512);
+    product.runBlock (512);
+    hookedMode.beforeSet = nullptr;
+    hookedGain.beforeSet = nullptr;
+    ASSERT_FALSE (armed.load()) << "the mode was not applied";
+
+    EXPECT_EQ (std::vector<float> ({fillerAfter}), fillerWhenGainSet) << "the gain was set before the filler";
+    EXPECT_EQ (1.0f, param (MODE).getNormalizedValue());
+    EXPECT_EQ (gainAfter, param (GAIN).getNormalizedValue());
+    EXPECT_EQ (fillerAfter, param (FILLER).getNormalizedValue());
+    EXPECT_EQ (gainAfter, host (GAIN).getValue());
+    EXPECT_EQ (fillerAfter, host (FILLER).getValue());
 }

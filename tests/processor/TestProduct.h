@@ -48,22 +48,26 @@ inline const char* factoryDocument()
            "</presets>";
 }
 
-// The mode parameter: runs `beforeSet`, while it is given, as a value is about to be set on it,
-// so that a test can stop the thread that sets it there.
-class ModeParameter : public DiscreteParameter
+// A parameter that runs `beforeSet`, while it is given, as a value is about to be set on it, so
+// that a test can stop the thread that sets it there, or see what the others hold by then.
+template <typename Base>
+class Hooked : public Base
 {
 public:
-    using DiscreteParameter::DiscreteParameter;
+    using Base::Base;
 
     void setNormalizedValue (float value, bool force, unsigned int mask) override
     {
         if (beforeSet != nullptr)
             beforeSet();
-        DiscreteParameter::setNormalizedValue (value, force, mask);
+        Base::setNormalizedValue (value, force, mask);
     }
 
     std::function<void()> beforeSet;
 };
+
+using GainParameter = Hooked<Parameter>;
+using ModeParameter = Hooked<DiscreteParameter>;
 
 // bypassFlagged: the indices whose parameters carry the host-bypass flag.
 inline ParamManager* makeParams (const std::vector<int>& bypassFlagged)
@@ -77,7 +81,7 @@ inline ParamManager* makeParams (const std::vector<int>& bypassFlagged)
     };
 
     auto* pm = new ParamManager (NUM_PARAMS, NUM_PRESETS, NUM_USER);
-    pm->addParameter (GAIN, new Parameter ("gain", "Gain", "dB", -24.0, 24.0, 0.0, 1, "", flags (GAIN, 0)));
+    pm->addParameter (GAIN, new GainParameter ("gain", "Gain", "dB", -24.0, 24.0, 0.0, 1, "", flags (GAIN, 0)));
     pm->addParameter (MODE, new ModeParameter ("mode", "Mode", "", 0, 2, 0, "A|B|C", flags (MODE, 0)));
     pm->addParameter (META, new Parameter ("meta", "Meta", "", 0.0, 1.0, 0.0, 2, "", flags (META, PARAM_META)));
     pm->addParameter (BYPASS, new BooleanParameter ("bypass", "Bypass", "", false, "Off|On", flags (BYPASS, 0)));
