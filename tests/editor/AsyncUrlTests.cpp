@@ -43,6 +43,9 @@ UrlLimits quickLimits()
 // Time enough for any one request of these tests, and for their workers to end.
 constexpr int REQUEST_WAIT_MS = 10000;
 
+// A time-out no run of a test reaches: only a fault (or a cut) ends such a wait.
+constexpr int NEVER_MS = 3600 * 1000;
+
 std::string pngBody()
 {
     juce::Image image (juce::Image::ARGB, 4, 3, true);
@@ -80,10 +83,10 @@ std::string hugePngHeader()
 // One request against a fresh stand-in; returns the listener calls once one arrived (and a
 // little later, so a second call would show).
 std::vector<std::string> runRequest (LoopbackHttpServer& server, const std::string& address, bool image,
-                                     Recorder& recorder)
+                                     Recorder& recorder, const UrlLimits& limits = quickLimits())
 {
     AsyncUrl url;
-    url.setLimits (quickLimits());
+    url.setLimits (limits);
     url.addListener (&recorder);
     if (image)
         url.retrieveImage (juce::URL (address));
@@ -104,9 +107,17 @@ TEST (AsyncUrl, OutcomesOfTextRequests)
         std::vector<std::pair<std::string, LoopbackHttpServer::Reply>> replies; // the request goes to /r
         const char* expected;
         size_t requests; // request lines the stand-in should see
+        UrlLimits limits = quickLimits();
     };
     auto chunked = LoopbackHttpServer::text ("seventeen bytes..");
     chunked.sendContentLength = false;
+    // Which of the time-outs ends a slow request is chosen here, not by the machine's speed:
+    // a slow body meets no time-out, and a stalled one only the whole-request time.
+    auto patient = quickLimits();
+    patient.connectTimeoutMs = NEVER_MS;
+    patient.requestTimeoutMs = NEVER_MS;
+    auto stallsAllowed = quickLimits();
+    stallsAllowed.connectTimeoutMs = NEVER_MS;
 
     const std::vector<Case> cases = {
         {"a body", {{"/r", LoopbackHttpServer::text ("1.2.0")}}, "result 1.2.0", 1},
@@ -136,8 +147,12 @@ TEST (AsyncUrl, OutcomesOfTextRequests)
           {"/6", LoopbackHttpServer::text ("too far")}},
          "fault 302",
          6},
-        {"a slow body inside the time", {{"/r", LoopbackHttpServer::trickle ("slow", 1, 50)}}, "result slow", 1},
-        {"a trickle past the whole-request time", {{"/r", LoopbackHttpServer::trickle ("sixteen bytes...", 1, 100)}}, "fault 200", 1},
+        {"a slow body inside the time", {{"/r", LoopbackHttpServer::trickle ("slow", 1, 50)}}, "result slow", 1, patient},
+        {"a body that stops past the whole-request time",
+         {{"/r", LoopbackHttpServer::trickle ("sixteen bytes...", 8, NEVER_MS)}},
+         "fault 200",
+         1,
+         stallsAllowed},
         {"no answer within the whole-request time", {{"/r", LoopbackHttpServer::held()}}, "fault 0", 1},
     };
 
@@ -149,7 +164,7 @@ TEST (AsyncUrl, OutcomesOfTextRequests)
             server.on (path, reply);
 
         Recorder recorder;
-        const auto calls = runRequest (server, server.url ("/r?p=Lumbra"), false, recorder);
+        const auto calls = runRequest (server, server.url ("/r?p=Lumbra"), false, recorder, c.limits);
         EXPECT_EQ (calls, std::vector<std::string> {c.expected});
         EXPECT_EQ (server.requestLines().size(), c.requests);
         EXPECT_EQ (server.requestLines().front(), "GET /r?p=Lumbra HTTP/1.1");
@@ -281,13 +296,17 @@ TEST (AsyncUrl, AbortingOrStoppingReportsNothing)
         LoopbackHttpServer server;
         server.on ("/held", LoopbackHttpServer::held());
         Recorder recorder;
+        HeldUrlWorkers workers;
         AsyncUrl url;
         url.addListener (&recorder);
         url.retrieveFullText (juce::URL (server.url ("/held")));
         ASSERT_TRUE (server.waitForRequests (1, REQUEST_WAIT_MS));
 
-        EXPECT_LT (millisecondsOf ([&] { c.end (url); }), 100.0);
+        // The worker, its transfer cut, is held until the call has returned.
+        c.end (url);
+        workers.letGo();
         EXPECT_TRUE (pumpUntil ([&] { return AsyncUrl::waitForAllWorkers (0); }, REQUEST_WAIT_MS));
+        EXPECT_EQ (workers.gaveUp, 0) << "the call waited for the worker";
         pump (50);
         EXPECT_TRUE (recorder.calls.empty());
     }
@@ -317,7 +336,8 @@ TEST (AsyncUrl, DestroyingTheOwnerDuringARequestReturnsAtOnce)
     server.on ("/held", LoopbackHttpServer::held());
     Recorder recorder;
 
-    // The editor's limits: the worker must end within them although nobody waits for it.
+    // The editor's limits, which end a worker that nobody waits for.
+    HeldUrlWorkers workers;
     auto url = std::make_unique<AsyncUrl>();
     const auto limits = url->getLimits();
     EXPECT_EQ (limits.connectTimeoutMs, 5000);
@@ -326,15 +346,20 @@ TEST (AsyncUrl, DestroyingTheOwnerDuringARequestReturnsAtOnce)
     EXPECT_EQ (limits.maxTextBytes, 64u * 1024u);
     EXPECT_EQ (limits.maxImageBytes, 8u * 1024u * 1024u);
 
+    // Here no time-out ends the request: only the cut of the owner's going does. The worker,
+    // its transfer cut, is held until the owner's destructor has returned.
+    auto patient = limits;
+    patient.connectTimeoutMs = NEVER_MS;
+    patient.requestTimeoutMs = NEVER_MS;
+    url->setLimits (patient);
     url->addListener (&recorder);
     url->retrieveFullText (juce::URL (server.url ("/held")));
     ASSERT_TRUE (server.waitForRequests (1, REQUEST_WAIT_MS));
 
-    EXPECT_LT (millisecondsOf ([&] { url.reset(); }), 100.0);
-    const auto endedWithin = millisecondsOf ([&] {
-        EXPECT_TRUE (AsyncUrl::waitForAllWorkers (limits.connectTimeoutMs + limits.requestTimeoutMs));
-    });
-    EXPECT_LT (endedWithin, 2000.0) << "a cut transfer should end long before its time-outs";
+    url.reset();
+    workers.letGo();
+    EXPECT_TRUE (AsyncUrl::waitForAllWorkers (REQUEST_WAIT_MS)) << "the transfer was not cut";
+    EXPECT_EQ (workers.gaveUp, 0) << "the destructor waited for the worker";
     pump (100);
     EXPECT_TRUE (recorder.calls.empty());
     EXPECT_TRUE (pumpUntil ([&] { return server.openConnections() == 0; }, REQUEST_WAIT_MS));

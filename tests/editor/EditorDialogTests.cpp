@@ -70,6 +70,16 @@ public:
         return *dialog;
     }
 
+    /** The banner's timer looks at the clock once its display time is over, and the banner's
+        close request is handed over (without running the message loop). */
+    void runOutTheBannersTime()
+    {
+        auto* banner = editor->getBanner();
+        ASSERT_NE (banner, nullptr);
+        banner->checkDisplayTime (banner->getShownAt() + (juce::uint32)banner->getDisplayTime());
+        banner->dispatchPendingMessages();
+    }
+
     /** A user preset "Mine" with its own gain, current and unchanged. */
     void startOnUserPreset()
     {
@@ -178,9 +188,10 @@ TEST_F (EditorDialogsOnDisplay, OnlyTheShownOverlayClosesTheDialog)
     auto& dialog = open<AddUserPresetOverlay> (EditorMenu::ADD_USER_PRESET);
     dialog.nameEditor.setText ("Keep", true);
 
-    // The latency notice's time runs out: only the notice goes.
+    // The latency notice's time runs out (the test drives its timer): only the notice goes.
     editor->showBanner (juce::Colours::greenyellow, "Plugin latency changed to 512 samples.", {}, true, 50);
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getBanner() == nullptr; }, 5000));
+    runOutTheBannersTime();
+    ASSERT_EQ (editor->getBanner(), nullptr);
     // So does the help layer that asks to close, and a stray overlay's request does nothing.
     editor->showHelpLayer().sendChangeMessage();
     DeleteUserPresetOverlay stray ("DELETE USER PRESET");
@@ -612,9 +623,10 @@ TEST_F (EditorDialogsOnDisplay, RenamingThroughTheDialog)
     auto& dialog = open<EditInstanceNameOverlay> (EditorMenu::INSTANCE);
     dialog.nameEditor.setText ("Drum Bus", true);
 
-    // A banner's time running out does not close the dialog.
+    // A banner's time running out (the test drives its timer) does not close the dialog.
     editor->showBanner (juce::Colours::greenyellow, "Plugin latency changed to 512 samples.", {}, true, 50);
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getBanner() == nullptr; }, 5000));
+    runOutTheBannersTime();
+    ASSERT_EQ (editor->getBanner(), nullptr);
     ASSERT_EQ (editor->getDialogOverlay(), &dialog);
 
     HostRecorder host (product());

@@ -1,19 +1,36 @@
 #pragma once
 
+#include "net/AsyncUrl.h"
 #include "widgets/AsyncMessageBox.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
 namespace editor_test
 {
-/** Runs the message loop for `ms` milliseconds. */
-inline void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+/** Milliseconds the message thread stands still at the start of every `pump` when
+    LUMBRA_TEST_STARVE_MS is set (0 otherwise): what a process that gets no processor time for a
+    while sees, while the clock, and the timer threads that read it, go on. It forces the orders
+    of a busy machine; no test depends on it. */
+inline int starveMs()
+{
+    static const int ms = juce::jmax (0, juce::SystemStats::getEnvironmentVariable ("LUMBRA_TEST_STARVE_MS", "0").getIntValue());
+    return ms;
+}
 
-/** Runs the message loop until `done` holds; false after `timeoutMs`. */
+/** Runs the message loop for `ms` milliseconds (every message queued by then runs). */
+inline void pump (int ms)
+{
+    if (starveMs() > 0)
+        juce::Thread::sleep (starveMs());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+/** Runs the message loop until `done` holds; false after `timeoutMs` (it never stands still). */
 inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
@@ -21,7 +38,7 @@ inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
     {
         if (juce::Time::getMillisecondCounterHiRes() >= end)
             return false;
-        pump (5);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
     return true;
 }
@@ -30,9 +47,39 @@ inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
 inline double millisecondsOf (const std::function<void()>& call)
 {
     const auto start = juce::Time::getMillisecondCounterHiRes();
+    if (starveMs() > 0)
+        juce::Thread::sleep (starveMs());
     call();
     return juce::Time::getMillisecondCounterHiRes() - start;
 }
+
+/** For its lifetime, every web request's worker stops once its transfer has ended, before it
+    reports, until the test lets it go (`letGo`); a worker that waited 10 s for that gives up
+    and is counted. A call that returns while a worker is held did not wait for it. */
+struct HeldUrlWorkers
+{
+    HeldUrlWorkers()
+    {
+        UrlWorker::afterTransferForTests = [this]
+        {
+            if (!released.wait (10000))
+                ++gaveUp;
+        };
+    }
+    ~HeldUrlWorkers()
+    {
+        letGo();
+        EXPECT_TRUE (AsyncUrl::waitForAllWorkers (30000));
+        UrlWorker::afterTransferForTests = nullptr;
+    }
+    HeldUrlWorkers (const HeldUrlWorkers&) = delete;
+    HeldUrlWorkers& operator= (const HeldUrlWorkers&) = delete;
+
+    void letGo() { released.signal(); }
+
+    juce::WaitableEvent released {true};
+    std::atomic<int> gaveUp {0};
+};
 
 /** A stand-in for the editor: a window of its own on the desktop (needs a display). */
 struct EditorWindow : juce::Component

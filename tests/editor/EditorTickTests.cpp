@@ -6,6 +6,7 @@
 #include "LoopbackHttpServer.h"
 #include "TestEditor.h"
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -180,19 +181,23 @@ TEST (EditorTick, PendingChangesAreAppliedOnlyWhenTheCallbackLockIsFree)
     editor.tick();
     product.dispatched.clear();
 
+    // The audio thread holds the lock until the test lets it go: a tick that waited for the
+    // lock would return only once the thread gave up waiting for the test.
     product.m_paramManager.changeParameterFromUI (GAIN, 0.6f);
     juce::WaitableEvent held, release;
+    std::atomic<bool> letGoByTheTest {false};
     std::thread audio ([&]
     {
         const juce::ScopedLock sl (product.getCallbackLock());
         held.signal();
-        release.wait (10000);
+        letGoByTheTest = release.wait (10000);
     });
     held.wait();
-    EXPECT_LT (millisecondsOf ([&] { editor.tick(); }), 50.0);
+    editor.tick();
     EXPECT_TRUE (product.dispatched.empty());
     release.signal();
     audio.join();
+    EXPECT_TRUE (letGoByTheTest) << "the tick waited for the callback lock";
 
     editor.tick();
     EXPECT_EQ (product.dispatched, std::vector<int> {GAIN});
@@ -222,10 +227,15 @@ TEST (EditorTick, LatencyNoticeOnlyForAChangeTheUserCaused)
     EXPECT_TRUE (banner->isClosable());
     EXPECT_EQ (banner->getBounds(), juce::Rectangle<int> (0, 0, editor.getWidth(), editor.getToolbarHeight()));
 
-    // It closes itself after a second.
-    pump (600);
-    EXPECT_NE (editor.getBanner(), nullptr);
-    EXPECT_TRUE (pumpUntil ([&] { return editor.getBanner() == nullptr; }, 2000));
+    // It closes itself after a second: the test drives the banner's timer, and hands its
+    // close request over without running the message loop (where JUCE's timer would look too).
+    EXPECT_EQ (banner->getDisplayTime(), QuorvaneLabsEditor::LATENCY_NOTICE_MS);
+    banner->checkDisplayTime (banner->getShownAt() + QuorvaneLabsEditor::LATENCY_NOTICE_MS - 1);
+    banner->dispatchPendingMessages();
+    EXPECT_EQ (editor.getBanner(), banner);
+    banner->checkDisplayTime (banner->getShownAt() + QuorvaneLabsEditor::LATENCY_NOTICE_MS);
+    banner->dispatchPendingMessages();
+    EXPECT_EQ (editor.getBanner(), nullptr);
 }
 
 TEST (EditorTick, SliderModeAndChangedDefaults)
@@ -323,7 +333,12 @@ TEST (EditorTick, TheRefreshThreadTicksWithoutPilingUp)
     EXPECT_FALSE (editor.isCurtainShown());
     EXPECT_EQ (editor.m_in_use.load(), 0);
 
-    // While the message thread is busy for 300 ms (30 periods), one tick waits, not thirty.
+    // While the message thread is busy for 30 periods, one tick waits, not thirty. The thread
+    // waits for a posted tick for as long as the test lets it (longer than any busy spell of a
+    // loaded machine), so the count does not depend on how long the spell really lasts.
+    editor.setTickPatience (1000000);
+    const int restarted = editor.ticks;
+    ASSERT_TRUE (pumpUntil ([&] { return editor.ticks > restarted; }, 10000));
     const int before = editor.ticks;
     juce::Thread::sleep (300);
     pump (5);
@@ -365,10 +380,15 @@ TEST (EditorTick, ClosingWithATickQueuedOnlySignals)
     int ticks = 0;
     auto editor = std::make_unique<TestEditor> (product);
     editor->tickCounter = &ticks;
+    // The thread waits for its tick longer than closing waits for the thread: a close that
+    // waited for the tick would end the thread by force.
+    editor->setTickPatience (1000000);
 
     // The thread posts a tick and waits for it; the message loop does not run meanwhile.
     juce::Thread::sleep (60);
-    EXPECT_LT (millisecondsOf ([&] { editor.reset(); }), 100.0);
+    const int ended = QuorvaneLabsEditor::TimerThread::runs_ended;
+    editor.reset();
+    EXPECT_EQ (QuorvaneLabsEditor::TimerThread::runs_ended, ended + 1) << "the thread ended on its own";
     pump (100);
     EXPECT_EQ (ticks, 0);
 }
@@ -378,17 +398,24 @@ TEST (EditorTick, ClosingInsideItsOwnTickReturnsAtOnce)
     EditorTestProduct product;
     storeFps (product, 100);
     auto editor = std::make_unique<TestEditor> (product);
-    double closingMs = -1.0;
+    // The thread waits for its tick longer than closing waits for the thread: a close that
+    // waited for the tick it is called from would end the thread by force.
+    editor->setTickPatience (1000000);
     int ticks = 0;
+    int endedBefore = -1, endedAfter = -1;
     editor->tickCounter = &ticks;
-    editor->onUpdateControls = [&editor, &closingMs]
+    editor->onUpdateControls = [&editor, &endedBefore, &endedAfter]
     {
         if (editor->ticks == 3)
-            closingMs = millisecondsOf ([&] { editor.reset(); });
+        {
+            endedBefore = QuorvaneLabsEditor::TimerThread::runs_ended;
+            editor.reset();
+            endedAfter = QuorvaneLabsEditor::TimerThread::runs_ended;
+        }
     };
     ASSERT_TRUE (pumpUntil ([&] { return editor == nullptr; }, 3000));
-    EXPECT_GE (closingMs, 0.0);
-    EXPECT_LT (closingMs, 100.0);
+    EXPECT_GE (endedBefore, 0);
+    EXPECT_EQ (endedAfter, endedBefore + 1) << "the thread ended on its own";
     pump (100);
     EXPECT_EQ (ticks, 3);
 }
@@ -398,12 +425,17 @@ TEST (EditorTick, ClosingDuringAHeldUpdateRequestReturnsAtOnce)
     LoopbackHttpServer server;
     server.on ("/api/version.php", LoopbackHttpServer::held());
     const ScopedServiceUrl url (server.url ("").c_str());
+    // The request's worker, once its transfer is cut, stops until the test lets it go: a close
+    // that waited for the worker would return only once the worker gave up waiting.
+    HeldUrlWorkers workers;
     EditorTestProduct product;
     auto editor = std::make_unique<TestEditor> (product, false);
     editor->checkProductUpdateExists (true);
     ASSERT_TRUE (server.waitForRequests (1, 5000));
-    EXPECT_LT (millisecondsOf ([&] { editor.reset(); }), 100.0);
+    editor.reset();
+    workers.letGo();
     server.stop();
     EXPECT_TRUE (AsyncUrl::waitForAllWorkers (10000));
+    EXPECT_EQ (workers.gaveUp, 0) << "closing waited for the request's worker";
     pump (50);
 }

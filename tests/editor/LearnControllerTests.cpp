@@ -125,9 +125,11 @@ TEST (LearnController, AnIdleWorkerEndsPromptlyWhenDestroyed)
     controller->performOpAsync (1, values);
     ASSERT_TRUE (waitFor ([&] { return !controller->isBusy(); }));
 
-    // It now sleeps without a time-out: only the wake-up of stopping ends it.
+    // It now sleeps without a time-out: only the wake-up of stopping ends it. Without the
+    // wake-up, stopping would end it by force once STOP_TIMEOUT_MS had passed, and never sooner,
+    // however fast or slow the machine.
     auto* address = controller.get();
     const auto ms = millisecondsOf ([&] { controller.reset(); });
-    EXPECT_LT (ms, 2000.0);
+    EXPECT_LT (ms, (double)LearnController::STOP_TIMEOUT_MS);
     EXPECT_EQ (LearnController::g_controllers.count (address), 0u);
 }

@@ -169,17 +169,40 @@ TEST_F (OverlayTest, FrameShadingAlongTheTop)
 
 TEST_F (OverlayTest, BannerClosesAfterItsTime)
 {
+    // The test says when the timer looks at the clock, and what the clock reads then; the
+    // message loop does not run, so JUCE's own timer does not look meanwhile.
     InfoBanner banner (juce::Colours::greenyellow, "Plugin latency changed to 512 samples.", {}, true, 1000);
     ChangeLog log;
     banner.addChangeListener (&log);
+    EXPECT_EQ (banner.getDisplayTime(), 1000);
+    EXPECT_TRUE (banner.isWaitingToClose());
+    const auto shownAt = banner.getShownAt();
 
-    pump (800);
-    EXPECT_EQ (log.changes, 0);
-    ASSERT_TRUE (pumpUntil ([&] { return log.changes > 0; }, 3000));
-    EXPECT_GE (log.firstChangeMs, 950.0);
-    EXPECT_LT (log.firstChangeMs, 2000.0);
-    pump (1200);
-    EXPECT_EQ (log.changes, 1) << "the first tick ends it";
+    struct Look
+    {
+        int at;      // ms after the banner showed
+        int changes; // close requests by then
+    };
+    for (const auto& look : {Look{0, 0}, Look{800, 0}, Look{999, 0}, Look{1000, 1}})
+    {
+        SCOPED_TRACE (look.at);
+        banner.checkDisplayTime (shownAt + (juce::uint32)look.at);
+        banner.dispatchPendingMessages();
+        EXPECT_EQ (log.changes, look.changes) << "an early tick waits for the rest; the first one after it ends it";
+        EXPECT_EQ (banner.isWaitingToClose(), look.changes == 0) << "no tick after the one that ends it";
+    }
+
+    // JUCE's own timer closes a banner too, never before its time (the machine can only make it
+    // later).
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    InfoBanner timed (juce::Colours::greenyellow, "Plugin latency changed to 512 samples.", {}, true, 100);
+    ChangeLog timedLog;
+    timedLog.startMs = before;
+    timed.addChangeListener (&timedLog);
+    ASSERT_TRUE (pumpUntil ([&] { return timedLog.changes > 0; }, 10000));
+    EXPECT_GE (timedLog.firstChangeMs, 95.0);
+    EXPECT_EQ (timedLog.changes, 1);
+    EXPECT_FALSE (timed.isWaitingToClose());
 }
 
 TEST_F (OverlayTest, BannerClicks)
@@ -285,12 +308,14 @@ TEST_F (OverlayTest, BannerCloseClickDuringAnAnimationIsIgnored)
     animator.animateComponent (&scratch, {50, 0, 10, 10}, 1.0f, 2000, false, 1.0, 1.0);
     ASSERT_TRUE (animator.isAnimating());
 
-    banner.getCloseButton().triggerClick();
+    // The click is handled here and now: the message loop, which the animation's own timer
+    // ends after its time, does not run between the look above and the click.
+    banner.buttonClicked (&banner.getCloseButton());
     pump (50);
     EXPECT_EQ (log.changes, 0);
 
     animator.cancelAllAnimations (false);
-    banner.getCloseButton().triggerClick();
+    banner.buttonClicked (&banner.getCloseButton());
     pump (50);
     EXPECT_EQ (log.changes, 1);
 }

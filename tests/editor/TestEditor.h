@@ -215,6 +215,14 @@ public:
     }
 
     bool isRefreshThreadRunning() const { return m_timer_thread.isThreadRunning(); }
+    /** How many 10 ms slices the refresh thread waits for a posted tick before it posts the
+        next one; a running thread starts again, so that its next wait already uses it. */
+    void setTickPatience (int slices)
+    {
+        m_timer_thread.maxSlices = slices;
+        if (isRefreshThreadRunning())
+            resetTimer ((unsigned int)m_fps);
+    }
     unsigned int getRefreshPeriod() const { return m_timer_thread.period; }
     void stopRefreshThread() { m_timer_thread.stopThread (5000); }
     bool isCurtainShown() const { return m_curtain.getParentComponent() == this; }

@@ -205,6 +205,8 @@ void UrlWorker::run()
 {
     m_request->statusCode = 0;
     auto outcome = transfer();
+    if (afterTransferForTests)
+        afterTransferForTests();
     if (!m_request->isCancelled() && !threadShouldExit())
         m_report (std::move (outcome));
 }

@@ -81,6 +81,10 @@ public:
     /** Cancels every worker of the process and waits for them (shut-down). */
     static void cancelAndWaitForAll();
 
+    /** Tests only: called on a worker's thread once its transfer has ended, before it reports
+        (none when empty). Set it only while no worker runs. */
+    static inline std::function<void()> afterTransferForTests;
+
 private:
     UrlWorker (std::shared_ptr<UrlRequest>, Report, Progress);
 

@@ -171,7 +171,7 @@ QuorvaneLabsEditor::~QuorvaneLabsEditor()
                 heir = editor;
     }
 
-    m_timer_thread.stopThread (5000);
+    m_timer_thread.stopThread (TimerThread::STOP_TIMEOUT_MS);
     juce::PopupMenu::dismissAllActiveMenus();
 
     // The request is cut without waiting; nothing of it is reported any more.

@@ -105,8 +105,9 @@ public:
         TimerThread();
         ~TimerThread() override;
 
-        /** Repeats: sleep one period; wait until the tick posted last has run (at most 500 ms, in
-            10 ms slices, so that ticks never pile up in the message queue); stagger; post the
+        /** Repeats: sleep one period; wait until the tick posted last has run (at most
+            `maxSlices` slices of 10 ms, 500 ms, so that ticks never pile up in the message
+            queue); stagger; post the
             next tick. Waiting for the previous tick after the sleep rather than right after
             posting it saves one wake-up per tick: a tick normally runs within its period. */
         void run() override;
@@ -119,9 +120,19 @@ public:
 
         QuorvaneLabsEditor* editor = nullptr; // set before the thread starts
         unsigned int period = 40;             // ms between ticks
+        /** How many slices a posted tick is waited for (MAX_SLICES; a test may set its own). */
+        std::atomic<int> maxSlices {MAX_SLICES};
+        /** How long closing waits for the thread to end before it is killed. */
+        static constexpr int STOP_TIMEOUT_MS = 5000;
 
         /** Millisecond counter at which any editor's thread last handed a tick over. */
         static std::atomic<juce::uint32> last_release_ms;
+        /** Runs of any editor's thread that ended on their own (not killed by a stop that timed
+            out). */
+        static std::atomic<int> runs_ended;
+
+    private:
+        void runTicks();
     };
 
     class TimerThreadMessage;

@@ -3,6 +3,7 @@
 // The refresh thread, its tick message and the tick itself.
 
 std::atomic<juce::uint32> QuorvaneLabsEditor::TimerThread::last_release_ms {0};
+std::atomic<int> QuorvaneLabsEditor::TimerThread::runs_ended {0};
 
 /** One tick handed to the message thread. The thread and the message queue share it (counted
     references); it refers to its editor by pointer and uses it only after finding it in the
@@ -52,9 +53,15 @@ public:
 
 QuorvaneLabsEditor::TimerThread::TimerThread() : juce::Thread ({}) {}
 
-QuorvaneLabsEditor::TimerThread::~TimerThread() { stopThread (5000); }
+QuorvaneLabsEditor::TimerThread::~TimerThread() { stopThread (STOP_TIMEOUT_MS); }
 
 void QuorvaneLabsEditor::TimerThread::run()
+{
+    runTicks();
+    ++runs_ended;
+}
+
+void QuorvaneLabsEditor::TimerThread::runTicks()
 {
     // The tick posted last: the next one is posted only after it has run (or after 500 ms).
     juce::ReferenceCountedObjectPtr<TimerThreadMessage> posted;
@@ -66,7 +73,8 @@ void QuorvaneLabsEditor::TimerThread::run()
 
         if (posted != nullptr)
         {
-            for (int slice = 0; slice <= MAX_SLICES; ++slice) // slice 0 only looks
+            const int slices = maxSlices.load();
+            for (int slice = 0; slice <= slices; ++slice) // slice 0 only looks
                 if (posted->done.wait (slice == 0 ? 0 : SLICE_MS) || threadShouldExit())
                     break;
             if (threadShouldExit())
@@ -93,7 +101,7 @@ void QuorvaneLabsEditor::resetTimer (unsigned int fps)
 {
     const auto limited = juce::jmax ((unsigned int)MIN_FPS, juce::jmin (fps, (unsigned int)MAX_FPS));
     m_fps = (int)limited;
-    m_timer_thread.stopThread (5000);
+    m_timer_thread.stopThread (TimerThread::STOP_TIMEOUT_MS);
     m_timer_thread.editor = this;
     m_timer_thread.period = 1000u / limited;
     m_timer_thread.startThread();

@@ -30,12 +30,14 @@ InfoBanner::~InfoBanner()
     closeButton.setLookAndFeel (nullptr);
 }
 
-void InfoBanner::timerCallback()
+void InfoBanner::timerCallback() { checkDisplayTime (juce::Time::getMillisecondCounter()); }
+
+void InfoBanner::checkDisplayTime (juce::uint32 now)
 {
     // JUCE's timer thread counts a new timer down from its own last look at the clock, which
     // may be a few hundred milliseconds old in a busy process: a tick that comes early waits
     // for the rest of the display time.
-    const auto shown = (int)(juce::Time::getMillisecondCounter() - shownAt);
+    const auto shown = (int)(now - shownAt);
     if (shown < displayTime)
     {
         startTimer (displayTime - shown);

@@ -45,6 +45,16 @@ public:
         for all the lines of a longer message. */
     int getHeightFor (int width, int rowHeight) const;
 
+    /** The display time in ms (0: none), and the millisecond counter (juce::Time's) it counts
+        from. */
+    int getDisplayTime() const { return displayTime; }
+    juce::uint32 getShownAt() const { return shownAt; }
+    /** What the display-time timer does at millisecond counter `now`: asks to be closed once the
+        display time is over, else waits for the rest. Tests call it with the time they choose. */
+    void checkDisplayTime (juce::uint32 now);
+    /** The display time is still being waited for (its timer runs). */
+    bool isWaitingToClose() const { return isTimerRunning(); }
+
     bool isClosable() const { return closeButton.getParentComponent() == this; }
     const juce::String& getMessage() const { return message; }
     const juce::String& getAction() const { return action; }

@@ -5,12 +5,6 @@
 std::set<LearnController*> LearnController::g_controllers;
 juce::CriticalSection LearnController::g_controllers_guard;
 
-namespace
-{
-// How long stopping waits for a running operation before the thread is killed.
-constexpr int STOP_TIMEOUT_MS = 10000;
-} // namespace
-
 LearnController::LearnController (QuorvaneLabsAudioProcessor* processor) : juce::Thread ("learn"), m_processor (processor)
 {
     const juce::ScopedLock sl (g_controllers_guard);

@@ -35,6 +35,8 @@ public:
 
     /** Ends the worker: signals it, wakes it, and waits for a running operation to return. */
     void stopController();
+    /** How long stopping waits for a running operation before the thread is killed. */
+    static constexpr int STOP_TIMEOUT_MS = 10000;
 
     bool isBusy() const { return m_busy.load(); }
     bool isWorkerRunning() const { return isThreadRunning(); }
