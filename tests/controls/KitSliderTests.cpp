@@ -314,14 +314,26 @@ TEST (KitSlider, APendingFlashNeverReachesADestroyedWrapper)
     }
     scheduler.advanceTo (1000); // runs the captured call: nothing happens
 
-    // The same with the message loop's own delay, run for a bounded time.
+    // The same with the message loop's own delay: the loop runs until that call has run (a
+    // loaded machine may let it come due late; only a lost call reaches the bound).
+    bool ran = false;
     {
         Knob k;
-        k.wrapper.scheduler = KV_Slider().scheduler;
+        k.wrapper.scheduler = [&ran, real = KV_Slider().scheduler] (int ms, std::function<void()> call)
+        {
+            real (ms,
+                  [&ran, call = std::move (call)]
+                  {
+                      call();
+                      ran = true;
+                  });
+        };
         k.wrapper.flashLabel (5);
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
-    SUCCEED();
+    const auto bound = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+    while (!ran && juce::Time::getMillisecondCounterHiRes() < bound)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_TRUE (ran) << "the delayed call never came";
 }
 
 TEST (KitSlider, AnOpenValueBoxOutlivesItsWindowLosingTheFocusForAWhile)

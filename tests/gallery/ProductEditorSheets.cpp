@@ -5,6 +5,7 @@
 // on a toolbar button, a toolbar group, the display and panel controls, each with the tip the
 // help mode opens there, drawn where its window would be on a screen around the editor.
 
+#include "EditorFades.h"
 #include "Gallery.h"
 #include "HelpEnvironment.h"
 #include "KVP.h"
@@ -60,12 +61,11 @@ juce::Image drawProductEditor (float scale)
                     window.getWidth(), window.getHeight(),
                     [window] (juce::Graphics& g) { g.drawImageAt (window, 0, 0); });
 
-        // The panel's fades run on timers: the message loop runs until they are over.
+        // The panel's fades run on timers: they are stepped to their ends.
         processor.getParameters()[KVP.ch_mode]->setValue (0.0f);
         processor.getParameters()[KVP.curve_selection]->setValue (1.0f);
         processor.getParameters()[KVP.active]->setValue (0.0f);
-        editor->timerCallback();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (700);
+        lumbra_fades::finishFades (*editor);
         const auto bypassed = editor->createComponentSnapshot (editor->getLocalBounds(), true);
         canvas.add ("L/R, Target curve, Active off (from the host)", bypassed.getWidth(), bypassed.getHeight(),
                     [bypassed] (juce::Graphics& g) { g.drawImageAt (bypassed, 0, 0); });
@@ -73,8 +73,7 @@ juce::Image drawProductEditor (float scale)
         // M/S: the Target curve's title carries the M/S values.
         processor.getParameters()[KVP.active]->setValue (1.0f);
         processor.getParameters()[KVP.ch_mode]->setValue (1.0f);
-        editor->timerCallback();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (700);
+        lumbra_fades::finishFades (*editor);
         const auto ms = editor->createComponentSnapshot (editor->getLocalBounds(), true);
         canvas.add ("M/S, Target curve (from the host)", ms.getWidth(), ms.getHeight(),
                     [ms] (juce::Graphics& g) { g.drawImageAt (ms, 0, 0); });
@@ -99,7 +98,7 @@ juce::Image drawHelpMode (float scale)
     auto& overlay = *editor->getKvHelpOverlay();
     overlay.stopTimer();
     overlay.timerCallback(); // the press on Help
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (400); // the Help glyph's fade to "on"
+    lumbra_fades::finishFades (*editor); // the Help glyph's fade to "on"
 
     const auto centreOf = [&] (const juce::String& title)
     {

@@ -6,6 +6,7 @@
 
 #include "KVP.h"
 #include "LumbraEditor.h"
+#include "MessagePump.h"
 #include "LumbraParameters.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 
 namespace
 {
-void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
+void pump() { lumbra_pump::pump (20); }
 
 // "Default" is an M/S program, "Default L-R" an L/R one.
 int programWithMode (LumbraProcessor& p, int mode)

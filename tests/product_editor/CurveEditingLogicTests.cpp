@@ -3,6 +3,7 @@
 
 #include "KVP.h"
 #include "LumbraEditor.h"
+#include "MessagePump.h"
 #include "UberParamManager.h"
 #include "curves/KV_CurveEditState.h"
 #include "curves/KV_CurveEmphasis.h"
@@ -363,7 +364,7 @@ TEST (CurveEditing, OpeningTheEditorWritesNothing)
     processor->addListener (&host);
     std::unique_ptr<LumbraEditor> editor{dynamic_cast<LumbraEditor*> (processor->createEditor())};
     editor->getUiState().checkForUpdates();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    lumbra_pump::pump (50);
     for (auto& [index, value] : host.values)
         ADD_FAILURE() << "wrote "
                       << "index " << index << " = " << std::setprecision (10) << value;
@@ -374,15 +375,21 @@ TEST (CurveEditing, OpeningTheEditorWritesNothing)
 
 namespace
 {
-// A processor with its open editor; the Timing curve's editor, ticked and pumped by hand.
+// A processor with its open editor; the Timing curve's editor, ticked and pumped by hand. The
+// curve editors' holds run on timers of the test's own, which do nothing when they fire: a hold
+// ends only where the test ends it (`settle`, `timerCallback`), however long a pump takes.
 struct Editing : ::testing::Test
 {
     std::unique_ptr<LumbraProcessor> processor = std::make_unique<LumbraProcessor>();
     std::unique_ptr<LumbraEditor> editor{dynamic_cast<LumbraEditor*> (processor->createEditor())};
     HostValues host;
+    ManualTimer holds[3];
 
     Editing()
     {
+        panel().m_depth_editor.holdOn (holds[0]);
+        timing().holdOn (holds[1]);
+        panel().m_target_editor.holdOn (holds[2]);
         poll();
         pump();
         processor->addListener (&host);
@@ -398,7 +405,7 @@ struct Editing : ::testing::Test
     VE_RovadoraRirorivud& handle (int k) { return *timing().getHandle (k); }
     float normalised (int index) { return processor->getParamManager()[index]->getNormalizedValue(); }
     void poll() { editor->getUiState().checkForUpdates(); }
-    static void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+    static void pump() { lumbra_pump::pump (30); }
     void fromHost (int index, float value)
     {
         processor->m_paramManager.setParameterFromHost (index, value);
@@ -452,6 +459,7 @@ TEST_F (Editing, DragsWriteOrArePutBackByTheEditState)
             EXPECT_NEAR (normalised (KVP.bandTimingFreq[1]), 0.7f, 0.01f);
             EXPECT_NEAR (normalised (KVP.bandTimingValue[1]), 0.7f, 0.01f);
             EXPECT_EQ (timing().m_change_source, KV_CurveEditState::HANDLES_FROM_USER);
+            EXPECT_TRUE (holds[1].isTimerRunning()) << "held until the hold's timer fires";
             EXPECT_NEAR (timing().m_stored_values[1], 0.7f, 1.0e-6f);
             EXPECT_NEAR (normalised (KVP.timing), (0.2f + 0.7f + 0.6f) / 3.0f, 0.02f) << "master follows the mean";
             EXPECT_EQ (host.values.size(), 3u) << "Frequency, Value and the master";
@@ -580,10 +588,10 @@ TEST_F (Editing, ParameterChangesMoveHandlesStoredValuesAndMaster)
     // value, which the knob keeps showing, and nothing is written.
     const float knob = (float)panel().m_timing_knob.getValue();
     e.m_change_source = KV_CurveEditState::MASTER_FROM_USER;
-    e.startTimer (100);
+    holds[1].startTimer (100);
     e.parameterChanged (KVP.bandTimingValue[0], 0.1f, LOAD_STATE | FROM_HOST);
     EXPECT_EQ (e.m_change_source, 0);
-    EXPECT_FALSE (e.isTimerRunning());
+    EXPECT_FALSE (holds[1].isTimerRunning());
     EXPECT_EQ (panel().m_timing_knob.getValue(), knob);
     pump();
     EXPECT_TRUE (host.values.empty());

@@ -7,6 +7,7 @@
 #include "BareXServer.h"
 #include "KVP.h"
 #include "LumbraEditor.h"
+#include "MessagePump.h"
 #include "PeerMouse.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,13 @@ protected:
         LUMBRA_SKIP_WITHOUT_DISPLAY();
         processor = std::make_unique<LumbraProcessor>();
         editor.reset (dynamic_cast<LumbraEditor*> (processor->createEditor()));
+        panel().m_depth_editor.holdOn (holds[0]);
+        panel().m_timing_editor.holdOn (holds[1]);
+        panel().m_target_editor.holdOn (holds[2]);
+        // The curve emphasis reads the pointer where the last event put it. (The pointer watch
+        // would confirm a position older than its recheck time with the desktop, whose pointer
+        // these events do not move: a tick that a loaded machine delays would find it elsewhere.)
+        panel().pointerPosition = [this] { return panel().getLocalPoint (editor.get(), pointer.toInt()); };
         editor->setTopLeftPosition (30, 30);
         editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         editor->setVisible (true);
@@ -49,13 +57,15 @@ protected:
     Parameter& param (int index) { return *processor->getParamManager()[index]; }
     float normalised (int index) { return param (index).getNormalizedValue(); }
 
-    /** The message loop with the editor's ticks (its refresh thread posts them) for a while,
-        and the watcher's poll. */
+    /** The message loop for a while, and after each run an editor tick of the test's own (its
+        refresh timer may tick meanwhile too, or not at all on a loaded machine): the first four
+        take the start-up curtain away, each polls the watcher and ticks the panel. */
     void settle (int rounds = 6)
     {
         for (int i = 0; i < rounds; ++i)
         {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            lumbra_pump::pump (20);
+            editor->timerCallback();
             editor->getUiState().checkForUpdates();
         }
     }
@@ -70,6 +80,7 @@ protected:
     void send (juce::Point<float> p, Mods mods = {})
     {
         juce::ModifierKeys::currentModifiers = mods;
+        pointer = p;
         lumbra_test::sendMouse (*editor, p, time, mods);
     }
     void press (juce::Point<float> p, Mods mods = {})
@@ -99,8 +110,20 @@ protected:
         release (to, mods);
         settle();
     }
-    /** The next click starts a new burst. */
-    void pause() { time += 2000; }
+    /** The next click starts a new burst, two seconds on: the curve editors' holds are over. */
+    void pause()
+    {
+        time += 2000;
+        endHold (panel().m_depth_editor, holds[0]);
+        endHold (panel().m_timing_editor, holds[1]);
+        endHold (panel().m_target_editor, holds[2]);
+    }
+    template <class Editor>
+    static void endHold (Editor& e, juce::Timer& hold)
+    {
+        if (hold.isTimerRunning())
+            e.timerCallback();
+    }
     void key (const juce::KeyPress& k)
     {
         editor->getPeer()->handleKeyPress (k);
@@ -135,6 +158,15 @@ protected:
         return n;
     }
 
+    /** The curve editors' holds run on these: a hold ends where the test ends it (`pause`),
+        not when a loaded machine lets a real timer come due. */
+    struct HoldTimer : juce::Timer
+    {
+        void timerCallback() override {}
+    };
+    HoldTimer holds[3];
+    /** Where the last event put the pointer, in the editor. */
+    juce::Point<float> pointer{-50.0f, -50.0f};
     std::unique_ptr<LumbraProcessor> processor;
     std::unique_ptr<LumbraEditor> editor;
     juce::int64 time = 1;

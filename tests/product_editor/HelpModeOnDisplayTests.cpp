@@ -6,6 +6,7 @@
 #include "BareXServer.h"
 #include "HelpEnvironment.h"
 #include "LumbraEditor.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST (HelpModeOnDisplay, TheTipIsAWindowBesideItsControlUntilHelpModeEnds)
         pointer = editor->localPointToGlobal (editor->getDeltaButton().getBounds().getCentre());
         overlay->timerCallback(); // takes the press counter in
         overlay->timerCallback();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        lumbra_pump::pump (100);
         ASSERT_TRUE (tip.isVisible());
         EXPECT_TRUE (tip.isShowing());
         EXPECT_EQ (tip.getTitle(), "Delta Mode");
@@ -56,7 +57,7 @@ TEST (HelpModeOnDisplay, TheTipIsAWindowBesideItsControlUntilHelpModeEnds)
         if (round == 0)
         {
             editor->buttonClicked (&editor->getHelpButton());
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            lumbra_pump::pump (50);
             EXPECT_EQ (editor->getKvHelpOverlay(), nullptr);
             EXPECT_EQ (desktop.getNumComponents(), windows + 1);
             EXPECT_EQ (editor->getHelpButton().getValue(), 0);

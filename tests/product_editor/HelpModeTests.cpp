@@ -6,6 +6,7 @@
 #include "HelpEnvironment.h"
 #include "KVP.h"
 #include "LumbraEditor.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -95,12 +96,11 @@ TEST (HelpMode, OnAndOffLeavesNoWindowAndRestoresTheHelpButton)
         EXPECT_EQ (desktop.getNumComponents(), windows);
     }
 
-    // The poll runs by itself: a tip opens within a few polls, without a hand-fired one.
+    // The poll runs by itself: a tip opens after a few polls, without a hand-fired one (the
+    // loop runs until it does; only a poll that never runs reaches the bound).
     h.clickHelp();
     h.pointer = h.e().getDeltaButton().getBounds().getCentre();
-    for (int i = 0; i < 20 && !h.overlay()->getTip().isVisible(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_TRUE (h.overlay()->getTip().isVisible());
+    EXPECT_TRUE (lumbra_pump::pumpUntil ([&] { return h.overlay()->getTip().isVisible(); }));
     EXPECT_EQ (h.overlay()->getTip().getTitle(), "Delta Mode");
 
     // Closing the editor in help mode takes the tip's window with it.

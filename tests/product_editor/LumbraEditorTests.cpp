@@ -6,6 +6,7 @@
 #include "HeadlessPeer.h"
 #include "KVP.h"
 #include "LumbraEditor.h"
+#include "MessagePump.h"
 #include "ProductShortcutRows.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ struct Opened
     };
 };
 
-void pump (int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+void pump (int ms = 30) { lumbra_pump::pump (ms); }
 } // namespace
 
 TEST (LumbraEditor, LaysOutTheEditorThePanelAndTheToolbarButtonsAtEveryScale)

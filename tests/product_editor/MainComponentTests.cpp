@@ -6,6 +6,7 @@
 #include "HeadlessPeer.h"
 #include "KVP.h"
 #include "LumbraEditor.h"
+#include "MessagePump.h"
 #include "PanelBackground.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 
 namespace
 {
-void pump (int ms = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+void pump (int ms = 20) { lumbra_pump::pump (ms); }
 
 // The processor's messages to the host, by host index.
 struct HostLog : juce::AudioProcessorListener

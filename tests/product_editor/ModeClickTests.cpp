@@ -5,6 +5,7 @@
 
 #include "KVP.h"
 #include "LumbraEditor.h"
+#include "MessagePump.h"
 #include "LumbraParameters.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 
 namespace
 {
-void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (5); }
+void pump() { lumbra_pump::pump (5); }
 
 constexpr int LR = 0, MS = 1;
 

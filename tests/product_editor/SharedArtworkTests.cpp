@@ -5,10 +5,12 @@
 // also when the panel's raster was prepared in the background when the plug-in loaded
 // (EditorPreparation.h).
 
+#include "EditorFades.h"
 #include "EditorPreparation.h"
 #include "KVP.h"
 #include "KV_Geometry.h"
 #include "LumbraEditor.h"
+#include "MessagePump.h"
 #include "PanelBackground.h"
 #include "assets/KV_RasterCache.h"
 #include "assets/KV_SvgDocuments.h"
@@ -26,7 +28,7 @@ namespace
 constexpr int CLASSIC = 1001;
 constexpr int MIDNIGHT = 1008;
 
-void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+void pump (int ms) { lumbra_pump::pump (ms); }
 
 struct Opened
 {
@@ -37,7 +39,9 @@ struct Opened
     LumbraEditor& e() { return *editor; }
 };
 
-/** Every editor past its start-up curtain, its fades over and its theme and scale taken. */
+/** Every editor past its start-up curtain, its theme and scale taken (what the message loop
+    brings) and its fades at their ends (stepped by hand: a loaded machine's timers may not have
+    stepped them far in any given time). */
 void settle (std::initializer_list<Opened*> editors)
 {
     for (int round = 0; round < 2; ++round)
@@ -45,7 +49,9 @@ void settle (std::initializer_list<Opened*> editors)
         for (auto* o : editors)
             for (int tick = 0; tick < 5; ++tick)
                 o->e().timerCallback();
-        pump (450);
+        pump (20);
+        for (auto* o : editors)
+            lumbra_fades::finishFades (o->e());
     }
 }
 
@@ -243,10 +249,15 @@ TEST_F (SharedArtwork, APanelPaintingDuringThePreparationWaitsForItsRaster)
     const auto made = editor_preparation::getRastersMade();
     editor_preparation::holdWorkForTesting (true);
     editor_preparation::prepareNow ("");
+    // The preparation goes on only once the paint waits for its raster (however late the
+    // machine lets the paint start); a paint that never waits lets it go after the bound.
+    const auto waits = KV_RasterCache::getWaitCount();
     std::thread release (
-        []
+        [waits]
         {
-            std::this_thread::sleep_for (std::chrono::milliseconds (200));
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds (lumbra_pump::FAULT_MS);
+            while (KV_RasterCache::getWaitCount() == waits && std::chrono::steady_clock::now() < bound)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
             editor_preparation::holdWorkForTesting (false);
         });
     const auto renders = KV_RasterCache::getRenderCount();
@@ -256,6 +267,7 @@ TEST_F (SharedArtwork, APanelPaintingDuringThePreparationWaitsForItsRaster)
         panel_background::paint (g, *document, held, bounds);
     }
     release.join();
+    EXPECT_EQ (KV_RasterCache::getWaitCount(), waits + 1) << "the paint waited for the prepared raster";
     EXPECT_TRUE (editor_preparation::waitUntilIdle (20000));
     EXPECT_EQ (editor_preparation::getRastersMade(), made + 1);
     EXPECT_EQ (KV_RasterCache::getRenderCount(), renders + 1) << "only the prepared raster was drawn";

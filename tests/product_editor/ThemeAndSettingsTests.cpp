@@ -5,6 +5,7 @@
 #include "BareXServer.h"
 #include "LumbraEditor.h"
 #include "MenuRecorder.h"
+#include "MessagePump.h"
 #include "PeerMouse.h"
 #include "settings/KV_DrawingSectionBody.h"
 #include "settings/KV_Fonts.h"
@@ -18,7 +19,7 @@
 
 namespace
 {
-void pump (int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+void pump (int ms = 30) { lumbra_pump::pump (ms); }
 
 juce::String storedTheme (LumbraProcessor& p)
 {

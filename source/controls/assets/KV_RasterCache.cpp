@@ -8,6 +8,7 @@ namespace
 std::mutex instanceLock;
 KV_RasterCache* current = nullptr;
 std::atomic<int> renders{0};
+std::atomic<int> waits{0};
 
 size_t bytesOf (const juce::Image& image) { return (size_t)image.getWidth() * (size_t)image.getHeight() * 4u; }
 
@@ -59,7 +60,11 @@ juce::Image KV_RasterCache::findOrRender (const Key& key, const std::function<ju
     auto& self = instance();
     {
         std::unique_lock<std::mutex> guard (self.m_lock);
-        self.m_settled.wait (guard, [&] { return !self.isReserved (key); });
+        if (self.isReserved (key))
+        {
+            ++waits;
+            self.m_settled.wait (guard, [&] { return !self.isReserved (key); });
+        }
         if (auto* entry = self.find (key))
             return entry->image;
     }
@@ -136,6 +141,7 @@ void KV_RasterCache::trim()
 }
 
 int KV_RasterCache::getRenderCount() { return renders.load(); }
+int KV_RasterCache::getWaitCount() { return waits.load(); }
 
 int KV_RasterCache::getNumKept()
 {

@@ -63,6 +63,9 @@ public:
 
     /** Renderings made since the process started (diagnostics and tests). */
     static int getRenderCount();
+    /** Calls of findOrRender since the process started that found their key reserved and
+        waited for it (tests: a thread releases the rendering once someone waits). */
+    static int getWaitCount();
     /** Renderings kept now. */
     static int getNumKept();
     /** Forgets every rendering no one else holds (tests start from an empty cache). */

@@ -22,7 +22,7 @@ bool KV_CurveEditState::accept (int source)
     if (m_change_source != IDLE && m_change_source != source)
         return false;
     m_change_source = source;
-    m_timer.startTimer (HOLD_MS);
+    m_timer->startTimer (HOLD_MS);
     return true;
 }
 
@@ -47,7 +47,7 @@ KV_CurveEditState::MasterStep KV_CurveEditState::acceptMasterFromUser()
         if (!m_master_gesture)
         {
             m_master_gesture = true;
-            m_timer.startTimerHz (GESTURE_POLL_HZ);
+            m_timer->startTimerHz (GESTURE_POLL_HZ);
         }
     }
     return step;
@@ -56,7 +56,7 @@ KV_CurveEditState::MasterStep KV_CurveEditState::acceptMasterFromUser()
 void KV_CurveEditState::externalReset()
 {
     m_change_source = IDLE;
-    m_timer.stopTimer();
+    m_timer->stopTimer();
 }
 
 bool KV_CurveEditState::timerFired()
@@ -64,7 +64,7 @@ bool KV_CurveEditState::timerFired()
     if (!m_master_gesture)
     {
         m_change_source = IDLE;
-        m_timer.stopTimer();
+        m_timer->stopTimer();
         return false;
     }
     if (shiftHeld())
@@ -77,6 +77,6 @@ bool KV_CurveEditState::timerFired()
         m_change_source = IDLE;
     }
     m_master_gesture = false;
-    m_timer.stopTimer();
+    m_timer->stopTimer();
     return refresh;
 }

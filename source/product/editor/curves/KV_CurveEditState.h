@@ -16,7 +16,10 @@
     first change) or 100 ms (after later ones) and the source stays with the knob.
 
     Shift is read from `juce::ModifierKeys::currentModifiers`. The timer is the owner's own
-    `juce::Timer`, only started and stopped here; its callback calls `timerFired`.
+    `juce::Timer`, only started and stopped here; its callback calls `timerFired`. A test runs
+    the hold on a timer of its own instead (`holdOn`), one that does nothing when it fires, and
+    ends the hold itself, calling the owner's callback: what the hold keeps then does not depend
+    on how soon a loaded machine lets a real timer come due.
 
     Costs: a few flags; no allocation. Message thread only. */
 class KV_CurveEditState
@@ -41,7 +44,14 @@ public:
     };
     static ChangeClass classify (unsigned int reasons);
 
-    explicit KV_CurveEditState (juce::Timer& timer) : m_timer (timer) {}
+    explicit KV_CurveEditState (juce::Timer& timer) : m_timer (&timer) {}
+
+    /** From now on the hold and the Shift poll run on `timer` (the owner's stops). */
+    void holdOn (juce::Timer& timer)
+    {
+        m_timer->stopTimer();
+        m_timer = &timer;
+    }
 
     /** The user dragged a handle or changed a handle field: accepted while idle or already
         editing handles. */
@@ -88,5 +98,5 @@ public:
 private:
     bool accept (int source);
 
-    juce::Timer& m_timer;
+    juce::Timer* m_timer;
 };
