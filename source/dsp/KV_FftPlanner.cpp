@@ -29,16 +29,21 @@ constexpr int JOB_NICENESS = 10;
 // The job's thread, by name.
 constexpr const char* JOB_THREAD_NAME = "lumbra wisdom";
 
-// Tests: every measurement of the job lasts at least this long (milliseconds), standing in for
-// the longest FFTW measurement, which nothing can cut short.
-int measurementHoldMs()
+// Tests: LUMBRA_HOLD_WISDOM_MEASUREMENT names a file. While it exists, every measurement of the
+// job is held before FFTW measures, standing in for the longest FFTW measurement, which nothing
+// can cut short; at the start of each hold the job creates the file's name with ".held" added,
+// so that a test knows a measurement is in hand. Deleting the file lets the job go on.
+void holdMeasurementForTests()
 {
-    static const int ms = []
-    {
-        const char* value = std::getenv ("LUMBRA_HOLD_WISDOM_MEASUREMENT_MS");
-        return value != nullptr ? std::max (0, std::atoi (value)) : 0;
-    }();
-    return ms;
+    static const char* const path = std::getenv ("LUMBRA_HOLD_WISDOM_MEASUREMENT");
+    if (path == nullptr || *path == 0)
+        return;
+    const juce::File file (juce::String::fromUTF8 (path));
+    if (!file.existsAsFile())
+        return;
+    file.getSiblingFile (file.getFileName() + ".held").create();
+    while (file.existsAsFile())
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
 }
 
 //==============================================================================
@@ -398,8 +403,7 @@ JobOutcome measureInto (const juce::File& file, const std::vector<KV_FftPlanner:
         if (fftw.hasWisdom (shape))
             continue;
         fftw.beginMeasuring (owner);
-        if (const int hold = measurementHoldMs(); hold > 0)
-            std::this_thread::sleep_for (std::chrono::milliseconds (hold));
+        holdMeasurementForTests();
         // A stop asked before measuring began found nothing to interrupt: it is seen here.
         const bool made = !stop() && fftw.measure (shape);
         fftw.endMeasuring();

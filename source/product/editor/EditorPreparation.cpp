@@ -123,8 +123,14 @@ private:
                 m_jobs.pop_front();
                 m_working = true;
             }
-            while (held && !threadShouldExit())
-                wait (5);
+            if (held && !threadShouldExit())
+            {
+                recordHold ("held");
+                while (held && !threadShouldExit())
+                    wait (5);
+                if (threadShouldExit())
+                    recordHold ("stopped");
+            }
             const auto image = job.drawing.render ([this] { return threadShouldExit(); });
             if (image.isValid())
             {
@@ -139,6 +145,16 @@ private:
             const std::lock_guard<std::mutex> guard (m_lock);
             m_working = false;
         }
+    }
+
+    // Tests: when LUMBRA_HOLD_EDITOR_PREPARATION names a file, what the hold did last: "held"
+    // when it began, "stopped" when a stop request ended it (the thread then ends by itself,
+    // rather than being killed when the unload's wait runs out).
+    static void recordHold (const char* what)
+    {
+        const char* path = std::getenv ("LUMBRA_HOLD_EDITOR_PREPARATION");
+        if (path != nullptr && juce::File::isAbsolutePath (path))
+            juce::File (juce::String::fromUTF8 (path)).replaceWithText (what);
     }
 
     static inline Worker* current = nullptr;

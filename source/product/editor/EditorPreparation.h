@@ -26,7 +26,8 @@
     `LUMBRA_NO_EDITOR_PREPARATION` in the environment switches the preparation off (the test
     launcher sets it, so that no test process prepares in the background unless it asks);
     `LUMBRA_HOLD_EDITOR_PREPARATION` holds the thread before it rasterises, as
-    holdWorkForTesting (true) does. */
+    holdWorkForTesting (true) does; when its value is the path of a file, the thread writes
+    "held" into it when the hold begins and "stopped" when a stop request ends the hold. */
 namespace editor_preparation
 {
 /** The first call since the module was loaded (since JUCE last shut down) posts the

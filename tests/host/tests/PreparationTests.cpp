@@ -22,26 +22,29 @@ using lumbra_host_tests::threadsNamed;
 
 TEST (Preparation, UnloadingTheModuleWhileItPreparesTheEditorIsPromptAndEndsTheThread)
 {
-    // The test launcher switches the preparation off; here it runs, held before it rasterises,
-    // so the unload surely comes while it works. (It starts at the real-time prepare.)
+    // The test launcher switches the preparation off; here it runs, held before it rasterises
+    // until it is asked to stop, so the unload surely comes while it works. (It starts at the
+    // real-time prepare.) The hold writes what it did into the file.
+    const juce::TemporaryFile holdFile;
+    const auto record = [&holdFile] { return holdFile.getFile().loadFileAsString(); };
     const ScopedVariable on ("LUMBRA_NO_EDITOR_PREPARATION", nullptr);
-    const ScopedVariable hold ("LUMBRA_HOLD_EDITOR_PREPARATION", "1");
+    const ScopedVariable hold ("LUMBRA_HOLD_EDITOR_PREPARATION", holdFile.getFile().getFullPathName().toRawUTF8());
     ASSERT_EQ (threadsNamed (THREAD_NAME), 0);
 
     juce::String error;
     auto plugin = lumbra_host::load (lumbra_host::bundleToTest (LUMBRA_BUILT_VST3), 48000.0, 512, error);
     ASSERT_NE (plugin, nullptr) << error;
     ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
-    ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 1; }, 10000))
+    ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return record() == "held"; }, 30000))
         << "the preparation did not start";
+    ASSERT_EQ (threadsNamed (THREAD_NAME), 1);
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    // The unload asks the thread to stop, which it does at once; one that did not stop would be
+    // waited for until JUCE's timeout, then killed, and its hold would never have ended.
     plugin.reset();
-    const auto unloadMs = juce::Time::getMillisecondCounterHiRes() - start;
-    // A thread that did not stop would be waited for 5 s, then killed.
-    EXPECT_LT (unloadMs, 1000.0);
+    EXPECT_EQ (record(), "stopped") << "the unload did not stop the thread";
     // Stopped and detached, the thread leaves the process's list a moment after it returns.
-    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 0; }, 2000));
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 0; }));
 
     // A module loaded again works as before.
     plugin = lumbra_host::load (lumbra_host::bundleToTest (LUMBRA_BUILT_VST3), 48000.0, 512, error);

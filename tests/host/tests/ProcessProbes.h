@@ -26,7 +26,7 @@ inline int threadsNamed (const juce::String& name)
 }
 
 /** The most threads bearing `name` that ran at once while `work` ran (looked at every
-    millisecond from a thread of its own). */
+    millisecond from a thread of its own, and once more when it has returned). */
 inline int mostThreadsNamedWhile (const juce::String& name, const std::function<void()>& work)
 {
     std::atomic<bool> done{false};
@@ -43,7 +43,9 @@ inline int mostThreadsNamedWhile (const juce::String& name, const std::function<
     work();
     done = true;
     watcher.join();
-    return most.load();
+    // A thread that started at the end of the work and still runs counts too, however seldom
+    // the watcher ran.
+    return juce::jmax (most.load(), threadsNamed (name));
 }
 
 /** The most threads bearing `name` that ran at once while lumbra-render's code played a

@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace lumbra_host_tests;
@@ -21,9 +25,77 @@ namespace
 constexpr const char* THREAD_NAME = "lumbra wisdom";
 // Set for the test's own program run again as a host process.
 constexpr const char* CHILD = "LUMBRA_TEST_WISDOM_HOST_PROCESS";
-// Every measurement of the job is held this long, standing in for the longest one FFTW makes
-// (which nothing can cut short): a host that waited for it would take at least this long.
-constexpr int HOLD_MS = 8000;
+// The module's hold of its measurements (see HeldMeasurements).
+constexpr const char* HOLD = "LUMBRA_HOLD_WISDOM_MEASUREMENT";
+// Longer than any unload, load or whole host process of these tests takes on the slowest
+// machine: only a host that waits for the measurement in hand reaches it.
+constexpr int WATCHDOG_MS = 120000;
+// Longer than a job takes to start, load FFTW and begin its first measurement.
+constexpr int START_MS = 30000;
+
+// True once a measurement of the job is held (in this process, or in the host process that
+// inherited the hold).
+bool measurementHeld()
+{
+    const char* path = std::getenv (HOLD);
+    if (path == nullptr)
+        return false;
+    const juce::File file (juce::String::fromUTF8 (path));
+    return file.getSiblingFile (file.getFileName() + ".held").existsAsFile();
+}
+
+// Every measurement of the job is held until release(), standing in for the longest one FFTW
+// makes (which nothing can cut short): a host that waited for the measurement in hand would wait
+// until the release. A watchdog releases it after WATCHDOG_MS and says so, so that such a host
+// fails the test rather than hanging it. Host processes started meanwhile inherit the hold.
+class HeldMeasurements
+{
+public:
+    HeldMeasurements()
+    {
+        file.create();
+        variable = std::make_unique<ScopedVariable> (HOLD, file.getFullPathName().toRawUTF8());
+        watchdog = std::thread (
+            [this]
+            {
+                std::unique_lock<std::mutex> guard (lock);
+                if (!releasing.wait_for (guard, std::chrono::milliseconds (WATCHDOG_MS), [this] { return released; }))
+                {
+                    bitten = true;
+                    file.deleteFile();
+                }
+            });
+    }
+    ~HeldMeasurements()
+    {
+        release();
+        watchdog.join();
+        file.getSiblingFile (file.getFileName() + ".held").deleteFile();
+    }
+    HeldMeasurements (const HeldMeasurements&) = delete;
+    HeldMeasurements& operator= (const HeldMeasurements&) = delete;
+
+    void release()
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            released = true;
+        }
+        releasing.notify_all();
+        file.deleteFile();
+    }
+    bool releasedByTheWatchdog() const { return bitten.load(); }
+
+private:
+    const juce::File file =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lumbra-wisdom-hold", "");
+    std::unique_ptr<ScopedVariable> variable;
+    std::mutex lock;
+    std::condition_variable releasing;
+    bool released = false;
+    std::atomic<bool> bitten{false};
+    std::thread watchdog;
+};
 
 juce::Array<juce::File> wisdomFilesUnderHome()
 {
@@ -59,9 +131,11 @@ bool processesAudio (juce::AudioPluginInstance& plugin)
 
 struct WisdomJob : public ::testing::Test
 {
-    // The test launcher switches the job off; here it runs, every measurement held.
+    // The test launcher switches the job off; here it runs, every measurement held (in a host
+    // process started by a test, by that test's hold).
     const ScopedVariable on{"LUMBRA_NO_WISDOM_JOB", nullptr};
-    const ScopedVariable hold{"LUMBRA_HOLD_WISDOM_MEASUREMENT_MS", std::to_string (HOLD_MS).c_str()};
+    const std::unique_ptr<HeldMeasurements> held =
+        std::getenv (CHILD) == nullptr ? std::make_unique<HeldMeasurements>() : nullptr;
 };
 } // namespace
 
@@ -73,13 +147,11 @@ TEST_F (WisdomJob, AnUnloadWhileItMeasuresReturnsAtOnceAndTheJobEndsWritingNothi
     auto plugin = loadLumbra();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
-    ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 1; }, 10000))
-        << "the job did not start";
-    std::this_thread::sleep_for (std::chrono::milliseconds (100)); // inside a measurement
+    ASSERT_TRUE (lumbra_host::pumpMessagesUntil (measurementHeld, START_MS)) << "the job did not start measuring";
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    // The unload returns while the measurement is held.
     unloadModule (plugin);
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, HOLD_MS / 2.0);
+    EXPECT_FALSE (held->releasedByTheWatchdog()) << "the unload waited for the measurement in hand";
 
     // Loaded again while the stopped job still measures, the module works.
     EXPECT_EQ (threadsNamed (THREAD_NAME), 1);
@@ -88,9 +160,11 @@ TEST_F (WisdomJob, AnUnloadWhileItMeasuresReturnsAtOnceAndTheJobEndsWritingNothi
     ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
     EXPECT_TRUE (processesAudio (*plugin));
     unloadModule (plugin);
+    EXPECT_FALSE (held->releasedByTheWatchdog()) << "the module waited for the measurement in hand";
 
     // The job ends after the measurement in hand (before: it went on measuring and wrote).
-    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 0; }, 2 * HOLD_MS))
+    held->release();
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 0; }))
         << "the job did not end";
     EXPECT_TRUE (wisdomFilesUnderHome().isEmpty()) << "a stopped job wrote wisdom";
 }
@@ -104,8 +178,7 @@ TEST_F (WisdomJob, AHostProcessThatEndsWhileTheJobMeasures)
     auto plugin = loadLumbra();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
-    ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 1; }, 10000))
-        << "the job did not start";
+    ASSERT_TRUE (lumbra_host::pumpMessagesUntil (measurementHeld, START_MS)) << "the job did not start measuring";
     EXPECT_TRUE (processesAudio (*plugin));
 }
 
@@ -118,18 +191,17 @@ TEST_F (WisdomJob, AHostProcessEndsWithoutWaitingForTheMeasurementInHand)
     const ScopedVariable child (CHILD, "1");
     const ScopedVariable childHome ("HOME", home.getFullPathName().toRawUTF8());
 
+    // The process ends while its job's measurement is held: one that waited for it would end
+    // only at the watchdog's release.
     juce::ChildProcess host;
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (
         host.start (juce::StringArray{self, "--gtest_filter=WisdomJob.AHostProcessThatEndsWhileTheJobMeasures"}));
     const auto output = host.readAllProcessOutput();
-    ASSERT_TRUE (host.waitForProcessToFinish (4 * HOLD_MS));
-    const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
+    ASSERT_TRUE (host.waitForProcessToFinish (WATCHDOG_MS));
     EXPECT_EQ (host.getExitCode(), 0u) << output;
     EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
-    // The measurement began after the process started: waiting for it takes longer than this.
-    EXPECT_LT (ms, double (HOLD_MS)) << "the process waited for the job";
+    EXPECT_FALSE (held->releasedByTheWatchdog()) << "the process waited for the job";
     EXPECT_TRUE (home.findChildFiles (juce::File::findFiles, true, "*.wisdom").isEmpty())
         << "a stopped job wrote wisdom";
     folder.deleteRecursively();
@@ -138,7 +210,7 @@ TEST_F (WisdomJob, AHostProcessEndsWithoutWaitingForTheMeasurementInHand)
 TEST_F (WisdomJob, AnOfflineRenderStartsNoJobTheNextRealTimePrepareDoes)
 {
     // lumbra-render plays the file offline, as a DAW's bounce: nothing is measured meanwhile,
-    // and nothing is left to measure at its end.
+    // and nothing is left to measure at its end. (A job it started would stay, held.)
     juce::DeletedAtShutdown::deleteAll();
     ASSERT_EQ (threadsNamed (THREAD_NAME), 0);
     juce::String error;
@@ -151,9 +223,9 @@ TEST_F (WisdomJob, AnOfflineRenderStartsNoJobTheNextRealTimePrepareDoes)
     auto plugin = loadLumbra();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
-    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 1; }, 10000))
-        << "the job did not start";
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil (measurementHeld, START_MS)) << "the job did not start measuring";
     unloadModule (plugin);
-    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 0; }, 2 * HOLD_MS))
+    held->release();
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 0; }))
         << "the job did not end";
 }
