@@ -53,19 +53,24 @@ public:
     // The audio thread's requests to the message thread: report a latency it stored, apply
     // host values it could not apply. The audio thread neither posts a message (which would
     // allocate in JUCE's message queue) nor waits: signal() writes to an event descriptor that
-    // JUCE's event loop watches, and the loop's thread does the work in handleAsyncUpdate. That
+    // JUCE's event loop watches, and the loop's thread does the work (applyAndReport). That
     // thread is the host's own UI thread while an editor has attached the host's run loop, else
     // the module's JUCE message thread. Nothing runs between signals: no timer, no polling.
+    // JUCE's latency has two writers, one at a time: the prepare, on the host's thread, and
+    // this work, between startWatching and stopWatching. startWatching comes after the
+    // prepare's report (the message thread finds `watching` set only after it), and
+    // stopWatching returns only once a report the message thread is making has finished.
     class LatencyAsyncUpdater : public juce::AsyncUpdater
     {
     public:
         explicit LatencyAsyncUpdater (QuorvaneLabsAudioProcessor& o);
         ~LatencyAsyncUpdater() override;
-        // Applies waiting host values and reports the stored latency while watching.
+        // JUCE's message in place of the event descriptor, where that could not be made.
         void handleAsyncUpdate() override;
         // From the end of the prepare (once the latency for the new rate is reported) until
-        // releaseResources or the processor's end; the message thread then is the only one
-        // that reports latencies.
+        // releaseResources, the next prepare or the processor's end; the message thread then
+        // is the only one that reports latencies. stopWatching waits for a report the message
+        // thread is making (its call into the host included), unless called on that thread.
         void startWatching();
         void stopWatching();
         // From any thread, the audio thread included: one write, no lock, no allocation.
@@ -75,6 +80,10 @@ public:
         // Shared with the event loop's callback, which may run once more after this object is
         // gone: it then finds no updater.
         struct Watch;
+
+        // On the message thread: applies waiting host values and, while watching, reports the
+        // stored latency.
+        void applyAndReport();
 
         QuorvaneLabsAudioProcessor& owner;
         std::shared_ptr<Watch> watch;
@@ -276,9 +285,9 @@ public:
     //==============================================================================
     // Latency, play head, instance names
 
-    // Reports a new latency to the host (at once, on the calling thread: the prepare path);
-    // a change while an editor edit is among the change reasons raises the latency-changed
-    // flag.
+    // Reports a new latency to the host (at once, on the calling thread: the prepare path,
+    // while the message thread does not watch, see LatencyAsyncUpdater); a change while an
+    // editor edit is among the change reasons raises the latency-changed flag.
     void setNewLatencySamples (int numSamples);
     // The same for a latency found on the audio thread: it is stored and the flag raised at
     // once, while the host hears of it from the message thread (LatencyAsyncUpdater, signalled

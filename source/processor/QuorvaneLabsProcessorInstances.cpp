@@ -59,14 +59,21 @@ struct QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::Watch
     {
         std::uint64_t count = 0;
         [[maybe_unused]] const auto read = ::read (fd, &count, sizeof (count));
+        deliver();
+    }
 
-        const std::lock_guard<std::mutex> lock (mutex);
+    // The work, under the lock that stopWatching and the updater's end wait for.
+    void deliver()
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
         if (updater != nullptr)
-            updater->handleAsyncUpdate();
+            updater->applyAndReport();
     }
 
     const int fd;
-    std::mutex mutex;
+    // Held while the message thread does the work. Recursive: the host may answer a report on
+    // the same thread by deactivating the plug-in (stopWatching) or ending it.
+    std::recursive_mutex mutex;
     LatencyAsyncUpdater* updater = nullptr;
     std::atomic<bool> watching{false};
 };
@@ -86,7 +93,7 @@ QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::~LatencyAsyncUpdater()
         juce::LinuxEventLoop::unregisterFdCallback (watch->fd);
 
     // A callback already running finishes first; one that comes later finds no updater.
-    const std::lock_guard<std::mutex> lock (watch->mutex);
+    const std::lock_guard<std::recursive_mutex> lock (watch->mutex);
     watch->updater = nullptr;
 }
 
@@ -103,7 +110,10 @@ void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::signal() noexcept
     }
 }
 
-void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::handleAsyncUpdate()
+// JUCE's message, where the event descriptor could not be made.
+void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::handleAsyncUpdate() { watch->deliver(); }
+
+void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::applyAndReport()
 {
     {
         // The message thread may wait for the manager lock; the audio thread never does.
@@ -128,6 +138,10 @@ void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::stopWatching()
 {
     watch->watching = false;
     cancelPendingUpdate();
+    // A report the message thread is making (it found `watching` set) finishes first, so the
+    // thread that calls this (the host's, releasing or preparing) sets JUCE's latency only
+    // after it; a later callback finds `watching` cleared and reports nothing.
+    const std::lock_guard<std::recursive_mutex> lock (watch->mutex);
 }
 
 //==============================================================================

@@ -45,6 +45,9 @@ std::string pendingPath; // under pendingLock
 // open (see OutputFile::writerOpened). Set once, before the watcher starts, and only in a
 // program that watches the signals.
 bool signalAfterCreate = false;
+// The test hook that makes the file's flush to the disk fail (see OutputFile::commit), as a
+// device's error would: the flush is made, and its outcome taken as EIO.
+bool failSync = false;
 std::mutex hookLock;
 std::condition_variable hookChanged;
 bool hookRemoved = false; // under hookLock: the watcher has removed the temporary file
@@ -98,13 +101,14 @@ void watchSignals (sigset_t set)
 
 //==============================================================================
 // Writes into a descriptor it does not own, through a buffer: a system call for each buffer's
-// worth, and one for a write larger than the buffer. A write that fails is noted in `failed`,
-// and every write after it fails too.
+// worth, and one for a write larger than the buffer. The system's error of a write (or seek)
+// that fails is noted in `error` (EIO for a write that makes no progress), and every write
+// after it fails too.
 class DescriptorStream final : public juce::OutputStream
 {
 public:
-    DescriptorStream (int descriptor, size_t bufferBytes, bool& failed)
-        : m_descriptor (descriptor), m_buffer (bufferBytes), m_failed (failed)
+    DescriptorStream (int descriptor, size_t bufferBytes, int& error)
+        : m_descriptor (descriptor), m_buffer (bufferBytes), m_error (error)
     {
     }
 
@@ -112,8 +116,8 @@ public:
 
     void flush() override
     {
-        if (m_used > 0 && !m_failed)
-            m_failed = !writeAll (m_buffer.data(), m_used);
+        if (m_used > 0 && m_error == 0)
+            writeAll (m_buffer.data(), m_used);
         m_used = 0;
     }
 
@@ -124,8 +128,13 @@ public:
         if (position == m_position)
             return true;
         flush();
-        if (m_failed || position < 0 || ::lseek (m_descriptor, off_t (position), SEEK_SET) < 0)
+        if (m_error != 0 || position < 0)
             return false;
+        if (::lseek (m_descriptor, off_t (position), SEEK_SET) < 0)
+        {
+            m_error = errno;
+            return false;
+        }
         m_position = position;
         return true;
     }
@@ -136,8 +145,8 @@ public:
             flush();
         if (bytes >= m_buffer.size())
         {
-            if (!m_failed)
-                m_failed = !writeAll (data, bytes);
+            if (m_error == 0)
+                writeAll (data, bytes);
         }
         else
         {
@@ -145,11 +154,11 @@ public:
             m_used += bytes;
         }
         m_position += juce::int64 (bytes);
-        return !m_failed;
+        return m_error == 0;
     }
 
 private:
-    bool writeAll (const void* data, size_t bytes)
+    void writeAll (const void* data, size_t bytes)
     {
         for (auto* next = static_cast<const char*> (data); bytes > 0;)
         {
@@ -157,18 +166,20 @@ private:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                return false;
+            {
+                m_error = n < 0 ? errno : EIO;
+                return;
+            }
             next += n;
             bytes -= size_t (n);
         }
-        return true;
     }
 
     int m_descriptor;
     std::vector<char> m_buffer;
     size_t m_used = 0;
     juce::int64 m_position = 0;
-    bool& m_failed;
+    int& m_error;
 };
 
 //==============================================================================
@@ -317,16 +328,29 @@ juce::String OutputFile::create (bool replace)
 std::unique_ptr<juce::OutputStream> OutputFile::createStream (size_t bufferBytes)
 {
     jassert (m_descriptor >= 0);
-    return std::make_unique<DescriptorStream> (m_descriptor, bufferBytes, m_writeFailed);
+    return std::make_unique<DescriptorStream> (m_descriptor, bufferBytes, m_writeError);
+}
+
+juce::String OutputFile::writeFailure() const
+{
+    auto text = "writing " + quoted (m_path.getFullPathName()) + " failed";
+    if (m_writeError != 0)
+        text << ": " << reason (m_writeError);
+    return text;
 }
 
 juce::String OutputFile::commit (bool replace)
 {
-    // A write that fails may show only when the file is closed.
-    const bool closed = ::close (m_descriptor) == 0;
+    // On the disk before it replaces anything: a crash after the rename leaves either the
+    // earlier file or the whole new one at the path, never a short one. A write that fails may
+    // show only when the file is flushed or closed.
+    if (m_writeError == 0 && (::fsync (m_descriptor) != 0 || failSync))
+        m_writeError = failSync ? EIO : errno;
+    if (::close (m_descriptor) != 0 && m_writeError == 0)
+        m_writeError = errno;
     m_descriptor = -1;
-    if (m_writeFailed || !closed)
-        return "writing " + quoted (m_path.getFullPathName()) + " failed";
+    if (m_writeError != 0)
+        return writeFailure();
 
     // Something may have come to stand at the path while the file was written.
     struct stat info;
@@ -352,6 +376,7 @@ void OutputFile::removeTemporaryOnSignals()
         return;
     const char* hook = std::getenv ("LUMBRA_RENDER_TEST_HOOK");
     signalAfterCreate = hook != nullptr && std::strcmp (hook, "signal-after-create") == 0;
+    failSync = hook != nullptr && std::strcmp (hook, "fail-sync") == 0;
     // Held back on this thread, and so on every thread it makes from now on; the watcher waits
     // for them.
     const auto set = watchedSignals();

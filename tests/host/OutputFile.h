@@ -5,9 +5,10 @@
 #include <memory>
 
 // A file the renderer writes (a rendering, a test signal, a screenshot), written as a user's
-// file is to be written: into a temporary file beside it, moved into place only when complete,
-// so that a failed or abandoned write leaves whatever stood at the path as it was and nothing
-// beside it.
+// file is to be written: into a temporary file beside it, flushed to the disk (fsync) and moved
+// into place only when complete, so that a failed or abandoned write leaves whatever stood at
+// the path as it was and nothing beside it, and a crash after the move leaves the whole new
+// file there, not a short one (as the plug-in's settings files are written).
 // - Whatever stands at the path counts as existing, a link included (also one that leads
 //   nowhere), and is replaced only when asked to. A link is written through: the file it leads
 //   to is replaced and the link stays, as the plug-in's settings files are written. A link that
@@ -42,8 +43,12 @@ public:
     // buffered by `bufferBytes` and seekable; one for each file, destroyed before commit(). A
     // write that fails makes commit() fail.
     std::unique_ptr<juce::OutputStream> createStream (size_t bufferBytes);
-    // Closes the complete temporary file and moves it into place (replacing what stands at the
-    // path only when `replace`, as check() says); an error text, empty on success.
+    // "writing '<path>' failed", with the system's reason after a colon once a write, the flush
+    // to the disk or the close has failed with one (a full disk: "No space left on device").
+    juce::String writeFailure() const;
+    // Flushes the complete temporary file to the disk, closes it and moves it into place
+    // (replacing what stands at the path only when `replace`, as check() says); an error text,
+    // empty on success (writeFailure() where a write, the flush or the close failed).
     juce::String commit (bool replace);
 
     // Starts the thread that takes SIGINT, SIGTERM and SIGHUP, removes the temporary file being
@@ -57,6 +62,9 @@ public:
     // create() sends the process SIGTERM once the file is made and returns only once the
     // watcher has removed it, and the watcher ends the process only once writerOpened() has
     // been called. Without that variable writerOpened() does nothing.
+    // With LUMBRA_RENDER_TEST_HOOK=fail-sync there instead, commit() takes the flush to the disk
+    // (which it still makes) as failed with EIO, as a device's error would be: the test of the
+    // flush before the move.
     static void writerOpened();
 
     OutputFile (const OutputFile&) = delete;
@@ -68,7 +76,7 @@ private:
     juce::File m_temporary;
     int m_descriptor = -1; // the temporary file's, open from create() to commit()
     int m_mode = -1;       // the permissions of the file replaced, kept by the new one
-    bool m_writeFailed = false;
+    int m_writeError = 0;  // the system's error of the first write, flush or close that failed
     bool m_committed = false;
 };
 } // namespace lumbra_host

@@ -85,7 +85,7 @@ constexpr size_t WRITE_BUFFER_BYTES = 1 << 18;
 class WavFileWriter
 {
 public:
-    explicit WavFileWriter (const juce::File& target) : target (target), output (target) {}
+    explicit WavFileWriter (const juce::File& target) : output (target) {}
 
     juce::String open (double rate, int channels, bool replace)
     {
@@ -115,10 +115,9 @@ public:
         return output.commit (replace); // fails where a write failed
     }
 
-    juce::String writeFailed() const { return "writing " + quoted (target.getFullPathName()) + " failed"; }
+    juce::String writeFailed() const { return output.writeFailure(); }
 
 private:
-    juce::File target;
     OutputFile output;
     std::unique_ptr<juce::AudioFormatWriter> writer;
 };
@@ -135,7 +134,7 @@ juce::String writePng (const juce::File& target, const juce::Image& image, bool 
         OutputFile::writerOpened();
         juce::PNGImageFormat png;
         if (!png.writeImageToStream (image, *stream))
-            return "writing " + quoted (target.getFullPathName()) + " failed";
+            return output.writeFailure();
     }
     return output.commit (replace); // fails where a write failed
 }

@@ -1,5 +1,12 @@
 #include "TestProduct.h"
 
+#include <atomic>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
 using namespace test_product;
 
 namespace
@@ -20,6 +27,89 @@ protected:
 
     TestProduct product;
     RecordingListener listener;
+};
+
+// Whether the thread `tid` of this process sleeps (state S: waiting for a lock, for instance),
+// read without allocating.
+bool threadSleeps (pid_t tid)
+{
+    const auto path = "/proc/self/task/" + std::to_string (tid) + "/stat";
+    const int fd = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[512];
+    const auto n = ::read (fd, text, sizeof (text) - 1);
+    ::close (fd);
+    if (n <= 0)
+        return false;
+    text[n] = 0;
+    // "tid (name) S ...": the state follows the name's last parenthesis.
+    const auto* nameEnd = std::strrchr (text, ')');
+    return nameEnd != nullptr && nameEnd[1] == ' ' && nameEnd[2] == 'S';
+}
+
+// A host that releases and prepares the plug-in on a thread of its own while the plug-in's
+// message thread reports a latency to it: in the report (JUCE's listener call, made after JUCE
+// has set the latency), it lets the release go, after which the prepare reports its own latency
+// (`preparedLatency`), and holds the report until the release has returned or its thread
+// sleeps, which it does only while it waits for the report. The host's thread runs from the
+// start and is let go by a relaxed store: like a real host's thread, it is not synchronised
+// with the message thread, so ThreadSanitizer sees only the order the plug-in makes itself.
+struct ReleaseDuringAReport : juce::AudioProcessorListener
+{
+    ReleaseDuringAReport (QuorvaneLabsAudioProcessor& p, int prepared)
+        : processor (p), preparedLatency (prepared), hostThread ([this] { run(); })
+    {
+    }
+
+    ~ReleaseDuringAReport() override
+    {
+        if (!go.load (std::memory_order_relaxed))
+        {
+            cancelled = true;
+            go.store (true, std::memory_order_relaxed);
+        }
+        hostThread.join();
+    }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        // The first report only (the prepare's report comes here too, on the host's thread).
+        if (!details.latencyChanged || reportSeen.exchange (true))
+            return;
+        go.store (true, std::memory_order_relaxed);
+        const auto end = juce::Time::getMillisecondCounter() + 10000; // only a fault reaches it
+        while (!released && !threadSleeps (tid) && juce::Time::getMillisecondCounter() < end)
+            std::this_thread::yield();
+        releasedDuringTheReport = released.load();
+        reportEnded = true;
+    }
+
+    void run()
+    {
+        tid = ::gettid();
+        while (!go.load (std::memory_order_relaxed))
+            std::this_thread::yield();
+        if (cancelled)
+            return;
+        processor.releaseResources();
+        released = true;
+        processor.setNewLatencySamples (preparedLatency);
+        prepared = true;
+    }
+
+    QuorvaneLabsAudioProcessor& processor;
+    const int preparedLatency;
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool> go{false};
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> reportSeen{false};
+    std::atomic<bool> released{false};
+    std::atomic<bool> prepared{false};
+    std::atomic<bool> releasedDuringTheReport{false};
+    std::atomic<bool> reportEnded{false};
+    std::thread hostThread;
 };
 
 // A host play head at a fixed position.
@@ -106,6 +196,30 @@ TEST_F (Latency, AChangeFoundOnTheAudioThreadReachesTheHostFromTheMessageThread)
     EXPECT_EQ (2047, product.getLatencySamples());
     EXPECT_EQ (2047, product.getLatencyReported());
     EXPECT_EQ (2, latencyReports());
+}
+
+TEST_F (Latency, AReleaseReturnsOnlyAfterTheReportTheMessageThreadIsMaking)
+{
+    // JUCE's latency has one writer at a time: the release (and so the prepare after it, on the
+    // host's thread) waits for a report that the message thread has begun.
+    product.setNewLatencySamples (4095);
+    product.watchLatencyFromAudioThread();
+    product.removeListener (&listener); // this host alone hears the reports
+    ReleaseDuringAReport host (product, 100);
+    product.addListener (&host);
+
+    product.setNewLatencySamplesAsync (2047);
+    auto* mm = juce::MessageManager::getInstance();
+    const auto end = juce::Time::getMillisecondCounter() + 10000; // only a fault reaches it
+    while (!(host.reportEnded && host.prepared) && juce::Time::getMillisecondCounter() < end)
+        mm->runDispatchLoopUntil (2);
+    ASSERT_TRUE (host.reportEnded);
+    ASSERT_TRUE (host.prepared);
+    product.removeListener (&host);
+
+    EXPECT_FALSE (host.releasedDuringTheReport);
+    // The prepare's report came last.
+    EXPECT_EQ (100, product.getLatencySamples());
 }
 
 TEST_F (Latency, TheFlagStaysSetUntilConsumed)

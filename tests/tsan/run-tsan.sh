@@ -4,11 +4,12 @@
 # ThreadSanitizer needs its fixed memory layout, which large randomisation settings of some
 # kernels break.
 #
-#   run-tsan.sh <program> <suppressions file>
+#   run-tsan.sh <program> <suppressions file> [program arguments...]
 set -u
 program=$1
 suppressions=$2
+shift 2
 
 TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 history_size=7 suppressions=$suppressions"
 export TSAN_OPTIONS
-exec setarch "$(uname -m)" -R "$program"
+exec setarch "$(uname -m)" -R "$program" "$@"

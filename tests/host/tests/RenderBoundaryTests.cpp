@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <limits>
@@ -602,21 +603,57 @@ TEST_F (RenderFolder, ASignalBeforeTheWriterOpensTheTemporaryFileLeavesNone)
 
 TEST_F (RenderFolder, AWriteThatFailsLeavesNothingAndSaysSo)
 {
-    // A limit on the size of files (as a full disk would) stops the writes at 100 kB: for 0.6 s
-    // only when the last buffer is written out, at the end; for 2 s in the middle.
-    const auto out = file ("out.wav");
-    for (const char* seconds : {"0.6", "2"})
+    // A write that fails says why, in the system's words, and leaves the path as it was: empty,
+    // or the user's earlier file with --force. A limit on the size of files (as a full disk
+    // would) stops the writes at 100 kB: for 0.6 s only when the last buffer is written out, at
+    // the end; for 2 s in the middle. The test hook fails the flush to the disk (fsync) that
+    // comes after the last write and before the move into place.
+    struct Case
     {
-        SCOPED_TRACE (seconds);
+        const char* how;
+        const char* hook;  // LUMBRA_RENDER_TEST_HOOK
+        const char* limit; // ulimit -f, in blocks of 512 bytes; nullptr for none
+        const char* seconds;
+        bool earlier; // a file of the user's at the path, and --force
+        int error;
+    };
+    const Case cases[] = {
+        {"the size limit at the last buffer", "", "200", "0.6", false, EFBIG},
+        {"the size limit in the middle", "", "200", "2", false, EFBIG},
+        {"the size limit, over an earlier file", "", "200", "2", true, EFBIG},
+        {"the flush to the disk", "fail-sync", nullptr, "0.6", false, EIO},
+        {"the flush to the disk, over an earlier file", "fail-sync", nullptr, "0.6", true, EIO},
+    };
+    const auto out = file ("out.wav");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        if (c.earlier)
+        {
+            ASSERT_TRUE (out.replaceWithText ("the user's earlier file"));
+        }
+        const juce::String script =
+            juce::String (c.limit != nullptr ? "ulimit -f " + juce::String (c.limit) + "; " : "") +
+            "trap '' XFSZ; exec \"$0\" \"$@\"";
+        juce::StringArray args{"/usr/bin/env", "LUMBRA_RENDER_TEST_HOOK=" + juce::String (c.hook),
+                               "/bin/sh",      "-c",
+                               script,         LUMBRA_RENDER,
+                               "--generate",   out.getFullPathName(),
+                               "--seconds",    c.seconds};
+        if (c.earlier)
+            args.add ("--force");
         juce::ChildProcess child;
-        ASSERT_TRUE (
-            child.start (juce::StringArray{"/bin/sh", "-c", "ulimit -f 200; trap '' XFSZ; exec \"$0\" \"$@\"",
-                                           LUMBRA_RENDER, "--generate", out.getFullPathName(), "--seconds", seconds}));
+        ASSERT_TRUE (child.start (args));
         const auto text = child.readAllProcessOutput();
         ASSERT_TRUE (child.waitForProcessToFinish (60000));
         EXPECT_EQ (child.getExitCode(), 1u) << text;
-        EXPECT_TRUE (text.contains ("writing '" + out.getFullPathName() + "' failed")) << text;
-        EXPECT_FALSE (out.exists());
+        EXPECT_TRUE (text.contains ("writing '" + out.getFullPathName() +
+                                    "' failed: " + juce::String::fromUTF8 (std::strerror (c.error))))
+            << text;
+        if (c.earlier)
+            EXPECT_EQ (out.loadFileAsString(), "the user's earlier file");
+        else
+            EXPECT_FALSE (out.exists());
         EXPECT_TRUE (hiddenFiles (folder).isEmpty()) << hiddenFiles (folder).joinIntoString (" ");
         out.deleteFile();
     }
