@@ -404,6 +404,8 @@ JobOutcome measureInto (const juce::File& file, const std::vector<KV_FftPlanner:
             continue;
         fftw.beginMeasuring (owner);
         holdMeasurementForTests();
+        if (KV_FftPlanner::measuringForTests)
+            KV_FftPlanner::measuringForTests (shape);
         // A stop asked before measuring began found nothing to interrupt: it is seen here.
         const bool made = !stop() && fftw.measure (shape);
         fftw.endMeasuring();
@@ -636,6 +638,8 @@ void KV_FftPlanner::runJob (const std::shared_ptr<JobState>& shared, const juce:
                 state.running = false;
                 state.interrupted = false;
                 state.idle.notify_all();
+                if (jobEndedForTests)
+                    jobEndedForTests();
                 return;
             }
             shapes.assign (state.waiting.begin(), state.waiting.end());

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -151,6 +152,12 @@ public:
     std::thread::id lastMeasuringThread() const;
     // Shapes the job has measured (for tests).
     int measuredShapeCount() const;
+    // Tests: when set, measuringForTests is called on the measuring thread as each measurement
+    // of a job (or of makeWisdom) begins, where a test may hold it as a long measurement would,
+    // and jobEndedForTests on a job's thread once it has ended its work, written or stopped.
+    // Set them while nothing measures.
+    static inline std::function<void (const Shape&)> measuringForTests;
+    static inline std::function<void()> jobEndedForTests;
 
 private:
     void importOnce();

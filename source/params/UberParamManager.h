@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -377,6 +378,8 @@ public:
             const juce::ScopedLock sl (lock);
             return capture();
         }();
+        if (beforeFileWorkForTests)
+            beforeFileWorkForTests();
         auto result = [&]
         {
             const juce::ScopedLock fl (file_guard);
@@ -393,6 +396,9 @@ public:
     static juce::CriticalSection config_root_guard;
     // Guards the reading and writing of the configuration and preset file.
     static juce::CriticalSection file_guard;
+    // Tests: when set, runFileCommand calls it between the capture and the file work, with
+    // neither lock held (a test holding file_guard then knows the command waits for it there).
+    static inline std::function<void()> beforeFileWorkForTests;
 
     //==============================================================================
     // Shared configuration values: one parsed copy of the configuration file for every

@@ -9,7 +9,6 @@
 #include <fftw3.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -245,32 +244,62 @@ TEST (FftPlanner, TheFileIsReadOnceAndReplacedWhole)
     EXPECT_EQ (names.joinIntoString (" "), w.file.getFileName() + " old");
 }
 
+// The planner goes while its job measures: the job is held as it begins one of its measurements
+// (as a long measurement holds it), the planner goes, and the job is let on. What it stopped
+// writes nothing: the folder holds what it held when the planner went (the previous file, or
+// none, or what an earlier run of the job finished), also once the job's thread has ended.
 TEST (FftPlanner, AJobStoppedBeforeItFinishesLeavesThePreviousFileAsItWas)
 {
-    // Sizes whose measuring takes seconds, so that the planner goes while its job measures.
-    const KV_FftPlanner::Shape large[] = {{true, 32768, 0}, {true, 65536, 0}, {true, 131072, 0}, {true, 262144, 0}};
+    const KV_FftPlanner::Shape shapes[] = {{true, 128, 0}, {true, 256, 0}, {true, 512, 0}, {true, 1024, 0}};
     for (const bool previousFile : {true, false})
     {
-        for (const int afterMs : {0, 5, 40, 150})
+        for (const int heldAt : {0, 1, 3})
         {
-            SCOPED_TRACE (testing::Message()
-                          << (previousFile ? "a previous file" : "no file") << ", " << afterMs << " ms");
+            SCOPED_TRACE (testing::Message() << (previousFile ? "a previous file" : "no file")
+                                             << ", held as measurement " << heldAt << " begins");
             WisdomFolder w;
             if (previousFile)
             {
                 ASSERT_TRUE (KV_FftPlanner::makeWisdom (w.folder, {SHAPE}));
             }
-            const bool existed = w.file.existsAsFile();
-            const auto before = w.file.loadFileAsString();
-            const auto namesBefore = fileNames (w.folder);
             fftwf_forget_wisdom();
+
+            juce::WaitableEvent held, letOn, ended;
+            int measurements = 0; // on the job's thread
+            KV_FftPlanner::measuringForTests = [&] (const KV_FftPlanner::Shape&)
+            {
+                if (measurements++ == heldAt)
+                {
+                    held.signal();
+                    letOn.wait();
+                }
+            };
+            KV_FftPlanner::jobEndedForTests = [&] { ended.signal(); };
+
+            bool existed = false;
+            juce::String before, namesBefore;
             {
                 KV_FftPlanner planner;
                 planner.enableWisdom (w.folder, true);
-                for (const auto& shape : large)
+                for (const auto& shape : shapes)
                     planner.plans (shape);
-                std::this_thread::sleep_for (std::chrono::milliseconds (afterMs));
-                ASSERT_LT (planner.measuredShapeCount(), 4) << "the job ended before the planner went";
+                held.wait();
+                // A run that ended before this one (the shapes can reach the job in more than
+                // one run) has written its file by now; the one held writes nothing after.
+                ended.reset();
+                EXPECT_EQ (planner.measuredShapeCount(), heldAt);
+                existed = w.file.existsAsFile();
+                before = w.file.loadFileAsString();
+                namesBefore = fileNames (w.folder);
+            }
+            letOn.signal();
+            ended.wait();
+            KV_FftPlanner::measuringForTests = nullptr;
+            KV_FftPlanner::jobEndedForTests = nullptr;
+
+            if (previousFile || heldAt == 0)
+            {
+                EXPECT_EQ (w.file.existsAsFile(), previousFile);
             }
             EXPECT_EQ (w.file.existsAsFile(), existed);
             EXPECT_EQ (w.file.loadFileAsString(), before);

@@ -586,12 +586,19 @@ TEST_F (PresetCommands, NamedPresetCommandsActOnlyOnTheCurrentPresetOfThatName)
 
 // While a preset command works on the file, the audio thread takes the manager's lock at once.
 // The test holds the file guard, as another instance's file work would: the command then
-// waits in its file step until the test lets go.
+// waits in its file step until the test lets go. The audio side tries the lock once the
+// command has taken its capture and let go of the manager's lock on its way to that step.
 TEST_F (PresetCommands, TheAudioSideIsNotBlockedDuringPresetFileWork)
 {
     upm.selectPresetFromUI (FIRST_USER);
 
-    std::atomic<bool> started{false};
+    juce::WaitableEvent captured;
+    struct Hook
+    {
+        explicit Hook (juce::WaitableEvent& e) { UberParamManager::beforeFileWorkForTests = [&e] { e.signal(); }; }
+        ~Hook() { UberParamManager::beforeFileWorkForTests = nullptr; }
+    } hook (captured);
+
     std::atomic<bool> finished{false};
     bool saved = false;
     std::thread editor;
@@ -600,14 +607,10 @@ TEST_F (PresetCommands, TheAudioSideIsNotBlockedDuringPresetFileWork)
         editor = std::thread (
             [&]
             {
-                started = true;
                 saved = upm.saveCurrentUserPresetFromUI();
                 finished = true;
             });
-        while (!started)
-            std::this_thread::yield();
-        // Time to take its capture and reach the file step, where it waits.
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        captured.wait();
         EXPECT_FALSE (finished);
 
         bool audioTookLock = false;

@@ -6,9 +6,48 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <algorithm>
-#include <ctime>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
 #include <string>
+
+// This program's operator new and delete count the bytes a thread asks for while it is counting
+// (see bytesToParse). Only the plain forms are replaced; each is paired with its own delete.
+namespace
+{
+thread_local bool countingBytes = false;
+thread_local std::size_t countedBytes = 0;
+
+void* allocateCounted (std::size_t n)
+{
+    if (countingBytes)
+        countedBytes += n;
+    if (void* p = std::malloc (n == 0 ? 1 : n))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new (std::size_t n) { return allocateCounted (n); }
+void* operator new[] (std::size_t n) { return allocateCounted (n); }
+void* operator new (std::size_t n, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocateCounted (n);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[] (std::size_t n, const std::nothrow_t& t) noexcept { return operator new (n, t); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
 
 namespace
 {
@@ -23,32 +62,16 @@ juce::String nested (int levels)
     return juce::String (open + close);
 }
 
-double threadSeconds()
+// The bytes one parse of the text asks of operator new: the scan's copies and JUCE's parser's
+// strings and elements. The parser appends to a value by copying it into a new string of its
+// whole length, so what it copies shows here in full, on any machine at any load.
+std::size_t bytesToParse (const juce::String& text)
 {
-    timespec ts{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double (ts.tv_sec) + double (ts.tv_nsec) * 1.0e-9;
-}
-
-// The processor time of one parse of the text.
-double parseSeconds (const juce::String& text)
-{
-    const auto start = threadSeconds();
+    countedBytes = 0;
+    countingBytes = true;
     const auto parsed = SafeXml::parse (text);
-    return threadSeconds() - start;
-}
-
-// The processor time of the cheapest of a few parses of each text, the two parsed in turn, so
-// that whatever else the machine does (other processes filling the caches) weighs on both alike.
-std::pair<double, double> cheapestParses (const juce::String& a, const juce::String& b)
-{
-    std::pair<double, double> best{1.0e9, 1.0e9};
-    for (int run = 0; run < 5; ++run)
-    {
-        best.first = std::min (best.first, parseSeconds (a));
-        best.second = std::min (best.second, parseSeconds (b));
-    }
-    return best;
+    countingBytes = false;
+    return countedBytes;
 }
 
 juce::String repeated (const std::string& head, const std::string& unit, int n, const std::string& tail)
@@ -215,8 +238,9 @@ TEST (SafeXml, ReferencesReadAsTheParserReadsThem)
 
 // Parsing grows with the text, whatever references it holds: eight times as many references
 // cost about eight times as much, not sixty-four (as when each reference copied the value read
-// so far). Processor time of the thread, the cheapest of a few runs of each size taken in turn,
-// so a busy machine does not count.
+// so far). The cost is counted in the bytes the parse allocates, which the copying of values
+// makes grow as it does; the time such texts take is measured by the SettingsFile benchmarks
+// (bench/bench_settings_files.cpp, the references and lessThan shapes).
 TEST (SafeXml, ParsingCostGrowsLinearlyWithTheReferences)
 {
     struct Case
@@ -238,9 +262,10 @@ TEST (SafeXml, ParsingCostGrowsLinearlyWithTheReferences)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto [once, eightTimes] =
-            cheapestParses (repeated (c.head, c.unit, n, c.tail), repeated (c.head, c.unit, 8 * n, c.tail));
-        EXPECT_LT (eightTimes, 16.0 * once + 1.0e-3) << once << " s, then " << eightTimes << " s";
+        const auto once = bytesToParse (repeated (c.head, c.unit, n, c.tail));
+        const auto eightTimes = bytesToParse (repeated (c.head, c.unit, 8 * n, c.tail));
+        EXPECT_GT (once, size_t (n));
+        EXPECT_LT (eightTimes, 16 * once) << once << " bytes, then " << eightTimes << " bytes";
     }
 }
 

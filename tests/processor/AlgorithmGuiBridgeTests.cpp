@@ -191,8 +191,11 @@ TEST (AlgorithmGuiBridge, ReaderNeverSeesATornPushUnderStress)
 {
     KV_Algorithm_GUI_Bridge bridge;
     // The writer pushes until the reader has seen enough deliveries; the reader stops after
-    // READS of them or, on a machine too busy to give it the time, after a generous limit.
+    // READS of them or, on a machine too busy to give it the time, after a generous limit once
+    // it has seen more than MIN_DISTINCT pushes (so the count checked below never depends on
+    // how much time the machine gave the two threads).
     constexpr int READS = 20000;
+    constexpr int MIN_DISTINCT = 100;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
 
     std::atomic<bool> readerDone{false};
@@ -218,7 +221,7 @@ TEST (AlgorithmGuiBridge, ReaderNeverSeesATornPushUnderStress)
 
     int reads = 0, torn = 0, backwards = 0, last = 0, distinct = 0;
     Curves copy;
-    while (reads < READS && std::chrono::steady_clock::now() < deadline)
+    while (reads < READS && (distinct <= MIN_DISTINCT || std::chrono::steady_clock::now() < deadline))
     {
         if (!bridge.readData (copy))
         {
@@ -244,6 +247,6 @@ TEST (AlgorithmGuiBridge, ReaderNeverSeesATornPushUnderStress)
 
     EXPECT_EQ (torn, 0);
     EXPECT_EQ (backwards, 0);
-    EXPECT_GT (distinct, 100);
+    EXPECT_GT (distinct, MIN_DISTINCT);
     EXPECT_GT (pushes.load(), distinct);
 }

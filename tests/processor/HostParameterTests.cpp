@@ -242,7 +242,7 @@ TEST_F (HostParameters, AWaitingValueIsAnsweredUntilTheParameterHoldsIt)
         if (armed.exchange (false))
         {
             reached.signal();
-            proceed.wait (5000);
+            proceed.wait(); // always signalled below
         }
     };
     std::thread audio ([&] { product.runBlock (512); });
