@@ -3,6 +3,8 @@
 #include "net/AsyncUrl.h"
 #include "widgets/AsyncMessageBox.h"
 
+#include "PumpUntil.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,14 +35,7 @@ inline void pump (int ms)
 /** Runs the message loop until `done` holds; false after `timeoutMs` (it never stands still). */
 inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() >= end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
+    return lumbra_test::pumpUntil (done, timeoutMs);
 }
 
 /** Milliseconds a call takes. */

@@ -333,16 +333,19 @@ TEST (EditorTick, TheRefreshThreadTicksWithoutPilingUp)
     EXPECT_FALSE (editor.isCurtainShown());
     EXPECT_EQ (editor.m_in_use.load(), 0);
 
-    // While the message thread is busy for 30 periods, one tick waits, not thirty. The thread
-    // waits for a posted tick for as long as the test lets it (longer than any busy spell of a
-    // loaded machine), so the count does not depend on how long the spell really lasts.
+    // While the message thread is busy for 30 periods, the thread posts one tick at the most
+    // (none when one already waited in the queue), not thirty. It waits for a posted tick for as
+    // long as the test lets it (longer than any busy spell of a loaded machine), and what it
+    // posted is counted where it posts, not by the ticks a pump afterwards runs: a loaded machine
+    // may hold a pump back for several periods, in which the thread rightly posts again.
     editor.setTickPatience (1000000);
     const int restarted = editor.ticks;
     ASSERT_TRUE (pumpUntil ([&] { return editor.ticks > restarted; }, 10000));
-    const int before = editor.ticks;
+    const int postedBefore = editor.ticksPosted();
     juce::Thread::sleep (300);
-    pump (5);
-    EXPECT_LE (editor.ticks - before, 2);
+    EXPECT_LE (editor.ticksPosted() - postedBefore, 1);
+    const int ran = editor.ticks;
+    EXPECT_TRUE (pumpUntil ([&] { return editor.ticks > ran; }, 10000)) << "the waiting tick did not run";
 }
 
 TEST (EditorTick, RegistryOfLiveEditors)

@@ -224,6 +224,7 @@ public:
             resetTimer ((unsigned int)m_fps);
     }
     unsigned int getRefreshPeriod() const { return m_timer_thread.period; }
+    int ticksPosted() const { return m_timer_thread.ticks_posted; }
     void stopRefreshThread() { m_timer_thread.stopThread (5000); }
     bool isCurtainShown() const { return m_curtain.getParentComponent() == this; }
     float getCurtainAlpha() const { return m_curtain.getAlpha(); }

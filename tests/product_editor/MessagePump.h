@@ -14,6 +14,8 @@
 // pump). LUMBRA_TEST_PUMP=once dispatches what is queued once and no more, as when the timer
 // thread is the one held back (no timer comes due inside the pump).
 
+#include "PumpUntil.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
@@ -68,13 +70,6 @@ inline void pump (int ms)
 /** Runs the message loop until `done` holds; false once `boundMs` have passed without. */
 inline bool pumpUntil (const std::function<bool()>& done, int boundMs = FAULT_MS)
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + boundMs;
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() >= end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
+    return lumbra_test::pumpUntil (done, boundMs);
 }
 } // namespace lumbra_pump

@@ -130,6 +130,8 @@ public:
         /** Runs of any editor's thread that ended on their own (not killed by a stop that timed
             out). */
         static std::atomic<int> runs_ended;
+        /** Ticks this thread has posted to the message thread. */
+        std::atomic<int> ticks_posted {0};
 
     private:
         void runTicks();

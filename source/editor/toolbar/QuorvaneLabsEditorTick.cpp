@@ -91,7 +91,9 @@ void QuorvaneLabsEditor::TimerThread::runTicks()
             return;
 
         posted = new TimerThreadMessage (editor);
-        if (!posted->post())
+        if (posted->post())
+            ++ticks_posted;
+        else
             posted = nullptr;
         last_release_ms.exchange (juce::Time::getMillisecondCounter());
     }

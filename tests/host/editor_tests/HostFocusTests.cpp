@@ -50,8 +50,11 @@ void inEachHost (const Row (&rows)[count], Check&& check)
 }
 
 // The correlation meter at 100 % (its design rectangle 131.7, 1051, 755 x 14 at half size, below
-// the 28-pixel toolbar), whose markers glide towards +1 for a while after the editor opened.
-const juce::Rectangle<int> METER (65, 553, 380, 9);
+// the 28-pixel toolbar: x 65.85 to 443.35), whose markers glide towards +1 for a while after the
+// editor opened, and ever more slowly as they near it. A marker is 6 pixels wide about its
+// value, so at either end of the scale half of it stands beyond the bar (to x 446.35 at +1),
+// where its edge's shade changes with every step of the glide: the rectangle takes that in.
+const juce::Rectangle<int> METER (62, 553, 385, 9);
 } // namespace
 
 TEST_F (UnderAWindowManager, EveryValueTypedIntoAValueBoxArrivesInEachHost)
