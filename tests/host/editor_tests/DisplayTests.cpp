@@ -70,6 +70,7 @@ public:
                           buffer.copyFrom (c, 0, m_programme, c, start, BLOCK);
                       start += BLOCK;
                       plugin.processBlock (buffer, midi);
+                      ++m_blocks;
                       next += std::chrono::microseconds ((long long)(1.0e6 * BLOCK / RATE));
                       std::this_thread::sleep_until (next);
                   }
@@ -83,9 +84,14 @@ public:
         m_thread.join();
     }
 
+    /** Seconds of the programme played so far. A loaded machine plays them later than the clock
+        says, never faster: the curves follow the audio played, not the time passed. */
+    double secondsPlayed() const { return (double)m_blocks.load() * BLOCK / RATE; }
+
 private:
     juce::AudioBuffer<float> m_programme;
     std::atomic<bool> m_stop{false};
+    std::atomic<long long> m_blocks{0};
     std::thread m_thread;
 };
 
@@ -119,9 +125,12 @@ TEST (HostEditor, ShowsTheCurvesOfAPlayedSignalAndInMSTheCorrelationMeter)
             ASSERT_TRUE (lumbra_host::storeScale (juce::String (scale, 2)));
             const auto width = (int)std::floor (639.0f * scale + 0.5f);
             ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return editor.getWidth() == width; }, 5000));
-            // The curves settle (1.5 s), then the window is read until it shows them (a loaded
-            // machine may take longer).
-            lumbra_host::pumpMessagesUntil ([] { return false; }, 1500);
+            // The curves settle (1.5 s of the programme played), then the window is read until it
+            // shows them, for 20 s of the programme and 20 s of the clock at least: the audio
+            // thread of a loaded machine (and a sanitizer's) plays slower than real time, and the
+            // display follows the audio played and the editor's ticks.
+            const auto playedAtStart = player.secondsPlayed();
+            lumbra_host::pumpMessagesUntil ([&] { return player.secondsPlayed() >= playedAtStart + 1.5; }, 600000);
             const auto scaledBefore = (int)((float)before.red * scale * scale);
             const bool ms = modeText[0] == 'M';
             juce::Image image;
@@ -137,7 +146,7 @@ TEST (HostEditor, ShowsTheCurvesOfAPlayedSignalAndInMSTheCorrelationMeter)
                     && plot.white > (int)(5 * scale) && (meter.red + meter.white > 0) == ms)
                     break;
                 lumbra_host::pumpMessagesUntil ([] { return false; }, 300);
-            } while (juce::Time::getMillisecondCounter() < end);
+            } while (juce::Time::getMillisecondCounter() < end || player.secondsPlayed() < playedAtStart + 1.5 + 20.0);
             ASSERT_EQ (image.getWidth(), width);
 
             const auto shot = shots.getChildFile (juce::String ("lumbra-display-") + (modeText[0] == 'L' ? "lr" : "ms")
