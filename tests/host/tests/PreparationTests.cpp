@@ -50,6 +50,12 @@ TEST (Preparation, UnloadingTheModuleWhileItPreparesTheEditorIsPromptAndEndsTheT
     plugin = lumbra_host::load (lumbra_host::bundleToTest (LUMBRA_BUILT_VST3), 48000.0, 512, error);
     ASSERT_NE (plugin, nullptr) << error;
     EXPECT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
+
+    // Its prepare started a preparation too, which this unload stops: its thread is gone before
+    // the next test of this process counts threads (it may leave the list only after a loaded
+    // machine has let it run again).
+    plugin.reset();
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 0; }));
 }
 
 TEST (Preparation, StartsAtTheFirstRealTimePrepareOnlyNotForAnInstanceNeverPlayedOrRenderedOffline)
