@@ -1,6 +1,8 @@
 #include "ChildUsage.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -36,7 +38,23 @@ long highWaterMark (pid_t pid)
 }
 } // namespace
 
-pid_t spawnQuietly (const juce::StringArray& args)
+constexpr const char* PEAK_FILE_VARIABLE = "LUMBRA_REPORT_PEAK_TO";
+
+void reportPeakAtExit()
+{
+    if (std::getenv (PEAK_FILE_VARIABLE) == nullptr)
+        return;
+    std::atexit (
+        []
+        {
+            if (const char* path = std::getenv (PEAK_FILE_VARIABLE))
+                std::ofstream (path) << highWaterMark (::getpid()) << "\n";
+        });
+}
+
+pid_t spawnQuietly (const juce::StringArray& args) { return spawnQuietly (args, {}); }
+
+pid_t spawnQuietly (const juce::StringArray& args, const std::string& extraVariable)
 {
     std::vector<std::string> strings;
     for (const auto& a : args)
@@ -51,7 +69,14 @@ pid_t spawnQuietly (const juce::StringArray& args)
     posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int spawned = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    std::vector<char*> envp;
+    for (char** v = environ; *v != nullptr; ++v)
+        envp.push_back (*v);
+    std::string extra = extraVariable;
+    if (!extra.empty())
+        envp.push_back (extra.data());
+    envp.push_back (nullptr);
+    const int spawned = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy (&actions);
     return spawned == 0 ? pid : -1;
 }
@@ -59,10 +84,15 @@ pid_t spawnQuietly (const juce::StringArray& args)
 ChildUsage runMeasured (const juce::StringArray& args)
 {
     const std::string program = args[0].toStdString();
-    const pid_t pid = spawnQuietly (args);
+    // Where a program that reports its own peak writes it as it ends.
+    const juce::TemporaryFile peakFile;
+    const pid_t pid = spawnQuietly (
+        args, std::string (PEAK_FILE_VARIABLE) + "=" + peakFile.getFile().getFullPathName().toStdString());
     ChildUsage result;
     if (pid < 0)
         return result;
+    const auto reportedPeak = [&peakFile]
+    { return (long)peakFile.getFile().loadFileAsString().trim().getLargeIntValue(); };
 
     // The high-water mark only rises while the program lives: the last reading before it
     // ends is its peak but for what it took in its last millisecond.
@@ -80,6 +110,7 @@ ChildUsage runMeasured (const juce::StringArray& args)
         if (ended == pid)
         {
             result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+            result.peakKiB = std::max (result.peakKiB, reportedPeak());
             result.cpuSeconds = double (usage.ru_utime.tv_sec) + 1.0e-6 * double (usage.ru_utime.tv_usec) +
                                 double (usage.ru_stime.tv_sec) + 1.0e-6 * double (usage.ru_stime.tv_usec);
             return result;

@@ -2,6 +2,7 @@
 // `lumbra-render --help`). Exit status 0 on success, 1 on bad input or a failed render, 2 on
 // a bad command line.
 
+#include "ChildUsage.h"
 #include "OutputFile.h"
 #include "Render.h"
 
@@ -11,6 +12,8 @@ int main (int argc, char** argv)
 {
     // First, before any thread starts: an interrupted render leaves no temporary file.
     lumbra_host::OutputFile::removeTemporaryOnSignals();
+    // For the tests that measure a render's memory: the peak as the process ends.
+    lumbra_host::reportPeakAtExit();
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
