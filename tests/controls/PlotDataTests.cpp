@@ -112,6 +112,11 @@ TEST (KitPlotData, HoldThenDecayToRest)
         ASSERT_TRUE (plot.updateFromBridge (delivery ({12.0, -30.0})));
         plot.applySmoothingFilter (0.2f);
 
+        // The frame that takes the delivery: however long, its time came before the delivery.
+        runFrames (plot, 5000.0, 1, 0.05f);
+        EXPECT_EQ (plot.getDecay(), 1.0);
+        EXPECT_EQ (plot.getMsSinceData(), 0.0);
+
         // Hold 0.05 s counts as 100 ms.
         runFrames (plot, 100.0, 1, 0.05f);
         EXPECT_EQ (plot.getDecay(), 1.0);
@@ -132,6 +137,7 @@ TEST (KitPlotData, HoldThenDecayToRest)
     KV_OGL_PlotData plot;
     ASSERT_TRUE (plot.updateFromBridge (delivery ({12.0, -30.0})));
     plot.applySmoothingFilter (0.2f);
+    runFrames (plot, 16.0, 1, 0.5f);
     runFrames (plot, 100.0, 24, 0.5f);
     EXPECT_NEAR (plot.getDecay(), 0.05, 1e-9);
     runFrames (plot, 100.0, 1, 0.5f);

@@ -108,7 +108,6 @@ juce::Image captureWhenPainted (const Where& where, juce::String& error, int tim
         return {};
     }
 
-    auto* mm = juce::MessageManager::getInstance();
     const auto start = juce::Time::getMillisecondCounter();
     const auto end = start + juce::uint32 (juce::jmax (0, timeoutMs));
     juce::uint32 firstPainted = 0;
@@ -123,7 +122,7 @@ juce::Image captureWhenPainted (const Where& where, juce::String& error, int tim
         if (starve && havePainted && juce::Time::getMillisecondCounter() - firstPainted >= STARVE_AFTER_MS)
             juce::Thread::sleep (10);
         else
-            mm->runDispatchLoopUntil (10);
+            runMessageLoop (10);
         const auto now = juce::Time::getMillisecondCounter();
         std::vector<juce::uint32> pixels;
         juce::Rectangle<int> area;

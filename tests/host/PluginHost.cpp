@@ -231,15 +231,27 @@ bool prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSiz
     return true;
 }
 
+int starveMs()
+{
+    static const int ms = juce::jmax (0, juce::SystemStats::getEnvironmentVariable ("LUMBRA_TEST_STARVE_MS", "0").getIntValue());
+    return ms;
+}
+
+void runMessageLoop (int ms)
+{
+    if (starveMs() > 0)
+        juce::Thread::sleep (starveMs());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
 bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs)
 {
-    auto* mm = juce::MessageManager::getInstance();
     const auto end = juce::Time::getMillisecondCounter() + juce::uint32 (juce::jmax (0, timeoutMs));
     while (!done())
     {
         if (juce::Time::getMillisecondCounter() >= end)
             return done();
-        mm->runDispatchLoopUntil (2);
+        runMessageLoop (2);
     }
     return true;
 }

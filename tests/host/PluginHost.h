@@ -49,6 +49,15 @@ bool prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSiz
 // milliseconds) or `timeoutMs` has passed; returns what `done` answered last.
 bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 10000);
 
+// Milliseconds the message thread stands still before every slice of the loop when
+// LUMBRA_TEST_STARVE_MS is set (0 otherwise): what a host's message thread sees that a loaded
+// machine holds back, while the clock, the audio thread and the plug-in's timer threads go on.
+// It forces the orders of a busy machine; no test depends on it.
+int starveMs();
+
+// One slice of the host's message loop: stands still for starveMs(), then runs the loop for `ms`.
+void runMessageLoop (int ms);
+
 // The plug-in's own latency, in samples at the prepared rate (Lumbra reports its latency as
 // its tail as well; the host asks for the tail synchronously).
 int pluginLatency (juce::AudioPluginInstance& plugin);

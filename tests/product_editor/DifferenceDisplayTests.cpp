@@ -248,6 +248,35 @@ TEST (DifferenceDisplay, HoldsTheCurvesDecaysThemToRestAndStopsRepaintingAfter42
     }
 }
 
+// The editor's refresh period can be longer than the hold (5 frames a second, or a message
+// thread a busy host holds up): a frame that follows a delivery shows it, wherever the curves
+// rest, and they sink only once the deliveries stop.
+TEST (DifferenceDisplay, CurvesFollowTheDeliveriesAtEveryRefreshPeriod)
+{
+    for (const double periodMs : {FRAME_MS, 99.0, 200.0, 400.0, 2500.0})
+    {
+        Rig rig (639, 584, 1.0f, 1); // M/S: the curves rest at -90 dB
+        rig.hold = 0.05;
+        rig.settle (-3.0, -6.0);
+        const auto measured = rig.position (0);
+        const auto corrected = rig.position (1);
+        for (int i = 0; i < 60; ++i)
+        {
+            rig.push (-3.0, -6.0);
+            rig.tick (periodMs);
+            ASSERT_DOUBLE_EQ (rig.display.getPlotData().getDecay(), 1.0) << periodMs << " ms, frame " << i;
+        }
+        EXPECT_NEAR (rig.position (0), measured, 1e-6) << periodMs;
+        EXPECT_NEAR (rig.position (1), corrected, 1e-6) << periodMs;
+
+        // Without deliveries the hold runs from the last one on.
+        rig.tick (100.0);
+        EXPECT_DOUBLE_EQ (rig.display.getPlotData().getDecay(), 1.0) << periodMs;
+        rig.tick (1000.0);
+        EXPECT_NEAR (rig.display.getPlotData().getDecay(), 0.5, 1e-9) << periodMs;
+    }
+}
+
 TEST (DifferenceDisplay, MeterHoldsGlidesToFullCorrelationAndPlacesItsMarkers)
 {
     Rig rig (639, 584, 1.0f, 1);

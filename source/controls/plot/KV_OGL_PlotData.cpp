@@ -104,7 +104,10 @@ void KV_OGL_PlotData::updateDisplayData (double dtMs, float weight, float idleWe
         return;
 
     ensureDisplayBufferSize();
-    msSinceData += dtMs;
+    // The frame that takes a delivery shows it: its time came before the delivery did, so it is
+    // not time without one, however long the frame was (a message thread held up by its host).
+    if (!newDataForDisplay)
+        msSinceData += dtMs;
 
     const auto w = (double)(newDataForDisplay ? weight : idleWeight);
     const auto holdMs = (double)holdSeconds * 1000.0 > 100.0 ? (double)holdSeconds * 1000.0 : 100.0;

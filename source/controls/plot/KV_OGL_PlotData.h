@@ -40,7 +40,10 @@ public:
     /** Advances the display by one frame of dtMs: the share `weight` (after a delivery) or
         `idleWeight` (otherwise) of the old display value stays; after a hold of
         max (holdSeconds, 0.1 s) without deliveries the curves sink linearly to restValue over
-        2 s. Sets displayChanged when a value moved by more than 1e-6. */
+        2 s. The hold counts from the frame that takes the last delivery: that frame's own dtMs
+        passed before the delivery was taken, so while every frame takes one the curves never
+        sink, however long the frames are. Sets displayChanged when a value moved by more than
+        1e-6. */
     void updateDisplayData (double dtMs, float weight, float idleWeight, float holdSeconds);
 
     /** Fills `out` with min (maxCurves, curves) rows of the mapper's display points; with a

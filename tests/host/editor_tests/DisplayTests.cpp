@@ -151,9 +151,13 @@ TEST (HostEditor, ShowsTheCurvesOfAPlayedSignalAndInMSTheCorrelationMeter)
 
             const auto shot = shots.getChildFile (juce::String ("lumbra-display-") + (modeText[0] == 'L' ? "lr" : "ms")
                                                   + "-" + juce::String ((int)scale) + ".png");
-            shot.deleteFile();
-            juce::FileOutputStream out (shot);
-            EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out));
+            // Written whole and then renamed: another run of this test may write the same file.
+            juce::TemporaryFile temporary (shot);
+            {
+                juce::FileOutputStream out (temporary.getFile());
+                EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out));
+            }
+            EXPECT_TRUE (temporary.overwriteTargetFileWithTemporary());
 
             // Both curves run from the bottom of the plot to its top.
             EXPECT_GT (plot.red, scaledBefore + (int)(300 * scale)) << "the corrected curve";
