@@ -3,6 +3,7 @@
 #include "net/AsyncUrl.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,22 +30,53 @@ struct Recorder : AsyncUrl::Listener
     }
 };
 
-// Short limits, so that the time-out cases end quickly.
-UrlLimits quickLimits()
-{
-    UrlLimits limits;
-    limits.connectTimeoutMs = 1000;
-    limits.requestTimeoutMs = 700;
-    limits.maxTextBytes = 16;
-    limits.maxImageBytes = 4096;
-    return limits;
-}
-
 // Time enough for any one request of these tests, and for their workers to end.
 constexpr int REQUEST_WAIT_MS = 10000;
 
 // A time-out no run of a test reaches: only a fault (or a cut) ends such a wait.
 constexpr int NEVER_MS = 3600 * 1000;
+
+// Small caps and no time-out a run reaches: what the stand-in answers decides the outcome,
+// however long a loaded machine takes to serve or read it.
+UrlLimits answeredLimits()
+{
+    UrlLimits limits;
+    limits.connectTimeoutMs = NEVER_MS;
+    limits.requestTimeoutMs = NEVER_MS;
+    limits.maxTextBytes = 16;
+    limits.maxImageBytes = 4096;
+    return limits;
+}
+
+// The same with a short whole-request time, for the cases only that time ends: the stand-in
+// never answers (or never finishes), so that the time-out, not the machine's speed, ends them.
+UrlLimits timeOutLimits()
+{
+    auto limits = answeredLimits();
+    limits.requestTimeoutMs = 700;
+    return limits;
+}
+
+// While it lives, a request's whole-request time starts only once the status of its answer
+// has arrived (or after REQUEST_WAIT_MS, which only a fault reaches).
+struct DeadlineFromTheStatus
+{
+    DeadlineFromTheStatus()
+    {
+        EXPECT_TRUE (AsyncUrl::waitForAllWorkers (REQUEST_WAIT_MS));
+        UrlWorker::beforeDeadlineForTests = [] (const UrlRequest& request)
+        {
+            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)REQUEST_WAIT_MS;
+            while (request.statusCode.load() <= 0 && juce::Time::getMillisecondCounter() < end)
+                juce::Thread::sleep (1);
+        };
+    }
+    ~DeadlineFromTheStatus()
+    {
+        EXPECT_TRUE (AsyncUrl::waitForAllWorkers (REQUEST_WAIT_MS));
+        UrlWorker::beforeDeadlineForTests = nullptr;
+    }
+};
 
 std::string pngBody()
 {
@@ -83,7 +115,7 @@ std::string hugePngHeader()
 // One request against a fresh stand-in; returns the listener calls once one arrived (and a
 // little later, so a second call would show).
 std::vector<std::string> runRequest (LoopbackHttpServer& server, const std::string& address, bool image,
-                                     Recorder& recorder, const UrlLimits& limits = quickLimits())
+                                     Recorder& recorder, const UrlLimits& limits = answeredLimits())
 {
     AsyncUrl url;
     url.setLimits (limits);
@@ -107,17 +139,11 @@ TEST (AsyncUrl, OutcomesOfTextRequests)
         std::vector<std::pair<std::string, LoopbackHttpServer::Reply>> replies; // the request goes to /r
         const char* expected;
         size_t requests; // request lines the stand-in should see
-        UrlLimits limits = quickLimits();
+        UrlLimits limits = answeredLimits();
+        bool deadlineFromTheStatus = false;
     };
     auto chunked = LoopbackHttpServer::text ("seventeen bytes..");
     chunked.sendContentLength = false;
-    // Which of the time-outs ends a slow request is chosen here, not by the machine's speed:
-    // a slow body meets no time-out, and a stalled one only the whole-request time.
-    auto patient = quickLimits();
-    patient.connectTimeoutMs = NEVER_MS;
-    patient.requestTimeoutMs = NEVER_MS;
-    auto stallsAllowed = quickLimits();
-    stallsAllowed.connectTimeoutMs = NEVER_MS;
 
     const std::vector<Case> cases = {
         {"a body", {{"/r", LoopbackHttpServer::text ("1.2.0")}}, "result 1.2.0", 1},
@@ -147,13 +173,17 @@ TEST (AsyncUrl, OutcomesOfTextRequests)
           {"/6", LoopbackHttpServer::text ("too far")}},
          "fault 302",
          6},
-        {"a slow body inside the time", {{"/r", LoopbackHttpServer::trickle ("slow", 1, 50)}}, "result slow", 1, patient},
+        // Which time-out ends a slow request is chosen here, not by the machine's speed: a slow
+        // body meets none, a stalled one only the whole-request time, which starts once its
+        // status has arrived, and an answer that never comes the whole-request time.
+        {"a slow body inside the time", {{"/r", LoopbackHttpServer::trickle ("slow", 1, 50)}}, "result slow", 1},
         {"a body that stops past the whole-request time",
          {{"/r", LoopbackHttpServer::trickle ("sixteen bytes...", 8, NEVER_MS)}},
          "fault 200",
          1,
-         stallsAllowed},
-        {"no answer within the whole-request time", {{"/r", LoopbackHttpServer::held()}}, "fault 0", 1},
+         timeOutLimits(),
+         true},
+        {"no answer within the whole-request time", {{"/r", LoopbackHttpServer::held()}}, "fault 0", 1, timeOutLimits()},
     };
 
     for (const auto& c : cases)
@@ -164,10 +194,15 @@ TEST (AsyncUrl, OutcomesOfTextRequests)
             server.on (path, reply);
 
         Recorder recorder;
+        std::optional<DeadlineFromTheStatus> deadline;
+        if (c.deadlineFromTheStatus)
+            deadline.emplace();
         const auto calls = runRequest (server, server.url ("/r?p=Lumbra"), false, recorder, c.limits);
+        deadline.reset();
         EXPECT_EQ (calls, std::vector<std::string> {c.expected});
         EXPECT_EQ (server.requestLines().size(), c.requests);
-        EXPECT_EQ (server.requestLines().front(), "GET /r?p=Lumbra HTTP/1.1");
+        if (!server.requestLines().empty())
+            EXPECT_EQ (server.requestLines().front(), "GET /r?p=Lumbra HTTP/1.1");
     }
 }
 
@@ -253,6 +288,7 @@ TEST (AsyncUrl, ImageRequests)
         const char* name;
         LoopbackHttpServer::Reply reply;
         const char* expected;
+        UrlLimits limits = answeredLimits();
     };
     const std::vector<Case> cases = {
         {"a picture", LoopbackHttpServer::text (pngBody()), "image"},
@@ -260,7 +296,7 @@ TEST (AsyncUrl, ImageRequests)
         {"an empty body", LoopbackHttpServer::status (200), "invalid image"},
         {"a picture over the cap", LoopbackHttpServer::text (pngBody() + std::string (5000, '\0')), "invalid image"},
         {"a picture declaring 100000 x 100000 pixels", LoopbackHttpServer::text (hugePngHeader()), "invalid image"},
-        {"no answer in time", LoopbackHttpServer::held(), "invalid image"},
+        {"no answer in time", LoopbackHttpServer::held(), "invalid image", timeOutLimits()},
     };
 
     for (const auto& c : cases)
@@ -269,7 +305,8 @@ TEST (AsyncUrl, ImageRequests)
         LoopbackHttpServer server;
         server.on ("/picture.png", c.reply);
         Recorder recorder;
-        EXPECT_EQ (runRequest (server, server.url ("/picture.png"), true, recorder), std::vector<std::string> {c.expected});
+        EXPECT_EQ (runRequest (server, server.url ("/picture.png"), true, recorder, c.limits),
+                   std::vector<std::string> {c.expected});
         if (recorder.image.isValid())
         {
             EXPECT_EQ (recorder.image.getWidth(), 4);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdlib>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -11,6 +12,16 @@
 
 namespace lumbra_test
 {
+int LoopbackHttpServer::heldBackMs()
+{
+    static const int ms = []
+    {
+        const char* text = std::getenv ("LUMBRA_TEST_HTTP_HELD_BACK_MS");
+        return text == nullptr ? 0 : std::max (0, std::atoi (text));
+    }();
+    return ms;
+}
+
 namespace
 {
 constexpr int POLL_MS = 20;
@@ -268,7 +279,8 @@ void LoopbackHttpServer::serve (int client)
         if (!m_released)
             return;
     }
-    if (reply.delayMs > 0 && !sleepUnlessStopping (reply.delayMs))
+    const auto delay = reply.delayMs + heldBackMs();
+    if (delay > 0 && !sleepUnlessStopping (delay))
         return;
 
     if (reply.holdOpen)

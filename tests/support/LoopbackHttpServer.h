@@ -42,6 +42,11 @@ public:
     static Reply held();
     static Reply trickle (std::string body, int bytes, int intervalMs);
 
+    /** Milliseconds every reply waits before it is sent, beyond its own delay, when
+        LUMBRA_TEST_HTTP_HELD_BACK_MS is set (0 otherwise): a server whose thread a loaded machine
+        holds back. It forces that order on a test; no test depends on it. */
+    static int heldBackMs();
+
     /** Binds 127.0.0.1 at a port the system picks and starts serving. */
     LoopbackHttpServer();
     ~LoopbackHttpServer();

@@ -139,6 +139,8 @@ public:
 private:
     void run() override
     {
+        if (beforeDeadlineForTests)
+            beforeDeadlineForTests (*m_worker.m_request);
         if (!wait (m_timeout) && !threadShouldExit())
         {
             m_worker.m_timed_out = true;

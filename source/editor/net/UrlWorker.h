@@ -85,6 +85,11 @@ public:
         (none when empty). Set it only while no worker runs. */
     static inline std::function<void()> afterTransferForTests;
 
+    /** Tests only: called on a request's deadline thread before the whole-request time starts
+        to run (none when empty), so a test can start it at a point of the transfer it chooses.
+        Set it only while no worker runs. */
+    static inline std::function<void (const UrlRequest&)> beforeDeadlineForTests;
+
 private:
     UrlWorker (std::shared_ptr<UrlRequest>, Report, Progress);
 
