@@ -128,7 +128,7 @@ public:
     explicit TestEditor (EditorTestProduct& product, bool refreshThread = true) : QuorvaneLabsEditor (&product)
     {
         if (!refreshThread)
-            m_timer_thread.stopThread (5000);
+            stopRefresh();
         m_design_width = DESIGN_WIDTH;
         m_design_height = DESIGN_HEIGHT;
         setClipboard (clipboard);
@@ -225,7 +225,6 @@ public:
     }
     unsigned int getRefreshPeriod() const { return m_timer_thread.period; }
     int ticksPosted() const { return m_timer_thread.ticks_posted; }
-    void stopRefreshThread() { m_timer_thread.stopThread (5000); }
     bool isCurtainShown() const { return m_curtain.getParentComponent() == this; }
     float getCurtainAlpha() const { return m_curtain.getAlpha(); }
     bool isRequestRunning() const { return m_async_url.isRunning(); }

@@ -377,7 +377,10 @@ namespace
 {
 // A processor with its open editor; the Timing curve's editor, ticked and pumped by hand. The
 // curve editors' holds run on timers of the test's own, which do nothing when they fire: a hold
-// ends only where the test ends it (`settle`, `timerCallback`), however long a pump takes.
+// ends only where the test ends it (`settle`, `timerCallback`), however long a pump takes. The
+// editor's refresh tick is stopped and the test polls in its place (`poll`): where a real tick
+// falls between a step and the deliveries of its writes is the machine's choice, and the test
+// chooses it instead (`dragWithATickFirst`).
 struct Editing : ::testing::Test
 {
     std::unique_ptr<LumbraProcessor> processor = std::make_unique<LumbraProcessor>();
@@ -387,6 +390,7 @@ struct Editing : ::testing::Test
 
     Editing()
     {
+        editor->stopRefresh();
         panel().m_depth_editor.holdOn (holds[0]);
         timing().holdOn (holds[1]);
         panel().m_target_editor.holdOn (holds[2]);
@@ -437,6 +441,15 @@ struct Editing : ::testing::Test
     {
         handle (k).setParam (x, y, false);
         timing().dcValueChanged (&handle (k), group, true);
+        pump();
+    }
+    /** The same, with the editor's refresh tick queued before the deliveries of its writes (it
+        came due while the move was handled). */
+    void dragWithATickFirst (int k, float x, float y)
+    {
+        handle (k).setParam (x, y, false);
+        timing().dcValueChanged (&handle (k), false, true);
+        poll();
         pump();
     }
 };
@@ -513,6 +526,34 @@ TEST_F (Editing, GroupDragsWriteEveryBandAndASingleSelectionFeedsTheFields)
     drag (2, 0.55f, 0.25f);
     EXPECT_NEAR (freqField.getValue(), 0.75f, 0.01f);
     EXPECT_NEAR (valueField.getValue(), 0.55f, 0.01f);
+}
+
+// A refresh tick between a move and the deliveries of its writes reports the move before
+// (not reported yet, the parameters still hold it): the handle, the fields and the knob keep the
+// newer values, which then reach the parameters.
+TEST_F (Editing, ATickBeforeAMovesDeliveriesLosesNothing)
+{
+    fromHost (KVP.curve_selection, 0.5f);
+    activeBands ({0.2f, 0.4f, 0.6f});
+    handle (1).setState (VE_RovadoraRirorivud::Selected);
+    timing().dcStackSelectionChanged (timing().m_stack.get());
+    ASSERT_EQ (panel().m_handle_value_field.getParamIndex(), KVP.bandTimingValue[1]);
+
+    drag (1, 0.3f, 0.2f);
+    dragWithATickFirst (1, 0.5f, 0.4f);
+    for (const bool echoed : {false, true})
+    {
+        SCOPED_TRACE (echoed ? "after the echo" : "after the deliveries");
+        EXPECT_NEAR (normalised (KVP.bandTimingFreq[1]), 0.6f, 0.01f);
+        EXPECT_NEAR (normalised (KVP.bandTimingValue[1]), 0.5f, 0.01f);
+        EXPECT_NEAR (normalised (KVP.timing), (0.2f + 0.5f + 0.6f) / 3.0f, 0.02f);
+        EXPECT_NEAR (panel().m_handle_freq_field.getValue(), 0.6f, 0.01f);
+        EXPECT_NEAR (panel().m_handle_value_field.getValue(), 0.5f, 0.01f);
+        EXPECT_NEAR (handle (1).getParam().x, 0.5f, 0.01f);
+        EXPECT_NEAR (handle (1).getParam().y, 0.4f, 0.01f);
+        EXPECT_NEAR (timing().m_stored_values[1], 0.5f, 0.01f);
+        settle();
+    }
 }
 
 TEST_F (Editing, AddsAndDeletesPointsWithinTheLimits)

@@ -184,6 +184,14 @@ void KV_Slider::setValue (float value, juce::NotificationType notification)
         d.slider->setValue ((double)value, notification);
 }
 
+bool KV_Slider::hasUndeliveredValue() const
+{
+    for (auto& d : sliders)
+        if (d.slider->hasUndeliveredValue())
+            return true;
+    return false;
+}
+
 float KV_Slider::getValue() const
 {
     if (paramIndex < 0 || sliders.empty())

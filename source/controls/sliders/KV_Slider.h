@@ -74,6 +74,9 @@ public:
     void setValue (float value, juce::NotificationType notification);
     /** The first slider's value; 0 while unbound or without sliders. */
     float getValue() const;
+    /** One of the sliders has a value on its way to the listeners (an asynchronous notification
+        not delivered yet): a report of the parameter now is older than that value. */
+    bool hasUndeliveredValue() const;
     int getParamIndex() const { return paramIndex; }
 
     /** The core bounds become r (not placed yet) and so do the current slider's label bounds. */

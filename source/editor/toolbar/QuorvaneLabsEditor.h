@@ -296,6 +296,9 @@ public:
     /** Restarts the refresh thread at fps ticks a second, limited to 5 .. 100 (a negative
         value counts as very large): period 1000 / fps ms. Not written to the configuration. */
     virtual void resetTimer (unsigned int fps);
+    /** Stops the refresh thread: no tick comes until `resetTimer`, for a caller that ticks the
+        editor itself (`timerCallback`). */
+    void stopRefresh() { m_timer_thread.stopThread (TimerThread::STOP_TIMEOUT_MS); }
 
     //==============================================================================
     // juce::Component and juce::AudioProcessorEditor

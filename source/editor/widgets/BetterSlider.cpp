@@ -27,10 +27,12 @@ BetterSlider::BetterSlider (const juce::String& name) : juce::Slider (name)
     setRepaintsOnMouseActivity (false);
     setOpaque (false);
     setBufferedToImage (true);
+    addListener (&m_delivery);
 }
 
 BetterSlider::~BetterSlider()
 {
+    removeListener (&m_delivery);
     if (m_popup_open)
         juce::PopupMenu::dismissAllActiveMenus();
 }

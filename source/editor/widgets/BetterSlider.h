@@ -37,6 +37,12 @@ public:
     /** Sets the value after the snap rule (values set by code pass unchanged). */
     void setValue (double value, juce::NotificationType notification);
 
+    /** A value was sent with asynchronous notification and the listeners have not heard it
+        yet: the bound parameter still holds an older value, so any report of that parameter
+        that arrives meanwhile is older than this slider's value. */
+    bool hasUndeliveredValue() const { return m_delivery.pending; }
+    void valueChanged() override { m_delivery.pending = true; }
+
     /** The interface scale; a change passes it to the ruler and lays the slider out again. */
     void setScale (float scale);
     float getScale() const { return m_scale; }
@@ -90,6 +96,15 @@ protected:
     int m_last_mods = 0;
     bool m_popup_open = false;
     bool m_wheel_press = false; // the press handling of a wheel step is running
+
+private:
+    /** Hears every delivery of a change, after the slider's other listeners (it is the first
+        one added, and JUCE calls the last added first): the value has been delivered. */
+    struct Delivery : juce::Slider::Listener
+    {
+        void sliderValueChanged (juce::Slider*) override { pending = false; }
+        bool pending = false;
+    } m_delivery;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BetterSlider)
 };

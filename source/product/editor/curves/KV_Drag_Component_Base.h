@@ -34,7 +34,9 @@
     field change or a master move sets the band sliders (normalised, snapped) with asynchronous
     notification, and the panel turns each into a host-notified user edit. A drag writes only
     the axes along which the handle moved. Parameter changes come back through
-    `parameterChanged` and move the handles. The edit state (KV_CurveEditState, a base of this
+    `parameterChanged` and move the handles; a report that comes while a control's own newer
+    value is still undelivered (a refresh tick queued before an edit's deliveries reports the
+    value before it) moves nothing, so no edit is set back and lost. The edit state (KV_CurveEditState, a base of this
     class) keeps an edit's echo from driving the other side: a drag that arrives while the
     master knob or the host drives writes nothing and puts the handle back at its band's current
     values. The master knob moves the active handles by a common offset, or with Shift by a
@@ -213,7 +215,8 @@ public:
         a band's handle follows its Active, Frequency or Value parameter. By the reasons, the
         change may also drive the handles (master), the remembered values and the master knob;
         an external reset (not from the user, and state loading or not from the host) returns the
-        edit state to idle. */
+        edit state to idle. A report that comes while this editor's own newer value for that
+        parameter is still undelivered moves nothing. */
     void parameterChanged (int index, float normalised, unsigned int reasons)
     {
         if (m_watched_params.count (index) == 0)
@@ -229,12 +232,18 @@ public:
         const bool undoing = kind == ChangeClass::Reset && (reasons & (UNDO_FROM_UI | REDO_FROM_UI)) != 0 &&
                              (reasons & otherResets) == 0;
 
+        // A control whose own value is still on its way to the parameter (written with
+        // asynchronous notification, not delivered yet) keeps it: the report is older. A refresh
+        // tick queued before an edit's deliveries would otherwise set it back, the delivery would
+        // then find nothing new to write, and the edit would be lost.
         for (auto* field : {m_freq_field, m_value_field})
-            if (field != nullptr && field->getParamIndex() == index)
+            if (field != nullptr && field->getParamIndex() == index && !field->hasUndeliveredValue())
                 field->setValue (normalised, juce::dontSendNotification);
 
         if (index == Traits::master())
         {
+            if (m_master_slider != nullptr && m_master_slider->hasUndeliveredValue())
+                return;
             if (m_master_slider != nullptr)
                 m_master_slider->setValue (normalised, juce::dontSendNotification);
             if (kind == ChangeClass::Host)
@@ -274,6 +283,9 @@ public:
                 continue;
             const auto k = (int)(it - list.begin());
             if (k >= NUM_BANDS || k >= (int)m_stack->handles.size())
+                return;
+            // The handle stays where the edit put it until the band's newer value comes back.
+            if (m_band_sliders[(size_t)k][(size_t)j]->hasUndeliveredValue())
                 return;
             m_band_sliders[(size_t)k][(size_t)j]->setValue (normalised, juce::dontSendNotification);
             auto& handle = *m_stack->handles[(size_t)k];
