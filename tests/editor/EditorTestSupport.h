@@ -14,23 +14,12 @@
 
 namespace editor_test
 {
-/** Milliseconds the message thread stands still at the start of every `pump` when
-    LUMBRA_TEST_STARVE_MS is set (0 otherwise): what a process that gets no processor time for a
-    while sees, while the clock, and the timer threads that read it, go on. It forces the orders
-    of a busy machine; no test depends on it. */
-inline int starveMs()
-{
-    static const int ms = juce::jmax (0, juce::SystemStats::getEnvironmentVariable ("LUMBRA_TEST_STARVE_MS", "0").getIntValue());
-    return ms;
-}
+/** The stand-still of every `pump` (LUMBRA_TEST_STARVE_MS, see PumpUntil.h). */
+inline int starveMs() { return lumbra_test::starveMs(); }
 
-/** Runs the message loop for `ms` milliseconds (every message queued by then runs). */
-inline void pump (int ms)
-{
-    if (starveMs() > 0)
-        juce::Thread::sleep (starveMs());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
+/** Runs the message loop for `ms` milliseconds (every message queued by then runs), after the
+    stand-still. */
+inline void pump (int ms) { lumbra_test::runHeldBackLoop (ms); }
 
 /** Runs the message loop until `done` holds; false after `timeoutMs` (it never stands still). */
 inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs)

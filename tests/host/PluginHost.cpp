@@ -1,5 +1,6 @@
 #include "PluginHost.h"
 
+#include "PumpUntil.h"
 #include "TestProgramme.h"
 
 #include <atomic>
@@ -231,18 +232,9 @@ bool prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSiz
     return true;
 }
 
-int starveMs()
-{
-    static const int ms = juce::jmax (0, juce::SystemStats::getEnvironmentVariable ("LUMBRA_TEST_STARVE_MS", "0").getIntValue());
-    return ms;
-}
+int starveMs() { return lumbra_test::starveMs(); }
 
-void runMessageLoop (int ms)
-{
-    if (starveMs() > 0)
-        juce::Thread::sleep (starveMs());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
+void runMessageLoop (int ms) { lumbra_test::runHeldBackLoop (ms); }
 
 bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs)
 {

@@ -2,7 +2,9 @@
 // the other *OnDisplay* tests): every action is a real mouse or key event delivered to the
 // editor's window through its peer, as the window system delivers it, with the message loop
 // and the editor's ticks running in between. Event times advance by a millisecond per event,
-// so clicks at one place form a burst until `pause` starts a new one.
+// so clicks at one place form a burst until `pause` starts a new one. The undo history reads
+// the same time: which changes form one step (those that come within its glue window) is the
+// test's choice, not that of a machine that holds the message thread back between them.
 
 #include "BareXServer.h"
 #include "KVP.h"
@@ -33,6 +35,7 @@ protected:
         panel().m_depth_editor.holdOn (holds[0]);
         panel().m_timing_editor.holdOn (holds[1]);
         panel().m_target_editor.holdOn (holds[2]);
+        manager().setClock ([this] { return (juce::uint32)time; });
         // The curve emphasis reads the pointer where the last event put it. (The pointer watch
         // would confirm a position older than its recheck time with the desktop, whose pointer
         // these events do not move: a tick that a loaded machine delays would find it elsewhere.)
@@ -270,8 +273,18 @@ TEST_F (PanelOnDisplay, TheMasterTheHostSeesAgreesWithTheKnobAfterAnUndo)
             EXPECT_EQ (param (band).getValueText(), depth);
     };
 
+    // The knob's move reaches the bands as one delivery per band; the message thread is held
+    // back 60 ms before the second (as a loaded machine may hold it), which is longer than the
+    // undo history's glue window on the real clock.
+    struct HeldBack : juce::Slider::Listener
+    {
+        void sliderValueChanged (juce::Slider*) override { juce::Thread::sleep (60); }
+    } heldBack;
+    auto& secondBand = *p.m_depth_editor.m_band_sliders[1][2];
+    secondBand.addListener (&heldBack);
     drag (centre (knob), centre (knob) + juce::Point<float> (0.0f, 150.0f), 10);
     settle();
+    secondBand.removeListener (&heldBack);
     const auto dragged = param (KVP.depth).getValueText();
     ASSERT_LT (param (KVP.depth).getValue(), 9.0);
     expectAgreement (dragged);
