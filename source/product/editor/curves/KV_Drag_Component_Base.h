@@ -36,10 +36,10 @@
     the axes along which the handle moved. Parameter changes come back through
     `parameterChanged` and move the handles; a report that comes while a control's own newer
     value is still undelivered (a refresh tick queued before an edit's deliveries reports the
-    value before it) moves nothing, so no edit is set back and lost. The edit state (KV_CurveEditState, a base of this
-    class) keeps an edit's echo from driving the other side: a drag that arrives while the
-    master knob or the host drives writes nothing and puts the handle back at its band's current
-    values. The master knob moves the active handles by a common offset, or with Shift by a
+    value before it) moves nothing, so no edit is set back and lost. The edit state
+    (KV_CurveEditState, a base of this class) keeps an edit's echo from driving the other side: a
+    drag that arrives while the master knob or the host drives writes nothing and puts the handle
+    back at its band's current values. The master knob moves the active handles by a common offset, or with Shift by a
     common factor (KV_MasterCoupling.h), from the remembered values `m_stored_values`.
 
     The master knob and its parameter: the user's handle edits (drags, added and deleted
@@ -242,10 +242,12 @@ public:
 
         if (index == Traits::master())
         {
-            if (m_master_slider != nullptr && m_master_slider->hasUndeliveredValue())
-                return;
             if (m_master_slider != nullptr)
+            {
+                if (m_master_slider->hasUndeliveredValue())
+                    return;
                 m_master_slider->setValue (normalised, juce::dontSendNotification);
+            }
             if (kind == ChangeClass::Host)
             {
                 // Host automation holds the curve for its hold time; it never makes the editor
