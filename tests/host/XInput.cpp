@@ -6,7 +6,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace lumbra_host
 {
@@ -224,5 +226,69 @@ bool XInput::windowManagerRuns() const
     // The manager's check window names itself, as the root window names it.
     const auto manager = xwindows::windowProperty (xwindows::root(), "_NET_SUPPORTING_WM_CHECK");
     return manager != 0 && xwindows::windowProperty (manager, "_NET_SUPPORTING_WM_CHECK") == manager;
+}
+
+bool XInput::waitForWindowManager (int boundMs) const
+{
+    if (!windowManagerRuns())
+        return true;
+    auto* display = static_cast<Display*> (m_display);
+    const auto root = DefaultRootWindow (display);
+    const auto extents = XInternAtom (display, "_NET_FRAME_EXTENTS", False);
+
+    // A window the manager never shows: it answers the request by setting the window's frame
+    // extents, after everything that came before it.
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    const auto probe = XCreateWindow (display, root, -10, -10, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWEventMask, &attributes);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom (display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync (display, False);
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (boundMs);
+    bool answered = false;
+    while (!answered)
+    {
+        XEvent event;
+        while (XCheckTypedWindowEvent (display, probe, PropertyNotify, &event))
+            answered = answered || event.xproperty.atom == extents;
+        if (answered || std::chrono::steady_clock::now() >= end)
+            break;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    XDestroyWindow (display, probe);
+    XSync (display, False);
+    XEvent event;
+    while (XCheckTypedWindowEvent (display, probe, PropertyNotify, &event))
+    {
+    }
+    return answered;
+}
+
+unsigned long XInput::windowAt (int x, int y) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    ::Window from = DefaultRootWindow (display), at = 0;
+    int fromX = x, fromY = y;
+    for (int depth = 0; depth < 64; ++depth)
+    {
+        ::Window child = 0;
+        int childX = 0, childY = 0;
+        if (!XTranslateCoordinates (display, from, from, fromX, fromY, &childX, &childY, &child) || child == 0)
+            return at;
+        int inChildX = 0, inChildY = 0;
+        ::Window unused = 0;
+        XTranslateCoordinates (display, from, child, fromX, fromY, &inChildX, &inChildY, &unused);
+        at = child;
+        from = child;
+        fromX = inChildX;
+        fromY = inChildY;
+    }
+    return at;
 }
 } // namespace lumbra_host

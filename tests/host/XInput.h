@@ -66,6 +66,14 @@ public:
     Window boundsOf (unsigned long window) const;
     // A window manager that follows the desktop conventions (EWMH) runs on the display.
     bool windowManagerRuns() const;
+    // Returns once the window manager has handled every event the server gave it before the
+    // call (a click it holds until it has focused the window, above all): it is asked for the
+    // frame extents of a window of this connection's, which it answers in its turn. True at once
+    // when none runs; false when it has not answered within `boundMs`.
+    bool waitForWindowManager (int boundMs) const;
+    // The innermost viewable window at a place on the screen (0 for none): the window a click
+    // there goes to.
+    unsigned long windowAt (int x, int y) const;
 
     XInput (const XInput&) = delete;
     XInput& operator= (const XInput&) = delete;

@@ -22,14 +22,24 @@ const Host NEW_HOSTS[] = {Host::documentWindow, Host::plainWindow};
 // come (30 tries), and with the window manager focusing the host's top-level window once more
 // after the plug-in handled the click, as one may do late (a host told to take the focus then
 // hands it on as it does; the order is forced, so fewer tries).
-const struct
+struct Order
 {
     bool late;
+    bool managerHeld;
     int tries;
     const char* name;
-} ORDERS[] = {
-    {false, 30, "the focus changes as they come"},
-    {true, 10, "the window manager's focus change late"},
+};
+const Order ORDERS[] = {
+    {false, false, 30, "the focus changes as they come"},
+    {true, false, 10, "the window manager's focus change late"},
+};
+// A value box's orders: those above, and the window manager held back (stopped) from before the
+// double click until the test waits for it, as a loaded machine holds it: the clicks wait for
+// it, and keys typed meanwhile would reach the editor before them.
+const Order TYPING_ORDERS[] = {
+    ORDERS[0],
+    ORDERS[1],
+    {false, true, 5, "the window manager held back until it is waited for"},
 };
 
 // Runs `check` for each host and each row of `rows` (a table whose rows have a `name`), each time
@@ -67,7 +77,11 @@ TEST_F (UnderAWindowManager, EveryValueTypedIntoAValueBoxArrivesInEachHost)
         for (int k = 0; k < order.tries; ++k)
         {
             const auto text = juce::String (-4.4 + 0.3 * k, 1);
-            e.doubleClickWidth();
+            const bool held = order.managerHeld && UnderAWindowManager::holdWindowManager (true);
+            e.doubleClickWidth ([held] {
+                if (held)
+                    UnderAWindowManager::holdWindowManager (false);
+            });
             if (order.late)
             {
                 e.x->focus (e.hostWindow());
@@ -83,7 +97,7 @@ TEST_F (UnderAWindowManager, EveryValueTypedIntoAValueBoxArrivesInEachHost)
         EXPECT_TRUE (lost.isEmpty()) << lost.size() << " of " << order.tries
                                      << " values lost: " << lost.joinIntoString (", ");
     };
-    inEachHost (ORDERS, typeIntoWidth);
+    inEachHost (TYPING_ORDERS, typeIntoWidth);
 }
 
 TEST_F (UnderAWindowManager, EveryMenuOpenedByAClickStaysOpenAndTakesTheKeysInEachHost)

@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace lumbra_host::testing
 {
@@ -126,16 +129,28 @@ struct HostedEditor
         pump (60);
     }
 
-    // A double click on the Width box opens its field with the value selected. The two clicks
-    // go to the X server at once: it stamps each with its time, which tells a double click, and
-    // a test process held up between them (a loaded machine, a sanitizer) made two single clicks
-    // of it, the second of which put the caret into the field's selected text.
-    void doubleClickWidth() const
+    // A double click on the Width box opens its field with the value selected; it returns once
+    // the keys typed next come after the clicks, into the field. The two clicks go to the X
+    // server at once: it stamps each with its time, which tells a double click, and a test
+    // process held up between them (a loaded machine, a sanitizer) made two single clicks of it,
+    // the second of which put the caret into the field's selected text. A window manager that
+    // focuses the host's window at a click holds the click until it has done so, while keys go
+    // on to the editor's window: keys typed before it has let the clicks go reach the editor
+    // first, where no field takes them. So the window manager is waited for, and then the X focus
+    // for the editor's window (it takes the focus back from the host's, and a fresh editor's
+    // field asks for it), where every key after it is its own. `afterTheClicks` runs between the
+    // clicks and the wait.
+    void doubleClickWidth (const std::function<void()>& afterTheClicks = nullptr) const
     {
         const auto at = origin() + WIDTH_BOX;
         x->click (at.x, at.y);
         x->click (at.x, at.y);
-        pump (300);
+        if (afterTheClicks)
+            afterTheClicks();
+        EXPECT_TRUE (x->waitForWindowManager (10000)) << "the window manager did not answer";
+        const auto editorWindow = x->windowAt (at.x, at.y);
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return x->focusedWindow() == editorWindow; }, 10000))
+            << "the editor's window did not get the keyboard focus; " << describeScreen();
     }
 
     // The text typed and Return set Width: true when Width reads `text` afterwards.
@@ -289,6 +304,24 @@ protected:
         auto* x = lumbra_host::XInput::get (error);
         ASSERT_NE (x, nullptr) << error;
         ASSERT_TRUE (x->windowManagerRuns()) << "no window manager (scripts/setup.sh installs openbox)";
+    }
+
+    // Stops the window manager this suite started (SIGSTOP), or lets it go on (SIGCONT), as a
+    // loaded machine holds it back; false when the suite started none (a desktop's own runs).
+    static bool holdWindowManager (bool hold)
+    {
+        if (manager == nullptr)
+            return false;
+        const auto self = juce::String ((int) getpid());
+        for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+        {
+            // /proc/<pid>/stat: pid (name) state ppid ...
+            const auto stat = entry.getChildFile ("stat").loadFileAsString();
+            const auto parent = stat.fromLastOccurrenceOf (")", false, false).trim().fromFirstOccurrenceOf (" ", false, false);
+            if (stat.contains ("(openbox)") && parent.upToFirstOccurrenceOf (" ", false, false) == self)
+                return ::kill ((pid_t) entry.getFileName().getIntValue(), hold ? SIGSTOP : SIGCONT) == 0;
+        }
+        return false;
     }
 
     inline static std::unique_ptr<juce::ChildProcess> manager;
