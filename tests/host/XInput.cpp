@@ -228,7 +228,7 @@ bool XInput::windowManagerRuns() const
     return manager != 0 && xwindows::windowProperty (manager, "_NET_SUPPORTING_WM_CHECK") == manager;
 }
 
-bool XInput::waitForWindowManager (int boundMs) const
+bool XInput::waitForWindowManager (int boundMs, const std::function<void()>& afterTheRequest) const
 {
     if (!windowManagerRuns())
         return true;
@@ -249,6 +249,8 @@ bool XInput::waitForWindowManager (int boundMs) const
     request.xclient.format = 32;
     XSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XSync (display, False);
+    if (afterTheRequest)
+        afterTheRequest();
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (boundMs);
     bool answered = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,9 @@ public:
     // Returns once the window manager has handled every event the server gave it before the
     // call (a click it holds until it has focused the window, above all): it is asked for the
     // frame extents of a window of this connection's, which it answers in its turn. True at once
-    // when none runs; false when it has not answered within `boundMs`.
-    bool waitForWindowManager (int boundMs) const;
+    // when none runs; false when it has not answered within `boundMs`. `afterTheRequest` runs
+    // once the request has reached the server, before the wait.
+    bool waitForWindowManager (int boundMs, const std::function<void()>& afterTheRequest = nullptr) const;
     // The innermost viewable window at a place on the screen (0 for none): the window a click
     // there goes to.
     unsigned long windowAt (int x, int y) const;

@@ -18,6 +18,17 @@ namespace
 {
 const Host NEW_HOSTS[] = {Host::documentWindow, Host::plainWindow};
 
+// How a loaded machine holds the window manager back, which holds the clicks.
+enum class Hold
+{
+    nothing,
+    // The window manager stopped from before the double click until the clicks have gone out.
+    windowManager,
+    // The window manager stopped until the test has asked it (it then finds the first click
+    // and the request together), and the second click, which comes to it after the request, held
+    // until the test has asked again, or else until the first key has been typed.
+    secondClick,
+};
 // The orders of the focus changes around a click: the window manager's and the host's as they
 // come (30 tries), and with the window manager focusing the host's top-level window once more
 // after the plug-in handled the click, as one may do late (a host told to take the focus then
@@ -25,21 +36,21 @@ const Host NEW_HOSTS[] = {Host::documentWindow, Host::plainWindow};
 struct Order
 {
     bool late;
-    bool managerHeld;
+    Hold hold;
     int tries;
     const char* name;
 };
 const Order ORDERS[] = {
-    {false, false, 30, "the focus changes as they come"},
-    {true, false, 10, "the window manager's focus change late"},
+    {false, Hold::nothing, 30, "the focus changes as they come"},
+    {true, Hold::nothing, 10, "the window manager's focus change late"},
 };
-// A value box's orders: those above, and the window manager held back (stopped) from before the
-// double click until the test waits for it, as a loaded machine holds it: the clicks wait for
-// it, and keys typed meanwhile would reach the editor before them.
+// A value box's orders: those above, and two in which a loaded machine holds the window manager
+// back, which holds the clicks, while keys typed meanwhile would reach the editor before them.
 const Order TYPING_ORDERS[] = {
     ORDERS[0],
     ORDERS[1],
-    {false, true, 5, "the window manager held back until it is waited for"},
+    {false, Hold::windowManager, 5, "the window manager held back until it is waited for"},
+    {false, Hold::secondClick, 5, "the second click held back until the window manager is asked again"},
 };
 
 // Runs `check` for each host and each row of `rows` (a table whose rows have a `name`), each time
@@ -77,17 +88,33 @@ TEST_F (UnderAWindowManager, EveryValueTypedIntoAValueBoxArrivesInEachHost)
         for (int k = 0; k < order.tries; ++k)
         {
             const auto text = juce::String (-4.4 + 0.3 * k, 1);
-            const bool held = order.managerHeld && UnderAWindowManager::holdWindowManager (true);
-            e.doubleClickWidth ([held] {
-                if (held)
-                    UnderAWindowManager::holdWindowManager (false);
-            });
+            const bool managerHeld = order.hold != Hold::nothing && UnderAWindowManager::holdWindowManager (true);
+            const bool clickHeld = order.hold == Hold::secondClick && UnderAWindowManager::holdClickAfter (1);
+            // The second click, held back, goes on when the test asks the window manager again,
+            // or else between the keys.
+            const auto letTheClickGo = [clickHeld]
+            {
+                if (!clickHeld)
+                    return;
+                EXPECT_TRUE (UnderAWindowManager::releaseHeldClick()) << "the second click was not held";
+                EXPECT_TRUE (
+                    lumbra_host::pumpMessagesUntil ([] { return UnderAWindowManager::clicksLetGo() == 2; }, 10000));
+            };
+            e.doubleClickWidth (
+                [&] (int request)
+                {
+                    if (managerHeld && request == (clickHeld ? 1 : 0))
+                        UnderAWindowManager::holdWindowManager (false);
+                    if (request == 2)
+                        letTheClickGo();
+                });
             if (order.late)
             {
                 e.x->focus (e.hostWindow());
                 pump (100);
             }
-            if (!e.typeIntoWidth (text))
+            const bool arrived = e.typeIntoWidth (text, letTheClickGo);
+            if (!arrived)
             {
                 lost.add (text + " (Width read " + e.widthText() + ")");
                 e.x->key ("Escape");

@@ -134,29 +134,44 @@ struct HostedEditor
     // server at once: it stamps each with its time, which tells a double click, and a test
     // process held up between them (a loaded machine, a sanitizer) made two single clicks of it,
     // the second of which put the caret into the field's selected text. A window manager that
-    // focuses the host's window at a click holds the click until it has done so, while keys go
-    // on to the editor's window: keys typed before it has let the clicks go reach the editor
-    // first, where no field takes them. So the window manager is waited for, and then the X focus
-    // for the editor's window (it takes the focus back from the host's, and a fresh editor's
-    // field asks for it), where every key after it is its own. `afterTheClicks` runs between the
-    // clicks and the wait.
-    void doubleClickWidth (const std::function<void()>& afterTheClicks = nullptr) const
+    // focuses the host's window at a click holds each click until it has done so, while keys go
+    // on to the editor's window: keys typed before it has let both clicks go reach the editor
+    // first, and the second click among them or after them. The server gives the window manager
+    // the second click only once it has let the first one go, after a request sent meanwhile,
+    // so the window manager is asked once for each click and its answers waited for; and then
+    // the X focus is waited for the editor's window (it takes the focus back from the host's,
+    // and a fresh editor's field asks for it), where every key after it is its own. `asked` runs
+    // after the clicks with 0, and once each request has gone out with its number (1, 2).
+    void doubleClickWidth (const std::function<void (int request)>& asked = nullptr) const
     {
         const auto at = origin() + WIDTH_BOX;
         x->click (at.x, at.y);
         x->click (at.x, at.y);
-        if (afterTheClicks)
-            afterTheClicks();
-        EXPECT_TRUE (x->waitForWindowManager (10000)) << "the window manager did not answer";
+        if (asked)
+            asked (0);
+        for (int request = 1; request <= 2; ++request)
+        {
+            const auto sent = [&]
+            {
+                if (asked)
+                    asked (request);
+            };
+            EXPECT_TRUE (x->waitForWindowManager (10000, sent))
+                << "the window manager did not answer request " << request;
+        }
         const auto editorWindow = x->windowAt (at.x, at.y);
         EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return x->focusedWindow() == editorWindow; }, 10000))
             << "the editor's window did not get the keyboard focus; " << describeScreen();
     }
 
     // The text typed and Return set Width: true when Width reads `text` afterwards.
-    bool typeIntoWidth (const juce::String& text) const
+    // `afterTheFirstKey` runs between the first key and the others.
+    bool typeIntoWidth (const juce::String& text, const std::function<void()>& afterTheFirstKey = nullptr) const
     {
-        x->type (text.toStdString());
+        x->type (text.substring (0, 1).toStdString());
+        if (afterTheFirstKey)
+            afterTheFirstKey();
+        x->type (text.substring (1).toStdString());
         x->key ("Return");
         return lumbra_host::pumpMessagesUntil ([&] { return widthText() == text; }, 2000);
     }
@@ -274,8 +289,14 @@ protected:
         auto* x = lumbra_host::XInput::get (error);
         if (x == nullptr || x->windowManagerRuns())
             return;
+        // With the library that lets a test hold back the clicks it lets through.
+        clicksControl = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("lumbra-held-clicks", "");
         manager = std::make_unique<juce::ChildProcess>();
-        if (!manager->start (juce::StringArray{"openbox", "--sm-disable"}, 0))
+        if (!manager->start (juce::StringArray{"env", juce::String ("LD_PRELOAD=") + LUMBRA_HOLD_CLICKS,
+                                               "LUMBRA_TEST_HOLD_CLICKS=" + clicksControl.getFullPathName(), "openbox",
+                                               "--sm-disable"},
+                             0))
         {
             manager.reset();
             return;
@@ -290,9 +311,11 @@ protected:
         // Gone from the display before the next test opens windows: a window manager still
         // connected takes them into frames of its own, and the server hands them back, unmapped
         // or moved, once its connection ends.
+        clicksControl.deleteFile();
         manager->kill();
         manager->waitForProcessToFinish (5000);
         manager.reset();
+        clicksLog().deleteFile();
         std::string error;
         if (auto* x = lumbra_host::XInput::get (error))
             lumbra_host::pumpMessagesUntil ([x] { return !x->windowManagerRuns(); }, 5000);
@@ -324,6 +347,41 @@ protected:
         return false;
     }
 
+    // Has the window manager this suite started let the first `letGo` clicks through and hold
+    // back the next one (until releaseHeldClick); false when the suite started none.
+    static bool holdClickAfter (int letGo)
+    {
+        if (manager == nullptr)
+            return false;
+        clicksLog().deleteFile();
+        return clicksControl.replaceWithText (juce::String (letGo));
+    }
+
+    // Once the window manager holds a click back (true; false when none was held within 10 s),
+    // lets it go, and every click after it.
+    static bool releaseHeldClick()
+    {
+        const bool held =
+            lumbra_host::pumpMessagesUntil ([] { return clicksLog().loadFileAsString().contains ("held"); }, 10000);
+        clicksControl.deleteFile();
+        return held;
+    }
+
+    // The clicks the window manager let through since holdClickAfter.
+    static int clicksLetGo()
+    {
+        juce::StringArray lines;
+        lines.addLines (clicksLog().loadFileAsString());
+        int count = 0;
+        for (const auto& line : lines)
+            count += line == "replayed" ? 1 : 0;
+        return count;
+    }
+
     inline static std::unique_ptr<juce::ChildProcess> manager;
+    inline static juce::File clicksControl;
+
+private:
+    static juce::File clicksLog() { return clicksControl.getFullPathName() + ".log"; }
 };
 } // namespace lumbra_host::testing
