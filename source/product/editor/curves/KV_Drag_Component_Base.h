@@ -39,16 +39,17 @@
     value before it) moves nothing, so no edit is set back and lost. The edit state
     (KV_CurveEditState, a base of this class) keeps an edit's echo from driving the other side: a
     drag that arrives while the master knob or the host drives writes nothing and puts the handle
-    back at its band's current values. The master knob moves the active handles by a common offset, or with Shift by a
-    common factor (KV_MasterCoupling.h), from the remembered values `m_stored_values`.
+    back at its band's current values. The master knob moves the active handles by a common
+    offset, or with Shift by a common factor (KV_MasterCoupling.h), from the remembered values
+    `m_stored_values`.
 
     The master knob and its parameter: the user's handle edits (drags, added and deleted
     points, the fields) set the master to the mean of the active handles, as a user edit (the
     master parameters record no undo step of their own). An undo or redo that changes the bands'
-    values does the same, since the history holds no master values. Other resets (presets, A/B, paste,
-    state loading, a mode change) leave the master parameter and the knob at the value they
-    gave it, and host automation of the bands shows the mean on the knob without writing: the
-    editor never writes parameters of its own accord.
+    values does the same, since the history holds no master values. Other resets (presets, A/B,
+    paste, state loading, a mode change) leave the master parameter and the knob at the value
+    they gave it, and host automation of the bands shows the mean on the knob without writing:
+    the editor never writes parameters of its own accord.
 
     The Target editor has plot modes: 0 the full plot; 1 handles and curve in the right half
     (M/S); 2 handles in the right half and the curve mirrored into the left half (L/R).
