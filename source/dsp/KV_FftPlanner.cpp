@@ -46,14 +46,26 @@ void holdMeasurementForTests()
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
 }
 
+// Tests: LUMBRA_SKIP_WISDOM_MEASUREMENT set, the job skips every measurement, as if FFTW could
+// not plan the shape, so that a test can have a job end its work without measuring for real.
+bool measurementSkippedForTests() { return std::getenv ("LUMBRA_SKIP_WISDOM_MEASUREMENT") != nullptr; }
+
 //==============================================================================
 // The job runs in the plug-in's module, which the host may unload while a measurement is under
 // way. FFTW cannot be stopped inside a measurement, so the job keeps the module loaded while it
-// runs: a reference of its own, taken when it starts. The host's unload then returns at once;
-// the job stops after the measurement in hand (the module's shutdown asks it to) and hands its
-// reference to a thread that runs nothing but dlclose, so that when it is the last one the
-// module's code is unmapped while none of it is on any thread's stack (the module's static
-// destructors, the planner's among them, join the finished job first).
+// runs: a reference of its own, taken when it starts. The host's unload then returns at once and
+// the job stops after the measurement in hand (the module's shutdown asks it to).
+//
+// The module is finalised (its static destructors run, then it is unmapped) only on a thread of
+// the host: in the host's own dlclose, or in the process's exit. A job that ends with nothing
+// left to do drops its reference under the job's lock, which the module's shutdown takes to stop
+// it (interruptJob): until the shutdown has passed that lock the host holds the module too, so
+// the job's reference is not the last one and dlclose only counts it down. A job that the
+// shutdown or the end of the process stopped keeps its reference, and the module stays loaded
+// until the process ends: dropping the last reference there would finalise the module on the
+// job's thread, under the job's own code, and at a moment when the host may be ending the
+// process (glibc's exit and a dlclose that runs a module's destructors walk the same list of
+// exit functions, and exit frees it as it goes).
 
 // A reference to the module this code is linked into; null when that is the program itself
 // (nothing unloads it).
@@ -72,24 +84,6 @@ void* holdThisModule()
     if (program != nullptr)
         dlclose (program);
     return self;
-}
-
-// Drops a reference from holdThisModule on a thread of its own (see above). If no thread can be
-// made the module stays loaded for the process, which is safe.
-void letGoOfModule (void* module)
-{
-    if (module == nullptr)
-        return;
-    pthread_attr_t attributes;
-    if (pthread_attr_init (&attributes) != 0)
-        return;
-    pthread_attr_setdetachstate (&attributes, PTHREAD_CREATE_DETACHED);
-    pthread_t thread;
-    // The thread's function is dlclose itself (an int-returning function of one pointer: its
-    // result is the thread's exit value, which nobody reads).
-    const auto start = reinterpret_cast<void* (*)(void*)> (reinterpret_cast<void (*)()> (&dlclose));
-    pthread_create (&thread, &attributes, start, module);
-    pthread_attr_destroy (&attributes);
 }
 
 // The processor model, so that wisdom measured on one machine is not used on another that
@@ -407,7 +401,7 @@ JobOutcome measureInto (const juce::File& file, const std::vector<KV_FftPlanner:
         if (KV_FftPlanner::measuringForTests)
             KV_FftPlanner::measuringForTests (shape);
         // A stop asked before measuring began found nothing to interrupt: it is seen here.
-        const bool made = !stop() && fftw.measure (shape);
+        const bool made = !stop() && !measurementSkippedForTests() && fftw.measure (shape);
         fftw.endMeasuring();
         if (stop())
             return JobOutcome::Stopped; // what the cut plan left in the private wisdom is not kept
@@ -471,7 +465,9 @@ KV_FftPlanner::~KV_FftPlanner()
         interruptMeasuring (*jobState);
         // A job still running is in (or about to end) a measurement, which FFTW does not cut
         // short: it is not waited for. It stops after that measurement, writing nothing, and
-        // touches only its own state, which it holds (at exit, the process ends it first).
+        // touches only its own state, which it holds. It keeps its reference to the module:
+        // the shared planner goes when its module is finalised, which, while the job holds the
+        // module, only the process's exit does.
         if (running)
             job.detach();
         else
@@ -596,8 +592,7 @@ void KV_FftPlanner::queueForJob (const Shape& shape)
     job = std::thread (
         [state = jobState, wisdomFolder = folder, module = holdThisModule()]
         {
-            runJob (state, wisdomFolder);
-            letGoOfModule (module); // last: the module may go now (see above)
+            runJob (state, wisdomFolder, module);
         });
 }
 
@@ -622,7 +617,7 @@ void KV_FftPlanner::interruptMeasuring (const JobState& state)
         fftw->interrupt (&state);
 }
 
-void KV_FftPlanner::runJob (const std::shared_ptr<JobState>& shared, const juce::File& wisdomFolder)
+void KV_FftPlanner::runJob (const std::shared_ptr<JobState>& shared, const juce::File& wisdomFolder, void* module)
 {
     setpriority (PRIO_PROCESS, id_t (syscall (SYS_gettid)), JOB_NICENESS);
     pthread_setname_np (pthread_self(), JOB_THREAD_NAME);
@@ -635,6 +630,10 @@ void KV_FftPlanner::runJob (const std::shared_ptr<JobState>& shared, const juce:
             std::unique_lock<std::mutex> guard (state.mutex);
             if (state.stop || state.interrupted || state.waiting.empty())
             {
+                // The module's reference goes only while the host still holds the module (see
+                // holdThisModule): the lock keeps its shutdown from passing meanwhile.
+                if (module != nullptr && !state.stop && !state.interrupted)
+                    dlclose (module);
                 state.running = false;
                 state.interrupted = false;
                 state.idle.notify_all();

@@ -41,7 +41,9 @@
 // to zero, so its planner gives up after the measurement it is running); a job that did not
 // finish writes nothing, so the previous file (or none) stays. Neither waits for that last
 // measurement: the job's thread ends on its own state, and while it runs it keeps the module
-// it belongs to loaded, letting it go when it ends, so an unload of the module returns at once.
+// it belongs to loaded, so an unload of the module returns at once. A job that ends its work
+// lets go of the module; one that the module's shutdown or the process's end stopped keeps it
+// loaded until the process ends, so that the module is never finalised on the job's thread.
 //
 // Adoption: the file the job wrote serves this process too, at a prepare. An instance calls
 // prepareInstance when it prepares and instanceStopped when it stops playing (released or
@@ -141,7 +143,8 @@ public:
     // Blocks until the job has nothing left to do (tests and tools).
     void waitForJob();
     // The module is being shut down: the job stops after the measurement in hand, without
-    // waiting for it, and writes nothing; what it had still to measure is dropped. A shape
+    // waiting for it, and writes nothing; what it had still to measure is dropped, and a job
+    // that was running keeps the module loaded until the process ends (see above). A shape
     // planned later starts a new job.
     void interruptJob();
     // Measures the shapes now, on the calling thread, exactly as the job would, and writes the
@@ -179,7 +182,8 @@ private:
         int measuredShapes = 0;
         bool written[2] = {false, false}; // double, single: the job wrote a file not yet adopted
     };
-    static void runJob (const std::shared_ptr<JobState>& state, const juce::File& wisdomFolder);
+    // `module`: the job's reference to the module (null when the code is the program's own).
+    static void runJob (const std::shared_ptr<JobState>& state, const juce::File& wisdomFolder, void* module);
     static void interruptMeasuring (const JobState& state);
 
     const std::shared_ptr<JobState> jobState = std::make_shared<JobState>();

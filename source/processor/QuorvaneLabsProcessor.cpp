@@ -18,7 +18,8 @@ DiscreteParameter* globalSetting (const char* name, int min, int max, int defaul
 }
 
 // When JUCE shuts down (the module is being unloaded, or the program ends), the FFTW wisdom
-// job is told to stop; the unload does not wait for it.
+// job is told to stop; the unload does not wait for it (a job still running keeps the module
+// loaded until the process ends, see KV_FftPlanner).
 class WisdomJobShutdown : private juce::DeletedAtShutdown
 {
 public:

@@ -16,13 +16,25 @@
 
 namespace lumbra_host_tests
 {
-/** How many threads of this process bear `name`. */
+/** How many threads of this process bear `name`. The threads are listed, then their names are
+    read; when a listed thread has ended before its name was read, they are listed again, so that
+    a thread that starts another before it ends (which inherits its name) is not missed by a
+    listing made before the other started. */
 inline int threadsNamed (const juce::String& name)
 {
-    int n = 0;
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        n += task.getChildFile ("comm").loadFileAsString().trim() == name ? 1 : 0;
-    return n;
+    for (;;)
+    {
+        int n = 0;
+        bool ended = false;
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        {
+            const auto comm = task.getChildFile ("comm").loadFileAsString().trim();
+            ended = ended || comm.isEmpty(); // no thread has an empty name
+            n += comm == name ? 1 : 0;
+        }
+        if (!ended)
+            return n;
+    }
 }
 
 /** The most threads bearing `name` that ran at once while `work` ran (looked at every
@@ -75,6 +87,18 @@ inline int mostThreadsNamedDuringARender (const juce::String& name, const juce::
     }
     folder.deleteRecursively();
     return most;
+}
+
+/** Whether the modules of this build leave the process when their last reference goes. g++
+    gives a module's inline and template statics unique symbols, and glibc keeps a module that
+    has any loaded until the process ends; clang (the sanitizer builds) does not. */
+constexpr bool modulesOfThisBuildUnload()
+{
+#if defined(__clang__)
+    return true;
+#else
+    return false;
+#endif
 }
 
 /** True when a file inside `folder` is mapped into this process (a loaded module's code). */

@@ -1,8 +1,9 @@
 // The FFTW wisdom job (a background thread named "lumbra wisdom" that measures FFT plans and
 // writes them to a file) against a host that is done with the module while it measures: neither
-// the module's unload nor the end of the host's process waits for the measurement in hand, and a
-// job told to stop writes nothing. An offline render starts no job: its plans wait for the next
-// real-time prepare.
+// the module's unload nor the end of the host's process waits for the measurement in hand, a
+// job told to stop writes nothing, and the module is finalised only on the host's threads (a
+// job the unload stopped keeps it loaded; one that ended its work lets the host unload it). An
+// offline render starts no job: its plans wait for the next real-time prepare.
 
 #include "LumbraUnderTest.h"
 #include "ProcessProbes.h"
@@ -27,6 +28,8 @@ constexpr const char* THREAD_NAME = "lumbra wisdom";
 constexpr const char* CHILD = "LUMBRA_TEST_WISDOM_HOST_PROCESS";
 // The module's hold of its measurements (see HeldMeasurements).
 constexpr const char* HOLD = "LUMBRA_HOLD_WISDOM_MEASUREMENT";
+// Set: the module's job skips every measurement, as if FFTW could not plan the shape.
+constexpr const char* SKIP = "LUMBRA_SKIP_WISDOM_MEASUREMENT";
 // Longer than any unload, load or whole host process of these tests takes on the slowest
 // machine: only a host that waits for the measurement in hand reaches it.
 constexpr int WATCHDOG_MS = 120000;
@@ -111,6 +114,45 @@ void unloadModule (std::unique_ptr<juce::AudioPluginInstance>& plugin)
     juce::DeletedAtShutdown::deleteAll();
 }
 
+// Runs the test `name` of this program (one that skips unless CHILD is set) as a host process of
+// its own, in a home folder of its own. The tests that leave the module to a stopped job run
+// this way: the module then stays loaded until their process ends, while every test of this
+// process finds it unloaded.
+struct HostProcessRun
+{
+    bool passed = false;
+    juce::String output;
+    bool wroteWisdom = false;
+};
+
+HostProcessRun runAsHostProcess (const juce::String& name)
+{
+    HostProcessRun run;
+    const juce::TemporaryFile folderFile;
+    const auto folder = folderFile.getFile();
+    const auto home = folder.getChildFile ("lumbra-test-home");
+    if (!home.createDirectory())
+    {
+        run.output = "no home folder";
+        return run;
+    }
+    {
+        const ScopedVariable child (CHILD, "1");
+        const ScopedVariable childHome ("HOME", home.getFullPathName().toRawUTF8());
+        juce::ChildProcess host;
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        if (host.start (juce::StringArray{self, "--gtest_filter=WisdomJob." + name}))
+        {
+            run.output = host.readAllProcessOutput();
+            run.passed = host.waitForProcessToFinish (WATCHDOG_MS) && host.getExitCode() == 0 &&
+                         run.output.contains ("[  PASSED  ] 1 test");
+        }
+    }
+    run.wroteWisdom = !home.findChildFiles (juce::File::findFiles, true, "*.wisdom").isEmpty();
+    folder.deleteRecursively();
+    return run;
+}
+
 bool processesAudio (juce::AudioPluginInstance& plugin)
 {
     juce::AudioBuffer<float> block (2, 512);
@@ -139,11 +181,12 @@ struct WisdomJob : public ::testing::Test
 };
 } // namespace
 
-TEST_F (WisdomJob, AnUnloadWhileItMeasuresReturnsAtOnceAndTheJobEndsWritingNothing)
+// The part that runs as a host process of its own.
+TEST_F (WisdomJob, AnUnloadWhileTheJobMeasures)
 {
-    // A module an earlier test of this process left loaded (with the job off) goes first.
-    juce::DeletedAtShutdown::deleteAll();
-    ASSERT_EQ (threadsNamed (THREAD_NAME), 0);
+    if (std::getenv (CHILD) == nullptr)
+        GTEST_SKIP() << "run by AnUnloadWhileItMeasuresReturnsAtOnceAndTheJobEndsWritingNothing";
+    HeldMeasurements held;
     auto plugin = loadLumbra();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
@@ -151,7 +194,7 @@ TEST_F (WisdomJob, AnUnloadWhileItMeasuresReturnsAtOnceAndTheJobEndsWritingNothi
 
     // The unload returns while the measurement is held.
     unloadModule (plugin);
-    EXPECT_FALSE (held->releasedByTheWatchdog()) << "the unload waited for the measurement in hand";
+    EXPECT_FALSE (held.releasedByTheWatchdog()) << "the unload waited for the measurement in hand";
 
     // Loaded again while the stopped job still measures, the module works.
     EXPECT_EQ (threadsNamed (THREAD_NAME), 1);
@@ -160,21 +203,33 @@ TEST_F (WisdomJob, AnUnloadWhileItMeasuresReturnsAtOnceAndTheJobEndsWritingNothi
     ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
     EXPECT_TRUE (processesAudio (*plugin));
     unloadModule (plugin);
-    EXPECT_FALSE (held->releasedByTheWatchdog()) << "the module waited for the measurement in hand";
+    EXPECT_FALSE (held.releasedByTheWatchdog()) << "the module waited for the measurement in hand";
 
-    // The job ends after the measurement in hand (before: it went on measuring and wrote).
-    held->release();
+    // The job ends after the measurement in hand (before: it went on measuring and wrote). It
+    // keeps the module the host let go of: letting go of the last reference would finalise the
+    // module on the job's thread, whenever the job ends, while the host may be ending its
+    // process (before: it did, and a process that ended meanwhile could crash in its exit).
+    // This process ends with the module loaded, finalising it on its own thread.
+    held.release();
     EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 0; }))
         << "the job did not end";
+    EXPECT_TRUE (mapsFileInside (bundle())) << "the stopped job let go of the module the host had unloaded";
     EXPECT_TRUE (wisdomFilesUnderHome().isEmpty()) << "a stopped job wrote wisdom";
 }
 
-// The part that runs as a host process of its own.
+TEST_F (WisdomJob, AnUnloadWhileItMeasuresReturnsAtOnceAndTheJobEndsWritingNothing)
+{
+    const auto run = runAsHostProcess ("AnUnloadWhileTheJobMeasures");
+    EXPECT_TRUE (run.passed) << run.output;
+    EXPECT_FALSE (run.wroteWisdom) << "a stopped job wrote wisdom";
+}
+
+// A host process of its own: it plays a moment in real time and ends while the job measures
+// what the prepare planned.
 TEST_F (WisdomJob, AHostProcessThatEndsWhileTheJobMeasures)
 {
     if (std::getenv (CHILD) == nullptr)
         GTEST_SKIP() << "run by AHostProcessEndsWithoutWaitingForTheMeasurementInHand";
-    // It plays a moment in real time and ends while the job measures what the prepare planned.
     auto plugin = loadLumbra();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
@@ -184,27 +239,12 @@ TEST_F (WisdomJob, AHostProcessThatEndsWhileTheJobMeasures)
 
 TEST_F (WisdomJob, AHostProcessEndsWithoutWaitingForTheMeasurementInHand)
 {
-    const juce::TemporaryFile folderFile;
-    const auto folder = folderFile.getFile();
-    const auto home = folder.getChildFile ("lumbra-test-home");
-    ASSERT_TRUE (home.createDirectory());
-    const ScopedVariable child (CHILD, "1");
-    const ScopedVariable childHome ("HOME", home.getFullPathName().toRawUTF8());
-
-    // The process ends while its job's measurement is held: one that waited for it would end
-    // only at the watchdog's release.
-    juce::ChildProcess host;
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    ASSERT_TRUE (
-        host.start (juce::StringArray{self, "--gtest_filter=WisdomJob.AHostProcessThatEndsWhileTheJobMeasures"}));
-    const auto output = host.readAllProcessOutput();
-    ASSERT_TRUE (host.waitForProcessToFinish (WATCHDOG_MS));
-    EXPECT_EQ (host.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+    // The process ends while its job's measurement is held by this test: one that waited for it
+    // would end only at the watchdog's release.
+    const auto run = runAsHostProcess ("AHostProcessThatEndsWhileTheJobMeasures");
+    EXPECT_TRUE (run.passed) << run.output;
     EXPECT_FALSE (held->releasedByTheWatchdog()) << "the process waited for the job";
-    EXPECT_TRUE (home.findChildFiles (juce::File::findFiles, true, "*.wisdom").isEmpty())
-        << "a stopped job wrote wisdom";
-    folder.deleteRecursively();
+    EXPECT_FALSE (run.wroteWisdom) << "a stopped job wrote wisdom";
 }
 
 TEST_F (WisdomJob, AnOfflineRenderStartsNoJobTheNextRealTimePrepareDoes)
@@ -224,8 +264,16 @@ TEST_F (WisdomJob, AnOfflineRenderStartsNoJobTheNextRealTimePrepareDoes)
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (lumbra_host::prepare (*plugin, 48000.0, 512));
     EXPECT_TRUE (lumbra_host::pumpMessagesUntil (measurementHeld, START_MS)) << "the job did not start measuring";
+
+    // A job that ends its work (here skipping the measurements, not to measure for real) lets
+    // go of the module, which the host's unload then takes out of the process.
+    {
+        const ScopedVariable skip (SKIP, "1");
+        held->release();
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 0; }))
+            << "the job did not end";
+    }
     unloadModule (plugin);
-    held->release();
-    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([] { return threadsNamed (THREAD_NAME) == 0; }))
-        << "the job did not end";
+    if (modulesOfThisBuildUnload())
+        EXPECT_FALSE (mapsFileInside (bundle())) << "the module stayed loaded after its job had ended";
 }
