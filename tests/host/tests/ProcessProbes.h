@@ -29,7 +29,7 @@ inline int threadsNamed (const juce::String& name)
         for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
         {
             const auto comm = task.getChildFile ("comm").loadFileAsString().trim();
-            ended = ended || comm.isEmpty(); // no thread has an empty name
+            ended = ended || (comm.isEmpty() && !task.isDirectory());
             n += comm == name ? 1 : 0;
         }
         if (!ended)
