@@ -70,21 +70,7 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
     juce::ScopedNoDenormals noDenormals;
 
     processParametersChange (true);
-
-    // The latency the audible instance publishes: the host (from the message thread), the
-    // latency-changed flag (after a user edit), the dry line and the silence limit all follow it.
-    {
-        const KV_Parameter* latency = audibleEntry (KVP.latencySamples);
-        const int L = latency != nullptr ? int (latency->current) : 0;
-        if (L != m_currentLatency)
-        {
-            m_currentLatency = L;
-            setNewLatencySamplesAsync (L);
-            m_dryBuffer.setDelay (L);
-            m_dryBuffer.flush();
-            m_silenceLimit = silenceLimitFor (L);
-        }
-    }
+    followAudibleLatency();
 
     m_bypassed = bypassed;
     const int N = m_numMainChannels;
@@ -271,8 +257,28 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
         m_samplesProcessed += std::uint64_t (n);
     }
 
+    // The cross-fade may have handed over to the other instance inside the block: the block's
+    // end follows its latency too, not only the next block's start, which a host that stops
+    // playing here does not send.
+    followAudibleLatency();
+
     if (N == 2)
         publishCorrelation();
+}
+
+// The latency the audible instance publishes: the host (from the message thread), the
+// latency-changed flag (after a user edit), the dry line and the silence limit all follow it.
+void LumbraProcessor::followAudibleLatency() noexcept
+{
+    const KV_Parameter* latency = audibleEntry (KVP.latencySamples);
+    const int L = latency != nullptr ? int (latency->current) : 0;
+    if (L == m_currentLatency)
+        return;
+    m_currentLatency = L;
+    setNewLatencySamplesAsync (L);
+    m_dryBuffer.setDelay (L);
+    m_dryBuffer.flush();
+    m_silenceLimit = silenceLimitFor (L);
 }
 
 template void LumbraProcessor::processBlockInner<float> (const float**, float**, int, int, float, bool, bool);

@@ -132,6 +132,9 @@ private:
     std::array<double, BLOCK_RUN> m_correlationWeights{};
 
     void applySnapSettings();
+    // At a block's start and end: the latency of the audible instance, where it changed, goes
+    // to the host, the dry line and the silence limit (audio thread).
+    void followAudibleLatency() noexcept;
     // The current value of an entry in the audible instance's stack; null when missing.
     const KV_Parameter* audibleEntry (int id) const noexcept
     {

@@ -251,6 +251,28 @@ TEST (Host, SwitchingTheModeMovesTheReportedLatency)
     }
 }
 
+// A switch of the mode hands over from one of the plug-in's two instances to the other by a
+// cross-fade, whose middle falls inside a block: the host hears of the new latency from that
+// block, also when it stops playing there (before: only from the next block's start, which a
+// host that had stopped never sent, and it held the old latency beside the plug-in's new tail).
+TEST (Host, TheNewLatencyReachesTheHostFromTheBlockInWhichTheCrossFadeHandsOver)
+{
+    auto plugin = preparedLumbra (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_EQ (plugin->getLatencySamples(), 6143);
+    const auto block = programme (2, 512, 0.1f, 3);
+    setText (*plugin, "Ch Mode", "L/R");
+    // Block by block until the audible instance (its latency is the tail) is the new one.
+    int blocks = 0;
+    while (lumbra_host::pluginLatency (*plugin) != 4095 && blocks < 1000)
+    {
+        lumbra_host::process (*plugin, block, 512);
+        ++blocks;
+    }
+    ASSERT_EQ (lumbra_host::pluginLatency (*plugin), 4095) << "the cross-fade did not end";
+    EXPECT_EQ (lumbra_host::waitForLatencyReport (*plugin), 4095) << "after " << blocks << " blocks";
+}
+
 // Whatever set the channel mode (a program, a host write, a state), with no editor open, the
 // Target values read on that mode's scale: a knob position of 0.75 is 8.5 dB in M/S and 9.0 dB
 // in L/R. A mode the host writes keeps the dB of the Target values, also after the next block.
