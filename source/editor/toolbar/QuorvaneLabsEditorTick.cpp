@@ -2,6 +2,26 @@
 
 // The refresh thread, its tick message and the tick itself.
 
+namespace
+{
+// Tests: while LUMBRA_HOLD_EDITOR_STARTUP names a file that exists, a new editor's start-up stands
+// still before the curtain goes (half transparent, as when a loaded machine holds the refresh
+// thread back there); "<file>.held" is written when the hold first stops it.
+bool startUpHeldForTests()
+{
+    const char* path = std::getenv ("LUMBRA_HOLD_EDITOR_STARTUP");
+    if (path == nullptr || !juce::File::isAbsolutePath (path))
+        return false;
+    const juce::File hold (juce::String::fromUTF8 (path));
+    if (!hold.existsAsFile())
+        return false;
+    const auto held = hold.getSiblingFile (hold.getFileName() + ".held");
+    if (!held.existsAsFile())
+        held.create();
+    return true;
+}
+} // namespace
+
 std::atomic<juce::uint32> QuorvaneLabsEditor::TimerThread::last_release_ms {0};
 std::atomic<int> QuorvaneLabsEditor::TimerThread::runs_ended {0};
 
@@ -117,7 +137,7 @@ void QuorvaneLabsEditor::timerCallback()
     const juce::Component::SafePointer<QuorvaneLabsEditor> self (this);
     auto& globals = m_processor.m_globalParams;
 
-    if (m_tick < LAST_STARTUP_TICK)
+    if (m_tick < LAST_STARTUP_TICK && !(m_tick == 3 && startUpHeldForTests()))
         ++m_tick;
     if (m_tick == 3)
         m_curtain.setAlpha (0.5f);

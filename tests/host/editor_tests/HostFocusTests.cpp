@@ -18,7 +18,8 @@ namespace
 {
 const Host NEW_HOSTS[] = {Host::documentWindow, Host::plainWindow};
 
-// How a loaded machine holds the window manager back, which holds the clicks.
+// What a loaded machine holds back: the window manager, which holds the clicks, or a new
+// editor's refresh.
 enum class Hold
 {
     nothing,
@@ -28,6 +29,9 @@ enum class Hold
     // and the request together), and the second click, which comes to it after the request, held
     // until the test has asked again, or else until the first key has been typed.
     secondClick,
+    // A new editor's start-up held before its curtain goes (the window manager goes on as it
+    // comes), until the test waits for the editor; a loaded machine holds the editor's refresh.
+    startUp,
 };
 // The orders of the focus changes around a click: the window manager's and the host's as they
 // come (30 tries), and with the window manager focusing the host's top-level window once more
@@ -44,14 +48,28 @@ const Order ORDERS[] = {
     {false, Hold::nothing, 30, "the focus changes as they come"},
     {true, Hold::nothing, 10, "the window manager's focus change late"},
 };
-// A value box's orders: those above, and two in which a loaded machine holds the window manager
-// back, which holds the clicks, while keys typed meanwhile would reach the editor before them.
+// A value box's orders: those above, two in which a loaded machine holds the window manager
+// back, which holds the clicks, while keys typed meanwhile would reach the editor before them,
+// and one in which it holds a new editor's start-up, whose curtain would take the clicks.
 const Order TYPING_ORDERS[] = {
     ORDERS[0],
     ORDERS[1],
     {false, Hold::windowManager, 5, "the window manager held back until it is waited for"},
     {false, Hold::secondClick, 5, "the second click held back until the window manager is asked again"},
+    {false, Hold::startUp, 2, "the editor's start-up held until the test waits for it"},
 };
+
+// Whether a row holds a new editor's start-up (rows without a `hold` never do).
+template <typename Row>
+auto holdsTheStartUp (const Row& row, int) -> decltype (row.hold, bool())
+{
+    return row.hold == Hold::startUp;
+}
+template <typename Row>
+bool holdsTheStartUp (const Row&, long)
+{
+    return false;
+}
 
 // Runs `check` for each host and each row of `rows` (a table whose rows have a `name`), each time
 // with a fresh editor in that host.
@@ -63,7 +81,7 @@ void inEachHost (const Row (&rows)[count], Check&& check)
         for (const auto& row : rows)
         {
             SCOPED_TRACE (juce::String (nameOf (host)) + ", " + row.name);
-            HostedEditor e (host);
+            HostedEditor e (host, holdsTheStartUp (row, 0));
             ASSERT_TRUE (e.ready());
             check (e, row);
         }
@@ -88,7 +106,8 @@ TEST_F (UnderAWindowManager, EveryValueTypedIntoAValueBoxArrivesInEachHost)
         for (int k = 0; k < order.tries; ++k)
         {
             const auto text = juce::String (-4.4 + 0.3 * k, 1);
-            const bool managerHeld = order.hold != Hold::nothing && UnderAWindowManager::holdWindowManager (true);
+            const bool managerHeld = (order.hold == Hold::windowManager || order.hold == Hold::secondClick) &&
+                                     UnderAWindowManager::holdWindowManager (true);
             const bool clickHeld = order.hold == Hold::secondClick && UnderAWindowManager::holdClickAfter (1);
             // The second click, held back, goes on when the test asks the window manager again,
             // or else between the keys.

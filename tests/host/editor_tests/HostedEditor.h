@@ -61,7 +61,35 @@ inline const char* nameOf (Host host)
 // The editor as the host shows it, with real input into it.
 struct HostedEditor
 {
-    explicit HostedEditor (Host host = Host::bareComponent)
+    // `holdStartUp`: the editor's start-up is held before its curtain goes (the module's
+    // LUMBRA_HOLD_EDITOR_STARTUP) until the editor is waited for (waitForStartUp).
+    explicit HostedEditor (Host host = Host::bareComponent, bool holdStartUp = false)
+    {
+        if (holdStartUp)
+        {
+            startUpHold = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getNonexistentChildFile ("lumbra-start-up-hold", "");
+            startUpHold.create();
+            ::setenv ("LUMBRA_HOLD_EDITOR_STARTUP", startUpHold.getFullPathName().toRawUTF8(), 1);
+        }
+        open (host);
+        if (picture.isValid())
+            waitForStartUp();
+    }
+
+    ~HostedEditor()
+    {
+        if (startUpHold == juce::File())
+            return;
+        ::unsetenv ("LUMBRA_HOLD_EDITOR_STARTUP");
+        startUpHold.deleteFile();
+        startUpHeld().deleteFile();
+    }
+
+    HostedEditor (const HostedEditor&) = delete;
+    HostedEditor& operator= (const HostedEditor&) = delete;
+
+    void open (Host host)
     {
         juce::String error;
         std::string inputError;
@@ -93,6 +121,40 @@ struct HostedEditor
             picture = window->capture (error);
             EXPECT_TRUE (picture.isValid()) << error;
         }
+    }
+
+    // A new editor's start-up curtain covers it, and takes every click, until the editor's
+    // refresh removes it (black, then half transparent for a tick). A loaded machine can hold the
+    // refresh back there, and the half-covered picture then stands still, which the capture takes
+    // as painted: a click then went to the curtain, and a value typed next went nowhere. The
+    // editor is started up once its brightest pixel is bright (its texts and icons), which the
+    // curtain keeps below half. Bound 10 s, which only a fault reaches. With the start-up held,
+    // the hold is seen to stop it and then let go.
+    void waitForStartUp() const
+    {
+        if (startUpHold != juce::File())
+        {
+            EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([this] { return startUpHeld().existsAsFile(); }, 10000))
+                << "the editor's start-up was not held";
+            startUpHold.deleteFile();
+        }
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([this] { return startedUp (shownNow()); }, 10000))
+            << "the editor's start-up curtain did not go";
+    }
+
+    static bool startedUp (const juce::Image& shown)
+    {
+        if (!shown.isValid())
+            return false;
+        const juce::Image::BitmapData data (shown, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+            {
+                const auto c = data.getPixelColour (x, y);
+                if (juce::jmin (c.getRed(), c.getGreen(), c.getBlue()) >= 0xc0)
+                    return true;
+            }
+        return false;
     }
 
     bool ready() const { return x != nullptr && (plain != nullptr || (window != nullptr && width != nullptr)); }
@@ -275,6 +337,10 @@ struct HostedEditor
     lumbra_host::XInput* x = nullptr;
     juce::AudioProcessorParameter* width = nullptr; // of JUCE's hosting
     juce::Image picture;                            // what the editor first showed
+    juce::File startUpHold;                         // while it exists, the start-up is held
+
+private:
+    juce::File startUpHeld() const { return startUpHold.getSiblingFile (startUpHold.getFileName() + ".held"); }
 };
 
 // A window manager for the tests about keyboard focus: desktops have one, and where the
