@@ -272,6 +272,38 @@ bool XInput::waitForWindowManager (int boundMs, const std::function<void()>& aft
     return answered;
 }
 
+unsigned long XInput::askAfterItsEvents (unsigned long window) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    const auto question = XCreateWindow (display, DefaultRootWindow (display), -10, -10, 1, 1, 0, 0, InputOnly,
+                                         CopyFromParent, 0, nullptr);
+    const auto nothing = XInternAtom (display, "LUMBRA_TEST_NO_SELECTION", False);
+    XEvent request{};
+    request.xselectionrequest.type = SelectionRequest;
+    request.xselectionrequest.owner = ::Window (window);
+    request.xselectionrequest.requestor = question;
+    request.xselectionrequest.selection = nothing;
+    request.xselectionrequest.target = nothing;
+    request.xselectionrequest.property = nothing;
+    request.xselectionrequest.time = CurrentTime;
+    // With no event mask the event goes to the window's own program, after every event the
+    // server has given it for this connection's earlier requests.
+    XSendEvent (display, ::Window (window), False, NoEventMask, &request);
+    XSync (display, False);
+    return question;
+}
+
+bool XInput::answered (unsigned long question) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    XEvent event;
+    if (!XCheckTypedWindowEvent (display, ::Window (question), SelectionNotify, &event))
+        return false;
+    XDestroyWindow (display, ::Window (question));
+    XSync (display, False);
+    return true;
+}
+
 unsigned long XInput::windowAt (int x, int y) const
 {
     auto* display = static_cast<Display*> (m_display);

@@ -77,6 +77,16 @@ public:
     // there goes to.
     unsigned long windowAt (int x, int y) const;
 
+    // Asks the program that made `window` (a window of JUCE's) a question its event loop answers
+    // in its turn: a request for a selection no program offers, which JUCE answers (with
+    // nothing) once it has handled every event the server gave it before, the keys and clicks
+    // of this connection's calls above included. Returns the question, a window of this
+    // connection's that the answer comes to.
+    unsigned long askAfterItsEvents (unsigned long window) const;
+    // The question has been answered (a program's reading of its connection, and so its
+    // message loop, brings the answer); the question is then forgotten.
+    bool answered (unsigned long question) const;
+
     XInput (const XInput&) = delete;
     XInput& operator= (const XInput&) = delete;
 

@@ -32,6 +32,9 @@ enum class Hold
     // A new editor's start-up held before its curtain goes (the window manager goes on as it
     // comes), until the test waits for the editor; a loaded machine holds the editor's refresh.
     startUp,
+    // This process, and with it the plug-in's handling of the keys, held back 2.5 s once the
+    // keys have gone out, as a loaded machine holds a process back.
+    keys,
 };
 // The orders of the focus changes around a click: the window manager's and the host's as they
 // come (30 tries), and with the window manager focusing the host's top-level window once more
@@ -50,13 +53,15 @@ const Order ORDERS[] = {
 };
 // A value box's orders: those above, two in which a loaded machine holds the window manager
 // back, which holds the clicks, while keys typed meanwhile would reach the editor before them,
-// and one in which it holds a new editor's start-up, whose curtain would take the clicks.
+// one in which it holds a new editor's start-up, whose curtain would take the clicks, and one in
+// which it holds the plug-in's handling of the keys.
 const Order TYPING_ORDERS[] = {
     ORDERS[0],
     ORDERS[1],
     {false, Hold::windowManager, 5, "the window manager held back until it is waited for"},
     {false, Hold::secondClick, 5, "the second click held back until the window manager is asked again"},
     {false, Hold::startUp, 2, "the editor's start-up held until the test waits for it"},
+    {false, Hold::keys, 2, "the plug-in's handling of the keys held back 2.5 s"},
 };
 
 // Whether a row holds a new editor's start-up (rows without a `hold` never do).
@@ -132,7 +137,7 @@ TEST_F (UnderAWindowManager, EveryValueTypedIntoAValueBoxArrivesInEachHost)
                 e.x->focus (e.hostWindow());
                 pump (100);
             }
-            const bool arrived = e.typeIntoWidth (text, letTheClickGo);
+            const bool arrived = e.typeIntoWidth (text, letTheClickGo, order.hold == Hold::keys ? 2500 : 0);
             if (!arrived)
             {
                 lost.add (text + " (Width read " + e.widthText() + ")");

@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <unistd.h>
 
@@ -226,16 +227,33 @@ struct HostedEditor
             << "the editor's window did not get the keyboard focus; " << describeScreen();
     }
 
-    // The text typed and Return set Width: true when Width reads `text` afterwards.
-    // `afterTheFirstKey` runs between the first key and the others.
-    bool typeIntoWidth (const juce::String& text, const std::function<void()>& afterTheFirstKey = nullptr) const
+    // The text typed and Return set Width: true when Width reads `text` once the plug-in has
+    // handled the keys, however long the machine takes to let it. `afterTheFirstKey` runs
+    // between the first key and the others; `heldBackMs` holds this process (and so the
+    // plug-in, whose events the host's message loop reads) back that long once the keys have
+    // gone out, as a loaded machine does.
+    bool typeIntoWidth (const juce::String& text, const std::function<void()>& afterTheFirstKey = nullptr,
+                        int heldBackMs = 0) const
     {
+        const auto at = origin() + WIDTH_BOX;
         x->type (text.substring (0, 1).toStdString());
         if (afterTheFirstKey)
             afterTheFirstKey();
         x->type (text.substring (1).toStdString());
         x->key ("Return");
-        return lumbra_host::pumpMessagesUntil ([&] { return widthText() == text; }, 2000);
+        // The plug-in answers a question asked after the keys once it has handled them; the
+        // field hands its text on in the loop's next turn (the editor posts Return to itself).
+        const auto question = x->askAfterItsEvents (x->windowAt (at.x, at.y));
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil (
+            [&]
+            {
+                juce::Thread::sleep (std::exchange (heldBackMs, 0));
+                return x->answered (question);
+            },
+            10000))
+            << "the plug-in did not handle the keys";
+        lumbra_host::runMessageLoop (1);
+        return widthText() == text;
     }
 
     bool typeWidth (const juce::String& text) const
