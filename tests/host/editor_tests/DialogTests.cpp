@@ -332,8 +332,8 @@ TEST_F (UnderAWindowManager, AMenuStaysOpenWhileTheHostsWindowHasTheFocus)
         pump (500);
         EXPECT_TRUE (HostedEditor::isViewable (menu)) << "the menu closed";
         e.x->key ("Escape");
-        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 3000))
-            << "Escape did not close it";
+        EXPECT_TRUE (e.caughtUp()) << "the plug-in did not handle Escape";
+        EXPECT_FALSE (HostedEditor::isViewable (menu)) << "Escape did not close it";
         pump (200);
     }
 }

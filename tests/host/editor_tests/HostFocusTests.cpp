@@ -177,8 +177,11 @@ TEST_F (UnderAWindowManager, EveryMenuOpenedByAClickStaysOpenAndTakesTheKeysInEa
                 ++closedAtOnce;
                 continue;
             }
+            // Each row's first Escape with this process held back 2.5 s once it has gone out, as
+            // a loaded machine holds it: the menu is read once the plug-in has handled the key.
             e.x->key ("Escape");
-            if (!lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 2000))
+            EXPECT_TRUE (e.caughtUp (k == 0 ? 2500 : 0)) << "the plug-in did not handle Escape";
+            if (HostedEditor::isViewable (menu))
             {
                 ++keptOpenByEscape;
                 e.click (EMPTY_TOOLBAR);

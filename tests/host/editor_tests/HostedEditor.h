@@ -76,6 +76,11 @@ struct HostedEditor
         open (host);
         if (picture.isValid())
             waitForStartUp();
+        if (x != nullptr && picture.isValid())
+        {
+            const auto at = origin() + WIDTH_BOX;
+            pluginWindow = x->windowAt (at.x, at.y);
+        }
     }
 
     ~HostedEditor()
@@ -227,6 +232,29 @@ struct HostedEditor
             << "the editor's window did not get the keyboard focus; " << describeScreen();
     }
 
+    // Returns once the plug-in has handled every event the server gave it before the call, and
+    // what it posted to itself for them (a menu closes in the loop's next turn), and the X
+    // requests it made meanwhile have reached the server: its window is asked twice, with a turn
+    // of the loop between, each question answered in its turn (bound 10 s, which only a plug-in
+    // that no longer reads its events reaches). Then a window of the plug-in's reads as it is.
+    // `heldBackMs` holds this process back that long in the first wait, as a loaded machine does.
+    bool caughtUp (int heldBackMs = 0) const
+    {
+        for (int question = 0; question < 2; ++question)
+        {
+            const auto asked = x->askAfterItsEvents (pluginWindow);
+            const auto answered = [&]
+            {
+                juce::Thread::sleep (std::exchange (heldBackMs, 0));
+                return x->answered (asked);
+            };
+            if (!lumbra_host::pumpMessagesUntil (answered, 10000))
+                return false;
+            lumbra_host::runMessageLoop (1);
+        }
+        return true;
+    }
+
     // The text typed and Return set Width: true when Width reads `text` once the plug-in has
     // handled the keys, however long the machine takes to let it. `afterTheFirstKey` runs
     // between the first key and the others; `heldBackMs` holds this process (and so the
@@ -235,7 +263,6 @@ struct HostedEditor
     bool typeIntoWidth (const juce::String& text, const std::function<void()>& afterTheFirstKey = nullptr,
                         int heldBackMs = 0) const
     {
-        const auto at = origin() + WIDTH_BOX;
         x->type (text.substring (0, 1).toStdString());
         if (afterTheFirstKey)
             afterTheFirstKey();
@@ -243,7 +270,7 @@ struct HostedEditor
         x->key ("Return");
         // The plug-in answers a question asked after the keys once it has handled them; the
         // field hands its text on in the loop's next turn (the editor posts Return to itself).
-        const auto question = x->askAfterItsEvents (x->windowAt (at.x, at.y));
+        const auto question = x->askAfterItsEvents (pluginWindow);
         EXPECT_TRUE (lumbra_host::pumpMessagesUntil (
             [&]
             {
@@ -356,6 +383,7 @@ struct HostedEditor
     juce::AudioProcessorParameter* width = nullptr; // of JUCE's hosting
     juce::Image picture;                            // what the editor first showed
     juce::File startUpHold;                         // while it exists, the start-up is held
+    unsigned long pluginWindow = 0;                 // the plug-in's X window, under the Width box
 
 private:
     juce::File startUpHeld() const { return startUpHold.getSiblingFile (startUpHold.getFileName() + ".held"); }
