@@ -239,6 +239,10 @@ void runMessageLoop (int ms) { lumbra_test::runHeldBackLoop (ms); }
 bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + juce::uint32 (juce::jmax (0, timeoutMs));
+    if (done())
+        return true;
+    if (lumbra_test::holdWaitsMs() > 0)
+        juce::Thread::sleep (lumbra_test::holdWaitsMs());
     while (!done())
     {
         if (juce::Time::getMillisecondCounter() >= end)

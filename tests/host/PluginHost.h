@@ -46,7 +46,9 @@ juce::MemoryBlock withPluginElement (const juce::MemoryBlock& hostState,
 bool prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int channels = 2);
 
 // Runs the host's message loop until `done` answers true (checked between slices of a few
-// milliseconds) or `timeoutMs` has passed; returns what `done` answered last.
+// milliseconds) or `timeoutMs` has passed; returns what `done` answered last. With
+// LUMBRA_TEST_HOLD_WAITS_MS set, a first check that finds `done` false holds the thread back that
+// long inside the time, as a loaded machine does.
 bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 10000);
 
 // Milliseconds the message thread stands still before every slice of the loop when

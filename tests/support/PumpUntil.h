@@ -19,6 +19,16 @@ inline int starveMs()
     return ms;
 }
 
+/** Milliseconds the first check of each wait for a state that does not hold yet stands still
+    when LUMBRA_TEST_HOLD_WAITS_MS is set (0 otherwise), inside the wait's time: a process that a
+    loaded machine holds back right after the input the state waits on. A wait whose bound that
+    reaches reads what only the clock keeps. */
+inline int holdWaitsMs()
+{
+    static const int ms = juce::jmax (0, juce::SystemStats::getEnvironmentVariable ("LUMBRA_TEST_HOLD_WAITS_MS", "0").getIntValue());
+    return ms;
+}
+
 /** One turn of a test's loop: stands still for starveMs(), then runs the loop for `ms`
     milliseconds (every message queued by then runs). */
 inline void runHeldBackLoop (int ms)

@@ -297,12 +297,12 @@ TEST_F (UnderAWindowManager, AnOpenValueBoxTakesTheKeysWhenThePointerComesBackAf
     e.doubleClickWidth();
     const auto away = e.origin() + juce::Point<int> (e.editorWidth() + 200, 100);
     e.x->moveTo (away.x, away.y);
-    pump (100);
+    EXPECT_TRUE (e.caughtUp());
     e.x->focus (e.hostWindow());
-    pump (200);
+    EXPECT_TRUE (e.caughtUp());
     const auto back = e.origin() + WIDTH_BOX;
     e.x->moveTo (back.x, back.y);
-    pump (100);
+    EXPECT_TRUE (e.caughtUp());
     EXPECT_TRUE (e.typeIntoWidth ("3.5")) << "Width reads " << e.widthText();
 }
 
@@ -330,7 +330,7 @@ TEST_F (UnderAWindowManager, AMenuStaysOpenWhileTheHostsWindowHasTheFocus)
         ASSERT_NE (menu, 0u) << "the menu did not open; " << e.describeScreen();
         e.x->focus (e.hostWindow());
         pump (500);
-        EXPECT_TRUE (HostedEditor::isViewable (menu)) << "the menu closed";
+        EXPECT_TRUE (e.caughtUp() && HostedEditor::isViewable (menu)) << "the menu closed";
         e.x->key ("Escape");
         EXPECT_TRUE (e.caughtUp()) << "the plug-in did not handle Escape";
         EXPECT_FALSE (HostedEditor::isViewable (menu)) << "Escape did not close it";

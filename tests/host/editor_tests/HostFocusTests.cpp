@@ -172,6 +172,7 @@ TEST_F (UnderAWindowManager, EveryMenuOpenedByAClickStaysOpenAndTakesTheKeysInEa
             if (order.late)
                 e.x->focus (e.hostWindow());
             pump (200);
+            EXPECT_TRUE (e.caughtUp()) << "the plug-in did not handle the focus change";
             if (!HostedEditor::isViewable (menu))
             {
                 ++closedAtOnce;
@@ -185,7 +186,6 @@ TEST_F (UnderAWindowManager, EveryMenuOpenedByAClickStaysOpenAndTakesTheKeysInEa
             {
                 ++keptOpenByEscape;
                 e.click (EMPTY_TOOLBAR);
-                lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 2000);
             }
         }
         EXPECT_EQ (notOpened + closedAtOnce + keptOpenByEscape, 0)
@@ -220,8 +220,10 @@ TEST_F (UnderAWindowManager, OnceAnotherProgramHasTheKeyboardAMenuClosesAndAValu
     };
     const auto giveTheKeyboardAway = [] (HostedEditor& e, const auto& place)
     {
+        // The window manager places and shows the window in its turn.
         const auto other = e.x->openWindow ("Another program", 300, 200);
-        lumbra_host::pumpMessagesUntil ([&] { return HostedEditor::isViewable (other); }, 3000);
+        ASSERT_TRUE (e.x->waitForWindowManager (10000) && HostedEditor::isViewable (other))
+            << "the other program's window did not show; " << e.describeScreen();
         const auto otherPlace = e.x->boundsOf (other);
         const auto moveThere = [&] (unsigned long menu)
         {
@@ -240,10 +242,10 @@ TEST_F (UnderAWindowManager, OnceAnotherProgramHasTheKeyboardAMenuClosesAndAValu
         const auto menu = e.openMenu (PRESET_SELECTOR, 1);
         ASSERT_NE (menu, 0u) << "the menu did not open; " << e.describeScreen();
         pump (300);
-        ASSERT_TRUE (HostedEditor::isViewable (menu)) << "the menu closed at once";
+        ASSERT_TRUE (e.caughtUp() && HostedEditor::isViewable (menu)) << "the menu closed at once";
         e.x->focus (e.hostWindow());
         pump (200);
-        if (!HostedEditor::isViewable (menu))
+        if (!e.caughtUp() || !HostedEditor::isViewable (menu))
         {
             ADD_FAILURE() << "the menu closed when the host's window took the focus";
             e.x->closeWindow (other);
@@ -251,25 +253,27 @@ TEST_F (UnderAWindowManager, OnceAnotherProgramHasTheKeyboardAMenuClosesAndAValu
         }
         moveThere (menu);
         e.x->focus (other);
-        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 3000))
+        // The menu's own timer (20 times a second) finds the focus gone and closes it, which no
+        // question to the plug-in waits for: bound 10 s, which only a menu that stays open reaches.
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 10000))
             << "the menu stayed open";
         if (HostedEditor::isViewable (menu))
-        {
             e.click (EMPTY_TOOLBAR);
-            lumbra_host::pumpMessagesUntil ([&] { return !HostedEditor::isViewable (menu); }, 2000);
-        }
 
         const auto before = e.widthText();
         e.doubleClickWidth();
         e.x->focus (e.hostWindow());
         pump (200);
+        EXPECT_TRUE (e.caughtUp()) << "the plug-in did not handle the focus change";
         moveThere (0);
         e.x->focus (other);
         pump (300);
+        EXPECT_TRUE (e.caughtUp()) << "the plug-in did not handle the focus change";
         e.x->keyPressesIn (other);
         e.x->type ("2");
         e.x->key ("Return");
         pump (500);
+        EXPECT_TRUE (e.caughtUp()) << "the plug-in did not handle the keys";
         EXPECT_EQ (e.widthText(), before) << "the value box took the keys";
         EXPECT_EQ (e.x->keyPressesIn (other), 2) << "the other program did not get the keys";
         e.x->closeWindow (other);
@@ -288,7 +292,9 @@ TEST (HostEditor, ShowsTheSameInEachHost)
     ASSERT_TRUE (bare.ready());
     const juce::Point<int> beside (bare.picture.getWidth() + 40, 0);
     bare.window->moveTo (beside);
-    ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return bare.origin() == beside; }, 3000))
+    // Read once this process's JUCE has sent the move and a window manager has handled it.
+    ASSERT_TRUE (caughtUpWith (*bare.x, bare.hostWindow()) && bare.x->waitForWindowManager (10000) &&
+                 bare.origin() == beside)
         << "the bare component's window did not move; " << bare.describeScreen();
     // Off both windows, where it changes neither picture.
     bare.x->moveTo (beside.x / 2, 2 * bare.picture.getHeight());
@@ -371,8 +377,9 @@ struct EmbeddedWindow
         taker.setBounds (0, 0, 200, 150);
         taker.addToDesktop (0, (void*)host);
         taker.setVisible (true);
-        lumbra_host::pumpMessagesUntil (
-            [this] { return HostedEditor::isViewable (window()) && HostedEditor::isViewable (other); }, 3000);
+        // Read once the window has been mapped and a window manager has shown the test's.
+        shown = window() != 0 && caughtUp() && x->waitForWindowManager (10000) &&
+                HostedEditor::isViewable (window()) && HostedEditor::isViewable (other);
         x->xembedMessagesTo (host);
     }
 
@@ -392,7 +399,33 @@ struct EmbeddedWindow
         return peer != nullptr ? (unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle() : 0;
     }
 
-    bool ready() const { return x != nullptr && window() != 0; }
+    bool ready() const { return x != nullptr && shown; }
+
+    // The window has handled every X event the server gave it before the call, and what it
+    // posted to itself for them (see caughtUpWith).
+    bool caughtUp() const { return caughtUpWith (*x, window()); }
+
+    // Returns once this process's timers of 20 Hz have come round `turns` times from now, over
+    // more than a period: a menu's timer (20 Hz, read in the same rounds) has then seen the focus
+    // as it is now at least twice, more than the 10 ms apart after which it closes the menu of a
+    // window that has lost the focus. Bound 10 s, which only a loop that runs no timers reaches.
+    static bool timersCameRound (int turns = 3)
+    {
+        struct Turns : juce::Timer
+        {
+            void timerCallback() override
+            {
+                last = juce::Time::getMillisecondCounter();
+                if (count++ == 0)
+                    first = last;
+            }
+            int count = 0;
+            juce::uint32 first = 0, last = 0;
+        } timer;
+        timer.startTimerHz (20);
+        return lumbra_host::pumpMessagesUntil ([&] { return timer.count >= turns && timer.last - timer.first > 50; },
+                                               10000);
+    }
 
     // Where `xembed`, the host tells the window that it embeds it (XEMBED_EMBEDDED_NOTIFY), as
     // a host built on JUCE does, and the window handles it.
@@ -410,21 +443,19 @@ struct EmbeddedWindow
         x->moveTo (place.x + place.width / 2, place.y + place.height / 2);
     }
 
-    // Moves the pointer to another place over the window and pumps the message loop. JUCE
-    // reads the X events that a round trip of its own read meanwhile (the focus-in of a focus
-    // it took, a message that came with it) only when the next event comes: a user's hand
-    // brings one.
+    // Moves the pointer to another place over the window, as a user's hand does, and returns
+    // once the window has handled it and every event before it.
     void nudge()
     {
         const auto place = x->boundsOf (window());
         nudged = !nudged;
         x->moveTo (place.x + place.width / (nudged ? 3 : 2), place.y + place.height / 2);
-        pump (100);
+        EXPECT_TRUE (caughtUp()) << "the window did not handle its events";
     }
 
     lumbra_host::XInput* x = nullptr;
     unsigned long host = 0, other = 0;
-    bool nudged = false;
+    bool nudged = false, shown = false;
     Taker taker;
 };
 
@@ -521,14 +552,12 @@ TEST (EmbeddedWindow, TakesTheFocusBackFromAnAncestorAndLosesItToAnotherProgram)
 
             w.x->focus (w.host);
             w.nudge();
-            EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return w.x->focusedWindow() == w.window(); }, 2000))
-                << "the host's window kept the focus";
+            EXPECT_EQ (w.x->focusedWindow(), w.window()) << "the host's window kept the focus";
             EXPECT_TRUE (w.taker.hasKeyboardFocus (true));
 
             w.pointerOver (w.other);
             w.x->focus (w.other);
-            EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return !w.taker.hasKeyboardFocus (true); }, 2000))
-                << "the window kept the focus";
+            EXPECT_TRUE (w.caughtUp() && !w.taker.hasKeyboardFocus (true)) << "the window kept the focus";
             EXPECT_EQ (w.x->focusedWindow(), w.other);
         }
     }
@@ -574,8 +603,7 @@ TEST (EmbeddedWindow, LosesTheFocusWhenItsEmbedderSaysSoWhereverTheXFocusIs)
             case XFocus::takenBackBefore:
                 w.x->focus (w.host);
                 w.nudge();
-                ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return w.x->focusedWindow() == w.window(); }, 2000))
-                    << "the host's window kept the focus";
+                ASSERT_EQ (w.x->focusedWindow(), w.window()) << "the host's window kept the focus";
                 break;
             case XFocus::takenBackWithTheMessage:
                 w.x->focus (w.host); // the window reads its focus-out, and takes the focus back, first
@@ -583,15 +611,13 @@ TEST (EmbeddedWindow, LosesTheFocusWhenItsEmbedderSaysSoWhereverTheXFocusIs)
         }
 
         w.x->sendXEmbed (w.window(), XEMBED_FOCUS_OUT);
-        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return !w.taker.hasKeyboardFocus (true); }, 2000))
-            << "the window kept the focus";
+        EXPECT_TRUE (w.caughtUp() && !w.taker.hasKeyboardFocus (true)) << "the window kept the focus";
         if (order.xFocus == XFocus::takenByTheWindow)
         {
             EXPECT_EQ (w.x->focusedWindow(), w.window());
             continue;
         }
-        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return w.x->focusedWindow() == w.host; }, 2000))
-            << "the X focus did not go back to the host's window";
+        EXPECT_EQ (w.x->focusedWindow(), w.host) << "the X focus did not go back to the host's window";
         w.pointerOver (w.other);
         w.x->keyPressesIn (w.host);
         w.x->key ("a");
@@ -619,8 +645,12 @@ TEST (EmbeddedWindow, LosesTheFocusThatAWaitForAReplyReadOffTheConnection)
 
         w.x->focus (w.other); // done when it returns: the loss is on its way to this process
         juce::ignoreUnused (juce::Desktop::getMousePosition()); // a question: its reply comes after the loss
-        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return !w.taker.hasKeyboardFocus (true); }, 2000))
-            << "the window kept the focus";
+        // A message of this process's own, and no X event, wakes the loop; the focus is read once
+        // it has run (bound 10 s, which only a loop that runs no messages reaches).
+        auto woken = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([woken] { *woken = true; });
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([woken] { return *woken; }, 10000));
+        EXPECT_FALSE (w.taker.hasKeyboardFocus (true)) << "the window kept the focus";
     }
 }
 
@@ -640,7 +670,7 @@ TEST (EmbeddedWindow, KeepsItsMenuOpenWhileTheEmbedderHandsTheFocusOverLate)
     w.taker.grabKeyboardFocus();
     w.nudge();
     w.x->focus (w.other);
-    ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&w] { return !w.taker.hasKeyboardFocus (true); }, 2000));
+    ASSERT_TRUE (w.caughtUp() && !w.taker.hasKeyboardFocus (true));
 
     bool open = false;
     w.taker.onMouseDown = [&w, &open]
@@ -654,22 +684,23 @@ TEST (EmbeddedWindow, KeepsItsMenuOpenWhileTheEmbedderHandsTheFocusOverLate)
     w.x->focus (w.host); // the window manager's, for the click
     const auto place = w.x->boundsOf (w.window());
     w.x->click (place.x + place.width / 2, place.y + place.height / 2);
-    ASSERT_TRUE (lumbra_host::pumpMessagesUntil (
-        [&] { return open && HostedEditor::viewableScreenWindows().size() > before.size(); }, 3000))
+    ASSERT_TRUE (w.caughtUp() && open && HostedEditor::viewableScreenWindows().size() > before.size())
         << "the menu did not open";
     w.x->xembedMessagesTo (w.host);
 
+    // Each state is read once the window has handled the change and the menu's timer has seen it.
     w.x->focus (keyProxy);
-    pump (300);
+    EXPECT_TRUE (w.caughtUp() && EmbeddedWindow::timersCameRound());
     EXPECT_TRUE (open) << "the menu closed while the embedder had the focus on its key-proxy window";
     w.x->focus (w.window());
     w.x->sendXEmbed (w.window(), XEMBED_FOCUS_IN);
-    pump (300);
+    EXPECT_TRUE (w.caughtUp() && EmbeddedWindow::timersCameRound());
     EXPECT_TRUE (open) << "the menu closed when the embedder handed the focus over";
 
     w.pointerOver (w.other);
     w.x->focus (w.other);
-    EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&open] { return !open; }, 2000)) << "the menu stayed open";
+    EXPECT_TRUE (w.caughtUp() && EmbeddedWindow::timersCameRound());
+    EXPECT_FALSE (open) << "the menu stayed open";
     juce::PopupMenu::dismissAllActiveMenus();
     w.x->closeWindow (keyProxy);
 }

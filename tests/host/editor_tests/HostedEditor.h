@@ -23,9 +23,30 @@ namespace lumbra_host::testing
 {
 inline juce::File bundle() { return lumbra_host::bundleToTest (LUMBRA_BUILT_VST3); }
 
-inline void pump (int ms)
+inline void pump (int ms) { lumbra_host::runMessageLoop (ms); }
+
+// Returns once the program that made `window` (a window of a JUCE's, the plug-in's or this
+// process's own) has handled every event the server gave it before the call, and what it posted
+// to itself for them in the next `questions - 1` turns of its loop, and the X requests it made
+// meanwhile have reached the server: the window is asked a question answered in its turn, with
+// a turn of the loop after each answer (bound 10 s a question, which only a program that no
+// longer reads its events reaches). `heldBackMs` holds this process back that long in the first
+// wait, as a loaded machine does.
+inline bool caughtUpWith (const lumbra_host::XInput& x, unsigned long window, int heldBackMs = 0, int questions = 2)
 {
-    lumbra_host::pumpMessagesUntil ([] { return false; }, ms);
+    for (int question = 0; question < questions; ++question)
+    {
+        const auto asked = x.askAfterItsEvents (window);
+        const auto answered = [&]
+        {
+            juce::Thread::sleep (std::exchange (heldBackMs, 0));
+            return x.answered (asked);
+        };
+        if (!lumbra_host::pumpMessagesUntil (answered, 10000))
+            return false;
+        lumbra_host::runMessageLoop (1);
+    }
+    return true;
 }
 
 // Places in the editor at 100 %: the Settings toolbar button, an empty stretch of the toolbar
@@ -190,11 +211,13 @@ struct HostedEditor
         return plain != nullptr ? plain->parameterText ("Width") : width->getCurrentValueAsText();
     }
 
+    // A click there, handled: returns once the window manager has let it go and the plug-in has
+    // handled it (see everyoneCaughtUp).
     void click (juce::Point<int> inEditor, int button = 1) const
     {
         const auto at = origin() + inEditor;
         x->click (at.x, at.y, button);
-        pump (60);
+        EXPECT_TRUE (everyoneCaughtUp()) << "the click was not handled";
     }
 
     // A double click on the Width box opens its field with the value selected; it returns once
@@ -234,25 +257,18 @@ struct HostedEditor
 
     // Returns once the plug-in has handled every event the server gave it before the call, and
     // what it posted to itself for them (a menu closes in the loop's next turn), and the X
-    // requests it made meanwhile have reached the server: its window is asked twice, with a turn
-    // of the loop between, each question answered in its turn (bound 10 s, which only a plug-in
-    // that no longer reads its events reaches). Then a window of the plug-in's reads as it is.
-    // `heldBackMs` holds this process back that long in the first wait, as a loaded machine does.
-    bool caughtUp (int heldBackMs = 0) const
+    // requests it made meanwhile have reached the server (see caughtUpWith): a window of the
+    // plug-in's then reads as it is. `heldBackMs` holds this process back that long in the first
+    // wait, as a loaded machine does.
+    bool caughtUp (int heldBackMs = 0) const { return caughtUpWith (*x, pluginWindow, heldBackMs); }
+
+    // Returns once the window manager, and then the plug-in, have handled what came before: a
+    // click the window manager held until it had focused the host's window has reached the
+    // plug-in and been handled, and so has a window of the plug-in's that it maps. True at once
+    // when no window manager runs.
+    bool everyoneCaughtUp() const
     {
-        for (int question = 0; question < 2; ++question)
-        {
-            const auto asked = x->askAfterItsEvents (pluginWindow);
-            const auto answered = [&]
-            {
-                juce::Thread::sleep (std::exchange (heldBackMs, 0));
-                return x->answered (asked);
-            };
-            if (!lumbra_host::pumpMessagesUntil (answered, 10000))
-                return false;
-            lumbra_host::runMessageLoop (1);
-        }
-        return true;
+        return x->waitForWindowManager (10000) && caughtUp() && x->waitForWindowManager (10000);
     }
 
     // The text typed and Return set Width: true when Width reads `text` once the plug-in has
@@ -270,16 +286,7 @@ struct HostedEditor
         x->key ("Return");
         // The plug-in answers a question asked after the keys once it has handled them; the
         // field hands its text on in the loop's next turn (the editor posts Return to itself).
-        const auto question = x->askAfterItsEvents (pluginWindow);
-        EXPECT_TRUE (lumbra_host::pumpMessagesUntil (
-            [&]
-            {
-                juce::Thread::sleep (std::exchange (heldBackMs, 0));
-                return x->answered (question);
-            },
-            10000))
-            << "the plug-in did not handle the keys";
-        lumbra_host::runMessageLoop (1);
+        EXPECT_TRUE (caughtUpWith (*x, pluginWindow, heldBackMs, 1)) << "the plug-in did not handle the keys";
         return widthText() == text;
     }
 
@@ -289,30 +296,16 @@ struct HostedEditor
         return typeIntoWidth (text);
     }
 
-    // A click there with `button` opens a menu (3, a right click, by default): its window once
-    // it shows; 0 when none showed within 3 s.
+    // A click there with `button` opens a menu (3, a right click, by default): its window, read
+    // once the click has been handled; 0 when none showed.
     unsigned long openMenu (juce::Point<int> inEditor, int button = 3) const
     {
         const auto before = viewableScreenWindows();
-        const auto at = origin() + inEditor;
-        x->click (at.x, at.y, button);
-        return awaitMenu (before);
-    }
-
-    // The window that shows on the screen beside `before` (a menu's own window), once it shows;
-    // 0 after 3 s.
-    unsigned long awaitMenu (const std::set<unsigned long>& before) const
-    {
+        click (inEditor, button);
         unsigned long menu = 0;
-        lumbra_host::pumpMessagesUntil (
-            [&]
-            {
-                for (const auto w : viewableScreenWindows())
-                    if (before.count (w) == 0)
-                        menu = w;
-                return menu != 0;
-            },
-            3000);
+        for (const auto w : viewableScreenWindows())
+            if (before.count (w) == 0)
+                menu = w;
         return menu;
     }
 
@@ -355,25 +348,21 @@ struct HostedEditor
         return lumbra_host::xwindows::placeOf (window, place) && place.viewable;
     }
 
-    // The one viewable window titled so, once it shows (an empty one after 3 s).
+    // The one viewable window titled so that the input given opened, read once the window
+    // manager and the plug-in have handled it and the window manager has shown the window (an
+    // empty one when none or several show).
     lumbra_host::XInput::Window awaitWindow (const std::string& title) const
     {
-        lumbra_host::XInput::Window found;
-        lumbra_host::pumpMessagesUntil (
-            [&]
-            {
-                const auto all = x->findWindows (title);
-                if (all.size() == 1)
-                    found = all.front();
-                return all.size() == 1;
-            },
-            3000);
-        return found;
+        EXPECT_TRUE (everyoneCaughtUp());
+        const auto all = x->findWindows (title);
+        return all.size() == 1 ? all.front() : lumbra_host::XInput::Window();
     }
 
+    // No window titled so shows, read once the input given has been handled.
     bool awaitGone (const std::string& title) const
     {
-        return lumbra_host::pumpMessagesUntil ([&] { return x->findWindows (title).empty(); }, 3000);
+        EXPECT_TRUE (everyoneCaughtUp());
+        return x->findWindows (title).empty();
     }
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
