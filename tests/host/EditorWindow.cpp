@@ -183,20 +183,34 @@ public:
 };
 
 // The window of JUCE's own plug-in host: a document window that owns the editor as its
-// content and fits itself to it.
+// content and fits itself to it. It goes onto the desktop only once it has the editor's size: a
+// document window made on the desktop asks the window manager for its smallest size (128 x 128)
+// first and for the editor's next, and JUCE takes the size the server has whenever the window's
+// configure event comes, so a window manager that a loaded machine held back between the two
+// requests left the window at its smallest size, the editor cut off, for a while or for good.
 class EditorWindow::Document : public juce::DocumentWindow
 {
 public:
     Document (const juce::String& name, juce::AudioProcessorEditor* editor)
         : juce::DocumentWindow (name, juce::Colours::darkgrey,
-                                juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
+                                juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false)
     {
         setContentOwned (editor, true);
+        smallest = getBounds();
     }
 
     ~Document() override { clearContentComponent(); }
 
     void closeButtonPressed() override {}
+
+    void resized() override
+    {
+        juce::DocumentWindow::resized();
+        if (!smallest.isEmpty())
+            smallest.setSize (juce::jmin (smallest.getWidth(), getWidth()), juce::jmin (smallest.getHeight(), getHeight()));
+    }
+
+    juce::Rectangle<int> smallest;
 };
 
 bool openDisplay (juce::String& error)
@@ -233,6 +247,7 @@ std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& plu
     {
         auto window = std::make_unique<Document> (plugin.getName(), editor);
         window->setTopLeftPosition (0, 0);
+        window->addToDesktop();
         window->setVisible (true);
         return std::unique_ptr<EditorWindow> (new EditorWindow (std::move (window), *editor));
     }
@@ -252,6 +267,13 @@ juce::AudioProcessorEditor& EditorWindow::getEditor() const { return *m_editor; 
 unsigned long EditorWindow::topLevelWindow() const { return windowOf (*m_window); }
 
 juce::Point<int> EditorWindow::editorPosition() const { return m_window->getLocalPoint (m_editor, juce::Point<int>()); }
+
+juce::Rectangle<int> EditorWindow::smallestSinceShown() const
+{
+    if (auto* document = dynamic_cast<Document*> (m_window.get()))
+        return document->smallest;
+    return m_window->getLocalBounds();
+}
 
 void EditorWindow::moveTo (juce::Point<int> topLeft) { m_window->setTopLeftPosition (topLeft); }
 

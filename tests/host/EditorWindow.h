@@ -49,6 +49,10 @@ public:
     // inside it.
     unsigned long topLevelWindow() const;
     juce::Point<int> editorPosition() const;
+    // The smallest the document window has been since it took the editor as its content (a
+    // window that took a smaller size meanwhile showed the editor cut off); a bare component's
+    // size now.
+    juce::Rectangle<int> smallestSinceShown() const;
 
     // Pumps the message loop until the window shows the editor at the editor's size and the
     // plug-in has painted into it (the editor's area shows more than the host's black fill, the

@@ -195,6 +195,24 @@ TEST_F (UnderAWindowManager, EveryMenuOpenedByAClickStaysOpenAndTakesTheKeysInEa
     inEachHost (ORDERS, openThePresetList);
 }
 
+TEST_F (UnderAWindowManager, JUCEsDocumentWindowShowsTheWholeEditorWhileTheWindowManagerIsSlow)
+{
+    // The window manager stands still 300 ms after each size it gives a window, as a loaded
+    // machine may hold it between two requests, while JUCE takes the size the server has at each
+    // of the window's configure events: the host's document window still shows the whole editor,
+    // whose value box takes what is typed.
+    ASSERT_TRUE (UnderAWindowManager::slowConfiguring (300));
+    HostedEditor e (Host::documentWindow);
+    UnderAWindowManager::slowConfiguring (0);
+    ASSERT_TRUE (e.ready());
+    // Read once the window manager and the host have handled every request and event.
+    EXPECT_TRUE (e.x->waitForWindowManager (10000) && caughtUpWith (*e.x, e.hostWindow()));
+    const auto smallest = e.window->smallestSinceShown();
+    EXPECT_TRUE (smallest.withZeroOrigin().contains (e.window->editorPosition() + WIDTH_BOX))
+        << "the host's window took " << smallest.getWidth() << " x " << smallest.getHeight();
+    EXPECT_TRUE (e.typeWidth ("2.5")) << "Width reads " << e.widthText() << "; " << e.describeScreen();
+}
+
 TEST_F (UnderAWindowManager, OnceAnotherProgramHasTheKeyboardAMenuClosesAndAValueBoxTakesNoKeysInEachHost)
 {
     // The window manager gives another program's window the keyboard (as on Alt-Tab) while a

@@ -390,12 +390,15 @@ protected:
         auto* x = lumbra_host::XInput::get (error);
         if (x == nullptr || x->windowManagerRuns())
             return;
-        // With the library that lets a test hold back the clicks it lets through.
+        // With the library that lets a test hold back the clicks it lets through and slow down
+        // how it configures windows.
         clicksControl = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getNonexistentChildFile ("lumbra-held-clicks", "");
         manager = std::make_unique<juce::ChildProcess>();
         if (!manager->start (juce::StringArray{"env", juce::String ("LD_PRELOAD=") + LUMBRA_HOLD_CLICKS,
-                                               "LUMBRA_TEST_HOLD_CLICKS=" + clicksControl.getFullPathName(), "openbox",
+                                               "LUMBRA_TEST_HOLD_CLICKS=" + clicksControl.getFullPathName(),
+                                               "LUMBRA_TEST_SLOW_CONFIGURE=" + configureControl().getFullPathName(),
+                                               "openbox",
                                                "--sm-disable"},
                              0))
         {
@@ -413,6 +416,7 @@ protected:
         // connected takes them into frames of its own, and the server hands them back, unmapped
         // or moved, once its connection ends.
         clicksControl.deleteFile();
+        configureControl().deleteFile();
         manager->kill();
         manager->waitForProcessToFinish (5000);
         manager.reset();
@@ -479,10 +483,22 @@ protected:
         return count;
     }
 
+    // From now on the window manager stands still `ms` once it has configured a window (0: no
+    // longer), as a loaded machine may hold it between two requests; false when the suite started
+    // none.
+    static bool slowConfiguring (int ms)
+    {
+        if (manager == nullptr)
+            return false;
+        return ms > 0 ? configureControl().replaceWithText (juce::String (ms)) : configureControl().deleteFile();
+    }
+
     inline static std::unique_ptr<juce::ChildProcess> manager;
     inline static juce::File clicksControl;
 
 private:
+    static juce::File configureControl() { return clicksControl.getSiblingFile (clicksControl.getFileName() + "-configure"); }
+
     static juce::File clicksLog() { return clicksControl.getFullPathName() + ".log"; }
 };
 } // namespace lumbra_host::testing

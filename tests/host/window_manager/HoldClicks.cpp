@@ -1,5 +1,5 @@
 // Loaded into the window manager the focus tests start (LD_PRELOAD), it lets a test hold back
-// the clicks the window manager lets through. A window manager that focuses a window at a click
+// the clicks the window manager lets through, and slow down how it configures windows. A window manager that focuses a window at a click
 // grabs the pointer button on that window synchronously: the server freezes the pointer at each
 // press and hands the press to the window manager, which focuses the window and then lets the
 // press go on to it (XAllowEvents with ReplayPointer), and with it every pointer event behind it.
@@ -11,6 +11,11 @@
 // a larger number. A press that goes on while the file exists appends "replayed" once the server
 // has let it go. A test removes the log, writes the control file before its clicks, and reads
 // in the log what the window manager did with them; this library writes only the log.
+//
+// LUMBRA_TEST_SLOW_CONFIGURE names another control file: while it exists and holds a number N,
+// the window manager stands still N ms once the server has taken each of its configure calls
+// (the size and place it gives a window, or passes on from a window it does not manage yet), as
+// a loaded machine may hold it between two requests it handles.
 
 #include <X11/Xlib.h>
 #include <cstdio>
@@ -23,6 +28,7 @@
 namespace
 {
 using AllowEvents = int (*) (Display*, int, Time);
+using ConfigureWindow = int (*) (Display*, Window, unsigned int, XWindowChanges*);
 
 // The file's whole text (up to the buffer's size), or an empty text when it does not exist.
 bool readFile (const char* path, char* text, size_t size)
@@ -88,4 +94,18 @@ extern "C" int XAllowEvents (Display* display, int mode, Time time)
         return result;
     }
     return next (display, mode, time);
+}
+
+extern "C" int XConfigureWindow (Display* display, Window window, unsigned int mask, XWindowChanges* changes)
+{
+    static const auto next = reinterpret_cast<ConfigureWindow> (dlsym (RTLD_NEXT, "XConfigureWindow"));
+    const auto result = next (display, window, mask, changes);
+    const char* control = std::getenv ("LUMBRA_TEST_SLOW_CONFIGURE");
+    if (control != nullptr && *control != 0)
+        if (const auto ms = allowed (control); ms > 0)
+        {
+            XSync (display, False);
+            ::usleep (useconds_t (ms) * 1000);
+        }
+    return result;
 }
