@@ -25,7 +25,7 @@ inline juce::File bundle() { return lumbra_host::bundleToTest (LUMBRA_BUILT_VST3
 
 inline void pump (int ms) { lumbra_host::runMessageLoop (ms); }
 
-// Returns once the program that made `window` (a window of a JUCE's, the plug-in's or this
+// Returns once the program that made `window` (a window of a JUCE host's, the plug-in's or this
 // process's own) has handled every event the server gave it before the call, and what it posted
 // to itself for them in the next `questions - 1` turns of its loop, and the X requests it made
 // meanwhile have reached the server: the window is asked a question answered in its turn, with

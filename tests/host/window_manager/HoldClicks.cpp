@@ -1,9 +1,10 @@
 // Loaded into the window manager the focus tests start (LD_PRELOAD), it lets a test hold back
-// the clicks the window manager lets through, and slow down how it configures windows. A window manager that focuses a window at a click
-// grabs the pointer button on that window synchronously: the server freezes the pointer at each
-// press and hands the press to the window manager, which focuses the window and then lets the
-// press go on to it (XAllowEvents with ReplayPointer), and with it every pointer event behind it.
-// This library stands between the window manager and that call.
+// the clicks the window manager lets through, and slow down how it configures windows. A window
+// manager that focuses a window at a click grabs the pointer button on that window
+// synchronously: the server freezes the pointer at each press and hands the press to the window
+// manager, which focuses the window and then lets the press go on to it (XAllowEvents with
+// ReplayPointer), and with it every pointer event behind it. This library stands between the
+// window manager and that call.
 //
 // LUMBRA_TEST_HOLD_CLICKS names a control file; while none exists, nothing is held. While it
 // exists and holds a number N, presses go on until the log, <file>.log, counts N "replayed"
