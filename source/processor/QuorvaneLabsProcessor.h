@@ -59,7 +59,9 @@ public:
     // JUCE's latency has two writers, one at a time: the prepare, on the host's thread, and
     // this work, between startWatching and stopWatching. startWatching comes after the
     // prepare's report (the message thread finds `watching` set only after it), and
-    // stopWatching returns only once a report the message thread is making has finished.
+    // stopWatching returns only once a report the message thread is making has set the
+    // latency. The report tells the host after letting its lock go (HostCallDeferral.h), so a
+    // release or prepare never waits for a call into the host.
     class LatencyAsyncUpdater : public juce::AsyncUpdater
     {
     public:
@@ -70,7 +72,7 @@ public:
         // From the end of the prepare (once the latency for the new rate is reported) until
         // releaseResources, the next prepare or the processor's end; the message thread then
         // is the only one that reports latencies. stopWatching waits for a report the message
-        // thread is making (its call into the host included), unless called on that thread.
+        // thread is making to set the latency (not for its call into the host).
         void startWatching();
         void stopWatching();
         // From any thread, the audio thread included: one write, no lock, no allocation.

@@ -3,6 +3,8 @@
 
 #include "QuorvaneLabsProcessor.h"
 
+#include "HostCallDeferral.h"
+
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -62,17 +64,22 @@ struct QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::Watch
         deliver();
     }
 
-    // The work, under the lock that stopWatching and the updater's end wait for.
+    // The work, under the lock that stopWatching and the updater's end wait for. The host hears
+    // of the report only once the lock is let go (the scope closes after the guard): a host may
+    // take a lock of its own in its callback while, holding that lock on its UI thread, it
+    // releases the plug-in, and the release waits for this lock.
     void deliver()
     {
+        const HostCallDeferral::Scope hostCallsAfterTheLock;
         const std::lock_guard<std::recursive_mutex> lock (mutex);
         if (updater != nullptr)
             updater->applyAndReport();
     }
 
     const int fd;
-    // Held while the message thread does the work. Recursive: the host may answer a report on
-    // the same thread by deactivating the plug-in (stopWatching) or ending it.
+    // Held while the message thread does the work, never while it calls the host. Recursive: a
+    // listener that calls the host at once (not the VST3 wrapper, which defers) may release or
+    // end the plug-in from inside the report, on this thread.
     std::recursive_mutex mutex;
     LatencyAsyncUpdater* updater = nullptr;
     std::atomic<bool> watching{false};
@@ -138,9 +145,10 @@ void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::stopWatching()
 {
     watch->watching = false;
     cancelPendingUpdate();
-    // A report the message thread is making (it found `watching` set) finishes first, so the
-    // thread that calls this (the host's, releasing or preparing) sets JUCE's latency only
-    // after it; a later callback finds `watching` cleared and reports nothing.
+    // A report the message thread is making (it found `watching` set) sets JUCE's latency first,
+    // so the thread that calls this (the host's, releasing or preparing) sets it only after; a
+    // later callback finds `watching` cleared and reports nothing. Only the setting is waited
+    // for: the report's call into the host comes after the lock (see Watch::deliver).
     const std::lock_guard<std::recursive_mutex> lock (watch->mutex);
 }
 

@@ -1,11 +1,9 @@
 #include "TestProduct.h"
 
+#include "HostCallDeferral.h"
+
 #include <atomic>
-#include <cstring>
-#include <fcntl.h>
-#include <string>
 #include <thread>
-#include <unistd.h>
 
 using namespace test_product;
 
@@ -29,40 +27,23 @@ protected:
     RecordingListener listener;
 };
 
-// Whether the thread `tid` of this process sleeps (state S: waiting for a lock, for instance),
-// read without allocating.
-bool threadSleeps (pid_t tid)
+// The VST3 wrapper in front of a host that locks inside its callbacks: the host's UI thread,
+// holding the host's lock, releases and prepares the plug-in (the prepare reports its own latency,
+// `preparedLatency`), while the plug-in's message thread reports a latency, and the wrapper's
+// call into the host (restartComponent) waits for the host's lock. The call is made as the
+// wrapper makes it: deferred while a HostCallDeferral scope is open on the reporting thread. It
+// lets the release go and then waits for the host's lock, that is until the release and the
+// prepare have returned; it gives up only at a bound no run reaches unless the release waits for
+// the call. The host's thread is let go by a relaxed store: like a real host's thread, it is not
+// synchronised with the message thread, so ThreadSanitizer sees only the order the plug-in makes.
+struct ReleaseWhileAReportCallsTheHost : juce::AudioProcessorListener
 {
-    const auto path = "/proc/self/task/" + std::to_string (tid) + "/stat";
-    const int fd = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char text[512];
-    const auto n = ::read (fd, text, sizeof (text) - 1);
-    ::close (fd);
-    if (n <= 0)
-        return false;
-    text[n] = 0;
-    // "tid (name) S ...": the state follows the name's last parenthesis.
-    const auto* nameEnd = std::strrchr (text, ')');
-    return nameEnd != nullptr && nameEnd[1] == ' ' && nameEnd[2] == 'S';
-}
-
-// A host that releases and prepares the plug-in on a thread of its own while the plug-in's
-// message thread reports a latency to it: in the report (JUCE's listener call, made after JUCE
-// has set the latency), it lets the release go, after which the prepare reports its own latency
-// (`preparedLatency`), and holds the report until the release has returned or its thread
-// sleeps, which it does only while it waits for the report. The host's thread runs from the
-// start and is let go by a relaxed store: like a real host's thread, it is not synchronised
-// with the message thread, so ThreadSanitizer sees only the order the plug-in makes itself.
-struct ReleaseDuringAReport : juce::AudioProcessorListener
-{
-    ReleaseDuringAReport (QuorvaneLabsAudioProcessor& p, int prepared)
+    ReleaseWhileAReportCallsTheHost (QuorvaneLabsAudioProcessor& p, int prepared)
         : processor (p), preparedLatency (prepared), hostThread ([this] { run(); })
     {
     }
 
-    ~ReleaseDuringAReport() override
+    ~ReleaseWhileAReportCallsTheHost() override
     {
         if (!go.load (std::memory_order_relaxed))
         {
@@ -78,37 +59,44 @@ struct ReleaseDuringAReport : juce::AudioProcessorListener
         // The first report only (the prepare's report comes here too, on the host's thread).
         if (!details.latencyChanged || reportSeen.exchange (true))
             return;
+        deferred = HostCallDeferral::defer ([] (void* self) { static_cast<ReleaseWhileAReportCallsTheHost*> (self)->callTheHost(); },
+                                           this);
+        if (!deferred)
+            callTheHost();
+    }
+
+    // restartComponent: the host lets its UI thread go and takes its lock, which that thread
+    // holds until it has released and prepared the plug-in.
+    void callTheHost()
+    {
         go.store (true, std::memory_order_relaxed);
         const auto end = juce::Time::getMillisecondCounter() + 10000; // only a fault reaches it
-        while (!released && !threadSleeps (tid) && juce::Time::getMillisecondCounter() < end)
+        while (!prepared && juce::Time::getMillisecondCounter() < end)
             std::this_thread::yield();
-        releasedDuringTheReport = released.load();
-        reportEnded = true;
+        preparedDuringTheCall = prepared.load();
+        callEnded = true;
     }
 
     void run()
     {
-        tid = ::gettid();
         while (!go.load (std::memory_order_relaxed))
             std::this_thread::yield();
         if (cancelled)
             return;
         processor.releaseResources();
-        released = true;
         processor.setNewLatencySamples (preparedLatency);
         prepared = true;
     }
 
     QuorvaneLabsAudioProcessor& processor;
     const int preparedLatency;
-    std::atomic<pid_t> tid{0};
     std::atomic<bool> go{false};
     std::atomic<bool> cancelled{false};
     std::atomic<bool> reportSeen{false};
-    std::atomic<bool> released{false};
+    std::atomic<bool> deferred{false};
     std::atomic<bool> prepared{false};
-    std::atomic<bool> releasedDuringTheReport{false};
-    std::atomic<bool> reportEnded{false};
+    std::atomic<bool> preparedDuringTheCall{false};
+    std::atomic<bool> callEnded{false};
     std::thread hostThread;
 };
 
@@ -198,26 +186,29 @@ TEST_F (Latency, AChangeFoundOnTheAudioThreadReachesTheHostFromTheMessageThread)
     EXPECT_EQ (2, latencyReports());
 }
 
-TEST_F (Latency, AReleaseReturnsOnlyAfterTheReportTheMessageThreadIsMaking)
+TEST_F (Latency, AReleaseWaitsForTheReportToSetTheLatencyButNotForItsCallIntoTheHost)
 {
     // JUCE's latency has one writer at a time: the release (and so the prepare after it, on the
-    // host's thread) waits for a report that the message thread has begun.
+    // host's thread) comes after a report the message thread has begun has set it. The report
+    // calls the host only once it has let its lock go, so a host that takes a lock of its own in
+    // that call while its UI thread, holding that lock, releases the plug-in does not hang.
     product.setNewLatencySamples (4095);
     product.watchLatencyFromAudioThread();
     product.removeListener (&listener); // this host alone hears the reports
-    ReleaseDuringAReport host (product, 100);
+    ReleaseWhileAReportCallsTheHost host (product, 100);
     product.addListener (&host);
 
     product.setNewLatencySamplesAsync (2047);
     auto* mm = juce::MessageManager::getInstance();
-    const auto end = juce::Time::getMillisecondCounter() + 10000; // only a fault reaches it
-    while (!(host.reportEnded && host.prepared) && juce::Time::getMillisecondCounter() < end)
+    const auto end = juce::Time::getMillisecondCounter() + 20000; // only a fault reaches it
+    while (!(host.callEnded && host.prepared) && juce::Time::getMillisecondCounter() < end)
         mm->runDispatchLoopUntil (2);
-    ASSERT_TRUE (host.reportEnded);
+    ASSERT_TRUE (host.callEnded);
     ASSERT_TRUE (host.prepared);
     product.removeListener (&host);
 
-    EXPECT_FALSE (host.releasedDuringTheReport);
+    EXPECT_TRUE (host.deferred);
+    EXPECT_TRUE (host.preparedDuringTheCall);
     // The prepare's report came last.
     EXPECT_EQ (100, product.getLatencySamples());
 }
