@@ -1,6 +1,5 @@
-#include "TestProduct.h"
-
 #include "HostCallDeferral.h"
+#include "TestProduct.h"
 
 #include <atomic>
 #include <thread>
@@ -59,8 +58,8 @@ struct ReleaseWhileAReportCallsTheHost : juce::AudioProcessorListener
         // The first report only (the prepare's report comes here too, on the host's thread).
         if (!details.latencyChanged || reportSeen.exchange (true))
             return;
-        deferred = HostCallDeferral::defer ([] (void* self) { static_cast<ReleaseWhileAReportCallsTheHost*> (self)->callTheHost(); },
-                                           this);
+        deferred = HostCallDeferral::defer (
+            [] (void* self) { static_cast<ReleaseWhileAReportCallsTheHost*> (self)->callTheHost(); }, this);
         if (!deferred)
             callTheHost();
     }

@@ -1,0 +1,744 @@
+#include "LockingHost.h"
+
+#include "StuckThreads.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <dlfcn.h>
+#include <mutex>
+#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivsthostapplication.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+#include <pluginterfaces/vst/ivstprocesscontext.h>
+#include <pthread.h>
+#include <sys/utsname.h>
+#include <thread>
+#include <vector>
+
+namespace lumbra_host
+{
+namespace
+{
+using namespace std::chrono_literals;
+using Steinberg::int32;
+using Steinberg::int64;
+using Steinberg::kResultOk;
+using Steinberg::tresult;
+
+// A wait of the test's that only a hang outlasts, on a loaded machine too.
+constexpr auto hangBound = 60s;
+
+bool sameId (const Steinberg::TUID a, const Steinberg::TUID b)
+{
+    return std::memcmp (a, b, sizeof (Steinberg::TUID)) == 0;
+}
+
+juce::String toString (const Steinberg::Vst::String128 text)
+{
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+}
+
+// The SDK's interfaces have no virtual destructor; these objects are deleted only as themselves.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+// An object of the host's that the plug-in may ask for its interfaces but never owns.
+template <typename Interface>
+struct HostObject : Interface
+{
+    virtual ~HostObject() = default;
+
+    tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
+    {
+        if (sameId (iid, Steinberg::FUnknown::iid) || sameId (iid, Interface::iid))
+        {
+            *obj = static_cast<Interface*> (this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
+
+// A state in memory, as a host keeps a preset it read.
+struct MemoryStream : HostObject<Steinberg::IBStream>
+{
+    std::vector<char> bytes;
+    int64 position = 0;
+
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const auto n = int32 (juce::jlimit<int64> (0, numBytes, int64 (bytes.size()) - position));
+        std::memcpy (buffer, bytes.data() + position, size_t (n));
+        position += n;
+        if (numBytesRead != nullptr)
+            *numBytesRead = n;
+        return kResultOk;
+    }
+    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
+    {
+        if (numBytes < 0)
+            return Steinberg::kInvalidArgument;
+        if (size_t (position) + size_t (numBytes) > bytes.size())
+            bytes.resize (size_t (position) + size_t (numBytes));
+        std::memcpy (bytes.data() + position, buffer, size_t (numBytes));
+        position += numBytes;
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+        return kResultOk;
+    }
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
+    {
+        const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position : int64 (bytes.size());
+        position = juce::jlimit<int64> (0, int64 (bytes.size()), base + pos);
+        if (result != nullptr)
+            *result = position;
+        return kResultOk;
+    }
+    tresult PLUGIN_API tell (int64* pos) override
+    {
+        if (pos != nullptr)
+            *pos = position;
+        return kResultOk;
+    }
+};
+
+// One parameter's value at the start of a block.
+struct OneValue : HostObject<Steinberg::Vst::IParamValueQueue>
+{
+    Steinberg::Vst::ParamID id = 0;
+    double value = 0.0;
+
+    Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    int32 PLUGIN_API getPointCount() override { return 1; }
+    tresult PLUGIN_API getPoint (int32 index, int32& offset, Steinberg::Vst::ParamValue& out) override
+    {
+        if (index != 0)
+            return Steinberg::kResultFalse;
+        offset = 0;
+        out = value;
+        return Steinberg::kResultTrue;
+    }
+    tresult PLUGIN_API addPoint (int32, Steinberg::Vst::ParamValue, int32&) override { return Steinberg::kResultFalse; }
+};
+
+// A block's queue: no value, or one.
+struct BlockQueue : HostObject<Steinberg::Vst::IParameterChanges>
+{
+    OneValue change;
+    bool hasChange = false;
+
+    int32 PLUGIN_API getParameterCount() override { return hasChange ? 1 : 0; }
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
+    {
+        return hasChange && index == 0 ? &change : nullptr;
+    }
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData (const Steinberg::Vst::ParamID&,
+                                                                   int32& index) override
+    {
+        index = -1;
+        return nullptr;
+    }
+};
+// An instance of the plug-in: its component (with its audio processor) and its controller,
+// connected to each other, as a host makes them on its GUI thread.
+struct Instance
+{
+    Steinberg::Vst::IComponent* component = nullptr;
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    Steinberg::Vst::IEditController* controller = nullptr;
+    Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;
+    Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
+
+    bool create (Steinberg::IPluginFactory& factory, const Steinberg::TUID componentId,
+                 Steinberg::Vst::IHostApplication* context, Steinberg::Vst::IComponentHandler* handler)
+    {
+        Steinberg::TUID controllerId{};
+        if (factory.createInstance (componentId, Steinberg::Vst::IComponent::iid,
+                                    reinterpret_cast<void**> (&component)) != kResultOk ||
+            component->initialize (context) != kResultOk ||
+            component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&processor)) !=
+                kResultOk ||
+            component->getControllerClassId (controllerId) != kResultOk ||
+            factory.createInstance (controllerId, Steinberg::Vst::IEditController::iid,
+                                    reinterpret_cast<void**> (&controller)) != kResultOk ||
+            controller->initialize (context) != kResultOk)
+            return false;
+
+        component->queryInterface (Steinberg::Vst::IConnectionPoint::iid, reinterpret_cast<void**> (&componentPoint));
+        controller->queryInterface (Steinberg::Vst::IConnectionPoint::iid, reinterpret_cast<void**> (&controllerPoint));
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+            componentPoint->connect (controllerPoint);
+            controllerPoint->connect (componentPoint);
+        }
+        controller->setComponentHandler (handler);
+
+        MemoryStream state;
+        if (component->getState (&state) == kResultOk)
+        {
+            state.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+            controller->setComponentState (&state);
+        }
+        return true;
+    }
+
+    // Disconnects, terminates and releases what was made.
+    void end()
+    {
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+            componentPoint->disconnect (controllerPoint);
+            controllerPoint->disconnect (componentPoint);
+        }
+        for (auto* point : {componentPoint, controllerPoint})
+            if (point != nullptr)
+                point->release();
+        if (controller != nullptr)
+        {
+            controller->setComponentHandler (nullptr);
+            controller->terminate();
+            controller->release();
+        }
+        if (processor != nullptr)
+            processor->release();
+        if (component != nullptr)
+        {
+            component->terminate();
+            component->release();
+        }
+        *this = {};
+    }
+};
+} // namespace
+
+class LockingHost::Host final : public Steinberg::Vst::IComponentHandler, public Steinberg::Vst::IHostApplication
+{
+public:
+    Host() : gui ([this] { runGui(); }) {}
+
+    ~Host()
+    {
+        stopAudio();
+        onGui ([this] { close(); });
+        {
+            const std::lock_guard<std::mutex> lock (tasksLock);
+            guiEnds = true;
+        }
+        tasksChanged.notify_all();
+        gui.join();
+    }
+
+    bool open (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error)
+    {
+        rate = sampleRate;
+        block = blockSize;
+        juce::String failure;
+        // Named once the plug-in has started its own threads, which take the name they start
+        // with from the thread that starts them.
+        onGui (
+            [&]
+            {
+                failure = load (bundle);
+                pthread_setname_np (pthread_self(), "host GUI");
+            });
+        if (failure.isNotEmpty())
+        {
+            error = failure;
+            return false;
+        }
+        audio = std::thread ([this] { runAudio(); });
+        return true;
+    }
+
+    //==============================================================================
+    // IComponentHandler: each callback takes the host lock, as a DAW's do.
+    tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override
+    {
+        const CallbackLock lock (*this);
+        return kResultOk;
+    }
+    tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override
+    {
+        const CallbackLock lock (*this);
+        return kResultOk;
+    }
+    tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID) override
+    {
+        const CallbackLock lock (*this);
+        return kResultOk;
+    }
+    tresult PLUGIN_API restartComponent (int32 flags) override
+    {
+        const CallbackLock lock (*this);
+        if ((flags & Steinberg::Vst::kLatencyChanged) != 0 && plugin.processor != nullptr)
+        {
+            const auto latency = int (plugin.processor->getLatencySamples());
+            {
+                const std::lock_guard<std::mutex> l (eventsLock);
+                latencyRead = latency;
+                if (lock.fromAnotherThread)
+                {
+                    ++otherThreadReports;
+                    latencyReadOnAnotherThread = latency;
+                }
+            }
+            eventsChanged.notify_all();
+        }
+        return kResultOk;
+    }
+
+    // IHostApplication
+    tresult PLUGIN_API getName (Steinberg::Vst::String128 name) override
+    {
+        const char ours[] = "Locking test host";
+        std::memset (name, 0, sizeof (Steinberg::Vst::String128));
+        std::copy (std::begin (ours), std::end (ours), name);
+        return kResultOk;
+    }
+    tresult PLUGIN_API createInstance (Steinberg::TUID, Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kResultFalse;
+    }
+
+    tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
+    {
+        if (sameId (iid, Steinberg::FUnknown::iid) || sameId (iid, Steinberg::Vst::IComponentHandler::iid))
+            *obj = static_cast<Steinberg::Vst::IComponentHandler*> (this);
+        else if (sameId (iid, Steinberg::Vst::IHostApplication::iid))
+            *obj = static_cast<Steinberg::Vst::IHostApplication*> (this);
+        else
+        {
+            *obj = nullptr;
+            return Steinberg::kNoInterface;
+        }
+        return kResultOk;
+    }
+    // The host outlives the plug-in it holds and is never owned by it.
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    //==============================================================================
+    void setModeInNextBlock (const juce::String& text) { pendingMode.store (text == modeTextAtZero ? 0.0 : 1.0); }
+
+    // Returns once `condition` holds (checked under the events lock); ends the process when it
+    // has not within the hang bound.
+    template <typename Condition>
+    void waitForEvents (const char* what, Condition&& condition)
+    {
+        std::unique_lock<std::mutex> lock (eventsLock);
+        if (eventsChanged.wait_for (lock, hangBound, condition))
+            return;
+        lock.unlock();
+        endAfterAHang (std::string ("the host waited ") + std::to_string (hangBound.count()) + " s in vain for " +
+                       what);
+    }
+
+    // Describes the threads and ends the process with exit status 1: threads that wait for each
+    // other can be neither joined nor left running.
+    [[noreturn]] static void endAfterAHang (const std::string& what)
+    {
+        describeThreads (what);
+        std::fprintf (stderr, "FAILED: %s; the process ends here\n", what.c_str());
+        std::fflush (stderr);
+        std::fflush (stdout);
+        std::_Exit (1);
+    }
+
+    std::atomic<LockingHost::GuiWork> workBeforeCallbacksFromOtherThreads{LockingHost::GuiWork::none};
+    std::atomic<int> blocksProcessed{0};
+
+    std::mutex eventsLock;
+    std::condition_variable eventsChanged;
+    int latencyRead = -1, latencyReadOnAnotherThread = -1, otherThreadReports = 0;
+    // What the GUI thread has begun under the host lock.
+    int statesLoaded = 0, instancesCreated = 0;
+
+private:
+    // The host lock as a callback takes it: not on the audio thread, nor on the GUI thread while
+    // it holds the lock; on any other thread after the forced order's GUI work has taken it, when
+    // asked for.
+    struct CallbackLock
+    {
+        explicit CallbackLock (Host& h) : host (h)
+        {
+            const auto self = std::this_thread::get_id();
+            const bool onAudio = self == host.audioId.load();
+            const bool onGui = self == host.guiId.load();
+            fromAnotherThread = !onAudio && !onGui;
+            if (onAudio || (onGui && host.guiHoldsTheLock))
+                return;
+            if (fromAnotherThread)
+                host.letTheGuiWorkUnderTheLock (host.workBeforeCallbacksFromOtherThreads.load());
+            host.hostLock.lock();
+            locked = true;
+        }
+        ~CallbackLock()
+        {
+            if (locked)
+                host.hostLock.unlock();
+        }
+
+        Host& host;
+        bool locked = false;
+        bool fromAnotherThread = false;
+    };
+
+    // The forced order: the GUI thread begins `work` under the host lock, and this thread goes on
+    // once the GUI thread holds the lock.
+    void letTheGuiWorkUnderTheLock (LockingHost::GuiWork work)
+    {
+        if (work == LockingHost::GuiWork::none)
+            return;
+        int before = 0;
+        {
+            const std::lock_guard<std::mutex> lock (eventsLock);
+            before = statesLoaded + instancesCreated;
+        }
+        if (work == LockingHost::GuiWork::loadAState)
+            post ([this] { loadOwnState(); });
+        else
+            post ([this] { createAnInstance(); });
+        waitForEvents ("the GUI thread to take the host lock",
+                       [&] { return statesLoaded + instancesCreated > before; });
+    }
+
+    // Counts `what` once the GUI thread holds the host lock.
+    void tookTheLockFor (int& what)
+    {
+        guiHoldsTheLock = true;
+        {
+            const std::lock_guard<std::mutex> l (eventsLock);
+            ++what;
+        }
+        eventsChanged.notify_all();
+    }
+
+    //==============================================================================
+    // The GUI thread: runs what it is given, one task after another.
+    void runGui()
+    {
+        guiId = std::this_thread::get_id();
+        for (;;)
+        {
+            std::function<void()> task;
+            {
+                std::unique_lock<std::mutex> lock (tasksLock);
+                tasksChanged.wait (lock, [this] { return guiEnds || !tasks.empty(); });
+                if (tasks.empty())
+                    return;
+                task = std::move (tasks.front());
+                tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    void post (std::function<void()> task)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (tasksLock);
+            tasks.push_back (std::move (task));
+        }
+        tasksChanged.notify_all();
+    }
+
+    // Runs `task` on the GUI thread and waits for it.
+    void onGui (std::function<void()> task)
+    {
+        auto done = std::make_shared<std::atomic<bool>> (false);
+        post (
+            [this, task = std::move (task), done]
+            {
+                task();
+                {
+                    const std::lock_guard<std::mutex> lock (eventsLock);
+                    done->store (true);
+                }
+                eventsChanged.notify_all();
+            });
+        waitForEvents ("a task of the GUI thread to end", [&] { return done->load(); });
+    }
+
+    // On the GUI thread: the plug-in's own state, saved and loaded again under the host lock.
+    void loadOwnState()
+    {
+        MemoryStream state;
+        if (plugin.component->getState (&state) != kResultOk)
+            return;
+
+        const std::lock_guard<std::mutex> lock (hostLock);
+        tookTheLockFor (statesLoaded);
+        plugin.processor->setProcessing (false);
+        plugin.component->setActive (false);
+        state.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+        plugin.component->setState (&state);
+        state.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+        plugin.controller->setComponentState (&state);
+        plugin.component->setActive (true);
+        plugin.processor->setProcessing (true);
+        guiHoldsTheLock = false;
+    }
+
+    // On the GUI thread: another instance, created, initialised and connected under the host
+    // lock; it is terminated when the host closes.
+    void createAnInstance()
+    {
+        const std::lock_guard<std::mutex> lock (hostLock);
+        tookTheLockFor (instancesCreated);
+        Instance another;
+        if (another.create (*factory, componentId, this, this))
+            others.push_back (another);
+        else
+            another.end();
+        guiHoldsTheLock = false;
+    }
+
+    //==============================================================================
+    // The audio thread: a stereo signal in blocks, each under the host lock if it can be had.
+    void runAudio()
+    {
+        audioId = std::this_thread::get_id();
+        pthread_setname_np (pthread_self(), "host audio");
+        const auto frames = static_cast<size_t> (block);
+        std::vector<float> left (frames), right (frames), outLeft (frames), outRight (frames);
+        float* inputs[] = {left.data(), right.data()};
+        float* outputs[] = {outLeft.data(), outRight.data()};
+        Steinberg::Vst::AudioBusBuffers inBus{}, outBus{};
+        inBus.numChannels = outBus.numChannels = 2;
+        inBus.channelBuffers32 = inputs;
+        outBus.channelBuffers32 = outputs;
+
+        Steinberg::Vst::ProcessContext context{};
+        context.state = Steinberg::Vst::ProcessContext::kPlaying;
+        context.sampleRate = rate;
+
+        BlockQueue queue;
+        queue.change.id = modeId;
+
+        Steinberg::Vst::ProcessData data;
+        data.processMode = Steinberg::Vst::kRealtime;
+        data.symbolicSampleSize = Steinberg::Vst::kSample32;
+        data.numSamples = block;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &inBus;
+        data.outputs = &outBus;
+        data.inputParameterChanges = &queue;
+        data.processContext = &context;
+
+        std::int64_t frame = 0;
+        while (!audioEnds.load())
+        {
+            // Paced only to spare the machine: nothing depends on it.
+            std::this_thread::sleep_for (2ms);
+            if (!hostLock.try_lock())
+                continue;
+            for (int i = 0; i < block; ++i, ++frame)
+            {
+                const auto phase = 2.0 * juce::MathConstants<double>::pi * 440.0 * double (frame) / rate;
+                left[size_t (i)] = float (0.5 * std::sin (phase));
+                right[size_t (i)] = float (0.2 * std::sin (phase + 0.3));
+            }
+            const auto mode = pendingMode.exchange (-1.0);
+            queue.hasChange = mode >= 0.0;
+            queue.change.value = mode;
+            context.projectTimeSamples = frame - block;
+            plugin.processor->process (data);
+            hostLock.unlock();
+            ++blocksProcessed;
+        }
+    }
+
+    void stopAudio()
+    {
+        audioEnds = true;
+        if (audio.joinable())
+            audio.join();
+    }
+
+    //==============================================================================
+    // On the GUI thread.
+    juce::String load (const juce::File& bundle)
+    {
+        utsname system{};
+        if (::uname (&system) != 0)
+            return "no machine name";
+        const auto library = bundle.getChildFile ("Contents")
+                                 .getChildFile (juce::String (system.machine) + "-linux")
+                                 .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
+        module = ::dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+        if (module == nullptr)
+            return "cannot open " + library.getFullPathName();
+        const auto entry = reinterpret_cast<bool (*) (void*)> (::dlsym (module, "ModuleEntry"));
+        const auto getFactory =
+            reinterpret_cast<Steinberg::IPluginFactory* (*)()> (::dlsym (module, "GetPluginFactory"));
+        exitModule = reinterpret_cast<bool (*)()> (::dlsym (module, "ModuleExit"));
+        entered = entry != nullptr && getFactory != nullptr && exitModule != nullptr && entry (module);
+        factory = entered ? getFactory() : nullptr;
+        if (factory == nullptr)
+            return "the module gives no factory";
+
+        bool found = false;
+        for (int32 i = 0; !found && i < factory->countClasses(); ++i)
+        {
+            Steinberg::PClassInfo info{};
+            found =
+                factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0;
+            if (found)
+                std::memcpy (componentId, info.cid, sizeof (Steinberg::TUID));
+        }
+        if (!found || !plugin.create (*factory, componentId, this, this))
+            return "the module gives no effect with a controller";
+        auto* controller = plugin.controller;
+        auto* component = plugin.component;
+        auto* processor = plugin.processor;
+
+        bool foundMode = false;
+        for (int32 i = 0; !foundMode && i < controller->getParameterCount(); ++i)
+        {
+            Steinberg::Vst::ParameterInfo info{};
+            foundMode = controller->getParameterInfo (i, info) == kResultOk && toString (info.title) == "Ch Mode";
+            if (foundMode)
+                modeId = info.id;
+        }
+        if (!foundMode)
+            return "the plug-in has no parameter \"Ch Mode\"";
+        Steinberg::Vst::String128 text{};
+        controller->getParamStringByValue (modeId, 0.0, text);
+        modeTextAtZero = toString (text);
+
+        Steinberg::Vst::SpeakerArrangement stereo = Steinberg::Vst::SpeakerArr::kStereo;
+        processor->setBusArrangements (&stereo, 1, &stereo, 1);
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, block, rate};
+        if (processor->setupProcessing (setup) != kResultOk)
+            return "the plug-in refused the process set-up";
+        component->activateBus (Steinberg::Vst::kAudio, Steinberg::Vst::kInput, 0, true);
+        component->activateBus (Steinberg::Vst::kAudio, Steinberg::Vst::kOutput, 0, true);
+        const std::lock_guard<std::mutex> lock (hostLock);
+        guiHoldsTheLock = true;
+        component->setActive (true);
+        processor->setProcessing (true);
+        guiHoldsTheLock = false;
+        return {};
+    }
+
+    void close()
+    {
+        if (plugin.component != nullptr && plugin.processor != nullptr)
+        {
+            const std::lock_guard<std::mutex> lock (hostLock);
+            guiHoldsTheLock = true;
+            plugin.processor->setProcessing (false);
+            plugin.component->setActive (false);
+            guiHoldsTheLock = false;
+        }
+        for (auto& other : others)
+            other.end();
+        plugin.end();
+        if (factory != nullptr)
+            factory->release();
+        if (entered)
+            exitModule();
+        if (module != nullptr)
+            ::dlclose (module);
+    }
+
+    double rate = 48000.0;
+    int block = 512;
+    void* module = nullptr;
+    bool (*exitModule)() = nullptr;
+    bool entered = false;
+    Steinberg::IPluginFactory* factory = nullptr;
+    Steinberg::TUID componentId{};
+    // The instance the host plays through, and those the GUI thread made besides.
+    Instance plugin;
+    std::vector<Instance> others;
+    Steinberg::Vst::ParamID modeId = 0;
+    juce::String modeTextAtZero;
+    std::atomic<double> pendingMode{-1.0};
+
+    // The DAW's process lock, and whether the GUI thread holds it.
+    std::mutex hostLock;
+    std::atomic<bool> guiHoldsTheLock{false};
+
+    std::atomic<std::thread::id> guiId{}, audioId{};
+    std::mutex tasksLock;
+    std::condition_variable tasksChanged;
+    std::deque<std::function<void()>> tasks;
+    bool guiEnds = false;
+    std::thread gui;
+
+    std::atomic<bool> audioEnds{false};
+    std::thread audio;
+};
+#pragma GCC diagnostic pop
+
+//==============================================================================
+LockingHost::LockingHost (std::unique_ptr<Host> h) : host (std::move (h)) {}
+
+LockingHost::~LockingHost() = default;
+
+std::unique_ptr<LockingHost> LockingHost::open (const juce::File& bundle, double sampleRate, int blockSize,
+                                                juce::String& error)
+{
+    prepareToDescribeThreads();
+    auto host = std::make_unique<Host>();
+    if (!host->open (bundle, sampleRate, blockSize, error))
+        return nullptr;
+    return std::unique_ptr<LockingHost> (new LockingHost (std::move (host)));
+}
+
+void LockingHost::setModeInNextBlock (const juce::String& modeText) { host->setModeInNextBlock (modeText); }
+
+void LockingHost::beforeEachCallbackFromAnotherThread (GuiWork work)
+{
+    host->workBeforeCallbacksFromOtherThreads = work;
+}
+
+void LockingHost::waitForReportFromAnotherThread (int reportsBefore, int latency)
+{
+    const auto what = "the latency " + std::to_string (latency) + " in a report from the plug-in's message thread";
+    host->waitForEvents (
+        what.c_str(),
+        [&] { return host->otherThreadReports > reportsBefore && host->latencyReadOnAnotherThread == latency; });
+}
+
+void LockingHost::waitForLatency (int latency)
+{
+    const auto what = "the latency " + std::to_string (latency) + " in a report";
+    host->waitForEvents (what.c_str(), [&] { return host->latencyRead == latency; });
+}
+
+int LockingHost::reportsFromAnotherThread() const
+{
+    const std::lock_guard<std::mutex> lock (host->eventsLock);
+    return host->otherThreadReports;
+}
+
+int LockingHost::statesLoaded() const
+{
+    const std::lock_guard<std::mutex> lock (host->eventsLock);
+    return host->statesLoaded;
+}
+
+int LockingHost::instancesCreated() const
+{
+    const std::lock_guard<std::mutex> lock (host->eventsLock);
+    return host->instancesCreated;
+}
+
+int LockingHost::blocksProcessed() const { return host->blocksProcessed.load(); }
+} // namespace lumbra_host

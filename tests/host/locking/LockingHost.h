@@ -1,0 +1,83 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+// A VST3 host of the tests' own, built on the SDK's interfaces alone (no JUCE hosting), that
+// locks as DAWs do (Ardour 9's order):
+// - one host lock, its "process lock";
+// - its audio thread tries the lock for each block and skips the block when the lock is taken;
+// - its GUI thread holds the lock while it loads a state: setProcessing (false), setActive
+//   (false), the component's setState, the controller's setComponentState, setActive (true),
+//   setProcessing (true);
+// - its IComponentHandler callbacks take the lock, except on the audio thread and on the GUI
+//   thread while it loads a state (it holds the lock then).
+// No editor is opened, so VST3 lends the plug-in none of the host's threads: a latency the
+// plug-in's audio side finds reaches the host from the plug-in's own message thread.
+//
+// The host has threads of its own, a GUI thread and an audio thread. The test's thread only
+// asks and waits, each wait bounded by a time only a hang reaches. A wait that ends unmet writes
+// what every thread of the process is doing to standard error and ends the process with exit
+// status 1: threads that wait for each other can be neither joined nor left running.
+namespace lumbra_host
+{
+class LockingHost
+{
+public:
+    // Loads the bundle's effect on the GUI thread, sets it up for stereo blocks of `blockSize`
+    // samples at `sampleRate`, activates it and starts the audio thread. Null, with `error` set,
+    // when that fails or does not end.
+    static std::unique_ptr<LockingHost> open (const juce::File& bundle, double sampleRate, int blockSize,
+                                              juce::String& error);
+
+    // Stops the audio thread, deactivates and terminates the plug-in on the GUI thread and
+    // unloads the module.
+    ~LockingHost();
+
+    // The channel mode ("Ch Mode", which changes the plug-in's latency) as the audio thread
+    // gives it in its next block's queue; the texts are the plug-in's ("L/R", "M/S").
+    void setModeInNextBlock (const juce::String& modeText);
+
+    // What the GUI thread does under the host lock in the forced order below.
+    enum class GuiWork
+    {
+        none,
+        // Loads the plug-in's own state (as above): a DAW that loads a preset.
+        loadAState,
+        // Creates and initialises another instance of the plug-in, component and controller,
+        // and connects them (they are terminated when the host closes): a DAW that loads a
+        // session or adds the plug-in to another track.
+        createAnInstance,
+    };
+
+    // Forces the order of a DAW whose GUI thread works under its lock while the plug-in calls it
+    // from the plug-in's own thread: on a thread that is neither the audio thread nor the GUI
+    // thread, each callback first has the GUI thread begin `work` under the host lock, waits
+    // until the GUI thread holds the lock, then takes the lock itself.
+    void beforeEachCallbackFromAnotherThread (GuiWork work);
+
+    // Waits until a latency report has reached the host on a thread that is neither the GUI
+    // thread nor the audio thread (the plug-in's message thread) after `reportsBefore` such
+    // reports, and the host read `latency` in it.
+    void waitForReportFromAnotherThread (int reportsBefore, int latency);
+
+    // Waits until the latency the host last read in a report, on any thread, is `latency`.
+    void waitForLatency (int latency);
+
+    // The latency reports that came on a thread that is neither the GUI nor the audio thread.
+    int reportsFromAnotherThread() const;
+    // State loads and instances the GUI thread has begun (holding the host lock).
+    int statesLoaded() const;
+    int instancesCreated() const;
+    // Blocks the audio thread has processed (it skips those for which the host lock is taken).
+    int blocksProcessed() const;
+
+    class Host;
+
+private:
+    explicit LockingHost (std::unique_ptr<Host>);
+    std::unique_ptr<Host> host;
+};
+} // namespace lumbra_host
