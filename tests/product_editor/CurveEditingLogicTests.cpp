@@ -528,6 +528,77 @@ TEST_F (Editing, GroupDragsWriteEveryBandAndASingleSelectionFeedsTheFields)
     EXPECT_NEAR (valueField.getValue(), 0.55f, 0.01f);
 }
 
+// Values typed into the Value field one after the other, or a drag of the field in quick steps
+// (the watcher's tick falling between some of them), move the selected handle: the knob and the
+// master parameter hold the mean of the active handles with the field's last value, once its
+// report has come back and still after the hold.
+TEST_F (Editing, TheMasterFollowsWhatTheValueFieldSets)
+{
+    fromHost (KVP.curve_selection, 0.5f); // Timing: its editor has the fields
+    auto& field = panel().m_handle_value_field;
+    auto& slider = *field.sliders.front().slider;
+    const int band = KVP.bandTimingValue[1];
+    struct Case
+    {
+        const char* what;
+        bool typed;
+        std::vector<float> values; // typed one after the other, or the steps of one drag
+    };
+    const Case cases[] = {
+        {"typed values", true, {0.3f, 0.8f}},
+        {"a drag in quick steps", false, {0.5f, 0.65f, 0.75f}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        activeBands ({0.2f, 0.4f, 0.6f});
+        handle (1).setState (VE_RovadoraRirorivud::Selected);
+        timing().dcStackSelectionChanged (timing().m_stack.get());
+        ASSERT_EQ (field.getParamIndex(), band);
+        auto expectTheMean = [&] (float x, const char* when)
+        {
+            SCOPED_TRACE (when);
+            EXPECT_NEAR (normalised (band), x, 0.01f);
+            EXPECT_EQ (handle (1).getParam().x, normalised (band));
+            const float mean = (0.2f + normalised (band) + 0.6f) / 3.0f;
+            EXPECT_NEAR ((float)panel().m_timing_knob.getValue(), mean, 1.0e-6f) << "the knob";
+            EXPECT_NEAR (normalised (KVP.timing), mean, 1.0e-6f) << "the master parameter";
+        };
+        if (c.typed)
+        {
+            auto* box = field.findTextBoxLabel (0);
+            ASSERT_NE (box, nullptr);
+            for (const float x : c.values)
+            {
+                box->setText (processor->getParamManager()[band]->normalizedToText (x), juce::sendNotificationSync);
+                poll();
+                pump();
+                expectTheMean (x, "after its report");
+            }
+        }
+        else
+        {
+            {
+                juce::Slider::ScopedDragNotification gesture (slider);
+                for (size_t i = 0; i < c.values.size(); ++i)
+                {
+                    slider.setValue (c.values[i], juce::sendNotificationSync);
+                    if (i + 1 < c.values.size())
+                    {
+                        poll();
+                        pump();
+                    }
+                }
+            }
+            poll();
+            pump();
+            expectTheMean (c.values.back(), "after its report");
+        }
+        settle();
+        expectTheMean (c.values.back(), "after the hold");
+    }
+}
+
 // A refresh tick between a move and the deliveries of its writes reports the move before
 // (not reported yet, the parameters still hold it): the handle, the fields and the knob keep the
 // newer values, which then reach the parameters.

@@ -204,6 +204,37 @@ TEST_F (CurveEditor, BindsBothFieldsToTheOneSelectedHandleAndUnbindsThemOtherwis
     EXPECT_EQ (panel.freqField.getParamIndex(), KVP.bandDepthFreq[6]);
 }
 
+// A field's value moves the selected handle at once, before any report of its parameter, and
+// along the field's own axis only (the Frequency field's y is 1 minus its value).
+TEST_F (CurveEditor, AFieldMovesTheSelectedHandleAlongItsAxis)
+{
+    Panel<KV_Lumbra_Timing_Drag_Component> panel (*processor);
+    for (auto* field : {&panel.freqField, &panel.valueField})
+        field->sliders.front().slider->addListener (&panel.editor);
+    panel.pressHandle (3);
+    const float y = panel.handle (3).getParam().y;
+    struct Case
+    {
+        const char* what;
+        KV_Slider* field;
+        float value;
+        juce::Point<float> expected;
+    };
+    const Case cases[] = {{"Value", &panel.valueField, 0.9f, {0.9f, y}},
+                          {"Frequency", &panel.freqField, 0.8f, {0.9f, 0.2f}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.field->sliders.front().slider->setValue (c.value, juce::sendNotificationSync);
+        EXPECT_NEAR (panel.handle (3).getParam().x, c.expected.x, 1e-6f);
+        EXPECT_NEAR (panel.handle (3).getParam().y, c.expected.y, 1e-6f);
+        EXPECT_EQ (panel.editor.m_line.getPoints()[3], panel.handle (3).getParam()) << "the curve follows";
+    }
+    EXPECT_NEAR (panel.editor.m_stored_values[3], 0.9f, 1e-6f);
+    for (auto* field : {&panel.freqField, &panel.valueField})
+        field->sliders.front().slider->removeListener (&panel.editor);
+}
+
 TEST_F (CurveEditor, PlotModesPlaceTheTargetHandlesAndTheCurve)
 {
     const auto selection = Bounds::selection.getPosition();

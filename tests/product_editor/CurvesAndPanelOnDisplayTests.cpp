@@ -503,7 +503,8 @@ TEST_F (PanelOnDisplay, ADragWritesOnlyTheAxesItMovesAlong)
 //==============================================================================
 // The two handle fields belong to the selected curve: choosing another curve takes them from
 // the handle selected on the first (they show that curve's single selection, or hide), and
-// coming back gives them that handle again.
+// coming back gives them that handle again. A value typed into a field moves the curve's master
+// to the mean with it.
 TEST_F (PanelOnDisplay, TheHandleFieldsFollowTheSelectedCurve)
 {
     auto& p = panel();
@@ -535,6 +536,32 @@ TEST_F (PanelOnDisplay, TheHandleFieldsFollowTheSelectedCurve)
     EXPECT_NEAR (normalised (KVP.bandDepthValue[0]), 0.3f, 1.0e-6f);
     EXPECT_EQ (normalised (KVP.bandTimingValue[2]), timingValue);
     EXPECT_EQ (p.m_timing_editor.m_change_source, timingSource);
+
+    // Values typed into the field one after the other: the Depth knob and master hold the mean
+    // of the active handles with each.
+    auto* box = valueBoxOf (*valueField.sliders.front().slider);
+    ASSERT_NE (box, nullptr);
+    for (const juce::String typed : {"3.0", "8.5"})
+    {
+        SCOPED_TRACE (typed);
+        click (centre (*box));
+        settle();
+        for (const auto c : typed)
+            key (juce::KeyPress (c, {}, c));
+        key (juce::KeyPress (juce::KeyPress::returnKey));
+        settle();
+        ASSERT_EQ (param (KVP.bandDepthValue[0]).getValueText(), typed);
+        float sum = 0.0f;
+        int count = 0;
+        for (auto& h : p.m_depth_editor.m_stack->handles)
+            if (h->isActive())
+            {
+                sum += h->getParam().x;
+                ++count;
+            }
+        EXPECT_NEAR ((float)p.m_depth_knob.getValue(), sum / (float)count, 1.0e-6f) << "the knob";
+        EXPECT_NEAR (normalised (KVP.depth), sum / (float)count, 1.0e-6f) << "the master parameter";
+    }
 
     click (centre (p.m_timing_curve_button));
     settle();

@@ -11,6 +11,7 @@
 #include "sliders/KV_Slider.h"
 #include "widgets/BetterSlider.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -30,26 +31,28 @@
     selected handle binds them to its band and any other selection unbinds them; the other
     editors leave them alone and ignore their changes.
 
-    Editing: the editor never sets a parameter itself. A drag, an added or deleted point, a
-    field change or a master move sets the band sliders (normalised, snapped) with asynchronous
-    notification, and the panel turns each into a host-notified user edit. A drag writes only
-    the axes along which the handle moved. Parameter changes come back through
-    `parameterChanged` and move the handles; a report that comes while a control's own newer
-    value is still undelivered (a refresh tick queued before an edit's deliveries reports the
-    value before it) moves nothing, so no edit is set back and lost. The edit state
+    Editing: the editor never sets a parameter itself. A drag, an added or deleted point or a
+    master move sets the band sliders (normalised, snapped) with asynchronous notification, and
+    the panel turns each into a host-notified user edit; a field is bound to its band's parameter
+    itself, the panel writes its value, and the editor moves the handle to it at once, as a drag
+    moves it. A drag writes only the axes along which the handle moved. Parameter changes come
+    back through `parameterChanged` and move the handles; a report that comes while a control's
+    own newer value is still undelivered (a refresh tick queued before an edit's deliveries
+    reports the value before it) moves nothing, so no edit is set back and lost. The edit state
     (KV_CurveEditState, a base of this class) keeps an edit's echo from driving the other side: a
     drag that arrives while the master knob or the host drives writes nothing and puts the handle
     back at its band's current values. The master knob moves the active handles by a common
     offset, or with Shift by a common factor (KV_MasterCoupling.h), from the remembered values
     `m_stored_values`.
 
-    The master knob and its parameter: the user's handle edits (drags, added and deleted
-    points, the fields) set the master to the mean of the active handles, as a user edit (the
-    master parameters record no undo step of their own). An undo or redo that changes the bands'
-    values does the same, since the history holds no master values. Other resets (presets, A/B,
-    paste, state loading, a mode change) leave the master parameter and the knob at the value
-    they gave it, and host automation of the bands shows the mean on the knob without writing:
-    the editor never writes parameters of its own accord.
+    The master knob and its parameter: the user's handle edits (drags, added and deleted points,
+    the fields) set the master to the mean of the active handles, the edit's new value included
+    (the handles have moved before the mean is taken), as a user edit (the master parameters
+    record no undo step of their own). An undo or redo that changes the bands' values does the
+    same, since the history holds no master values. Other resets (presets, A/B, paste, state
+    loading, a mode change) leave the master parameter and the knob at the value they gave it,
+    and host automation of the bands shows the mean on the knob without writing: the editor never
+    writes parameters of its own accord.
 
     The Target editor has plot modes: 0 the full plot; 1 handles and curve in the right half
     (M/S); 2 handles in the right half and the curve mirrored into the left half (L/R).
@@ -601,13 +604,16 @@ public:
     //==============================================================================
     // The two handle fields (their first sliders) and the editor's timer.
 
-    /** A field changed the selected band: accepted while idle or editing handles, it refreshes
-        the remembered values and the master knob; the handle moves when the parameter change
-        comes back. Only the editor that has the fields hears them. */
+    /** A field changed the selected band: accepted while idle or editing handles, it moves the
+        band's handle to the field's value at once, as a drag moves it (the parameter's report,
+        which comes back later, finds it there), then refreshes the remembered values and the
+        master knob, which so takes the mean with the new value. Only the editor that has the
+        fields hears them. */
     void sliderValueChanged (juce::Slider* slider) override
     {
         if (!m_fields_owner || !isFieldSlider (slider) || !acceptHandleEdit())
             return;
+        placeHandleAtField (*slider);
         storeActiveHandleValues();
         if (m_param_manager != nullptr && m_stack != nullptr)
             updateMasterFromHandles();
@@ -718,6 +724,28 @@ private:
             for (auto& handle : m_stack->handles)
                 n += handle->isActive() ? 1 : 0;
         return n;
+    }
+
+    /** The handle of the band a field is bound to, to that field's value (a Frequency field's
+        along y, a Value field's along x); nothing for an unbound field. */
+    void placeHandleAtField (const juce::Slider& slider)
+    {
+        if (m_stack == nullptr)
+            return;
+        const bool frequency = m_freq_field != nullptr && !m_freq_field->sliders.empty() &&
+                               m_freq_field->sliders.front().slider.get() == &slider;
+        const auto* field = frequency ? m_freq_field : m_value_field;
+        const auto& list = frequency ? Traits::freq() : Traits::value();
+        const auto it = std::find (list.begin(), list.end(), field->getParamIndex());
+        if (it == list.end())
+            return;
+        const auto k = (size_t)(it - list.begin());
+        if (k >= m_stack->handles.size())
+            return;
+        auto& handle = *m_stack->handles[k];
+        const auto value = (float)slider.getValue();
+        const auto p = handle.getParam();
+        placeHandle (handle, frequency ? juce::Point<float>{p.x, 1.0f - value} : juce::Point<float>{value, p.y});
     }
 
     /** The first slider of one of the two handle fields. */
