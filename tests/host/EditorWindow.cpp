@@ -1,5 +1,6 @@
 #include "EditorWindow.h"
 
+#include "RawPlugin.h"
 #include "XScreen.h"
 #include "XWindows.h"
 
@@ -7,7 +8,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <functional>
 #include <iterator>
 #include <pluginterfaces/base/ipluginbase.h>
@@ -17,7 +17,6 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstmessage.h>
-#include <sys/utsname.h>
 #include <vector>
 
 namespace lumbra_host
@@ -309,42 +308,20 @@ public:
 
     bool open (const juce::File& bundle, juce::String& error)
     {
-        if (!enterModule (bundle))
+        if (!module.open (bundle))
         {
             error = "cannot open the module of " + bundle.getFullPathName();
             return false;
         }
         Steinberg::TUID componentId{};
-        bool found = false;
-        for (Steinberg::int32 i = 0; !found && i < factory->countClasses(); ++i)
-        {
-            Steinberg::PClassInfo info{};
-            found = factory->getClassInfo (i, &info) == Steinberg::kResultOk &&
-                    std::strcmp (info.category, kVstAudioEffectClass) == 0;
-            if (found)
-                std::memcpy (componentId, info.cid, sizeof (Steinberg::TUID));
-        }
-        Steinberg::TUID controllerId{};
-        if (!found ||
-            factory->createInstance (componentId, Steinberg::Vst::IComponent_iid,
-                                     reinterpret_cast<void**> (&component)) != Steinberg::kResultOk ||
-            component->initialize (static_cast<Steinberg::Vst::IHostApplication*> (this)) != Steinberg::kResultOk ||
-            component->getControllerClassId (controllerId) != Steinberg::kResultOk ||
-            factory->createInstance (controllerId, Steinberg::Vst::IEditController_iid,
-                                     reinterpret_cast<void**> (&controller)) != Steinberg::kResultOk ||
-            controller->initialize (static_cast<Steinberg::Vst::IHostApplication*> (this)) != Steinberg::kResultOk)
+        if (!module.findEffect (componentId) ||
+            !plugin.create (*module.factory(), componentId, static_cast<Steinberg::Vst::IHostApplication*> (this),
+                            this))
         {
             error = "the module gives no effect with a controller";
             return false;
         }
-        component->queryInterface (Steinberg::Vst::IConnectionPoint_iid, reinterpret_cast<void**> (&componentPoint));
-        controller->queryInterface (Steinberg::Vst::IConnectionPoint_iid, reinterpret_cast<void**> (&controllerPoint));
-        if (componentPoint != nullptr && controllerPoint != nullptr)
-        {
-            componentPoint->connect (controllerPoint);
-            controllerPoint->connect (componentPoint);
-        }
-        controller->setComponentHandler (this);
+        auto* controller = plugin.controller;
 
         view = controller->createView (Steinberg::Vst::ViewType::kEditor);
         Steinberg::ViewRect size;
@@ -372,6 +349,7 @@ public:
 
     juce::String parameterText (const juce::String& title) const
     {
+        auto* controller = plugin.controller;
         for (Steinberg::int32 i = 0; i < controller->getParameterCount(); ++i)
         {
             Steinberg::Vst::ParameterInfo info{};
@@ -497,35 +475,6 @@ private:
         Steinberg::Linux::ITimerHandler* handler;
     };
 
-    static juce::String toString (const Steinberg::Vst::String128 text)
-    {
-        return juce::String (
-            juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
-    }
-
-    // Opens the bundle's library and enters it, as a host does; the same library JUCE's
-    // hosting may have open stays loaded once.
-    bool enterModule (const juce::File& bundle)
-    {
-        utsname system{};
-        if (::uname (&system) != 0)
-            return false;
-        const auto library = bundle.getChildFile ("Contents")
-                                 .getChildFile (juce::String (system.machine) + "-linux")
-                                 .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
-        library_ = ::dlopen (library.getFullPathName().toRawUTF8(), RTLD_LAZY | RTLD_LOCAL);
-        if (library_ == nullptr)
-            return false;
-        const auto entry = reinterpret_cast<bool (*) (void*)> (::dlsym (library_, "ModuleEntry"));
-        const auto getFactory =
-            reinterpret_cast<Steinberg::IPluginFactory* (*)()> (::dlsym (library_, "GetPluginFactory"));
-        exitModule = reinterpret_cast<bool (*)()> (::dlsym (library_, "ModuleExit"));
-        entered = entry != nullptr && getFactory != nullptr && exitModule != nullptr && entry (library_);
-        if (entered)
-            factory = getFactory();
-        return factory != nullptr;
-    }
-
     void close()
     {
         if (view != nullptr)
@@ -536,44 +485,16 @@ private:
             view->release();
         }
         xwindows::destroyWindow (window);
-        if (componentPoint != nullptr && controllerPoint != nullptr)
-        {
-            componentPoint->disconnect (controllerPoint);
-            controllerPoint->disconnect (componentPoint);
-        }
-        for (auto* point : {componentPoint, controllerPoint})
-            if (point != nullptr)
-                point->release();
-        if (controller != nullptr)
-        {
-            controller->setComponentHandler (nullptr);
-            controller->terminate();
-            controller->release();
-        }
-        if (component != nullptr)
-        {
-            component->terminate();
-            component->release();
-        }
+        plugin.end();
         for (const auto& h : handlers)
             juce::LinuxEventLoop::unregisterFdCallback (h.second);
         timers.clear();
-        if (factory != nullptr)
-            factory->release();
-        if (entered)
-            exitModule();
-        if (library_ != nullptr)
-            ::dlclose (library_);
+        module.close();
     }
 
-    void* library_ = nullptr;
-    bool (*exitModule)() = nullptr;
-    bool entered = false;
-    Steinberg::IPluginFactory* factory = nullptr;
-    Steinberg::Vst::IComponent* component = nullptr;
-    Steinberg::Vst::IEditController* controller = nullptr;
-    Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;
-    Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
+    // The same library JUCE's hosting may have open stays loaded once.
+    RawModule module;
+    RawInstance plugin;
     Steinberg::IPlugView* view = nullptr;
     bool attached = false;
     std::vector<std::pair<Steinberg::Linux::IEventHandler*, int>> handlers;

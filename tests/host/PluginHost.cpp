@@ -1,19 +1,18 @@
 #include "PluginHost.h"
 
 #include "PumpUntil.h"
+#include "RawPlugin.h"
 #include "TestProgramme.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 #include <string>
-#include <sys/utsname.h>
 #include <thread>
 
 namespace lumbra_host
@@ -92,56 +91,6 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, doubl
 
 namespace
 {
-/** A VST3 module opened by this host beside JUCE's hosting, entered for as long as it lives
-    (the module is loaded once: JUCE's hosting opens the same library). */
-class OpenedModule
-{
-public:
-    explicit OpenedModule (const juce::File& bundle)
-    {
-        utsname system{};
-        if (::uname (&system) != 0)
-            return;
-        const auto library = bundle.getChildFile ("Contents")
-                                 .getChildFile (juce::String (system.machine) + "-linux")
-                                 .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
-        if (!library.existsAsFile())
-            return;
-        handle = ::dlopen (library.getFullPathName().toRawUTF8(), RTLD_LAZY | RTLD_LOCAL);
-        if (handle == nullptr)
-            return;
-        using Entry = bool (*) (void*);
-        using Factory = Steinberg::IPluginFactory* (*)();
-        const auto entry = reinterpret_cast<Entry> (::dlsym (handle, "ModuleEntry"));
-        const auto getFactory = reinterpret_cast<Factory> (::dlsym (handle, "GetPluginFactory"));
-        exit = reinterpret_cast<Exit> (::dlsym (handle, "ModuleExit"));
-        entered = entry != nullptr && getFactory != nullptr && exit != nullptr && entry (handle);
-        if (entered)
-            factory = getFactory();
-    }
-
-    ~OpenedModule()
-    {
-        if (factory != nullptr)
-            factory->release();
-        if (entered)
-            exit();
-        if (handle != nullptr)
-            ::dlclose (handle);
-    }
-
-    Steinberg::IPluginFactory* getFactory() const { return factory; }
-
-private:
-    using Exit = bool (*)();
-    void* handle = nullptr;
-    Exit exit = nullptr;
-    bool entered = false;
-    Steinberg::IPluginFactory* factory = nullptr;
-
-    JUCE_DECLARE_NON_COPYABLE (OpenedModule)
-};
-
 // JUCE's identifiers of a VST3 class: a hash of the class id's 16 bytes as they are stored
 // (deprecatedUid) and of its four 32-bit words read most significant byte first (uniqueId;
 // the id's normal form, which on Linux is its stored order).
@@ -168,9 +117,9 @@ int hashOfWords (const Steinberg::TUID id)
 
 namespace
 {
-std::unique_ptr<juce::PluginDescription> describe (const OpenedModule& module, const juce::File& bundle)
+std::unique_ptr<juce::PluginDescription> describe (const RawModule& module, const juce::File& bundle)
 {
-    auto* factory = module.getFactory();
+    auto* factory = module.factory();
     if (factory == nullptr)
         return nullptr;
 
@@ -197,7 +146,9 @@ std::unique_ptr<juce::PluginDescription> describeFromFactory (const juce::File& 
 {
     if (!bundle.isDirectory() || !bundle.hasFileExtension (".vst3"))
         return nullptr;
-    const OpenedModule module (bundle);
+    // Opened beside JUCE's hosting, entered for as long as it is read.
+    RawModule module;
+    module.open (bundle);
     return describe (module, bundle);
 }
 
@@ -207,7 +158,8 @@ std::unique_ptr<juce::AudioPluginInstance> loadDescribed (const juce::File& bund
     if (bundle.isDirectory() && bundle.hasFileExtension (".vst3"))
     {
         // Open while the instance is made, so that the module is loaded once.
-        const OpenedModule module (bundle);
+        RawModule module;
+        module.open (bundle);
         if (const auto description = describe (module, bundle))
         {
             juce::VST3PluginFormat format;
@@ -444,15 +396,7 @@ bool processWithQueue (juce::AudioPluginInstance& plugin,
     context.sampleRate = plugin.getSampleRate();
     context.state = playing ? Steinberg::Vst::ProcessContext::kPlaying : 0;
 
-    Steinberg::Vst::ProcessData data;
-    data.processMode = Steinberg::Vst::kRealtime;
-    data.symbolicSampleSize = Steinberg::Vst::kSample32;
-    data.numSamples = numSamples;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &in;
-    data.outputs = &out;
-    data.inputParameterChanges = &changes;
-    data.processContext = &context;
+    auto data = realtimeBlock (numSamples, in, out, &changes, &context);
 
     // The message loop turns meanwhile, as the host's does while its audio thread plays.
     Steinberg::tresult result = Steinberg::kResultFalse;

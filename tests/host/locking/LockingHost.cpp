@@ -1,5 +1,6 @@
 #include "LockingHost.h"
 
+#include "RawPlugin.h"
 #include "StuckThreads.h"
 
 #include <atomic>
@@ -9,19 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <dlfcn.h>
 #include <mutex>
 #include <pluginterfaces/base/ibstream.h>
-#include <pluginterfaces/base/ipluginbase.h>
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-#include <pluginterfaces/vst/ivsteditcontroller.h>
-#include <pluginterfaces/vst/ivsthostapplication.h>
-#include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 #include <pthread.h>
-#include <sys/utsname.h>
 #include <thread>
 #include <vector>
 
@@ -41,11 +34,6 @@ constexpr auto hangBound = 60s;
 bool sameId (const Steinberg::TUID a, const Steinberg::TUID b)
 {
     return std::memcmp (a, b, sizeof (Steinberg::TUID)) == 0;
-}
-
-juce::String toString (const Steinberg::Vst::String128 text)
-{
-    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
 }
 
 // The SDK's interfaces have no virtual destructor; these objects are deleted only as themselves.
@@ -150,76 +138,6 @@ struct BlockQueue : HostObject<Steinberg::Vst::IParameterChanges>
     {
         index = -1;
         return nullptr;
-    }
-};
-// An instance of the plug-in: its component (with its audio processor) and its controller,
-// connected to each other, as a host makes them on its GUI thread.
-struct Instance
-{
-    Steinberg::Vst::IComponent* component = nullptr;
-    Steinberg::Vst::IAudioProcessor* processor = nullptr;
-    Steinberg::Vst::IEditController* controller = nullptr;
-    Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;
-    Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
-
-    bool create (Steinberg::IPluginFactory& factory, const Steinberg::TUID componentId,
-                 Steinberg::Vst::IHostApplication* context, Steinberg::Vst::IComponentHandler* handler)
-    {
-        Steinberg::TUID controllerId{};
-        if (factory.createInstance (componentId, Steinberg::Vst::IComponent::iid,
-                                    reinterpret_cast<void**> (&component)) != kResultOk ||
-            component->initialize (context) != kResultOk ||
-            component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&processor)) !=
-                kResultOk ||
-            component->getControllerClassId (controllerId) != kResultOk ||
-            factory.createInstance (controllerId, Steinberg::Vst::IEditController::iid,
-                                    reinterpret_cast<void**> (&controller)) != kResultOk ||
-            controller->initialize (context) != kResultOk)
-            return false;
-
-        component->queryInterface (Steinberg::Vst::IConnectionPoint::iid, reinterpret_cast<void**> (&componentPoint));
-        controller->queryInterface (Steinberg::Vst::IConnectionPoint::iid, reinterpret_cast<void**> (&controllerPoint));
-        if (componentPoint != nullptr && controllerPoint != nullptr)
-        {
-            componentPoint->connect (controllerPoint);
-            controllerPoint->connect (componentPoint);
-        }
-        controller->setComponentHandler (handler);
-
-        MemoryStream state;
-        if (component->getState (&state) == kResultOk)
-        {
-            state.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
-            controller->setComponentState (&state);
-        }
-        return true;
-    }
-
-    // Disconnects, terminates and releases what was made.
-    void end()
-    {
-        if (componentPoint != nullptr && controllerPoint != nullptr)
-        {
-            componentPoint->disconnect (controllerPoint);
-            controllerPoint->disconnect (componentPoint);
-        }
-        for (auto* point : {componentPoint, controllerPoint})
-            if (point != nullptr)
-                point->release();
-        if (controller != nullptr)
-        {
-            controller->setComponentHandler (nullptr);
-            controller->terminate();
-            controller->release();
-        }
-        if (processor != nullptr)
-            processor->release();
-        if (component != nullptr)
-        {
-            component->terminate();
-            component->release();
-        }
-        *this = {};
     }
 };
 } // namespace
@@ -499,8 +417,8 @@ private:
     {
         const std::lock_guard<std::mutex> lock (hostLock);
         tookTheLockFor (instancesCreated);
-        Instance another;
-        if (another.create (*factory, componentId, this, this))
+        RawInstance another;
+        if (createInstance (another))
             others.push_back (another);
         else
             another.end();
@@ -529,15 +447,7 @@ private:
         BlockQueue queue;
         queue.change.id = modeId;
 
-        Steinberg::Vst::ProcessData data;
-        data.processMode = Steinberg::Vst::kRealtime;
-        data.symbolicSampleSize = Steinberg::Vst::kSample32;
-        data.numSamples = block;
-        data.numInputs = data.numOutputs = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
-        data.inputParameterChanges = &queue;
-        data.processContext = &context;
+        auto data = realtimeBlock (block, inBus, outBus, &queue, &context);
 
         std::int64_t frame = 0;
         while (!audioEnds.load())
@@ -571,36 +481,25 @@ private:
 
     //==============================================================================
     // On the GUI thread.
+    // An instance whose controller has the component's state, as a host makes it.
+    bool createInstance (RawInstance& instance)
+    {
+        if (!instance.create (*module.factory(), componentId, this, this))
+            return false;
+        MemoryStream state;
+        if (instance.component->getState (&state) == kResultOk)
+        {
+            state.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+            instance.controller->setComponentState (&state);
+        }
+        return true;
+    }
+
     juce::String load (const juce::File& bundle)
     {
-        utsname system{};
-        if (::uname (&system) != 0)
-            return "no machine name";
-        const auto library = bundle.getChildFile ("Contents")
-                                 .getChildFile (juce::String (system.machine) + "-linux")
-                                 .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
-        module = ::dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-        if (module == nullptr)
-            return "cannot open " + library.getFullPathName();
-        const auto entry = reinterpret_cast<bool (*) (void*)> (::dlsym (module, "ModuleEntry"));
-        const auto getFactory =
-            reinterpret_cast<Steinberg::IPluginFactory* (*)()> (::dlsym (module, "GetPluginFactory"));
-        exitModule = reinterpret_cast<bool (*)()> (::dlsym (module, "ModuleExit"));
-        entered = entry != nullptr && getFactory != nullptr && exitModule != nullptr && entry (module);
-        factory = entered ? getFactory() : nullptr;
-        if (factory == nullptr)
-            return "the module gives no factory";
-
-        bool found = false;
-        for (int32 i = 0; !found && i < factory->countClasses(); ++i)
-        {
-            Steinberg::PClassInfo info{};
-            found =
-                factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0;
-            if (found)
-                std::memcpy (componentId, info.cid, sizeof (Steinberg::TUID));
-        }
-        if (!found || !plugin.create (*factory, componentId, this, this))
+        if (!module.open (bundle))
+            return "cannot open the module of " + bundle.getFullPathName();
+        if (!module.findEffect (componentId) || !createInstance (plugin))
             return "the module gives no effect with a controller";
         auto* controller = plugin.controller;
         auto* component = plugin.component;
@@ -648,24 +547,16 @@ private:
         for (auto& other : others)
             other.end();
         plugin.end();
-        if (factory != nullptr)
-            factory->release();
-        if (entered)
-            exitModule();
-        if (module != nullptr)
-            ::dlclose (module);
+        module.close();
     }
 
     double rate = 48000.0;
     int block = 512;
-    void* module = nullptr;
-    bool (*exitModule)() = nullptr;
-    bool entered = false;
-    Steinberg::IPluginFactory* factory = nullptr;
+    RawModule module;
     Steinberg::TUID componentId{};
     // The instance the host plays through, and those the GUI thread made besides.
-    Instance plugin;
-    std::vector<Instance> others;
+    RawInstance plugin;
+    std::vector<RawInstance> others;
     Steinberg::Vst::ParamID modeId = 0;
     juce::String modeTextAtZero;
     std::atomic<double> pendingMode{-1.0};

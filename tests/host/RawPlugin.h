@@ -1,0 +1,75 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivsthostapplication.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+
+// A VST3 module and an instance of its effect as a host that is not built on JUCE makes them, on
+// the SDK's interfaces alone: the tests' plain host (EditorWindow.h) and locking host
+// (locking/LockingHost.h). Everything is called on the host's thread that calls these.
+namespace lumbra_host
+{
+// A bundle's library, entered as a host enters it (ModuleEntry), and its factory.
+class RawModule
+{
+public:
+    RawModule() = default;
+    ~RawModule() { close(); }
+
+    // False when the bundle holds no VST3 library for this machine or it cannot be entered.
+    bool open (const juce::File& bundle);
+
+    // Releases the factory, leaves and unloads the library (nothing when not open). The
+    // library may stay loaded where JUCE's hosting has it open as well.
+    void close();
+
+    Steinberg::IPluginFactory* factory() const { return factory_; }
+
+    // The class id of the module's first audio effect; false when it has none.
+    bool findEffect (Steinberg::TUID componentId) const;
+
+    RawModule (const RawModule&) = delete;
+    RawModule& operator= (const RawModule&) = delete;
+
+private:
+    void* library = nullptr;
+    bool (*exitModule)() = nullptr;
+    bool entered = false;
+    Steinberg::IPluginFactory* factory_ = nullptr;
+};
+
+// An instance of the effect: its component (with its audio processor) and its controller,
+// initialised with the host's context and connected to each other, the controller given the
+// host's handler.
+struct RawInstance
+{
+    Steinberg::Vst::IComponent* component = nullptr;
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    Steinberg::Vst::IEditController* controller = nullptr;
+    Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;
+    Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
+
+    // False when the factory gives no such component with a controller (what was made is kept
+    // for end()).
+    bool create (Steinberg::IPluginFactory& factory, const Steinberg::TUID componentId,
+                 Steinberg::Vst::IHostApplication* context, Steinberg::Vst::IComponentHandler* handler);
+
+    // Disconnects, terminates and releases what was made, and forgets it.
+    void end();
+};
+
+// A real-time block of 32-bit samples from one input bus to one output bus, with the host's
+// parameter changes and transport (either may be null).
+Steinberg::Vst::ProcessData realtimeBlock (int numSamples, Steinberg::Vst::AudioBusBuffers& input,
+                                           Steinberg::Vst::AudioBusBuffers& output,
+                                           Steinberg::Vst::IParameterChanges* changes,
+                                           Steinberg::Vst::ProcessContext* context);
+
+// A text of the SDK's (UTF-16) as a JUCE string.
+juce::String toString (const Steinberg::Vst::String128 text);
+} // namespace lumbra_host
