@@ -2,12 +2,16 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstring>
+#include <functional>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+#include <vector>
 
 // A VST3 module and an instance of its effect as a host that is not built on JUCE makes them, on
 // the SDK's interfaces alone: the tests' plain host (EditorWindow.h) and locking host
@@ -62,6 +66,81 @@ struct RawInstance
     // Disconnects, terminates and releases what was made, and forgets it.
     void end();
 };
+
+// The SDK's interfaces have no virtual destructor; these objects are never deleted through them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+// A VST3 object of the host's own (on the stack, or a member): the plug-in may ask it for its
+// interfaces but never owns it.
+template <typename Interface>
+struct OnStack : Interface
+{
+    virtual ~OnStack() = default;
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
+    {
+        if (std::memcmp (iid, Steinberg::FUnknown_iid, sizeof (Steinberg::TUID)) == 0 ||
+            std::memcmp (iid, Interface::iid, sizeof (Steinberg::TUID)) == 0)
+        {
+            *obj = static_cast<Interface*> (this);
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
+
+// One parameter's single change at the start of the block; `whileReading`, when it holds a
+// function, runs it once as the plug-in reads the point.
+struct OneChange : OnStack<Steinberg::Vst::IParamValueQueue>
+{
+    Steinberg::Vst::ParamID id = 0;
+    double value = 0.0;
+    std::function<void()>* whileReading = nullptr;
+
+    Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    Steinberg::int32 PLUGIN_API getPointCount() override { return 1; }
+    Steinberg::tresult PLUGIN_API getPoint (Steinberg::int32 index, Steinberg::int32& offset,
+                                            Steinberg::Vst::ParamValue& out) override
+    {
+        if (index != 0)
+            return Steinberg::kResultFalse;
+        if (whileReading != nullptr && *whileReading != nullptr)
+        {
+            auto run = std::move (*whileReading);
+            *whileReading = nullptr;
+            run();
+        }
+        offset = 0;
+        out = value;
+        return Steinberg::kResultTrue;
+    }
+    Steinberg::tresult PLUGIN_API addPoint (Steinberg::int32, Steinberg::Vst::ParamValue, Steinberg::int32&) override
+    {
+        return Steinberg::kResultFalse;
+    }
+};
+
+// A block's parameter changes, one queue per parameter.
+struct Changes : OnStack<Steinberg::Vst::IParameterChanges>
+{
+    std::vector<OneChange> queues;
+
+    Steinberg::int32 PLUGIN_API getParameterCount() override { return Steinberg::int32 (queues.size()); }
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData (Steinberg::int32 index) override
+    {
+        return juce::isPositiveAndBelow (index, int (queues.size())) ? &queues[size_t (index)] : nullptr;
+    }
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData (const Steinberg::Vst::ParamID&,
+                                                                   Steinberg::int32& index) override
+    {
+        index = -1;
+        return nullptr;
+    }
+};
+#pragma GCC diagnostic pop
 
 // A real-time block of 32-bit samples from one input bus to one output bus, with the host's
 // parameter changes and transport (either may be null).

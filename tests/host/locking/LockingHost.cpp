@@ -40,28 +40,8 @@ bool sameId (const Steinberg::TUID a, const Steinberg::TUID b)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
-// An object of the host's that the plug-in may ask for its interfaces but never owns.
-template <typename Interface>
-struct HostObject : Interface
-{
-    virtual ~HostObject() = default;
-
-    tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
-    {
-        if (sameId (iid, Steinberg::FUnknown::iid) || sameId (iid, Interface::iid))
-        {
-            *obj = static_cast<Interface*> (this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-};
-
 // A state in memory, as a host keeps a preset it read.
-struct MemoryStream : HostObject<Steinberg::IBStream>
+struct MemoryStream : OnStack<Steinberg::IBStream>
 {
     std::vector<char> bytes;
     int64 position = 0;
@@ -103,43 +83,6 @@ struct MemoryStream : HostObject<Steinberg::IBStream>
     }
 };
 
-// One parameter's value at the start of a block.
-struct OneValue : HostObject<Steinberg::Vst::IParamValueQueue>
-{
-    Steinberg::Vst::ParamID id = 0;
-    double value = 0.0;
-
-    Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
-    int32 PLUGIN_API getPointCount() override { return 1; }
-    tresult PLUGIN_API getPoint (int32 index, int32& offset, Steinberg::Vst::ParamValue& out) override
-    {
-        if (index != 0)
-            return Steinberg::kResultFalse;
-        offset = 0;
-        out = value;
-        return Steinberg::kResultTrue;
-    }
-    tresult PLUGIN_API addPoint (int32, Steinberg::Vst::ParamValue, int32&) override { return Steinberg::kResultFalse; }
-};
-
-// A block's queue: no value, or one.
-struct BlockQueue : HostObject<Steinberg::Vst::IParameterChanges>
-{
-    OneValue change;
-    bool hasChange = false;
-
-    int32 PLUGIN_API getParameterCount() override { return hasChange ? 1 : 0; }
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
-    {
-        return hasChange && index == 0 ? &change : nullptr;
-    }
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData (const Steinberg::Vst::ParamID&,
-                                                                   int32& index) override
-    {
-        index = -1;
-        return nullptr;
-    }
-};
 } // namespace
 
 class LockingHost::Host final : public Steinberg::Vst::IComponentHandler, public Steinberg::Vst::IHostApplication
@@ -444,8 +387,11 @@ private:
         context.state = Steinberg::Vst::ProcessContext::kPlaying;
         context.sampleRate = rate;
 
-        BlockQueue queue;
-        queue.change.id = modeId;
+        // No value, or the mode's: room for it is made here, not on each block.
+        Changes queue;
+        queue.queues.reserve (1);
+        OneChange modeChange;
+        modeChange.id = modeId;
 
         auto data = realtimeBlock (block, inBus, outBus, &queue, &context);
 
@@ -463,8 +409,12 @@ private:
                 right[size_t (i)] = float (0.2 * std::sin (phase + 0.3));
             }
             const auto mode = pendingMode.exchange (-1.0);
-            queue.hasChange = mode >= 0.0;
-            queue.change.value = mode;
+            queue.queues.clear();
+            if (mode >= 0.0)
+            {
+                modeChange.value = mode;
+                queue.queues.push_back (modeChange);
+            }
             context.projectTimeSamples = frame - block;
             plugin.processor->process (data);
             hostLock.unlock();
