@@ -56,9 +56,10 @@ endfunction()
 # that loads the plug-in without making one (a host's scan, an offline render, a session that
 # never opens an editor) does not load libcurl and the TLS libraries under it, which cost more
 # than the rest of the module's loading. Only juce_core's unit reads the switch, so it is set
-# on that file alone; the headers stay what every other unit compiles against.
+# on that file alone (the patched copy below); the headers stay what every other unit compiles
+# against.
 pkg_check_modules(LUMBRA_CURL REQUIRED IMPORTED_TARGET libcurl)
-set_source_files_properties("${JUCE_MODULES_DIR}/juce_core/juce_core.cpp" PROPERTIES
+set_source_files_properties("${CMAKE_BINARY_DIR}/juce-patched/juce_core/juce_core.cpp" PROPERTIES
     COMPILE_DEFINITIONS JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
     INCLUDE_DIRECTORIES "${LUMBRA_CURL_INCLUDE_DIRS}")
 # Debian's JUCE uses the system's image codecs and zlib; its CMake package does not link them.
@@ -86,7 +87,7 @@ lumbra_add_juce_library(lumbra_juce_host
     LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_CODECS
               ${LUMBRA_JUCE_CURL_AT_START})
 
-# Four small patches of JUCE, applied at configure time to copies in build/juce-patched (see
+# Five small patches of JUCE, applied at configure time to copies in build/juce-patched (see
 # docs/juce-patches.md):
 # - cmake/juce/vst3_wrapper.patch: the plug-in's VST3 wrapper compiles from a copy of JUCE's
 #   juce_audio_plugin_client module and of the one header of juce_audio_processors it includes
@@ -100,7 +101,10 @@ lumbra_add_juce_library(lumbra_juce_host
 #   when it takes it; a key gives the focus back);
 # - cmake/juce/queued_x_events.patch, applied after the two before it to the same copies of
 #   juce_events and juce_gui_basics: the event loop hands over the X events that Xlib read into
-#   its queue while a call waited for a reply.
+#   its queue while a call waited for a reply;
+# - cmake/juce/child_process.patch: juce_core compiles from a copy of its module, for every
+#   target of this project (ChildProcess and Process::openDocument start programs with
+#   posix_spawn, never by fork()).
 # Nothing else is copied, and every other module compiles from Debian's sources as they are.
 find_program(LUMBRA_PATCH_PROGRAM patch)
 if(NOT LUMBRA_PATCH_PROGRAM)
@@ -111,7 +115,8 @@ set(LUMBRA_JUCE_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/juce/vst3_wrapper.patch"
     "${CMAKE_CURRENT_LIST_DIR}/juce/message_manager_lock.patch"
     "${CMAKE_CURRENT_LIST_DIR}/juce/peer_focus.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/juce/queued_x_events.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/juce/queued_x_events.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/juce/child_process.patch")
 set(LUMBRA_PATCHED_JUCE "${CMAKE_BINARY_DIR}/juce-patched")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${LUMBRA_JUCE_PATCHES})
 
@@ -124,10 +129,15 @@ string(SHA256 lumbra_patch_hash "${lumbra_patches_text}")
 if(NOT EXISTS "${LUMBRA_PATCHED_JUCE}/${lumbra_patch_hash}.stamp")
     file(REMOVE_RECURSE "${LUMBRA_PATCHED_JUCE}")
     # The modules' sources include each other by relative paths: they are copied whole.
-    file(COPY "${JUCE_MODULES_DIR}/juce_audio_plugin_client" "${JUCE_MODULES_DIR}/juce_events"
-         "${JUCE_MODULES_DIR}/juce_gui_basics" DESTINATION "${LUMBRA_PATCHED_JUCE}")
+    file(COPY "${JUCE_MODULES_DIR}/juce_audio_plugin_client" "${JUCE_MODULES_DIR}/juce_core"
+         "${JUCE_MODULES_DIR}/juce_events" "${JUCE_MODULES_DIR}/juce_gui_basics"
+         DESTINATION "${LUMBRA_PATCHED_JUCE}")
     file(COPY "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
          DESTINATION "${LUMBRA_PATCHED_JUCE}/juce_audio_processors/format_types")
+    # The copies keep Debian's times, older than objects compiled from an earlier patched copy:
+    # a file a patch no longer changes would not be compiled again without this.
+    file(GLOB_RECURSE copied_files "${LUMBRA_PATCHED_JUCE}/*")
+    file(TOUCH_NOCREATE ${copied_files})
     foreach(patch_file IN LISTS LUMBRA_JUCE_PATCHES)
         # JUCE's sources end their lines with CR LF, the patches' lines with LF.
         file(STRINGS "${patch_file}" patched_files REGEX "^\\+\\+\\+ b/")
@@ -155,6 +165,7 @@ function(lumbra_take_sources_from_copy target module)
     set_target_properties(${target} PROPERTIES INTERFACE_SOURCES "${sources}")
 endfunction()
 lumbra_take_sources_from_copy(juce_audio_plugin_client_VST3 juce_audio_plugin_client)
+lumbra_take_sources_from_copy(juce_core juce_core)
 lumbra_take_sources_from_copy(juce_events juce_events)
 lumbra_take_sources_from_copy(juce_gui_basics juce_gui_basics)
 

@@ -65,6 +65,28 @@ TEST (Host, ScanFindsLumbraWithItsIdentity)
     EXPECT_FALSE (d.isInstrument);
 }
 
+TEST (Host, TheModuleHasNoCallOfFork)
+{
+    // A fork() of the host's process marks all its pages copy-on-write until the child's exec,
+    // and every audio thread of the session pays for the pages it writes meanwhile: the module
+    // starts programs with posix_spawn, and no path of it may call fork() at all.
+    const auto module = bundle().getChildFile ("Contents/x86_64-linux/Lumbra.so");
+    ASSERT_TRUE (module.existsAsFile()) << module.getFullPathName();
+    juce::ChildProcess nm;
+    ASSERT_TRUE (nm.start (
+        juce::StringArray{"nm", "--dynamic", "--undefined-only", "--format=posix", module.getFullPathName()}));
+    const auto output = nm.readAllProcessOutput();
+    ASSERT_TRUE (nm.waitForProcessToFinish (60000));
+    ASSERT_EQ (nm.getExitCode(), 0u) << output;
+
+    juce::StringArray imported;
+    for (const auto& line : juce::StringArray::fromLines (output))
+        imported.add (line.upToFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf ("@", false, false));
+    EXPECT_TRUE (imported.contains ("posix_spawnp"));
+    for (const auto* name : {"fork", "_Fork", "__fork"})
+        EXPECT_FALSE (imported.contains (name)) << name;
+}
+
 TEST (Host, SeesTheParametersWithTheirNamesLabelsAndDefaults)
 {
     auto plugin = loadLumbra();
