@@ -1,7 +1,10 @@
-// The launcher: which addresses it hands on, and that the desktop's opener gets the address as
-// one argument with no shell in between.
+// The launcher: which addresses it hands on, that the desktop's opener gets the address as one
+// argument with no shell in between, and how the opener is started and collected.
 
 #include "CommandTestSupport.h"
+#include "ForkRefusal.h"
+#include "StandInPrograms.h"
+#include "desktop/ChildReaper.h"
 
 using namespace editor_test;
 
@@ -73,7 +76,45 @@ TEST (Launcher, TheDesktopOpenerGetsTheAddressAsOneArgument)
     EXPECT_FALSE (script.folder.getChildFile ("x").exists());
 
     // The opener has ended and is collected; a refused address starts nothing.
-    EXPECT_TRUE (pumpUntil ([&] { return launcher.getNumRunning() == 0; }, 10000));
+    auto& reaper = *ChildReaper::getInstance();
+    EXPECT_TRUE (pumpUntil ([&] { return reaper.getNumWaiting() == 0; }, 10000));
     EXPECT_FALSE (launcher.open ("file:///etc/passwd"));
-    EXPECT_EQ (launcher.getNumRunning(), 0);
+    EXPECT_EQ (reaper.getNumWaiting(), 0);
+}
+
+TEST (Launcher, StartsTheOpenerWithoutForkingAndCollectsItOnceItEnds)
+{
+    // A fork() of a host's process marks all its pages copy-on-write until the exec, and the
+    // host's audio threads pay for each page they write meanwhile: fork() is refused here. The
+    // opener may end while its launcher still stands (nothing else is clicked afterwards) or
+    // after the launcher has gone; either way nothing but the message loop runs, and the opener
+    // must be collected, not left a zombie.
+    const InheritableDescriptor hostDescriptor;
+    for (const bool launcherStays : {true, false})
+    {
+        SCOPED_TRACE (launcherStays ? "the launcher stays" : "the launcher goes at once");
+        ScratchFile script ("opener.sh");
+        const auto record = script.folder.getChildFile ("record.txt");
+        writeScript (script.file, "sleep 0.3\n" + scriptRecordsItself (InheritableDescriptor::number, record));
+
+        const lumbra_test::ScopedForkRefusal refusal;
+        auto launcher = std::make_unique<DesktopLauncher> (script.file.getFullPathName());
+        EXPECT_TRUE (launcher->open ("https://example.com/"));
+        EXPECT_EQ (refusal.refused(), 0);
+        if (!launcherStays)
+            launcher.reset();
+
+        ASSERT_TRUE (pumpUntil ([&] { return record.existsAsFile(); }, 10000));
+        const RecordedProgram opener (record);
+        EXPECT_TRUE (pumpUntil ([&] { return isCollected (opener.pid); }, 10000)) << "pid " << opener.pid;
+
+        // Nothing of the host's but standard input: no other descriptor, no output.
+        EXPECT_EQ (opener.watchedDescriptor, "closed");
+        EXPECT_EQ (opener.output, "/dev/null");
+        EXPECT_EQ (opener.errorOutput, "/dev/null");
+    }
+
+    // An opener that cannot be started is reported as not opened.
+    DesktopLauncher missing ("/nonexistent/xdg-open");
+    EXPECT_FALSE (missing.open ("https://example.com/"));
 }

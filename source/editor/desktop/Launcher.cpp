@@ -1,6 +1,6 @@
 #include "desktop/Launcher.h"
 
-#include <algorithm>
+#include "desktop/ChildReaper.h"
 
 namespace
 {
@@ -107,28 +107,12 @@ bool Launcher::reveal (const juce::File& folder)
 //==============================================================================
 DesktopLauncher::DesktopLauncher (const juce::String& program) : opener (program) {}
 
-DesktopLauncher::~DesktopLauncher() { collectFinished(); }
-
 bool DesktopLauncher::start (const juce::String& address)
 {
-    collectFinished();
     auto process = std::make_unique<juce::ChildProcess>();
     // Neither output is wanted: both go to /dev/null, so the opener can never block on a pipe.
     if (!process->start (juce::StringArray{opener, address}, 0))
         return false;
-    running.push_back (std::move (process));
+    ChildReaper::getInstance()->adopt (std::move (process));
     return true;
-}
-
-int DesktopLauncher::getNumRunning()
-{
-    collectFinished();
-    return (int)running.size();
-}
-
-void DesktopLauncher::collectFinished()
-{
-    // isRunning collects a process that has ended (waitpid), so it leaves no zombie.
-    running.erase (std::remove_if (running.begin(), running.end(), [] (auto& p) { return !p->isRunning(); }),
-                   running.end());
 }

@@ -2,9 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <memory>
-#include <vector>
-
 /** Opens web pages, e-mail links and folders with the desktop's programs: the editor's one
     way out to a browser, a mail program or the file browser.
 
@@ -49,9 +46,11 @@ protected:
 };
 
 /** The desktop's launcher: starts the opener program ("xdg-open") with the address as its one
-    argument through juce::ChildProcess (no shell; its output goes nowhere). The processes it
-    started are kept until they end and are collected at the next `open` and when the launcher
-    goes, so none is left behind as a zombie while the launcher lives.
+    argument through juce::ChildProcess, which this build starts with posix_spawn: no shell, no
+    fork() of the host's process (only the message thread waits, until the opener's exec), no
+    descriptor of the host's but 0, 1 and 2, and the opener's output goes to /dev/null. The
+    started opener is handed to the ChildReaper, which collects it once it ends, also after
+    this launcher has gone.
 
     JUCE's own URL::launchInDefaultBrowser hands a quoted command line to the shell on Linux,
     which is why this exists. */
@@ -59,19 +58,12 @@ class DesktopLauncher : public Launcher
 {
 public:
     explicit DesktopLauncher (const juce::String& opener = "xdg-open");
-    ~DesktopLauncher() override;
-
-    /** The started processes that have not been seen to end yet. */
-    int getNumRunning();
 
 protected:
     bool start (const juce::String& address) override;
 
 private:
-    void collectFinished();
-
     juce::String opener;
-    std::vector<std::unique_ptr<juce::ChildProcess>> running;
 
     JUCE_DECLARE_NON_COPYABLE (DesktopLauncher)
 };

@@ -1,0 +1,72 @@
+#pragma once
+
+// Stand-ins for the desktop's programs (opener, file chooser) as shell scripts, and what the
+// tests read of a program they started: its descriptors and whether it has been collected.
+
+#include "EditorTestSupport.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace editor_test
+{
+/** Writes an executable shell script: `body` after "#!/bin/sh", with Unix line ends (the shell
+    would look for "/bin/sh\r"). */
+inline void writeScript (const juce::File& file, const juce::String& body)
+{
+    ASSERT_TRUE (file.replaceWithText ("#!/bin/sh\n" + body, false, false, "\n"));
+    ASSERT_TRUE (file.setExecutePermission (true));
+}
+
+/** Script lines that write `what` to `file` whole (through a temporary file), so that a test
+    that sees the file reads all of it. */
+inline juce::String scriptWritesAtOnce (const juce::String& what, const juce::File& file)
+{
+    const auto path = file.getFullPathName().quoted ('\'');
+    const auto temporary = (file.getFullPathName() + ".tmp").quoted ('\'');
+    return what + " > " + temporary + "\nmv " + temporary + " " + path + "\n";
+}
+
+/** Script lines that record the program's process id, whether descriptor `watched` is open in
+    it and where its output and error output go, one a line, into `file`. */
+inline juce::String scriptRecordsItself (int watched, const juce::File& file)
+{
+    // Read before the lines are written, which redirect the output.
+    return "o=$(readlink /proc/$$/fd/1)\ne=$(readlink /proc/$$/fd/2)\n[ -e /proc/$$/fd/" + juce::String (watched) +
+           " ] && d=open || d=closed\n" + scriptWritesAtOnce ("printf '%s\\n' $$ \"$d\" \"$o\" \"$e\"", file);
+}
+
+/** What `scriptRecordsItself` wrote. */
+struct RecordedProgram
+{
+    explicit RecordedProgram (const juce::File& file)
+    {
+        const auto lines = juce::StringArray::fromLines (file.loadFileAsString().trim());
+        pid = lines[0].getIntValue();
+        watchedDescriptor = lines[1];
+        output = lines[2];
+        errorOutput = lines[3];
+    }
+
+    int pid = 0;
+    juce::String watchedDescriptor, output, errorOutput;
+};
+
+/** True once process `pid` has been collected (no longer even a zombie). */
+inline bool isCollected (int pid) { return pid > 0 && !juce::File ("/proc/" + juce::String (pid)).exists(); }
+
+/** A descriptor of this process that is not close-on-exec, as a host's may be, at a number the
+    shell's own descriptors never take. */
+struct InheritableDescriptor
+{
+    static constexpr int number = 213;
+
+    InheritableDescriptor()
+    {
+        const int fd = ::open ("/dev/null", O_RDONLY);
+        EXPECT_EQ (::dup2 (fd, number), number);
+        ::close (fd);
+    }
+    ~InheritableDescriptor() { ::close (number); }
+};
+} // namespace editor_test
