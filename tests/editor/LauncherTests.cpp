@@ -62,11 +62,7 @@ TEST (Launcher, TheDesktopOpenerGetsTheAddressAsOneArgument)
     // A stand-in opener that writes down how many arguments it got and the first one.
     ScratchFile script ("opener.sh");
     const auto out = script.folder.getChildFile ("arguments.txt");
-    const auto text = "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" + out.getFullPathName() + ".tmp\"\nmv \""
-                      + out.getFullPathName() + ".tmp\" \"" + out.getFullPathName() + "\"\n";
-    // Unix line ends (the shell would look for "/bin/sh\r").
-    ASSERT_TRUE (script.file.replaceWithText (text, false, false, "\n"));
-    ASSERT_TRUE (script.file.setExecutePermission (true));
+    writeScript (script.file, scriptWritesAtOnce ("printf '%s\\n' \"$#\" \"$1\"", out));
 
     const juce::String address ("https://example.com/$(touch%20x);echo&y='1'*");
     DesktopLauncher launcher (script.file.getFullPathName());

@@ -1,16 +1,8 @@
 #include "AllocationCounter.h"
+#include "SanitizedRuntime.h"
 
 #include <cerrno>
 #include <cstddef>
-
-#if defined(__has_feature)
-    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-        #define LUMBRA_SANITIZED_ALLOCATOR 1
-    #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    #define LUMBRA_SANITIZED_ALLOCATOR 1
-#endif
 
 namespace
 {
@@ -24,7 +16,7 @@ inline void note()
 }
 } // namespace
 
-#if LUMBRA_SANITIZED_ALLOCATOR
+#if LUMBRA_TEST_SANITIZED
 // Under a sanitizer the allocator is the sanitizer's own, which must stay in place: its hooks
 // report every allocation (malloc, calloc, realloc, the aligned forms and operator new). The
 // runtimes of GCC and clang both have them; GCC installs no header that declares them.

@@ -1,18 +1,10 @@
 #include "ForkRefusal.h"
+#include "SanitizedRuntime.h"
 
 #include <atomic>
 #include <cerrno>
 #include <dlfcn.h>
 #include <unistd.h>
-
-#if defined(__has_feature)
-    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-        #define LUMBRA_SANITIZED_FORK 1
-    #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    #define LUMBRA_SANITIZED_FORK 1
-#endif
 
 namespace
 {
@@ -20,7 +12,7 @@ std::atomic<int> refusals{0};
 std::atomic<long> refusedCalls{0};
 } // namespace
 
-#if !LUMBRA_SANITIZED_FORK
+#if !LUMBRA_TEST_SANITIZED
 // The test programs interpose fork(): refused while a refusal is alive (on any thread), else
 // glibc's own. glibc's posix_spawn, system and popen never call it.
 extern "C" pid_t fork()

@@ -1,0 +1,17 @@
+#pragma once
+
+// LUMBRA_TEST_SANITIZED is 1 in a build under AddressSanitizer or ThreadSanitizer (GCC's or
+// clang's), whose runtimes own the C library entries the test programs would otherwise
+// interpose (the allocator, fork()).
+
+#if defined(__has_feature)
+    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+        #define LUMBRA_TEST_SANITIZED 1
+    #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    #define LUMBRA_TEST_SANITIZED 1
+#endif
+#ifndef LUMBRA_TEST_SANITIZED
+    #define LUMBRA_TEST_SANITIZED 0
+#endif
