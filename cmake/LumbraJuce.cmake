@@ -64,6 +64,9 @@ set_source_files_properties("${CMAKE_BINARY_DIR}/juce-patched/juce_core/juce_cor
     INCLUDE_DIRECTORIES "${LUMBRA_CURL_INCLUDE_DIRS}")
 # Debian's JUCE uses the system's image codecs and zlib; its CMake package does not link them.
 pkg_check_modules(LUMBRA_IMAGE_CODECS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
+# The patched juce_gui_basics reads the character a key types from its key symbol with
+# libxkbcommon (xkb_keysym_to_utf32), whatever the process's locale (see docs/juce-patches.md).
+pkg_check_modules(LUMBRA_XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
 
 # Under the sanitizers every program keeps libcurl loaded from its start, so the library JUCE
 # opens at the first request is that one and is never unloaded: unloaded at exit, the memory
@@ -76,7 +79,8 @@ endif()
 # The configuration the plug-in and the in-process tests share.
 lumbra_add_juce_library(lumbra_juce
     MODULES ${LUMBRA_JUCE_MODULES}
-    LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS ${LUMBRA_JUCE_CURL_AT_START})
+    LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_XKBCOMMON
+              ${LUMBRA_JUCE_CURL_AT_START})
 
 # The test host: the same modules plus VST3 hosting and audio files. It is a different
 # configuration of juce_audio_processors, so it is compiled separately.
@@ -85,9 +89,9 @@ lumbra_add_juce_library(lumbra_juce_host
     DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=1
     MODULES ${LUMBRA_JUCE_MODULES} juce::juce_audio_formats juce::juce_audio_utils juce::juce_audio_devices
     LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_CODECS
-              ${LUMBRA_JUCE_CURL_AT_START})
+              PkgConfig::LUMBRA_XKBCOMMON ${LUMBRA_JUCE_CURL_AT_START})
 
-# Five small patches of JUCE, applied at configure time to copies in build/juce-patched (see
+# Six small patches of JUCE, applied at configure time to copies in build/juce-patched (see
 # docs/juce-patches.md):
 # - cmake/juce/vst3_wrapper.patch: the plug-in's VST3 wrapper compiles from a copy of JUCE's
 #   juce_audio_plugin_client module and of the one header of juce_audio_processors it includes
@@ -104,7 +108,11 @@ lumbra_add_juce_library(lumbra_juce_host
 #   its queue while a call waited for a reply;
 # - cmake/juce/child_process.patch: juce_core compiles from a copy of its module, for every
 #   target of this project (ChildProcess and Process::openDocument start programs with
-#   posix_spawn, never by fork()).
+#   posix_spawn, never by fork(), with every signal at its default disposition);
+# - cmake/juce/process_state.patch, applied last to the copies of juce_core and juce_gui_basics
+#   and to a copy of the VST3 SDK's pluginterfaces/base/funknown.cpp, which the plug-in's VST3
+#   wrapper compiles: the module changes nothing of its host's process (file limits, working
+#   directory, environment, locale, rand()).
 # Nothing else is copied, and every other module compiles from Debian's sources as they are.
 find_program(LUMBRA_PATCH_PROGRAM patch)
 if(NOT LUMBRA_PATCH_PROGRAM)
@@ -116,8 +124,10 @@ set(LUMBRA_JUCE_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/juce/message_manager_lock.patch"
     "${CMAKE_CURRENT_LIST_DIR}/juce/peer_focus.patch"
     "${CMAKE_CURRENT_LIST_DIR}/juce/queued_x_events.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/juce/child_process.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/juce/child_process.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/juce/process_state.patch")
 set(LUMBRA_PATCHED_JUCE "${CMAKE_BINARY_DIR}/juce-patched")
+set(lumbra_patched_vst3_sdk "juce_audio_processors/format_types/VST3_SDK")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${LUMBRA_JUCE_PATCHES})
 
 set(lumbra_patches_text "")
@@ -134,6 +144,8 @@ if(NOT EXISTS "${LUMBRA_PATCHED_JUCE}/${lumbra_patch_hash}.stamp")
          DESTINATION "${LUMBRA_PATCHED_JUCE}")
     file(COPY "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
          DESTINATION "${LUMBRA_PATCHED_JUCE}/juce_audio_processors/format_types")
+    file(COPY "${JUCE_MODULES_DIR}/${lumbra_patched_vst3_sdk}/pluginterfaces/base/funknown.cpp"
+         DESTINATION "${LUMBRA_PATCHED_JUCE}/${lumbra_patched_vst3_sdk}/pluginterfaces/base")
     # The copies keep Debian's times, older than objects compiled from an earlier patched copy:
     # a file a patch no longer changes would not be compiled again without this.
     file(GLOB_RECURSE copied_files "${LUMBRA_PATCHED_JUCE}/*")
@@ -170,10 +182,12 @@ lumbra_take_sources_from_copy(juce_events juce_events)
 lumbra_take_sources_from_copy(juce_gui_basics juce_gui_basics)
 
 # lumbra_use_patched_wrapper(<VST3 target>)
-# Its includes of the copied files (<juce_audio_processors/format_types/juce_VST3Common.h>) find
-# the copies first; every other header is found where it was.
+# Its includes of the copied files (<juce_audio_processors/format_types/juce_VST3Common.h>,
+# <pluginterfaces/base/funknown.cpp>) find the copies first; every other header is found where
+# it was.
 function(lumbra_use_patched_wrapper target)
-    target_include_directories(${target} BEFORE PRIVATE "${LUMBRA_PATCHED_JUCE}")
+    target_include_directories(${target} BEFORE PRIVATE "${LUMBRA_PATCHED_JUCE}"
+                               "${LUMBRA_PATCHED_JUCE}/${lumbra_patched_vst3_sdk}")
 endfunction()
 
 # One precompiled header of the modules per target that uses them (LUMBRA_PRECOMPILE_JUCE):

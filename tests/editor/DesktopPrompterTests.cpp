@@ -1,7 +1,8 @@
 // The desktop's prompter: its file chooser is the desktop's dialog program (zenity, or kdialog),
-// found on PATH, started without forking the host's process, read from its output and
-// collected once it has ended.
+// found on PATH, started without forking the host's process, given what it needs through its
+// arguments alone, read from its output and collected once it has ended.
 
+#include "BareXServer.h"
 #include "EditorTestSupport.h"
 #include "ForkRefusal.h"
 #include "StandInPrograms.h"
@@ -11,11 +12,17 @@
 #include <optional>
 
 using namespace editor_test;
+using lumbra_test::HostLikeSignals;
+using lumbra_test::InheritableDescriptor;
+using lumbra_test::NO_SIGNALS;
+using lumbra_test::RecordedProgram;
+using lumbra_test::isCollected;
+using lumbra_test::scriptRecordsItself;
+using lumbra_test::writeScript;
 
 namespace
 {
-/** PATH with `folder` in front, and the working directory (the chooser moves it to the folder
-    it starts in), put back afterwards. */
+/** PATH with `folder` in front, put back afterwards. */
 struct SearchPathInFront
 {
     explicit SearchPathInFront (const juce::File& folder)
@@ -25,54 +32,151 @@ struct SearchPathInFront
             previousPath = path;
         ::setenv ("PATH", (folder.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
     }
-    ~SearchPathInFront()
-    {
-        ::setenv ("PATH", previousPath.toRawUTF8(), 1);
-        workingDirectory.setAsCurrentWorkingDirectory();
-    }
+    ~SearchPathInFront() { ::setenv ("PATH", previousPath.toRawUTF8(), 1); }
 
     juce::String previousPath;
-    const juce::File workingDirectory = juce::File::getCurrentWorkingDirectory();
 };
+
+/** Stand-ins for both dialog programs, in a folder put in front of PATH: each records itself and
+    its arguments, then answers with `answer` on its output as the real ones do (an empty answer
+    is a cancel). */
+struct DialogStandIns
+{
+    explicit DialogStandIns (const juce::String& answer)
+    {
+        EXPECT_TRUE (programs.file.createDirectory());
+        for (const auto* program : {"zenity", "kdialog"})
+            writeScript (programs.file.getChildFile (program),
+                         "printf '%s\\n' \"$@\" > '" + argumentsFile().getFullPathName() + "'\n" +
+                             scriptRecordsItself (InheritableDescriptor::number, record()) +
+                             (answer.isEmpty() ? juce::String ("exit 1\n") : "printf '%s\\n' '" + answer + "'\n"));
+    }
+
+    juce::File record() const { return programs.folder.getChildFile ("record.txt"); }
+    juce::File argumentsFile() const { return programs.folder.getChildFile ("arguments.txt"); }
+    juce::StringArray arguments() const { return juce::StringArray::fromLines (argumentsFile().loadFileAsString().trim()); }
+    juce::String argumentStarting (const juce::String& start) const
+    {
+        for (const auto& a : arguments())
+            if (a.startsWith (start))
+                return a.substring (start.length());
+        return "(none)";
+    }
+
+    ScratchFile programs{"programs"};
+    SearchPathInFront path{programs.file};
+};
+
+/** Asks the desktop's prompter for a file and waits for the answer (10 s at most). */
+std::optional<juce::File> chooseFile (const Prompter::FileRequest& request)
+{
+    std::optional<juce::File> chosen;
+    {
+        auto prompter = std::make_shared<DesktopPrompter>();
+        prompter->chooseFile (request, [&chosen] (const juce::File& file) { chosen = file; });
+    }
+    pumpUntil ([&] { return chosen.has_value(); }, 10000);
+    return chosen;
+}
 } // namespace
 
 TEST (DesktopPrompter, StartsTheDesktopsFileChooserWithoutForkingAndCollectsIt)
 {
-    // Stand-ins for both dialog programs: each records itself and its arguments, then answers
-    // with a file as the real ones do, on its output.
-    ScratchFile scratch ("programs");
-    ASSERT_TRUE (scratch.file.createDirectory());
-    const auto record = scratch.folder.getChildFile ("record.txt");
-    const auto arguments = scratch.folder.getChildFile ("arguments.txt");
+    // JUCE looks for the programs with "which" once per process, then starts the one it found.
+    // The dialog begins with none of the host's descriptors but its output, a pipe the chooser
+    // reads, and with no signal of the host's ignored or blocked.
+    ScratchFile scratch ("answer");
     const auto answer = scratch.folder.getChildFile ("chosen settings.zip");
-    for (const auto* program : {"zenity", "kdialog"})
-        writeScript (scratch.file.getChildFile (program),
-                     "printf '%s\\n' \"$@\" > '" + arguments.getFullPathName() + "'\n" +
-                         scriptRecordsItself (InheritableDescriptor::number, record) + "printf '%s\\n' '" +
-                         answer.getFullPathName() + "'\n");
-
-    const SearchPathInFront path (scratch.file);
+    const DialogStandIns dialogs (answer.getFullPathName());
     const InheritableDescriptor hostDescriptor;
+    const HostLikeSignals hostSignals;
     const lumbra_test::ScopedForkRefusal refusal;
 
-    // JUCE looks for the programs with "which" once per process, then starts the one it found.
     ASSERT_TRUE (juce::FileChooser::isPlatformDialogAvailable());
-    std::optional<juce::File> chosen;
-    {
-        auto prompter = std::make_shared<DesktopPrompter>();
-        prompter->chooseFile ({"Export settings", scratch.folder.getChildFile ("settings.zip"), "*.zip", true, true},
-                              [&chosen] (const juce::File& file) { chosen = file; });
-    }
-    ASSERT_TRUE (pumpUntil ([&] { return chosen.has_value(); }, 10000));
+    const auto chosen = chooseFile ({"Export settings", scratch.folder.getChildFile ("settings.zip"), "*.zip", true, true});
+    ASSERT_TRUE (chosen.has_value());
     EXPECT_EQ (*chosen, answer);
     EXPECT_EQ (refusal.refused(), 0);
-    EXPECT_TRUE (juce::StringArray::fromLines (arguments.loadFileAsString()).contains ("--title=Export settings"));
+    EXPECT_TRUE (dialogs.arguments().contains ("--title=Export settings"));
 
-    // The dialog has only its output, a pipe the chooser reads, of the host's descriptors, and
-    // it is collected.
-    const RecordedProgram dialog (record);
+    const RecordedProgram dialog (dialogs.record());
     EXPECT_EQ (dialog.watchedDescriptor, "closed");
     EXPECT_TRUE (dialog.output.startsWith ("pipe:")) << dialog.output;
     EXPECT_EQ (dialog.errorOutput, "/dev/null");
+    EXPECT_EQ (dialog.ignoredSignals, NO_SIGNALS);
+    EXPECT_EQ (dialog.blockedSignals, NO_SIGNALS);
     EXPECT_TRUE (pumpUntil ([&] { return isCollected (dialog.pid); }, 10000)) << "pid " << dialog.pid;
+}
+
+TEST (DesktopPrompter, GivesTheDialogItsFolderAndFileThroughItsArgumentsAndLeavesTheHostsAsTheyWere)
+{
+    // The dialog starts in the folder JUCE chose and proposes the file name JUCE proposed (one
+    // absolute path; a relative answer reads from that folder), with the title, the filter and
+    // for a save the overwrite question; the host's working directory and environment stay as
+    // they were (JUCE moved the one there and put WINDOWID into the other, for good).
+    ScratchFile scratch ("start");
+    ASSERT_TRUE (scratch.file.createDirectory());
+    const auto folder = scratch.file;
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    struct Row
+    {
+        const char* what;
+        juce::File startingPoint;
+        bool save;
+        juce::String filename; // the --filename argument expected
+        juce::File startFolder;
+    };
+    const Row rows[] = {
+        {"an existing folder", folder, false, folder.getFullPathName() + "/" + folder.getFileName(), folder},
+        {"a file in an existing folder", folder.getChildFile ("settings.zip"), true,
+         folder.getChildFile ("settings.zip").getFullPathName(), folder},
+        {"a file in a missing folder", folder.getChildFile ("missing/settings.zip"), true,
+         home.getChildFile ("settings.zip").getFullPathName(), home},
+    };
+    const juce::String answered = "relative answer.zip";
+    const DialogStandIns dialogs (answered);
+    const auto workingDirectory = juce::File::getCurrentWorkingDirectory();
+    ::unsetenv ("WINDOWID");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto chosen = chooseFile ({"Import settings", row.startingPoint, "*.zip", row.save, row.save});
+        ASSERT_TRUE (chosen.has_value());
+        EXPECT_EQ (*chosen, row.startFolder.getChildFile (answered));
+        EXPECT_EQ (dialogs.argumentStarting ("--filename="), row.filename);
+        const auto arguments = dialogs.arguments();
+        EXPECT_TRUE (arguments.contains ("--title=Import settings"));
+        EXPECT_TRUE (arguments.contains ("--file-filter=*.zip"));
+        EXPECT_EQ (arguments.contains ("--save"), row.save);
+        EXPECT_EQ (arguments.contains ("--confirm-overwrite"), row.save);
+        EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), workingDirectory);
+        EXPECT_EQ (std::getenv ("WINDOWID"), nullptr);
+        // The dialog's own working directory is the host's: it is given the folder, not moved.
+        EXPECT_EQ (juce::File (RecordedProgram (dialogs.record()).workingDirectory), workingDirectory);
+    }
+}
+
+TEST (DesktopPrompterOnDisplay, MakesTheDialogTransientForTheWindowItIsAskedFrom)
+{
+    // The dialog belongs to the window of the component the request names (--attach, which
+    // makes it transient for that window: the window manager keeps it in front, of an
+    // always-on-top window too); asked from no component while no window of the process is
+    // active, it belongs to none.
+    LUMBRA_SKIP_WITHOUT_DISPLAY();
+    const DialogStandIns dialogs ({});
+    juce::Component window, inside;
+    window.setSize (200, 100);
+    window.addAndMakeVisible (inside);
+    window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    window.setVisible (true);
+    ASSERT_NE (window.getPeer(), nullptr);
+    const auto handle = juce::String ((juce::uint64) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle());
+
+    Prompter::FileRequest request{"Import settings", {}, "*.zip", false, false, &inside};
+    ASSERT_TRUE (chooseFile (request).has_value());
+    EXPECT_EQ (dialogs.argumentStarting ("--attach="), handle);
+
+    request.associated = nullptr;
+    ASSERT_TRUE (chooseFile (request).has_value());
+    EXPECT_EQ (dialogs.argumentStarting ("--attach="), "(none)");
 }

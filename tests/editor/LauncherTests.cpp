@@ -7,6 +7,14 @@
 #include "desktop/ChildReaper.h"
 
 using namespace editor_test;
+using lumbra_test::HostLikeSignals;
+using lumbra_test::InheritableDescriptor;
+using lumbra_test::NO_SIGNALS;
+using lumbra_test::RecordedProgram;
+using lumbra_test::isCollected;
+using lumbra_test::scriptRecordsItself;
+using lumbra_test::scriptWritesAtOnce;
+using lumbra_test::writeScript;
 
 TEST (Launcher, HandsOnWellFormedWebAndMailAddressesOnly)
 {
@@ -84,8 +92,10 @@ TEST (Launcher, StartsTheOpenerWithoutForkingAndCollectsItOnceItEnds)
     // host's audio threads pay for each page they write meanwhile: fork() is refused here. The
     // opener may end while its launcher still stands (nothing else is clicked afterwards) or
     // after the launcher has gone; either way nothing but the message loop runs, and the opener
-    // must be collected, not left a zombie.
+    // must be collected, not left a zombie. It begins with no signal of the host's ignored or
+    // blocked.
     const InheritableDescriptor hostDescriptor;
+    const HostLikeSignals hostSignals;
     for (const bool launcherStays : {true, false})
     {
         SCOPED_TRACE (launcherStays ? "the launcher stays" : "the launcher goes at once");
@@ -108,6 +118,8 @@ TEST (Launcher, StartsTheOpenerWithoutForkingAndCollectsItOnceItEnds)
         EXPECT_EQ (opener.watchedDescriptor, "closed");
         EXPECT_EQ (opener.output, "/dev/null");
         EXPECT_EQ (opener.errorOutput, "/dev/null");
+        EXPECT_EQ (opener.ignoredSignals, NO_SIGNALS);
+        EXPECT_EQ (opener.blockedSignals, NO_SIGNALS);
     }
 
     // An opener that cannot be started is reported as not opened.

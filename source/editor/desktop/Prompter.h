@@ -21,7 +21,9 @@ class Prompter
 public:
     virtual ~Prompter() = default;
 
-    /** A file to open or to save. */
+    /** A file to open or to save. `associated`: the component it is asked from, whose window
+        the dialog belongs to and stays in front of; may be null, and is used only during the
+        call. */
     struct FileRequest
     {
         juce::String title;
@@ -29,6 +31,7 @@ public:
         juce::String patterns; // e.g. "*.zip"
         bool save = false;
         bool warnAboutOverwriting = false;
+        juce::Component* associated = nullptr;
     };
     /** The chosen file; a default juce::File when the user cancelled. */
     using FileChosen = std::function<void (const juce::File&)>;
@@ -58,7 +61,8 @@ public:
 };
 
 /** The desktop's prompts: JUCE's native file chooser (`FileChooser::launchAsync`, kept alive
-    until its callback has run) and asynchronous alert windows (`AlertWindow::showAsync`). A
+    until its callback has run, its dialog transient for the window of the request's associated
+    component) and asynchronous alert windows (`AlertWindow::showAsync`). A
     prompter made with std::make_shared keeps itself alive until each of its prompts has been
     answered, so that the answer can still be followed by a message after its owner let go. */
 class DesktopPrompter : public Prompter, public std::enable_shared_from_this<DesktopPrompter>

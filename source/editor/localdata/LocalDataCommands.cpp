@@ -138,8 +138,10 @@ void LocalDataCommands::onChosenFile (const std::shared_ptr<Prompter>& prompter,
                                       std::function<LocalData::Result (const LocalData&, const juce::File&)> work,
                                       Outcome failure, const Notice& success, Finished finished)
 {
+    auto asked = request;
+    asked.associated = where.getComponent();
     prompter->chooseFile (
-        request,
+        asked,
         [weak = WeakPrompter (prompter), c, where, work = std::move (work), failure, success,
          finished] (const juce::File& file)
         {

@@ -1,14 +1,18 @@
 #pragma once
 
 // Stand-ins for the desktop's programs (opener, file chooser) as shell scripts, and what the
-// tests read of a program they started: its descriptors and whether it has been collected.
+// tests read of a program they started: its descriptors, its signals, its working directory and
+// whether it has been collected.
 
-#include "EditorTestSupport.h"
+#include <juce_core/juce_core.h>
 
+#include <csignal>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
-namespace editor_test
+namespace lumbra_test
 {
 /** Writes an executable shell script: `body` after "#!/bin/sh", with Unix line ends (the shell
     would look for "/bin/sh\r"). */
@@ -28,12 +32,15 @@ inline juce::String scriptWritesAtOnce (const juce::String& what, const juce::Fi
 }
 
 /** Script lines that record the program's process id, whether descriptor `watched` is open in
-    it and where its output and error output go, one a line, into `file`. */
+    it, where its output and error output go, the signals it ignores and blocks (as hexadecimal
+    masks) and its working directory, one a line, into `file`. */
 inline juce::String scriptRecordsItself (int watched, const juce::File& file)
 {
     // Read before the lines are written, which redirect the output.
     return "o=$(readlink /proc/$$/fd/1)\ne=$(readlink /proc/$$/fd/2)\n[ -e /proc/$$/fd/" + juce::String (watched) +
-           " ] && d=open || d=closed\n" + scriptWritesAtOnce ("printf '%s\\n' $$ \"$d\" \"$o\" \"$e\"", file);
+           " ] && d=open || d=closed\n"
+           "i=$(awk '/^SigIgn:/ { print $2 }' /proc/$$/status)\nb=$(awk '/^SigBlk:/ { print $2 }' /proc/$$/status)\n" +
+           scriptWritesAtOnce ("printf '%s\\n' $$ \"$d\" \"$o\" \"$e\" \"$i\" \"$b\" \"$(pwd)\"", file);
 }
 
 /** What `scriptRecordsItself` wrote. */
@@ -46,14 +53,47 @@ struct RecordedProgram
         watchedDescriptor = lines[1];
         output = lines[2];
         errorOutput = lines[3];
+        ignoredSignals = lines[4];
+        blockedSignals = lines[5];
+        workingDirectory = lines[6];
     }
 
     int pid = 0;
     juce::String watchedDescriptor, output, errorOutput;
+    // As /proc/<pid>/status gives them: 16 hexadecimal digits, a bit for each signal.
+    juce::String ignoredSignals, blockedSignals;
+    juce::String workingDirectory;
 };
+
+/** The masks of RecordedProgram with no signal in them. */
+inline const juce::String NO_SIGNALS = "0000000000000000";
 
 /** True once process `pid` has been collected (no longer even a zombie). */
 inline bool isCollected (int pid) { return pid > 0 && !juce::File ("/proc/" + juce::String (pid)).exists(); }
+
+/** SIGPIPE ignored in this process, as many hosts have it, and SIGUSR2 blocked on the calling
+    thread, while the object lives: a program started meanwhile must begin with neither. */
+struct HostLikeSignals
+{
+    HostLikeSignals()
+    {
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        EXPECT_EQ (::sigaction (SIGPIPE, &ignore, &previous), 0);
+        sigset_t usr2;
+        sigemptyset (&usr2);
+        sigaddset (&usr2, SIGUSR2);
+        EXPECT_EQ (::pthread_sigmask (SIG_BLOCK, &usr2, &previousMask), 0);
+    }
+    ~HostLikeSignals()
+    {
+        ::pthread_sigmask (SIG_SETMASK, &previousMask, nullptr);
+        ::sigaction (SIGPIPE, &previous, nullptr);
+    }
+
+    struct sigaction previous{};
+    sigset_t previousMask{};
+};
 
 /** A descriptor of this process that is not close-on-exec, as a host's may be, at a number the
     shell's own descriptors never take. */
@@ -69,4 +109,4 @@ struct InheritableDescriptor
     }
     ~InheritableDescriptor() { ::close (number); }
 };
-} // namespace editor_test
+} // namespace lumbra_test
