@@ -97,6 +97,52 @@ void XInput::key (const std::string& keysymName) const
     XSync (display, False);
 }
 
+bool XInput::keySymbol (unsigned long keysym, const std::vector<std::string>& held) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    auto code = XKeysymToKeycode (display, KeySym (keysym));
+    if (code == 0)
+    {
+        // The first key code with no symbol at all takes this one at its first two levels (with
+        // and without Shift). The server tells every client of the new mapping.
+        int first = 0, last = 0, perCode = 0;
+        XDisplayKeycodes (display, &first, &last);
+        auto* symbols = XGetKeyboardMapping (display, KeyCode (first), last - first + 1, &perCode);
+        for (int c = first; symbols != nullptr && c <= last && code == 0; ++c)
+        {
+            const auto* row = symbols + (c - first) * perCode;
+            if (std::all_of (row, row + perCode, [] (KeySym s) { return s == NoSymbol; }))
+                code = KeyCode (c);
+        }
+        XFree (symbols);
+        if (code == 0)
+            return false;
+        KeySym both[2] = {KeySym (keysym), KeySym (keysym)};
+        XChangeKeyboardMapping (display, code, 2, both, 1);
+        XSync (display, False);
+        // This connection reads its own mapping again for the codes it looks up next.
+        XMappingEvent changed{};
+        changed.type = MappingNotify;
+        changed.display = display;
+        changed.request = MappingKeyboard;
+        changed.first_keycode = code;
+        changed.count = 1;
+        XRefreshKeyboardMapping (&changed);
+    }
+    std::vector<KeyCode> modifiers;
+    for (const auto& name : held)
+        if (const auto m = XKeysymToKeycode (display, XStringToKeysym (name.c_str())); m != 0)
+            modifiers.push_back (m);
+    for (const auto m : modifiers)
+        XTestFakeKeyEvent (display, m, True, CurrentTime);
+    XTestFakeKeyEvent (display, code, True, CurrentTime);
+    XTestFakeKeyEvent (display, code, False, CurrentTime);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
+        XTestFakeKeyEvent (display, *m, False, CurrentTime);
+    XSync (display, False);
+    return true;
+}
+
 void XInput::focus (unsigned long window) const
 {
     auto* display = static_cast<Display*> (m_display);

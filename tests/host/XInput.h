@@ -28,6 +28,11 @@ public:
     void type (const std::string& text) const;
     // Presses and releases the key of an X key-symbol name ("Return", "Escape", "a").
     void key (const std::string& keysymName) const;
+    // Presses and releases the key of an X key symbol (0xe9 for é, 0xfe51 for a dead acute),
+    // with the keys of the modifiers named (as key-symbol names: "Control_L", "Shift_L") held
+    // down around it. A symbol the keyboard lacks is given a spare key code first, as its only
+    // symbol, for as long as the server runs; false when no code is spare.
+    bool keySymbol (unsigned long keysym, const std::vector<std::string>& held = {}) const;
 
     // Gives the keyboard focus to a window, as a window manager does to a top-level window
     // when the user clicks into it: it sets the focus there and, where the window asks for

@@ -65,25 +65,48 @@ TEST (Host, ScanFindsLumbraWithItsIdentity)
     EXPECT_FALSE (d.isInstrument);
 }
 
+namespace
+{
+// The C library entries the built module imports (nm, by name without the version).
+juce::StringArray importsOfTheModule()
+{
+    const auto module = bundle().getChildFile ("Contents/x86_64-linux/Lumbra.so");
+    EXPECT_TRUE (module.existsAsFile()) << module.getFullPathName();
+    juce::ChildProcess nm;
+    EXPECT_TRUE (nm.start (
+        juce::StringArray{"nm", "--dynamic", "--undefined-only", "--format=posix", module.getFullPathName()}));
+    const auto output = nm.readAllProcessOutput();
+    EXPECT_TRUE (nm.waitForProcessToFinish (60000));
+    EXPECT_EQ (nm.getExitCode(), 0u) << output;
+
+    juce::StringArray imported;
+    for (const auto& line : juce::StringArray::fromLines (output))
+        imported.add (line.upToFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf ("@", false, false));
+    return imported;
+}
+} // namespace
+
 TEST (Host, TheModuleHasNoCallOfFork)
 {
     // A fork() of the host's process marks all its pages copy-on-write until the child's exec,
     // and every audio thread of the session pays for the pages it writes meanwhile: the module
     // starts programs with posix_spawn, and no path of it may call fork() at all.
-    const auto module = bundle().getChildFile ("Contents/x86_64-linux/Lumbra.so");
-    ASSERT_TRUE (module.existsAsFile()) << module.getFullPathName();
-    juce::ChildProcess nm;
-    ASSERT_TRUE (nm.start (
-        juce::StringArray{"nm", "--dynamic", "--undefined-only", "--format=posix", module.getFullPathName()}));
-    const auto output = nm.readAllProcessOutput();
-    ASSERT_TRUE (nm.waitForProcessToFinish (60000));
-    ASSERT_EQ (nm.getExitCode(), 0u) << output;
-
-    juce::StringArray imported;
-    for (const auto& line : juce::StringArray::fromLines (output))
-        imported.add (line.upToFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf ("@", false, false));
+    const auto imported = importsOfTheModule();
     EXPECT_TRUE (imported.contains ("posix_spawnp"));
     for (const auto* name : {"fork", "_Fork", "__fork"})
+        EXPECT_FALSE (imported.contains (name)) << name;
+}
+
+TEST (Host, TheModuleSetsNeitherTheLocaleNorTheEnvironmentNorRand)
+{
+    // Every thread of the host formats and parses in the process's locale, reads its environment
+    // and draws from its rand(): the module has no call that sets them. Its other process-wide
+    // calls (chdir behind File::setAsCurrentWorkingDirectory, setrlimit behind
+    // Process::setMaxNumberOfFileHandles) stay in JUCE's code unreached, which the host's process
+    // test (tests/host/process_state) follows through the module's use.
+    const auto imported = importsOfTheModule();
+    for (const auto* name : {"setlocale", "setenv", "putenv", "unsetenv", "clearenv", "srand", "rand", "srandom",
+                             "random", "initstate", "setstate", "srand48", "seed48", "lcong48"})
         EXPECT_FALSE (imported.contains (name)) << name;
 }
 

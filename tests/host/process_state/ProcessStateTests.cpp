@@ -1,0 +1,198 @@
+// The host's process as the module leaves it. A plug-in runs inside the DAW's process: a file
+// limit, working directory, environment variable, locale, signal disposition or rand() state it
+// changes is changed for the DAW and every other plug-in of the session. A raw host of the
+// tests' own records its process state, then loads the module, makes instances, opens an editor
+// on the display, types into it, opens the file chooser and a link (stand-ins for the desktop's
+// programs on PATH), closes everything and unloads, and compares the state after each step.
+
+#include "HostedEditor.h"
+#include "ProcessCalls.h"
+#include "ProcessState.h"
+#include "RawPlugin.h"
+#include "StandInPrograms.h"
+
+#include <optional>
+#include <sys/resource.h>
+
+using namespace lumbra_host::testing;
+using lumbra_host_tests::ProcessState;
+
+namespace
+{
+// Places in the Settings dialog at 100 %, from the dialog's top-left corner: its sections' rows
+// in the navigation column (under the 26-pixel title bar and the window's 1-pixel border), and
+// the buttons "Import..." of Local Data and "User manual" of Help in a section's body.
+juce::Point<int> settingsRow (int section) { return {1 + 60, 1 + 26 + 8 + 28 * section + 14}; }
+constexpr int LOCAL_DATA = 3, HELP = 5;
+const juce::Point<int> SECTION_BODY (1 + 120 + 1 + 12 + 20, 1 + 26 + 8 + 6 + 8);
+const juce::Point<int> IMPORT_BUTTON = SECTION_BODY + juce::Point<int> (40, 280 + 11);
+const juce::Point<int> USER_MANUAL = SECTION_BODY + juce::Point<int> (40, 28 + 11);
+
+// The host's side of an instance: its name, and a handler that takes the edits.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+struct Application : lumbra_host::OnStack<Steinberg::Vst::IHostApplication>
+{
+    Steinberg::tresult PLUGIN_API getName (Steinberg::Vst::String128 name) override
+    {
+        std::memset (name, 0, sizeof (Steinberg::Vst::String128));
+        name[0] = 'H';
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API createInstance (Steinberg::TUID, Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kResultFalse;
+    }
+};
+
+struct Handler : lumbra_host::OnStack<Steinberg::Vst::IComponentHandler>
+{
+    Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override
+    {
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32) override { return Steinberg::kResultOk; }
+};
+#pragma GCC diagnostic pop
+
+// A folder of stand-ins for the desktop's programs, in front of PATH: the file chooser's dialog
+// (zenity), which cancels, and the opener (xdg-open); each records itself and its arguments.
+struct DesktopStandIns
+{
+    DesktopStandIns()
+    {
+        EXPECT_TRUE (folder.createDirectory());
+        for (const auto* program : {"zenity", "xdg-open"})
+            lumbra_test::writeScript (folder.getChildFile (program),
+                                      "printf '%s\\n' \"$@\" > '" + arguments (program).getFullPathName() + "'\n" +
+                                          lumbra_test::scriptRecordsItself (lumbra_test::InheritableDescriptor::number,
+                                                                            record (program)) +
+                                          "exit 1\n");
+        previousPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+        ::setenv ("PATH", (folder.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
+    }
+    ~DesktopStandIns()
+    {
+        ::setenv ("PATH", previousPath.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    juce::File record (const juce::String& program) const { return folder.getChildFile (program + ".record"); }
+    juce::File arguments (const juce::String& program) const { return folder.getChildFile (program + ".arguments"); }
+
+    // The program's record once it has been started, and once it has ended and been collected.
+    std::optional<lumbra_test::RecordedProgram> awaitEnded (const juce::String& program) const
+    {
+        if (!lumbra_host::pumpMessagesUntil ([&] { return record (program).existsAsFile(); }, 10000))
+            return {};
+        lumbra_test::RecordedProgram recorded (record (program));
+        if (!lumbra_host::pumpMessagesUntil ([&] { return lumbra_test::isCollected (recorded.pid); }, 10000))
+            return {};
+        return recorded;
+    }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("lumbra-desktop-programs", "");
+    juce::String previousPath;
+};
+} // namespace
+
+TEST (HostProcess, IsLeftAsTheModuleFoundItFromLoadingToUnloading)
+{
+    // The host's own settings first: the display open, stand-ins on PATH, SIGPIPE ignored as
+    // many hosts have it, a soft file limit under JUCE's 8192 (a desktop session's 1024), no
+    // WINDOWID, rand() seeded.
+    juce::String error;
+    ASSERT_TRUE (lumbra_host::openDisplay (error)) << error;
+    const DesktopStandIns desktop;
+    const lumbra_test::HostLikeSignals hostSignals;
+    const lumbra_test::InheritableDescriptor hostDescriptor;
+    rlimit files{};
+    ASSERT_EQ (::getrlimit (RLIMIT_NOFILE, &files), 0);
+    files.rlim_cur = juce::jmin<rlim_t> (files.rlim_max, 1024);
+    ASSERT_EQ (::setrlimit (RLIMIT_NOFILE, &files), 0);
+    ::unsetenv ("WINDOWID");
+    std::srand (ProcessState::seed);
+    const auto before = ProcessState::read();
+    const auto localeChangesBefore = lumbra_test::localeChanges();
+    const auto unchangedAfter = [&before] (const char* step)
+    {
+        EXPECT_EQ (ProcessState::read().changesSince (before), "") << "after " << step;
+    };
+
+    lumbra_host::RawModule module;
+    ASSERT_TRUE (module.open (bundle()));
+    unchangedAfter ("loading the module");
+
+    Application application;
+    Handler handler;
+    Steinberg::TUID effect{};
+    ASSERT_TRUE (module.findEffect (effect));
+    lumbra_host::RawInstance instances[2];
+    for (auto& instance : instances)
+        ASSERT_TRUE (instance.create (*module.factory(), effect, &application, &handler));
+    unchangedAfter ("making two instances");
+
+    {
+        HostedEditor e (Host::plainWindow);
+        ASSERT_TRUE (e.ready());
+        unchangedAfter ("opening an editor");
+
+        // No locale is set while keys are typed (JUCE set the user's around every key press).
+        const auto localeChangesBeforeTyping = lumbra_test::localeChanges();
+        EXPECT_TRUE (e.typeWidth ("2.5")) << "Width reads " << e.widthText();
+        EXPECT_EQ (lumbra_test::localeChanges() - localeChangesBeforeTyping, 0) << "while typing";
+        unchangedAfter ("typing into a value box");
+
+        // Settings, Local Data, "Import...": the desktop's file chooser, which is cancelled.
+        e.click (SETTINGS_BUTTON);
+        const auto settings = e.awaitWindow ("Settings");
+        ASSERT_NE (settings.id, 0u);
+        const juce::Point<int> dialog (settings.x, settings.y);
+        const auto clickInDialog = [&] (juce::Point<int> at)
+        {
+            e.x->click (dialog.x + at.x, dialog.y + at.y);
+            EXPECT_TRUE (e.everyoneCaughtUp());
+        };
+        clickInDialog (settingsRow (LOCAL_DATA));
+        clickInDialog (IMPORT_BUTTON);
+        const auto chooser = desktop.awaitEnded ("zenity");
+        ASSERT_TRUE (chooser.has_value()) << "the file chooser's dialog did not start and end";
+        EXPECT_TRUE (e.everyoneCaughtUp());
+        unchangedAfter ("the file chooser");
+
+        // Its folder and window came through its arguments, and it begins with no signal of the
+        // host's ignored or blocked and none of its descriptors but the output.
+        const auto arguments = juce::StringArray::fromLines (desktop.arguments ("zenity").loadFileAsString().trim());
+        EXPECT_TRUE (arguments.contains ("--attach=" + juce::String (settings.id))) << arguments.joinIntoString (" ");
+        EXPECT_TRUE (arguments.joinIntoString ("\n").contains ("\n--filename=/")) << arguments.joinIntoString (" ");
+        EXPECT_EQ (chooser->ignoredSignals, lumbra_test::NO_SIGNALS);
+        EXPECT_EQ (chooser->blockedSignals, lumbra_test::NO_SIGNALS);
+        EXPECT_EQ (chooser->watchedDescriptor, "closed");
+
+        // Help, "User manual": the opener, given the address.
+        clickInDialog (settingsRow (HELP));
+        clickInDialog (USER_MANUAL);
+        const auto opener = desktop.awaitEnded ("xdg-open");
+        ASSERT_TRUE (opener.has_value()) << "the opener did not start and end";
+        EXPECT_TRUE (desktop.arguments ("xdg-open").loadFileAsString().startsWith ("https://"));
+        EXPECT_EQ (opener->ignoredSignals, lumbra_test::NO_SIGNALS);
+        EXPECT_EQ (opener->blockedSignals, lumbra_test::NO_SIGNALS);
+        unchangedAfter ("a link");
+    }
+    unchangedAfter ("closing the editor");
+
+    for (auto& instance : instances)
+        instance.end();
+    unchangedAfter ("ending the instances");
+    module.close();
+    unchangedAfter ("unloading the module");
+
+    EXPECT_EQ (lumbra_test::localeChanges() - localeChangesBefore, 0);
+    // JUCE's chooser waited for its dialog's pid again and sent it SIGKILL after it had been
+    // collected, when the pid may already have been another process's.
+    EXPECT_EQ (lumbra_test::callsOnCollectedProcesses(), 0);
+}
