@@ -17,7 +17,7 @@
 // machine, spikes of a millisecond or two); started, the launcher's starts that succeeded;
 // real_time_priority, 1 when the writer got SCHED_FIFO.
 //
-//   HOME=$(mktemp -d) build/bench/lumbra_bench --benchmark_filter=LauncherStartStall --benchmark_repetitions=5
+//   HOME=$(mktemp -d) build/bench/lumbra_bench --benchmark_filter=LauncherStartStall --benchmark_repetitions=7
 
 #include "desktop/ChildReaper.h"
 #include "desktop/Launcher.h"

@@ -16,11 +16,12 @@
 
     One per process, made at the first `adopt` and gone when JUCE shuts down (when the host
     releases the last instance). A program still running then is left running, neither killed
-    nor waited for: the browser or file manager it opened stays open. Once it ends, it is the
-    host's to collect, as any child is whose parent went; a host that collects its children
-    (waitpid for any child, or SIGCHLD ignored) does, else it stays a zombie until the host
-    ends. The desktop's openers hand over and end within a moment, so that takes a module
-    unloaded within that moment of a click.
+    nor waited for: the browser or file manager it opened stays open. Its parent is still the
+    host's process, so once it ends it is the host's to collect: a host that collects its
+    children (waitpid for any child, or SIGCHLD ignored) does, else it stays a zombie until the
+    host ends. xdg-open on a desktop it recognises hands the address over and ends within a
+    moment; in its generic mode it runs the browser itself and ends with it, so an opener of a
+    browser still open when the module unloads is left to the host that way.
 
     Message thread only. */
 class ChildReaper : private juce::Timer, public juce::DeletedAtShutdown
