@@ -14,9 +14,9 @@
 using namespace editor_test;
 using lumbra_test::HostLikeSignals;
 using lumbra_test::InheritableDescriptor;
+using lumbra_test::isCollected;
 using lumbra_test::NO_SIGNALS;
 using lumbra_test::RecordedProgram;
-using lumbra_test::isCollected;
 using lumbra_test::scriptRecordsItself;
 using lumbra_test::writeScript;
 
@@ -54,7 +54,10 @@ struct DialogStandIns
 
     juce::File record() const { return programs.folder.getChildFile ("record.txt"); }
     juce::File argumentsFile() const { return programs.folder.getChildFile ("arguments.txt"); }
-    juce::StringArray arguments() const { return juce::StringArray::fromLines (argumentsFile().loadFileAsString().trim()); }
+    juce::StringArray arguments() const
+    {
+        return juce::StringArray::fromLines (argumentsFile().loadFileAsString().trim());
+    }
     juce::String argumentStarting (const juce::String& start) const
     {
         for (const auto& a : arguments())
@@ -93,7 +96,8 @@ TEST (DesktopPrompter, StartsTheDesktopsFileChooserWithoutForkingAndCollectsIt)
     const lumbra_test::ScopedForkRefusal refusal;
 
     ASSERT_TRUE (juce::FileChooser::isPlatformDialogAvailable());
-    const auto chosen = chooseFile ({"Export settings", scratch.folder.getChildFile ("settings.zip"), "*.zip", true, true});
+    const auto chosen =
+        chooseFile ({"Export settings", scratch.folder.getChildFile ("settings.zip"), "*.zip", true, true});
     ASSERT_TRUE (chosen.has_value());
     EXPECT_EQ (*chosen, answer);
     EXPECT_EQ (refusal.refused(), 0);
@@ -170,7 +174,7 @@ TEST (DesktopPrompterOnDisplay, MakesTheDialogTransientForTheWindowItIsAskedFrom
     window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     window.setVisible (true);
     ASSERT_NE (window.getPeer(), nullptr);
-    const auto handle = juce::String ((juce::uint64) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle());
+    const auto handle = juce::String ((juce::uint64) (juce::pointer_sized_uint)window.getPeer()->getNativeHandle());
 
     Prompter::FileRequest request{"Import settings", {}, "*.zip", false, false, &inside};
     ASSERT_TRUE (chooseFile (request).has_value());

@@ -1,4 +1,5 @@
 #include "ProcessCalls.h"
+
 #include "SanitizedRuntime.h"
 
 #include <atomic>
@@ -46,7 +47,7 @@ extern "C" LUMBRA_EXPORTED char* setlocale (int category, const char* locale) no
 {
     if (locale != nullptr)
         localeSets.fetch_add (1);
-    static const auto real = next<char* (*) (int, const char*)> ("setlocale");
+    static const auto real = next<char* (*)(int, const char*)> ("setlocale");
     return real (category, locale);
 }
 

@@ -4,8 +4,8 @@
 // shares, whoever makes them (the test's own code, JUCE compiled into the test, or a module the
 // test loads, whose calls reach these entries when the program exports them: see
 // tests/host/CMakeLists.txt): setlocale with a locale to set, and kill() or waitpid() for a
-// process this process has already collected, whose pid may be another process's by then. Under the
-// sanitizers, whose runtimes own these entries, nothing is counted.
+// process this process has already collected, whose pid may be another process's by then.
+// Under the sanitizers, whose runtimes own these entries, nothing is counted.
 
 namespace lumbra_test
 {

@@ -4,11 +4,11 @@
 // tests read of a program they started: its descriptors, its signals, its working directory and
 // whether it has been collected.
 
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <csignal>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -77,7 +77,9 @@ struct HostLikeSignals
 {
     HostLikeSignals()
     {
-        struct sigaction ignore{};
+        struct sigaction ignore
+        {
+        };
         ignore.sa_handler = SIG_IGN;
         EXPECT_EQ (::sigaction (SIGPIPE, &ignore, &previous), 0);
         sigset_t usr2;
@@ -91,7 +93,9 @@ struct HostLikeSignals
         ::sigaction (SIGPIPE, &previous, nullptr);
     }
 
-    struct sigaction previous{};
+    struct sigaction previous
+    {
+    };
     sigset_t previousMask{};
 };
 

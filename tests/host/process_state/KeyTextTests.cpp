@@ -24,9 +24,9 @@ struct Key
 // What the keys below type in a UTF-8 locale: letters of several alphabets, symbols, a keypad
 // digit (Num Lock on), a dead acute before "e" (dead keys do not combine: the accent, then the
 // letter) and a capital typed with Shift.
-const Key TYPED[] = {{XK_eacute},      {XK_ssharp}, {XK_udiaeresis}, {XK_odiaeresis}, {XK_EuroSign},
-                     {XK_Cyrillic_ya}, {XK_degree}, {XK_twosuperior}, {XK_KP_1},      {XK_dead_acute},
-                     {XK_e},           {XK_a, {"Shift_L"}}};
+const Key TYPED[] = {{XK_eacute},   {XK_ssharp},      {XK_udiaeresis}, {XK_odiaeresis},
+                     {XK_EuroSign}, {XK_Cyrillic_ya}, {XK_degree},     {XK_twosuperior},
+                     {XK_KP_1},     {XK_dead_acute},  {XK_e},          {XK_a, {"Shift_L"}}};
 const juce::String TEXT = juce::CharPointer_UTF8 ("\xc3\xa9\xc3\x9f\xc3\xbc\xc3\xb6\xe2\x82\xac\xd1\x8f\xc2\xb0\xc2\xb2"
                                                   "1\xc2\xb4"
                                                   "eA");
@@ -64,7 +64,7 @@ TEST (KeyText, IsTheSameInEveryLocaleAndSetsNoLocale)
     field.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     field.setVisible (true);
     ASSERT_NE (field.getPeer(), nullptr);
-    const auto window = (unsigned long) (juce::pointer_sized_uint) field.getPeer()->getNativeHandle();
+    const auto window = (unsigned long)(juce::pointer_sized_uint)field.getPeer()->getNativeHandle();
     // The X focus can go only to a window the server shows.
     ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return HostedEditor::isViewable (window); }));
     x->focus (window);

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -27,13 +27,13 @@ struct ProcessState
     /** The seed the host gives rand() before its first reading and again after each. */
     static constexpr unsigned int seed = 42;
 
-    std::vector<std::string> limits;       // "RLIMIT n: soft/hard", one per resource
+    std::vector<std::string> limits; // "resource limit n: soft/hard", one per resource
     std::string workingDirectory;
-    std::vector<std::string> environment;  // "NAME=value", in the order the process holds them
-    std::string locale;                    // setlocale (LC_ALL, nullptr)
-    std::vector<std::string> signals;      // "signal n: handler flags mask", one per signal
-    std::string signalMask;                // the reading thread's
-    std::string umask;                     // from /proc/self/status
+    std::vector<std::string> environment; // "NAME=value", in the order the process holds them
+    std::string locale;                   // setlocale (LC_ALL, nullptr)
+    std::vector<std::string> signals;     // "signal n: handler flags mask", one per signal
+    std::string signalMask;               // the reading thread's
+    std::string umask;                    // from /proc/self/status
     int nextRand = 0;
 
     /** Reads the state now. rand() is read, then seeded again with `seed`, so that every reading
@@ -65,7 +65,7 @@ struct ProcessState
 
         for (int n = 1; n < NSIG; ++n)
         {
-            struct sigaction action{};
+            struct sigaction action = {};
             if (::sigaction (n, nullptr, &action) != 0)
                 continue; // the C library's own signals
             std::ostringstream line;

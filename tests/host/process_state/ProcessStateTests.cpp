@@ -66,11 +66,11 @@ struct DesktopStandIns
     {
         EXPECT_TRUE (folder.createDirectory());
         for (const auto* program : {"zenity", "xdg-open"})
-            lumbra_test::writeScript (folder.getChildFile (program),
-                                      "printf '%s\\n' \"$@\" > '" + arguments (program).getFullPathName() + "'\n" +
-                                          lumbra_test::scriptRecordsItself (lumbra_test::InheritableDescriptor::number,
-                                                                            record (program)) +
-                                          "exit 1\n");
+            lumbra_test::writeScript (
+                folder.getChildFile (program),
+                "printf '%s\\n' \"$@\" > '" + arguments (program).getFullPathName() + "'\n" +
+                    lumbra_test::scriptRecordsItself (lumbra_test::InheritableDescriptor::number, record (program)) +
+                    "exit 1\n");
         previousPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
         ::setenv ("PATH", (folder.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
     }
@@ -119,9 +119,7 @@ TEST (HostProcess, IsLeftAsTheModuleFoundItFromLoadingToUnloading)
     const auto before = ProcessState::read();
     const auto localeChangesBefore = lumbra_test::localeChanges();
     const auto unchangedAfter = [&before] (const char* step)
-    {
-        EXPECT_EQ (ProcessState::read().changesSince (before), "") << "after " << step;
-    };
+    { EXPECT_EQ (ProcessState::read().changesSince (before), "") << "after " << step; };
 
     lumbra_host::RawModule module;
     ASSERT_TRUE (module.open (bundle()));
