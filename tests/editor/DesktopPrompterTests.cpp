@@ -17,26 +17,12 @@ using lumbra_test::InheritableDescriptor;
 using lumbra_test::isCollected;
 using lumbra_test::NO_SIGNALS;
 using lumbra_test::RecordedProgram;
+using lumbra_test::SearchPathInFront;
 using lumbra_test::scriptRecordsItself;
 using lumbra_test::writeScript;
 
 namespace
 {
-/** PATH with `folder` in front, put back afterwards. */
-struct SearchPathInFront
-{
-    explicit SearchPathInFront (const juce::File& folder)
-    {
-        const char* path = std::getenv ("PATH");
-        if (path != nullptr)
-            previousPath = path;
-        ::setenv ("PATH", (folder.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
-    }
-    ~SearchPathInFront() { ::setenv ("PATH", previousPath.toRawUTF8(), 1); }
-
-    juce::String previousPath;
-};
-
 /** Stand-ins for both dialog programs, in a folder put in front of PATH: each records itself and
     its arguments, then answers with `answer` on its output as the real ones do (an empty answer
     is a cancel). */

@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -70,6 +71,24 @@ inline const juce::String NO_SIGNALS = "0000000000000000";
 
 /** True once process `pid` has been collected (no longer even a zombie). */
 inline bool isCollected (int pid) { return pid > 0 && !juce::File ("/proc/" + juce::String (pid)).exists(); }
+
+/** PATH with `folder` in front while the object lives, then as it was: the stand-ins there are
+    found before the desktop's own programs. */
+struct SearchPathInFront
+{
+    explicit SearchPathInFront (const juce::File& folder)
+    {
+        if (const char* path = std::getenv ("PATH"))
+            previousPath = path;
+        ::setenv ("PATH", (folder.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
+    }
+    ~SearchPathInFront() { ::setenv ("PATH", previousPath.toRawUTF8(), 1); }
+
+    SearchPathInFront (const SearchPathInFront&) = delete;
+    SearchPathInFront& operator= (const SearchPathInFront&) = delete;
+
+    juce::String previousPath;
+};
 
 /** SIGPIPE ignored in this process, as many hosts have it, and SIGUSR2 blocked on the calling
     thread, while the object lives: a program started meanwhile must begin with neither. */

@@ -11,6 +11,7 @@
 #include "RawPlugin.h"
 #include "StandInPrograms.h"
 
+#include <memory>
 #include <optional>
 #include <sys/resource.h>
 
@@ -71,12 +72,11 @@ struct DesktopStandIns
                 "printf '%s\\n' \"$@\" > '" + arguments (program).getFullPathName() + "'\n" +
                     lumbra_test::scriptRecordsItself (lumbra_test::InheritableDescriptor::number, record (program)) +
                     "exit 1\n");
-        previousPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-        ::setenv ("PATH", (folder.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
+        path = std::make_unique<lumbra_test::SearchPathInFront> (folder);
     }
     ~DesktopStandIns()
     {
-        ::setenv ("PATH", previousPath.toRawUTF8(), 1);
+        path.reset();
         folder.deleteRecursively();
     }
 
@@ -96,7 +96,7 @@ struct DesktopStandIns
 
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getNonexistentChildFile ("lumbra-desktop-programs", "");
-    juce::String previousPath;
+    std::unique_ptr<lumbra_test::SearchPathInFront> path;
 };
 } // namespace
 
