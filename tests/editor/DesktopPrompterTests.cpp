@@ -17,8 +17,8 @@ using lumbra_test::InheritableDescriptor;
 using lumbra_test::isCollected;
 using lumbra_test::NO_SIGNALS;
 using lumbra_test::RecordedProgram;
-using lumbra_test::SearchPathInFront;
 using lumbra_test::scriptRecordsItself;
+using lumbra_test::SearchPathInFront;
 using lumbra_test::writeScript;
 
 namespace
