@@ -67,6 +67,10 @@ pkg_check_modules(LUMBRA_IMAGE_CODECS REQUIRED IMPORTED_TARGET libpng libjpeg zl
 # The patched juce_gui_basics reads the character a key types from its key symbol with
 # libxkbcommon (xkb_keysym_to_utf32), whatever the process's locale (see docs/juce-patches.md).
 pkg_check_modules(LUMBRA_XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
+# The patched juce_gui_basics asks whether the display attaches shared-memory segments with
+# XCB's checked MIT-SHM requests (xcb/shm.h), whose libraries it loads at run time as JUCE loads
+# Xlib's: nothing links them.
+pkg_check_modules(LUMBRA_XCB_SHM REQUIRED IMPORTED_TARGET xcb-shm)
 
 # Under the sanitizers every program keeps libcurl loaded from its start, so the library JUCE
 # opens at the first request is that one and is never unloaded: unloaded at exit, the memory
@@ -112,7 +116,7 @@ lumbra_add_juce_library(lumbra_juce_host
 # - cmake/juce/process_state.patch, applied last to the copies of juce_core and juce_gui_basics
 #   and to a copy of the VST3 SDK's pluginterfaces/base/funknown.cpp, which the plug-in's VST3
 #   wrapper compiles: the module changes nothing of its host's process (file limits, working
-#   directory, environment, locale, rand()).
+#   directory, environment, locale, rand(), X error handlers).
 # Nothing else is copied, and every other module compiles from Debian's sources as they are.
 find_program(LUMBRA_PATCH_PROGRAM patch)
 if(NOT LUMBRA_PATCH_PROGRAM)

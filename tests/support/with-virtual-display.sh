@@ -13,6 +13,8 @@
 #   display). It reports the number (-displayfd) only once it listens on its sockets, which no
 #   other server can then take; a number another server holds ends it at once, and the next
 #   number is tried.
+# With LUMBRA_X_SERVER_IPC=own the server runs in an IPC namespace of its own (unshare --ipc), so
+# it cannot attach a client's shared-memory segments, as a server on another machine cannot.
 set -u
 if [ $# -lt 2 ]; then
     echo "usage: $0 WIDTHxHEIGHTxDEPTH COMMAND [ARGS...]" >&2
@@ -47,11 +49,15 @@ fi
 
 # A server that starts writes its number to the pipe once it accepts connections; one that
 # cannot closes the pipe empty.
+wrapper=
+if [ "${LUMBRA_X_SERVER_IPC:-}" = own ]; then
+    wrapper="unshare --ipc"
+fi
 number=99
 while :; do
     rm -f "$dir/ready"
     mkfifo "$dir/ready" || exit 1
-    Xvfb ":$number" -displayfd 3 -auth "$auth" -nolisten tcp -screen 0 "$screen" \
+    $wrapper Xvfb ":$number" -displayfd 3 -auth "$auth" -nolisten tcp -screen 0 "$screen" \
         3>"$dir/ready" >"$dir/server.log" 2>&1 &
     server=$!
     ready=
