@@ -51,7 +51,15 @@ fi
 # cannot closes the pipe empty.
 wrapper=
 if [ "${LUMBRA_X_SERVER_IPC:-}" = own ]; then
-    wrapper="unshare --ipc"
+    # root makes the namespace itself; anyone else through a user namespace of its own.
+    if unshare --ipc true 2>/dev/null; then
+        wrapper="unshare --ipc"
+    elif unshare --user --map-root-user --ipc true 2>/dev/null; then
+        wrapper="unshare --user --map-root-user --ipc"
+    else
+        echo "$0: cannot run the server in an IPC namespace of its own (unshare)" >&2
+        exit 1
+    fi
 fi
 number=99
 while :; do
