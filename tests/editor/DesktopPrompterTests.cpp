@@ -146,12 +146,12 @@ TEST (DesktopPrompter, GivesTheDialogItsFolderAndFileThroughItsArgumentsAndLeave
     }
 }
 
-TEST (DesktopPrompterOnDisplay, MakesTheDialogTransientForTheWindowItIsAskedFrom)
+TEST (DesktopPrompterOnDisplay, GivesKdialogTheWindowItIsAskedFromAndZenityNone)
 {
-    // The dialog belongs to the window of the component the request names (--attach, which
-    // makes it transient for that window: the window manager keeps it in front, of an
-    // always-on-top window too); asked from no component while no window of the process is
-    // active, it belongs to none.
+    // kdialog takes the window the dialog belongs to as --attach: the window of the component the
+    // request names, or with none, the active window of the process (none here). zenity's file
+    // dialog ignores --attach, so it gets none; the module makes its window transient for that
+    // window once it shows (HostDialogs' test with the real zenity under a window manager).
     LUMBRA_SKIP_WITHOUT_DISPLAY();
     const DialogStandIns dialogs ({});
     juce::Component window, inside;
@@ -162,11 +162,32 @@ TEST (DesktopPrompterOnDisplay, MakesTheDialogTransientForTheWindowItIsAskedFrom
     ASSERT_NE (window.getPeer(), nullptr);
     const auto handle = juce::String ((juce::uint64) (juce::pointer_sized_uint)window.getPeer()->getNativeHandle());
 
-    Prompter::FileRequest request{"Import settings", {}, "*.zip", false, false, &inside};
-    ASSERT_TRUE (chooseFile (request).has_value());
-    EXPECT_EQ (dialogs.argumentStarting ("--attach="), handle);
-
-    request.associated = nullptr;
-    ASSERT_TRUE (chooseFile (request).has_value());
-    EXPECT_EQ (dialogs.argumentStarting ("--attach="), "(none)");
+    // The argument after --attach, "(none)" without one.
+    const auto attached = [&]
+    {
+        const auto arguments = dialogs.arguments();
+        const auto at = arguments.indexOf ("--attach");
+        return at >= 0 ? arguments[at + 1] : dialogs.argumentStarting ("--attach=");
+    };
+    const struct
+    {
+        const char* what;
+        bool kde;
+        juce::Component* associated;
+        juce::String attached;
+    } rows[] = {
+        {"kdialog, asked from a component", true, &inside, handle},
+        {"kdialog, asked from none", true, nullptr, "(none)"},
+        {"zenity, asked from a component", false, &inside, "(none)"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ::setenv ("KDE_FULL_SESSION", row.kde ? "true" : "false", 1);
+        const Prompter::FileRequest request{"Import settings", {}, "*.zip", false, false, row.associated};
+        ASSERT_TRUE (chooseFile (request).has_value());
+        EXPECT_EQ (dialogs.arguments()[0], row.kde ? "--title=Import settings" : "--file-selection");
+        EXPECT_EQ (attached(), row.attached);
+    }
+    ::unsetenv ("KDE_FULL_SESSION");
 }
