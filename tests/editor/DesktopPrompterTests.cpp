@@ -100,8 +100,9 @@ TEST (DesktopPrompter, StartsTheDesktopsFileChooserWithoutForkingAndCollectsIt)
 
 TEST (DesktopPrompter, GivesTheDialogItsFolderAndFileThroughItsArgumentsAndLeavesTheHostsAsTheyWere)
 {
-    // The dialog starts in the folder JUCE chose and proposes the file name JUCE proposed (one
-    // absolute path; a relative answer reads from that folder), with the title, the filter and
+    // The dialog starts in the folder JUCE chose and proposes the file name JUCE proposed, none
+    // when it starts at a folder (one absolute path, with a trailing separator when there is no
+    // name; a relative answer reads from that folder), with the title, the filter and
     // for a save the overwrite question; the host's working directory and environment stay as
     // they were (JUCE moved the one there and put WINDOWID into the other, for good).
     ScratchFile scratch ("start");
@@ -117,7 +118,7 @@ TEST (DesktopPrompter, GivesTheDialogItsFolderAndFileThroughItsArgumentsAndLeave
         juce::File startFolder;
     };
     const Row rows[] = {
-        {"an existing folder", folder, false, folder.getFullPathName() + "/" + folder.getFileName(), folder},
+        {"an existing folder", folder, false, folder.getFullPathName() + "/", folder},
         {"a file in an existing folder", folder.getChildFile ("settings.zip"), true,
          folder.getChildFile ("settings.zip").getFullPathName(), folder},
         {"a file in a missing folder", folder.getChildFile ("missing/settings.zip"), true,
