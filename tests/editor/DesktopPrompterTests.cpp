@@ -85,7 +85,7 @@ TEST (DesktopPrompter, StartsTheDesktopsFileChooserWithoutForkingAndCollectsIt)
     const auto chosen =
         chooseFile ({"Export settings", scratch.folder.getChildFile ("settings.zip"), "*.zip", true, true});
     ASSERT_TRUE (chosen.has_value());
-    EXPECT_EQ (*chosen, answer);
+    EXPECT_EQ (chosen->getFullPathName(), answer.getFullPathName());
     EXPECT_EQ (refusal.refused(), 0);
     EXPECT_TRUE (dialogs.arguments().contains ("--title=Export settings"));
 
@@ -133,17 +133,18 @@ TEST (DesktopPrompter, GivesTheDialogItsFolderAndFileThroughItsArgumentsAndLeave
         SCOPED_TRACE (row.what);
         const auto chosen = chooseFile ({"Import settings", row.startingPoint, "*.zip", row.save, row.save});
         ASSERT_TRUE (chosen.has_value());
-        EXPECT_EQ (*chosen, row.startFolder.getChildFile (answered));
+        EXPECT_EQ (chosen->getFullPathName(), row.startFolder.getChildFile (answered).getFullPathName());
         EXPECT_EQ (dialogs.argumentStarting ("--filename="), row.filename);
         const auto arguments = dialogs.arguments();
         EXPECT_TRUE (arguments.contains ("--title=Import settings"));
         EXPECT_TRUE (arguments.contains ("--file-filter=*.zip"));
         EXPECT_EQ (arguments.contains ("--save"), row.save);
         EXPECT_EQ (arguments.contains ("--confirm-overwrite"), row.save);
-        EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), workingDirectory);
+        EXPECT_EQ (juce::File::getCurrentWorkingDirectory().getFullPathName(), workingDirectory.getFullPathName());
         EXPECT_EQ (std::getenv ("WINDOWID"), nullptr);
         // The dialog's own working directory is the host's: it is given the folder, not moved.
-        EXPECT_EQ (juce::File (RecordedProgram (dialogs.record()).workingDirectory), workingDirectory);
+        EXPECT_EQ (juce::File (RecordedProgram (dialogs.record()).workingDirectory).getFullPathName(),
+                   workingDirectory.getFullPathName());
     }
 }
 
