@@ -67,9 +67,12 @@ pkg_check_modules(LUMBRA_IMAGE_CODECS REQUIRED IMPORTED_TARGET libpng libjpeg zl
 # The patched juce_gui_basics reads the character a key types from its key symbol with
 # libxkbcommon (xkb_keysym_to_utf32), whatever the process's locale (see docs/juce-patches.md).
 pkg_check_modules(LUMBRA_XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
-# The patched juce_gui_basics asks whether the display attaches shared-memory segments with
-# XCB's checked MIT-SHM requests (xcb/shm.h), whose libraries it loads at run time as JUCE loads
-# Xlib's: nothing links them.
+# It makes the file chooser's zenity dialog transient for the window it belongs to through an
+# XCB connection of its own (see docs/juce-patches.md); the test host looks at windows with it.
+pkg_check_modules(LUMBRA_XCB REQUIRED IMPORTED_TARGET xcb)
+# It asks whether the display attaches shared-memory segments with XCB's checked MIT-SHM
+# requests (xcb/shm.h), whose libraries it loads at run time as JUCE loads Xlib's: nothing links
+# them.
 pkg_check_modules(LUMBRA_XCB_SHM REQUIRED IMPORTED_TARGET xcb-shm)
 
 # Under the sanitizers every program keeps libcurl loaded from its start, so the library JUCE
@@ -84,7 +87,7 @@ endif()
 lumbra_add_juce_library(lumbra_juce
     MODULES ${LUMBRA_JUCE_MODULES}
     LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_XKBCOMMON
-              ${LUMBRA_JUCE_CURL_AT_START})
+              PkgConfig::LUMBRA_XCB ${LUMBRA_JUCE_CURL_AT_START})
 
 # The test host: the same modules plus VST3 hosting and audio files. It is a different
 # configuration of juce_audio_processors, so it is compiled separately.
@@ -93,7 +96,7 @@ lumbra_add_juce_library(lumbra_juce_host
     DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=1
     MODULES ${LUMBRA_JUCE_MODULES} juce::juce_audio_formats juce::juce_audio_utils juce::juce_audio_devices
     LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_CODECS
-              PkgConfig::LUMBRA_XKBCOMMON ${LUMBRA_JUCE_CURL_AT_START})
+              PkgConfig::LUMBRA_XKBCOMMON PkgConfig::LUMBRA_XCB ${LUMBRA_JUCE_CURL_AT_START})
 
 # Six small patches of JUCE, applied at configure time to copies in build/juce-patched (see
 # docs/juce-patches.md):
@@ -116,7 +119,8 @@ lumbra_add_juce_library(lumbra_juce_host
 # - cmake/juce/process_state.patch, applied last to the copies of juce_core and juce_gui_basics
 #   and to a copy of the VST3 SDK's pluginterfaces/base/funknown.cpp, which the plug-in's VST3
 #   wrapper compiles: the module changes nothing of its host's process (file limits, working
-#   directory, environment, locale, rand(), X error handlers).
+#   directory, environment, locale, rand(), X error handlers), and the file chooser's zenity
+#   dialog is made transient for the window it belongs to.
 # Nothing else is copied, and every other module compiles from Debian's sources as they are.
 find_program(LUMBRA_PATCH_PROGRAM patch)
 if(NOT LUMBRA_PATCH_PROGRAM)

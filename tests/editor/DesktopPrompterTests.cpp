@@ -85,7 +85,7 @@ TEST (DesktopPrompter, StartsTheDesktopsFileChooserWithoutForkingAndCollectsIt)
     const auto chosen =
         chooseFile ({"Export settings", scratch.folder.getChildFile ("settings.zip"), "*.zip", true, true});
     ASSERT_TRUE (chosen.has_value());
-    EXPECT_EQ (*chosen, answer);
+    EXPECT_EQ (chosen->getFullPathName(), answer.getFullPathName());
     EXPECT_EQ (refusal.refused(), 0);
     EXPECT_TRUE (dialogs.arguments().contains ("--title=Export settings"));
 
@@ -100,8 +100,9 @@ TEST (DesktopPrompter, StartsTheDesktopsFileChooserWithoutForkingAndCollectsIt)
 
 TEST (DesktopPrompter, GivesTheDialogItsFolderAndFileThroughItsArgumentsAndLeavesTheHostsAsTheyWere)
 {
-    // The dialog starts in the folder JUCE chose and proposes the file name JUCE proposed (one
-    // absolute path; a relative answer reads from that folder), with the title, the filter and
+    // The dialog starts in the folder JUCE chose and proposes the file name JUCE proposed, none
+    // when it starts at a folder (one absolute path, with a trailing separator when there is no
+    // name; a relative answer reads from that folder), with the title, the filter and
     // for a save the overwrite question; the host's working directory and environment stay as
     // they were (JUCE moved the one there and put WINDOWID into the other, for good).
     ScratchFile scratch ("start");
@@ -117,7 +118,7 @@ TEST (DesktopPrompter, GivesTheDialogItsFolderAndFileThroughItsArgumentsAndLeave
         juce::File startFolder;
     };
     const Row rows[] = {
-        {"an existing folder", folder, false, folder.getFullPathName() + "/" + folder.getFileName(), folder},
+        {"an existing folder", folder, false, folder.getFullPathName() + "/", folder},
         {"a file in an existing folder", folder.getChildFile ("settings.zip"), true,
          folder.getChildFile ("settings.zip").getFullPathName(), folder},
         {"a file in a missing folder", folder.getChildFile ("missing/settings.zip"), true,
@@ -132,26 +133,27 @@ TEST (DesktopPrompter, GivesTheDialogItsFolderAndFileThroughItsArgumentsAndLeave
         SCOPED_TRACE (row.what);
         const auto chosen = chooseFile ({"Import settings", row.startingPoint, "*.zip", row.save, row.save});
         ASSERT_TRUE (chosen.has_value());
-        EXPECT_EQ (*chosen, row.startFolder.getChildFile (answered));
+        EXPECT_EQ (chosen->getFullPathName(), row.startFolder.getChildFile (answered).getFullPathName());
         EXPECT_EQ (dialogs.argumentStarting ("--filename="), row.filename);
         const auto arguments = dialogs.arguments();
         EXPECT_TRUE (arguments.contains ("--title=Import settings"));
         EXPECT_TRUE (arguments.contains ("--file-filter=*.zip"));
         EXPECT_EQ (arguments.contains ("--save"), row.save);
         EXPECT_EQ (arguments.contains ("--confirm-overwrite"), row.save);
-        EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), workingDirectory);
+        EXPECT_EQ (juce::File::getCurrentWorkingDirectory().getFullPathName(), workingDirectory.getFullPathName());
         EXPECT_EQ (std::getenv ("WINDOWID"), nullptr);
         // The dialog's own working directory is the host's: it is given the folder, not moved.
-        EXPECT_EQ (juce::File (RecordedProgram (dialogs.record()).workingDirectory), workingDirectory);
+        EXPECT_EQ (juce::File (RecordedProgram (dialogs.record()).workingDirectory).getFullPathName(),
+                   workingDirectory.getFullPathName());
     }
 }
 
-TEST (DesktopPrompterOnDisplay, MakesTheDialogTransientForTheWindowItIsAskedFrom)
+TEST (DesktopPrompterOnDisplay, GivesKdialogTheWindowItIsAskedFromAndZenityNone)
 {
-    // The dialog belongs to the window of the component the request names (--attach, which
-    // makes it transient for that window: the window manager keeps it in front, of an
-    // always-on-top window too); asked from no component while no window of the process is
-    // active, it belongs to none.
+    // kdialog takes the window the dialog belongs to as --attach: the window of the component the
+    // request names, or with none, the active window of the process (none here). zenity's file
+    // dialog ignores --attach, so it gets none; the module makes its window transient for that
+    // window once it shows (HostDialogs' test with the real zenity under a window manager).
     LUMBRA_SKIP_WITHOUT_DISPLAY();
     const DialogStandIns dialogs ({});
     juce::Component window, inside;
@@ -162,11 +164,32 @@ TEST (DesktopPrompterOnDisplay, MakesTheDialogTransientForTheWindowItIsAskedFrom
     ASSERT_NE (window.getPeer(), nullptr);
     const auto handle = juce::String ((juce::uint64) (juce::pointer_sized_uint)window.getPeer()->getNativeHandle());
 
-    Prompter::FileRequest request{"Import settings", {}, "*.zip", false, false, &inside};
-    ASSERT_TRUE (chooseFile (request).has_value());
-    EXPECT_EQ (dialogs.argumentStarting ("--attach="), handle);
-
-    request.associated = nullptr;
-    ASSERT_TRUE (chooseFile (request).has_value());
-    EXPECT_EQ (dialogs.argumentStarting ("--attach="), "(none)");
+    // The argument after --attach, "(none)" without one.
+    const auto attached = [&]
+    {
+        const auto arguments = dialogs.arguments();
+        const auto at = arguments.indexOf ("--attach");
+        return at >= 0 ? arguments[at + 1] : dialogs.argumentStarting ("--attach=");
+    };
+    const struct
+    {
+        const char* what;
+        bool kde;
+        juce::Component* associated;
+        juce::String attached;
+    } rows[] = {
+        {"kdialog, asked from a component", true, &inside, handle},
+        {"kdialog, asked from none", true, nullptr, "(none)"},
+        {"zenity, asked from a component", false, &inside, "(none)"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ::setenv ("KDE_FULL_SESSION", row.kde ? "true" : "false", 1);
+        const Prompter::FileRequest request{"Import settings", {}, "*.zip", false, false, row.associated};
+        ASSERT_TRUE (chooseFile (request).has_value());
+        EXPECT_EQ (dialogs.arguments()[0], row.kde ? "--title=Import settings" : "--file-selection");
+        EXPECT_EQ (attached(), row.attached);
+    }
+    ::unsetenv ("KDE_FULL_SESSION");
 }

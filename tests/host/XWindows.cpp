@@ -119,25 +119,70 @@ std::string titleOf (unsigned long window)
             size_t (xcb_get_property_value_length (property.get()))};
 }
 
-unsigned long windowProperty (unsigned long window, const char* propertyName)
+namespace
+{
+// The atom of that name; XCB_ATOM_NONE when the server has none yet.
+xcb_atom_t atomNamed (xcb_connection_t* c, const char* name)
+{
+    xcb_generic_error_t* error = nullptr;
+    const auto atom =
+        owned (xcb_intern_atom_reply (c, xcb_intern_atom (c, 1, uint16_t (std::strlen (name)), name), &error), error);
+    return atom != nullptr ? atom->atom : xcb_atom_t (XCB_ATOM_NONE);
+}
+
+// The 32-bit values of the window's property of that name and type; empty when there is none.
+std::vector<uint32_t> values32 (unsigned long window, const char* propertyName, xcb_atom_t type)
 {
     auto* c = connection().connection;
     if (c == nullptr || window == 0)
-        return 0;
+        return {};
+    const auto atom = atomNamed (c, propertyName);
+    if (atom == XCB_ATOM_NONE)
+        return {};
     xcb_generic_error_t* error = nullptr;
-    const auto atom = owned (xcb_intern_atom_reply (c, xcb_intern_atom (c, 1, uint16_t (std::strlen (propertyName)), propertyName),
-                                                    &error),
-                             error);
-    if (atom == nullptr || atom->atom == XCB_ATOM_NONE)
-        return 0;
-    error = nullptr;
-    const auto property = owned (
-        xcb_get_property_reply (c, xcb_get_property (c, 0, xcb_window_t (window), atom->atom, XCB_ATOM_WINDOW, 0, 1), &error),
-        error);
-    if (property == nullptr || property->type != XCB_ATOM_WINDOW || property->format != 32 ||
-        xcb_get_property_value_length (property.get()) != 4)
-        return 0;
-    return *static_cast<const xcb_window_t*> (xcb_get_property_value (property.get()));
+    const auto property =
+        owned (xcb_get_property_reply (c, xcb_get_property (c, 0, xcb_window_t (window), atom, type, 0, 65536), &error),
+               error);
+    if (property == nullptr || property->type != type || property->format != 32)
+        return {};
+    const auto* values = static_cast<const uint32_t*> (xcb_get_property_value (property.get()));
+    return {values, values + xcb_get_property_value_length (property.get()) / 4};
+}
+} // namespace
+
+unsigned long windowProperty (unsigned long window, const char* propertyName)
+{
+    const auto windows = windowsProperty (window, propertyName);
+    return windows.size() == 1 ? windows.front() : 0;
+}
+
+std::vector<unsigned long> windowsProperty (unsigned long window, const char* propertyName)
+{
+    const auto values = values32 (window, propertyName, XCB_ATOM_WINDOW);
+    return {values.begin(), values.end()};
+}
+
+std::vector<long> cardinalsProperty (unsigned long window, const char* propertyName)
+{
+    const auto values = values32 (window, propertyName, XCB_ATOM_CARDINAL);
+    return {values.begin(), values.end()};
+}
+
+void askToClose (unsigned long window)
+{
+    const auto& c = connection();
+    if (c.connection == nullptr || window == 0)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t (window);
+    message.type = atomNamed (c.connection, "_NET_CLOSE_WINDOW");
+    message.data.data32[1] = 2; // from a pager or the like: a user's request
+    std::free (xcb_request_check (
+        c.connection, xcb_send_event_checked (c.connection, 0, c.root,
+                                              XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                                              reinterpret_cast<const char*> (&message))));
 }
 
 unsigned long createWindow (const std::string& title, int width, int height)

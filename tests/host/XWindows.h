@@ -34,6 +34,15 @@ std::vector<unsigned long> childrenOf (unsigned long window);
 std::string titleOf (unsigned long window);
 // The window held by the window's property of that name (of type WINDOW); 0 when there is none.
 unsigned long windowProperty (unsigned long window, const char* propertyName);
+// The windows listed by the window's property of that name (of type WINDOW, such as the root
+// window's _NET_CLIENT_LIST_STACKING), in the property's order; empty when there is none.
+std::vector<unsigned long> windowsProperty (unsigned long window, const char* propertyName);
+// The numbers held by the window's property of that name (of type CARDINAL, such as
+// _NET_WM_PID or _NET_FRAME_EXTENTS); empty when there is none.
+std::vector<long> cardinalsProperty (unsigned long window, const char* propertyName);
+// Asks the window manager to close a window, as its close button does (_NET_CLOSE_WINDOW): it
+// asks the window's program to close it (WM_DELETE_WINDOW).
+void askToClose (unsigned long window);
 
 // A top-level window of this connection's own, titled `title`, mapped (a window manager places
 // it), with no input selected: a plug-in's window made as its child is all that draws into it.

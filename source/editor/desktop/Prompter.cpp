@@ -5,7 +5,7 @@ void DesktopPrompter::chooseFile (const FileRequest& request, FileChosen chosen)
     // The chooser must live until its callback has run; it is let go afterwards, from a
     // message of its own (not from inside its own callback).
     // The desktop's dialog (zenity, kdialog) is made transient for the window of the chooser's
-    // parent. JUCE's own dialog, used when the desktop has none, would become a child component
+    // parent once it shows (kdialog is given it as --attach). JUCE's own dialog, used when the desktop has none, would become a child component
     // of the parent instead of a window of its own, so it gets none.
     auto* parent = juce::FileChooser::isPlatformDialogAvailable() ? request.associated : nullptr;
     auto holder = std::make_shared<std::unique_ptr<juce::FileChooser>>();

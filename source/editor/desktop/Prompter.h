@@ -61,8 +61,8 @@ public:
 };
 
 /** The desktop's prompts: JUCE's native file chooser (`FileChooser::launchAsync`, kept alive
-    until its callback has run, its dialog transient for the window of the request's associated
-    component) and asynchronous alert windows (`AlertWindow::showAsync`). A
+    until its callback has run; the patched JUCE makes the dialog's window transient for the
+    window of the request's associated component once it shows) and asynchronous alert windows (`AlertWindow::showAsync`). A
     prompter made with std::make_shared keeps itself alive until each of its prompts has been
     answered, so that the answer can still be followed by a message after its owner let go. */
 class DesktopPrompter : public Prompter, public std::enable_shared_from_this<DesktopPrompter>

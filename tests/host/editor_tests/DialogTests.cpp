@@ -5,8 +5,12 @@
 #include "HostedEditor.h"
 #include "XScreen.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <functional>
 #include <optional>
+#include <sstream>
 
 using namespace lumbra_host::testing;
 
@@ -134,6 +138,125 @@ int differingPixels (const juce::Image& a, const juce::Image& b, int rows)
     return differing;
 }
 
+// A window's rectangle on the screen with the frame its window manager drew around it
+// (_NET_FRAME_EXTENTS: left, right, top, bottom).
+juce::Rectangle<int> frameOf (const lumbra_host::XInput& x, unsigned long window)
+{
+    const auto w = x.boundsOf (window);
+    auto extents = lumbra_host::xwindows::cardinalsProperty (window, "_NET_FRAME_EXTENTS");
+    extents.resize (4, 0);
+    return {w.x - int (extents[0]), w.y - int (extents[2]), w.width + int (extents[0] + extents[1]),
+            w.height + int (extents[2] + extents[3])};
+}
+
+// The window manager's stacking order of the windows it manages, from the bottom, each with its
+// title: for a failure's message.
+std::string describeStacking()
+{
+    std::ostringstream out;
+    const auto root = lumbra_host::xwindows::root();
+    for (const auto w : lumbra_host::xwindows::windowsProperty (root, "_NET_CLIENT_LIST_STACKING"))
+        out << (out.tellp() > 0 ? ", " : "") << "\"" << lumbra_host::xwindows::titleOf (w) << "\"";
+    return "stacking from the bottom: " + out.str();
+}
+
+// The window is above each of `below` in the window manager's stacking order (each listed).
+bool stackedAbove (unsigned long window, std::initializer_list<unsigned long> below)
+{
+    const auto order =
+        lumbra_host::xwindows::windowsProperty (lumbra_host::xwindows::root(), "_NET_CLIENT_LIST_STACKING");
+    const auto at = std::find (order.begin(), order.end(), window);
+    for (const auto w : below)
+        if (at == order.end() || std::find (order.begin(), at, w) == at)
+            return false;
+    return true;
+}
+
+// A place on `area`'s top edge, `down` pixels into it, that none of `covering` covers.
+std::optional<juce::Point<int>> uncoveredOnTop (juce::Rectangle<int> area, int down,
+                                                std::initializer_list<juce::Rectangle<int>> covering)
+{
+    for (int x = area.getX() + 12; x < area.getRight() - 60; x += 8)
+    {
+        const juce::Point<int> p (x, area.getY() + down);
+        if (std::none_of (covering.begin(), covering.end(), [p] (const auto& r) { return r.contains (p); }))
+            return p;
+    }
+    return {};
+}
+
+bool onPath (const juce::String& program)
+{
+    for (const auto& folder :
+         juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
+        if (juce::File (folder).getChildFile (program).existsAsFile())
+            return true;
+    return false;
+}
+
+// The desktop's real file dialog open on the display: its window and its program, which it
+// closes through the window manager (as its close button does) and waits to see ended and
+// collected by the chooser that started it, also when the test stops early; a dialog that does
+// not close so is ended.
+struct OpenFileDialog
+{
+    explicit OpenFileDialog (const std::string& title)
+    {
+        std::string error;
+        x = lumbra_host::XInput::get (error);
+        if (x == nullptr)
+            return;
+        // zenity takes a second or more to show on a loaded machine: until it is managed.
+        const auto shown = [&]
+        {
+            const auto found = x->findWindows (title);
+            if (found.size() != 1)
+                return false;
+            const auto managed =
+                lumbra_host::xwindows::windowsProperty (lumbra_host::xwindows::root(), "_NET_CLIENT_LIST_STACKING");
+            const auto pids = lumbra_host::xwindows::cardinalsProperty (found.front().id, "_NET_WM_PID");
+            if (std::find (managed.begin(), managed.end(), found.front().id) == managed.end() || pids.size() != 1)
+                return false;
+            window = found.front().id;
+            pid = (pid_t)pids.front();
+            return true;
+        };
+        lumbra_host::pumpMessagesUntil (shown, 60000);
+    }
+
+    ~OpenFileDialog()
+    {
+        if (pid == 0)
+            return;
+        lumbra_host::xwindows::askToClose (window);
+        if (!ended())
+        {
+            ADD_FAILURE() << "the dialog did not close; it is ended";
+            ::kill (pid, SIGTERM);
+            EXPECT_TRUE (ended()) << "pid " << pid << " is left";
+        }
+    }
+
+    // Its program has ended and been collected (by the chooser, in the message loop): no process
+    // has its pid any more (a process that ended and is not collected still has it).
+    bool ended() const
+    {
+        return lumbra_host::pumpMessagesUntil ([this] { return ::kill (pid, 0) != 0 && errno == ESRCH; }, 10000);
+    }
+
+    bool closeAndWait()
+    {
+        lumbra_host::xwindows::askToClose (window);
+        const bool done = ended();
+        if (done)
+            pid = 0;
+        return done;
+    }
+
+    const lumbra_host::XInput* x = nullptr;
+    unsigned long window = 0;
+    pid_t pid = 0;
+};
 } // namespace
 
 TEST (HostDialogs, TheSettingsTitleBarFollowsAScaleChosenInTheOpenDialog)
@@ -336,4 +459,62 @@ TEST_F (UnderAWindowManager, AMenuStaysOpenWhileTheHostsWindowHasTheFocus)
         EXPECT_FALSE (HostedEditor::isViewable (menu)) << "Escape did not close it";
         pump (200);
     }
+}
+
+TEST_F (UnderAWindowManager, TheFileDialogOfLocalDataStaysInFrontOfTheSettingsWindow)
+{
+    // Settings stays on top of the host's windows. Its Local Data section's Export and Import
+    // open the desktop's file dialog (the real zenity): the window manager stacks the dialog
+    // above Settings when it shows, after a click on Settings' title bar and after a click on the
+    // host's. Closed with its window manager's close, the dialog answers nothing and its
+    // program is collected.
+    ASSERT_TRUE (onPath ("zenity")) << "zenity is not installed (scripts/setup.sh installs it)";
+    HostedEditor e;
+    ASSERT_TRUE (e.ready());
+    e.click (SETTINGS_BUTTON);
+    const auto settings = e.awaitWindow ("Settings");
+    ASSERT_NE (settings.id, 0u);
+    // The overlay below the 26-pixel title bar; the Local Data row (the fourth) in the navigation
+    // column, and its section's buttons, each a 22-pixel row across the section's body.
+    const juce::Point<int> overlay (settings.x + 1, settings.y + 1 + 26);
+    const juce::Point<int> localData (60, 8 + 3 * 28 + 14);
+    const struct
+    {
+        const char* button;
+        const char* title;
+        int y;
+    } rows[] = {
+        {"Export", "File to be exported", 22 + 190 + 11},
+        {"Import", "Select local data package", 22 + 280 + 11},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.button);
+        e.x->click (overlay.x + localData.x, overlay.y + localData.y);
+        ASSERT_TRUE (e.everyoneCaughtUp());
+        e.x->click (overlay.x + 193, overlay.y + row.y);
+        OpenFileDialog dialog (row.title);
+        ASSERT_NE (dialog.window, 0u) << "the dialog did not show; " << e.describeScreen();
+        const auto inFront = [&] { return stackedAbove (dialog.window, {settings.id, e.hostWindow()}); };
+        // The window manager shows the dialog first and stacks it anew once it has been told
+        // where the dialog belongs: waited for, 10 s at most.
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil (inFront, 10000)) << "once it showed; " << describeStacking();
+
+        const auto covering = {frameOf (*e.x, dialog.window), frameOf (*e.x, settings.id)};
+        const auto settingsTitle = uncoveredOnTop (frameOf (*e.x, settings.id), 13, {frameOf (*e.x, dialog.window)});
+        ASSERT_TRUE (settingsTitle.has_value()) << "the dialog covers Settings' title bar";
+        e.x->click (settingsTitle->x, settingsTitle->y);
+        ASSERT_TRUE (e.everyoneCaughtUp());
+        EXPECT_TRUE (inFront()) << "after a click on Settings; " << describeStacking();
+
+        const auto hostTitle = uncoveredOnTop (frameOf (*e.x, e.hostWindow()), 4, covering);
+        ASSERT_TRUE (hostTitle.has_value()) << "the dialog and Settings cover the host's title bar";
+        e.x->click (hostTitle->x, hostTitle->y);
+        ASSERT_TRUE (e.everyoneCaughtUp());
+        EXPECT_TRUE (inFront()) << "after a click on the host's title bar; " << describeStacking();
+
+        EXPECT_TRUE (dialog.closeAndWait()) << "the dialog was not closed and collected";
+    }
+    ASSERT_TRUE (clickCloseButton (*e.x, e.x->boundsOf (settings.id)));
+    EXPECT_TRUE (e.awaitGone ("Settings"));
 }

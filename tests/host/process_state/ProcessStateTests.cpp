@@ -162,10 +162,9 @@ TEST (HostProcess, IsLeftAsTheModuleFoundItFromLoadingToUnloading)
         EXPECT_TRUE (e.everyoneCaughtUp());
         unchangedAfter ("the file chooser");
 
-        // Its folder and window came through its arguments, and it begins with no signal of the
-        // host's ignored or blocked and none of its descriptors but the output.
+        // Its folder came through its arguments, and it begins with no signal of the host's
+        // ignored or blocked and none of its descriptors but the output.
         const auto arguments = juce::StringArray::fromLines (desktop.arguments ("zenity").loadFileAsString().trim());
-        EXPECT_TRUE (arguments.contains ("--attach=" + juce::String (settings.id))) << arguments.joinIntoString (" ");
         EXPECT_TRUE (arguments.joinIntoString ("\n").contains ("\n--filename=/")) << arguments.joinIntoString (" ");
         EXPECT_EQ (chooser->ignoredSignals, lumbra_test::NO_SIGNALS);
         EXPECT_EQ (chooser->blockedSignals, lumbra_test::NO_SIGNALS);
