@@ -162,6 +162,21 @@ bool XInput::keySymbol (unsigned long keysym, const std::vector<std::string>& he
     return true;
 }
 
+void XInput::hold (const std::string& keysymName, bool down) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    if (const auto code = codeOf (display, XStringToKeysym (keysymName.c_str())); code != 0)
+        XTestFakeKeyEvent (display, code, down ? True : False, CurrentTime);
+    XSync (display, False);
+}
+
+void XInput::watchKeyPresses (unsigned long window) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    XSelectInput (display, ::Window (window), KeyPressMask);
+    XSync (display, False);
+}
+
 void XInput::lockGroup (int group) const
 {
     auto* display = static_cast<Display*> (m_display);

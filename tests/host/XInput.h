@@ -35,6 +35,9 @@ public:
     // key code first, as its only symbol, for as long as the server runs; false when no code is
     // spare. The symbol is typed only in the keyboard's group that carries it (lockGroup).
     bool keySymbol (unsigned long keysym, const std::vector<std::string>& held = {}) const;
+    // Presses (down) or releases the key of an X key-symbol name ("e") and leaves it so: held
+    // down, the server repeats it at its auto-repeat rate.
+    void hold (const std::string& keysymName, bool down) const;
     // Locks the keyboard's group (0 the first layout, 1 the second: "ru" of "us,ru"), as a user's
     // layout switch does; key events carry it from then on.
     void lockGroup (int group) const;
@@ -53,6 +56,10 @@ public:
     unsigned long openWindow (const std::string& title, int width, int height, int x = 0, int y = 0) const;
     // The key presses the window has received since the last call.
     int keyPressesIn (unsigned long window) const;
+    // From now on this connection too receives the key presses of a window of another program's
+    // (keyPressesIn counts them): each press the server delivers there, auto-repeated ones
+    // included.
+    void watchKeyPresses (unsigned long window) const;
     void closeWindow (unsigned long window) const;
     // Moves a window into another one, at its top-left corner.
     void reparent (unsigned long window, unsigned long parent) const;
