@@ -64,11 +64,9 @@ set_source_files_properties("${CMAKE_BINARY_DIR}/juce-patched/juce_core/juce_cor
     INCLUDE_DIRECTORIES "${LUMBRA_CURL_INCLUDE_DIRS}")
 # Debian's JUCE uses the system's image codecs and zlib; its CMake package does not link them.
 pkg_check_modules(LUMBRA_IMAGE_CODECS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
-# The patched juce_gui_basics reads the character a key types from its key symbol with
-# libxkbcommon (xkb_keysym_to_utf32), whatever the process's locale (see docs/juce-patches.md).
-pkg_check_modules(LUMBRA_XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
-# It makes the file chooser's zenity dialog transient for the window it belongs to through an
-# XCB connection of its own (see docs/juce-patches.md); the test host looks at windows with it.
+# The patched juce_gui_basics makes the file chooser's zenity dialog transient for the window it
+# belongs to through an XCB connection of its own (see docs/juce-patches.md); the test host looks
+# at windows with it.
 pkg_check_modules(LUMBRA_XCB REQUIRED IMPORTED_TARGET xcb)
 # It asks whether the display attaches shared-memory segments with XCB's checked MIT-SHM
 # requests (xcb/shm.h), whose libraries it loads at run time as JUCE loads Xlib's: nothing links
@@ -86,7 +84,7 @@ endif()
 # The configuration the plug-in and the in-process tests share.
 lumbra_add_juce_library(lumbra_juce
     MODULES ${LUMBRA_JUCE_MODULES}
-    LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_XKBCOMMON
+    LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS
               PkgConfig::LUMBRA_XCB ${LUMBRA_JUCE_CURL_AT_START})
 
 # The test host: the same modules plus VST3 hosting and audio files. It is a different
@@ -96,7 +94,7 @@ lumbra_add_juce_library(lumbra_juce_host
     DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=1
     MODULES ${LUMBRA_JUCE_MODULES} juce::juce_audio_formats juce::juce_audio_utils juce::juce_audio_devices
     LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_CODECS
-              PkgConfig::LUMBRA_XKBCOMMON PkgConfig::LUMBRA_XCB ${LUMBRA_JUCE_CURL_AT_START})
+              PkgConfig::LUMBRA_XCB ${LUMBRA_JUCE_CURL_AT_START})
 
 # Six small patches of JUCE, applied at configure time to copies in build/juce-patched (see
 # docs/juce-patches.md):

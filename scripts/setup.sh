@@ -36,7 +36,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     fonts-open-sans fonts-font-awesome python3
     clang-14 libfuzzer-14-dev libclang-rt-14-dev
-    xvfb xauth x11-utils libx11-dev libxcb1-dev libxcb-shm0-dev libxtst-dev libxkbcommon-dev imagemagick openbox zenity
+    xvfb xauth x11-utils x11-xkb-utils xkb-data libx11-dev libxcb1-dev libxcb-shm0-dev libxtst-dev imagemagick openbox zenity
     locales
 )
 

@@ -3,6 +3,7 @@
 #include "BareXServer.h"
 #include "XWindows.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <algorithm>
@@ -14,6 +15,24 @@ namespace lumbra_host
 {
 namespace
 {
+// The key code that carries a symbol in the server's keyboard mapping as it is now (a keymap a
+// program such as setxkbmap changed included, which this connection's own copy may not know
+// yet): the lowest code among those with the symbol at its lowest place, as XKeysymToKeycode
+// reads it. 0 for none.
+KeyCode codeOf (Display* display, KeySym symbol)
+{
+    int first = 0, last = 0, perCode = 0;
+    XDisplayKeycodes (display, &first, &last);
+    auto* symbols = XGetKeyboardMapping (display, KeyCode (first), last - first + 1, &perCode);
+    KeyCode code = 0;
+    for (int place = 0; symbols != nullptr && place < perCode && code == 0; ++place)
+        for (int c = first; c <= last && code == 0; ++c)
+            if (symbols[(c - first) * perCode + place] == symbol)
+                code = KeyCode (c);
+    XFree (symbols);
+    return code;
+}
+
 void collect (unsigned long window, const std::string& title, std::vector<XInput::Window>& found)
 {
     xwindows::Place place;
@@ -89,7 +108,7 @@ void XInput::type (const std::string& text) const
 void XInput::key (const std::string& keysymName) const
 {
     auto* display = static_cast<Display*> (m_display);
-    const auto code = XKeysymToKeycode (display, XStringToKeysym (keysymName.c_str()));
+    const auto code = codeOf (display, XStringToKeysym (keysymName.c_str()));
     if (code == 0)
         return;
     XTestFakeKeyEvent (display, code, True, CurrentTime);
@@ -100,7 +119,7 @@ void XInput::key (const std::string& keysymName) const
 bool XInput::keySymbol (unsigned long keysym, const std::vector<std::string>& held) const
 {
     auto* display = static_cast<Display*> (m_display);
-    auto code = XKeysymToKeycode (display, KeySym (keysym));
+    auto code = codeOf (display, KeySym (keysym));
     if (code == 0)
     {
         // The first key code with no symbol at all takes this one at its first two levels (with
@@ -131,7 +150,7 @@ bool XInput::keySymbol (unsigned long keysym, const std::vector<std::string>& he
     }
     std::vector<KeyCode> modifiers;
     for (const auto& name : held)
-        if (const auto m = XKeysymToKeycode (display, XStringToKeysym (name.c_str())); m != 0)
+        if (const auto m = codeOf (display, XStringToKeysym (name.c_str())); m != 0)
             modifiers.push_back (m);
     for (const auto m : modifiers)
         XTestFakeKeyEvent (display, m, True, CurrentTime);
@@ -141,6 +160,28 @@ bool XInput::keySymbol (unsigned long keysym, const std::vector<std::string>& he
         XTestFakeKeyEvent (display, *m, False, CurrentTime);
     XSync (display, False);
     return true;
+}
+
+void XInput::hold (const std::string& keysymName, bool down) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    if (const auto code = codeOf (display, XStringToKeysym (keysymName.c_str())); code != 0)
+        XTestFakeKeyEvent (display, code, down ? True : False, CurrentTime);
+    XSync (display, False);
+}
+
+void XInput::watchKeyPresses (unsigned long window) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    XSelectInput (display, ::Window (window), KeyPressMask);
+    XSync (display, False);
+}
+
+void XInput::lockGroup (int group) const
+{
+    auto* display = static_cast<Display*> (m_display);
+    XkbLockGroup (display, XkbUseCoreKbd, unsigned (group));
+    XSync (display, False);
 }
 
 void XInput::focus (unsigned long window) const

@@ -29,10 +29,18 @@ public:
     // Presses and releases the key of an X key-symbol name ("Return", "Escape", "a").
     void key (const std::string& keysymName) const;
     // Presses and releases the key of an X key symbol (0xe9 for é, 0xfe51 for a dead acute),
-    // with the keys of the modifiers named (as key-symbol names: "Control_L", "Shift_L") held
-    // down around it. A symbol the keyboard lacks is given a spare key code first, as its only
-    // symbol, for as long as the server runs; false when no code is spare.
+    // with the keys of the modifiers named (as key-symbol names: "Control_L", "Shift_L",
+    // "ISO_Level3_Shift" for AltGr) held down around it; the keys are those of the server's
+    // keymap as it is now (after a setxkbmap too). A symbol the keyboard lacks is given a spare
+    // key code first, as its only symbol, for as long as the server runs; false when no code is
+    // spare. The symbol is typed only in the keyboard's group that carries it (lockGroup).
     bool keySymbol (unsigned long keysym, const std::vector<std::string>& held = {}) const;
+    // Presses (down) or releases the key of an X key-symbol name ("e") and leaves it so: held
+    // down, the server repeats it at its auto-repeat rate.
+    void hold (const std::string& keysymName, bool down) const;
+    // Locks the keyboard's group (0 the first layout, 1 the second: "ru" of "us,ru"), as a user's
+    // layout switch does; key events carry it from then on.
+    void lockGroup (int group) const;
 
     // Gives the keyboard focus to a window, as a window manager does to a top-level window
     // when the user clicks into it: it sets the focus there and, where the window asks for
@@ -48,6 +56,10 @@ public:
     unsigned long openWindow (const std::string& title, int width, int height, int x = 0, int y = 0) const;
     // The key presses the window has received since the last call.
     int keyPressesIn (unsigned long window) const;
+    // From now on this connection too receives the key presses of a window of another program's
+    // (keyPressesIn counts them): each press the server delivers there, auto-repeated ones
+    // included.
+    void watchKeyPresses (unsigned long window) const;
     void closeWindow (unsigned long window) const;
     // Moves a window into another one, at its top-left corner.
     void reparent (unsigned long window, unsigned long parent) const;

@@ -1,14 +1,17 @@
-// The character a key types, as JUCE's X window system reads it: the same in every locale the
-// process runs in, and read without setting the process's locale. JUCE switched the whole
-// process to the user's locale around every key press (setlocale (LC_ALL, "")), so that Xlib
-// gave UTF-8; without the switch, in the "C" locale a host stays in, Xlib gives Latin-1 or
-// nothing. The field here is this program's own (its JUCE compiles from the same sources as the
-// module's); the locale rows set LC_ALL, which that switch read.
+// The character a key types, as JUCE's X window system reads it: what Xlib gives in a UTF-8
+// locale, in whatever locale the process runs in, and read without setting the process's locale.
+// JUCE switched the whole process to the user's locale around every key press (setlocale (LC_ALL,
+// "")), so that Xlib gave UTF-8; without the switch, in the "C" locale a host stays in, Xlib gives
+// Latin-1 or nothing. This program stays in "C". The reading is this program's own JUCE's, which
+// compiles from the same sources as the module's.
 
 #include "HostedEditor.h"
+#include "KeyRows.h"
 #include "ProcessCalls.h"
 
 #include <X11/keysym.h>
+#include <clocale>
+#include <map>
 
 using namespace lumbra_host::testing;
 
@@ -21,83 +24,240 @@ struct Key
     std::vector<std::string> held = {};
 };
 
-// What the keys below type in a UTF-8 locale: letters of several alphabets, symbols, a keypad
-// digit (Num Lock on), a dead acute before "e" (dead keys do not combine: the accent, then the
-// letter) and a capital typed with Shift.
-const Key TYPED[] = {{XK_eacute},   {XK_ssharp},      {XK_udiaeresis}, {XK_odiaeresis},
-                     {XK_EuroSign}, {XK_Cyrillic_ya}, {XK_degree},     {XK_twosuperior},
-                     {XK_KP_1},     {XK_dead_acute},  {XK_e},          {XK_a, {"Shift_L"}}};
-const juce::String TEXT = juce::CharPointer_UTF8 ("\xc3\xa9\xc3\x9f\xc3\xbc\xc3\xb6\xe2\x82\xac\xd1\x8f\xc2\xb0\xc2\xb2"
-                                                  "1\xc2\xb4"
-                                                  "eA");
+const std::vector<std::string> CTRL{"Control_L"}, ALTGR{"ISO_Level3_Shift"},
+    CTRL_ALTGR{"Control_L", "ISO_Level3_Shift"};
 
-// LC_ALL set to `locale` while it lives, then as it was.
-struct LocaleVariable
+// A text field of this program's own on the display, with the X focus.
+struct FocusedField
 {
-    explicit LocaleVariable (const char* locale)
+    FocusedField()
     {
-        if (const char* value = std::getenv ("LC_ALL"))
-            previous = value;
-        ::setenv ("LC_ALL", locale, 1);
+        juce::String error;
+        EXPECT_TRUE (lumbra_host::openDisplay (error)) << error;
+        std::string inputError;
+        x = lumbra_host::XInput::get (inputError);
+        EXPECT_NE (x, nullptr) << inputError;
+        if (x == nullptr)
+            return;
+        field.setBounds (40, 40, 400, 40);
+        field.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        field.setVisible (true);
+        window = (unsigned long)(juce::pointer_sized_uint)field.getPeer()->getNativeHandle();
+        // The X focus can go only to a window the server shows.
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return HostedEditor::isViewable (window); }));
+        x->focus (window);
+        field.grabKeyboardFocus();
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return x->focusedWindow() == window; }));
+        EXPECT_TRUE (caughtUpWith (*x, window));
+        focused = field.hasKeyboardFocus (true);
     }
-    ~LocaleVariable()
+
+    // Types the key; true once the field has handled it.
+    bool type (const Key& key) { return x->keySymbol (key.symbol, key.held) && caughtUpWith (*x, window); }
+
+    juce::TextEditor field;
+    lumbra_host::XInput* x = nullptr;
+    unsigned long window = 0;
+    bool focused = false;
+};
+
+// The server's keymap set by setxkbmap for the while, then the one before.
+struct Keymap
+{
+    explicit Keymap (const juce::String& layout)
     {
-        if (previous.has_value())
-            ::setenv ("LC_ALL", previous->c_str(), 1);
-        else
-            ::unsetenv ("LC_ALL");
+        juce::ChildProcess query;
+        if (query.start ("setxkbmap -query"))
+            for (const auto& line : juce::StringArray::fromLines (query.readAllProcessOutput()))
+                if (line.startsWith ("layout:"))
+                    previous = line.fromFirstOccurrenceOf (":", false, false).trim();
+        set = run (layout);
     }
-    std::optional<std::string> previous;
+    ~Keymap()
+    {
+        if (previous.isNotEmpty())
+            run (previous);
+    }
+    static bool run (const juce::String& layout)
+    {
+        juce::ChildProcess setting;
+        return setting.start (juce::StringArray{"setxkbmap", "-layout", layout}) &&
+               setting.waitForProcessToFinish (10000) && setting.getExitCode() == 0;
+    }
+    juce::String previous;
+    bool set = false;
 };
 } // namespace
 
-TEST (KeyText, IsTheSameInEveryLocaleAndSetsNoLocale)
+// Every key symbol of X's keysymdef.h, with no modifier, Shift, Ctrl, Ctrl+Shift, Alt and AltGr:
+// the text Xlib gives in a program that set C.UTF-8 before its display's first lookup, the
+// text and key symbol the module's reading gives there, and the same reading in this program
+// (locale "C") agree: the character JUCE took from XLookupString in a UTF-8 locale, and so the
+// key code it derives from it (the character, or the key's own symbol below 0x20).
+TEST (KeyText, IsXlibsUtf8TextForEveryKeySymbolAndModifierInTheCLocaleToo)
 {
-    juce::String error;
-    ASSERT_TRUE (lumbra_host::openDisplay (error)) << error;
-    std::string inputError;
-    auto* x = lumbra_host::XInput::get (inputError);
-    ASSERT_NE (x, nullptr) << inputError;
+    juce::String displayError;
+    ASSERT_TRUE (lumbra_host::openDisplay (displayError)) << displayError;
+    // JUCE's X window system, whose Xlib functions the reading calls.
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr);
+    ASSERT_STREQ (std::setlocale (LC_ALL, nullptr), "C");
 
-    juce::TextEditor field;
-    field.setBounds (40, 40, 400, 40);
-    field.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    field.setVisible (true);
-    ASSERT_NE (field.getPeer(), nullptr);
-    const auto window = (unsigned long)(juce::pointer_sized_uint)field.getPeer()->getNativeHandle();
-    // The X focus can go only to a window the server shows.
-    ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return HostedEditor::isViewable (window); }));
-    x->focus (window);
-    field.grabKeyboardFocus();
-    ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return x->focusedWindow() == window; }));
-    ASSERT_TRUE (caughtUpWith (*x, window));
-    ASSERT_TRUE (field.hasKeyboardFocus (true));
+    juce::ChildProcess reference;
+    ASSERT_TRUE (reference.start (juce::StringArray{LUMBRA_KEY_ROWS, "C.UTF-8", LUMBRA_KEYSYMDEF}));
+    const auto output = reference.readAllProcessOutput();
+    ASSERT_TRUE (reference.waitForProcessToFinish (60000));
+    ASSERT_EQ (reference.getExitCode(), 0u) << output;
+    std::vector<lumbra_host::KeyRow> utf8;
+    for (const auto& line : juce::StringArray::fromLines (output.trim()))
+    {
+        lumbra_host::KeyRow row;
+        ASSERT_TRUE (lumbra_host::fromLine (line.toStdString(), row)) << line;
+        utf8.push_back (row);
+    }
+
+    std::string error;
+    const auto here = lumbra_host::lookUpKeyRows (LUMBRA_KEYSYMDEF, error);
+    ASSERT_FALSE (here.empty()) << error;
+    ASSERT_EQ (here.size(), utf8.size());
+    ASSERT_GT (here.size(), 2000u * lumbra_host::keyRowModifiers().size());
+
+    std::ostringstream differing;
+    size_t differences = 0;
+    for (size_t i = 0; i < here.size(); ++i)
+    {
+        const auto& x = utf8[i];
+        ASSERT_EQ (here[i].keysym, x.keysym);
+        ASSERT_EQ (here[i].modifiers, x.modifiers);
+        const auto xlib = (unsigned int)*juce::CharPointer_UTF8 (x.xlibText.c_str());
+        if (x.moduleText == xlib && here[i].moduleText == xlib && x.moduleLooked == x.looked &&
+            here[i].moduleLooked == x.looked)
+            continue;
+        if (++differences <= 40)
+            differing << "\n  key symbol 0x" << std::hex << x.keysym << " with "
+                      << lumbra_host::modifierNames (x.modifiers) << ": Xlib in C.UTF-8 U+" << xlib << " (symbol 0x"
+                      << x.looked << "), the module U+" << x.moduleText << " there (symbol 0x" << x.moduleLooked
+                      << ") and U+" << here[i].moduleText << " in C (symbol 0x" << here[i].moduleLooked << ")"
+                      << std::dec;
+    }
+    EXPECT_EQ (differences, 0u) << "of " << here.size() << " rows:" << differing.str();
+    std::cout << "[ key rows ] " << here.size() << " key symbol and modifier rows compared\n";
+}
+
+// Letters of several alphabets, symbols, a keypad digit (Num Lock on), a dead acute before "e"
+// (dead keys do not combine: the accent, then the letter), a capital typed with Shift, and a
+// shortcut with Ctrl, typed into a field with LC_ALL=C in the environment (the locale JUCE's
+// switch set): the text of a UTF-8 locale, and no locale set.
+TEST (KeyText, TypesTheUtf8TextAndSetsNoLocale)
+{
+    FocusedField f;
+    ASSERT_TRUE (f.focused);
+    const Key typed[] = {{XK_eacute},   {XK_ssharp},      {XK_udiaeresis}, {XK_odiaeresis},
+                         {XK_EuroSign}, {XK_Cyrillic_ya}, {XK_degree},     {XK_twosuperior},
+                         {XK_KP_1},     {XK_dead_acute},  {XK_e},          {XK_a, {"Shift_L"}}};
+    const juce::String text =
+        juce::CharPointer_UTF8 ("\xc3\xa9\xc3\x9f\xc3\xbc\xc3\xb6\xe2\x82\xac\xd1\x8f\xc2\xb0\xc2\xb2"
+                                "1\xc2\xb4"
+                                "eA");
 
     const auto localeChangesBefore = lumbra_test::localeChanges();
-    for (const auto* locale : {"C", "C.UTF-8"})
+    const juce::String previous (std::getenv ("LC_ALL") != nullptr ? std::getenv ("LC_ALL") : "");
+    ::setenv ("LC_ALL", "C", 1);
+    for (const auto& key : typed)
     {
-        SCOPED_TRACE (locale);
-        const LocaleVariable variable (locale);
-        field.clear();
-        for (const auto& key : TYPED)
-        {
-            if (key.symbol == XK_KP_1)
-                x->key ("Num_Lock");
-            ASSERT_TRUE (x->keySymbol (key.symbol, key.held)) << "no key code for symbol " << key.symbol;
-            if (key.symbol == XK_KP_1)
-                x->key ("Num_Lock");
-        }
-        ASSERT_TRUE (caughtUpWith (*x, window));
-        EXPECT_EQ (field.getText(), TEXT);
-
-        // A shortcut with Ctrl is read as before: Ctrl+A selects everything, which "x" replaces.
-        x->keySymbol (XK_a, {"Control_L"});
-        x->keySymbol (XK_x);
-        ASSERT_TRUE (caughtUpWith (*x, window));
-        EXPECT_EQ (field.getText(), "x");
+        if (key.symbol == XK_KP_1)
+            f.x->key ("Num_Lock");
+        ASSERT_TRUE (f.x->keySymbol (key.symbol, key.held)) << "no key code for symbol " << key.symbol;
+        if (key.symbol == XK_KP_1)
+            f.x->key ("Num_Lock");
     }
+    ASSERT_TRUE (caughtUpWith (*f.x, f.window));
+    EXPECT_EQ (f.field.getText(), text);
+
+    // A shortcut with Ctrl is read as before: Ctrl+A selects everything, which "x" replaces.
+    f.type ({XK_a, CTRL});
+    f.type ({XK_x});
+    EXPECT_EQ (f.field.getText(), "x");
+    if (previous.isEmpty())
+        ::unsetenv ("LC_ALL");
+    else
+        ::setenv ("LC_ALL", previous.toRawUTF8(), 1);
     if (lumbra_test::processCallsAreCounted())
     {
         EXPECT_EQ (lumbra_test::localeChanges() - localeChangesBefore, 0);
+    }
+}
+
+// Real keymaps through the server, each key typed into a field that holds `start`, and the
+// field's text after it: with Ctrl, a key outside ASCII, Ctrl+Space and Ctrl+2 type nothing; on
+// "us,ru" with the Russian group locked, Ctrl with the Cyrillic letter keys acts as on the Latin
+// ones (select all, copy, cut, paste, undo); where no group has a Latin key there ("ru"), Ctrl
+// with the letter types nothing. The last key of each types, to show the layout is in use.
+TEST (KeyText, CtrlTypesNothingOutsideAsciiAndKeepsItsShortcutsOnEveryLayout)
+{
+    struct Stroke
+    {
+        Key key;
+        const char* after; // UTF-8
+    };
+    struct Layout
+    {
+        const char* layout;
+        int group;
+        const char* start;
+        std::vector<Stroke> strokes;
+    };
+    const Layout layouts[] = {
+        {"de",
+         0,
+         "x",
+         {{{XK_udiaeresis, CTRL}, "x"},
+          {{XK_odiaeresis, CTRL}, "x"},
+          {{XK_adiaeresis, CTRL}, "x"},
+          {{XK_ssharp, CTRL}, "x"},
+          {{XK_dead_acute, CTRL}, "x"},
+          {{XK_2, CTRL}, "x"},
+          {{XK_space, CTRL}, "x"},
+          {{XK_e, CTRL_ALTGR}, "x"},
+          {{XK_e, ALTGR}, "x\xe2\x82\xac"}}},
+        {"us,ru",
+         1,
+         "abc",
+         {{{XK_Cyrillic_ef, CTRL}, "abc"}, // select all
+          {{XK_Cyrillic_es, CTRL}, "abc"}, // copy
+          {{XK_Cyrillic_che, CTRL}, ""},   // cut
+          {{XK_Cyrillic_em, CTRL}, "abc"}, // paste
+          {{XK_Cyrillic_ya, CTRL}, ""},    // undo the paste
+          {{XK_2, CTRL}, ""},
+          {{XK_space, CTRL}, ""},
+          {{XK_Cyrillic_ef}, "\xd1\x84"}}},
+        {"ru",
+         0,
+         "x",
+         {{{XK_Cyrillic_es, CTRL}, "x"},
+          {{XK_Cyrillic_em, CTRL}, "x"},
+          {{XK_Cyrillic_ef, CTRL}, "x"},
+          {{XK_Cyrillic_che, CTRL}, "x"},
+          {{XK_Cyrillic_es}, "x\xd1\x81"}}},
+    };
+
+    FocusedField f;
+    ASSERT_TRUE (f.focused);
+    for (const auto& layout : layouts)
+    {
+        SCOPED_TRACE (layout.layout);
+        const Keymap keymap (layout.layout);
+        ASSERT_TRUE (keymap.set) << "setxkbmap (scripts/setup.sh installs x11-xkb-utils and xkb-data)";
+        f.x->lockGroup (layout.group);
+        ASSERT_TRUE (caughtUpWith (*f.x, f.window));
+        f.field.setText (layout.start, false);
+        f.field.moveCaretToEnd();
+        for (const auto& stroke : layout.strokes)
+        {
+            ASSERT_TRUE (f.type (stroke.key)) << "symbol 0x" << std::hex << stroke.key.symbol;
+            EXPECT_EQ (f.field.getText(), juce::String (juce::CharPointer_UTF8 (stroke.after)))
+                << "after symbol 0x" << std::hex << stroke.key.symbol << " with " << stroke.key.held.size()
+                << " modifiers";
+        }
+        f.x->lockGroup (0);
     }
 }
