@@ -28,7 +28,13 @@ juce::String commonStem (const juce::String& a, const juce::String& b)
 
 KV_Slider::KV_Slider()
 {
-    scheduler = [] (int ms, std::function<void()> call) { juce::Timer::callAfterDelay (ms, std::move (call)); };
+    // A timer of its own rather than juce::Timer::callAfterDelay, whose timer lives until it
+    // fires: one waiting when the module unloads was never freed.
+    scheduler = [this] (int ms, std::function<void()> call)
+    {
+        flashTimer.call = std::move (call);
+        flashTimer.startTimer (ms);
+    };
 }
 
 KV_Slider::~KV_Slider()

@@ -141,7 +141,8 @@ public:
     juce::String name;
     /** The value label's fade (steps and completion set by addSlider). */
     KV_LinearFade_Timer labelFade;
-    /** Where flashLabel's delayed call goes: juce::Timer::callAfterDelay unless replaced. */
+    /** Where flashLabel's delayed call goes: a timer of the slider's own unless replaced (a
+        newer flash replaces a waiting call; the slider's end drops it). */
     Scheduler scheduler;
 
 private:
@@ -156,6 +157,21 @@ private:
     /** setParameterInfo, keeping a value label's editability. */
     void bind (data& d, Parameter* parameter, int index);
 
+    /** The default scheduler: one waiting call, run once on the message thread. */
+    struct FlashTimer : juce::Timer
+    {
+        std::function<void()> call;
+        void timerCallback() override
+        {
+            stopTimer();
+            auto waiting = std::move (call);
+            call = nullptr;
+            if (waiting)
+                waiting();
+        }
+    };
+
+    FlashTimer flashTimer;
     int flashCounter = 0;
     std::shared_ptr<KV_Asset> asset;
     int currentIndex = -1;
