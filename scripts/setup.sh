@@ -37,6 +37,7 @@ packages=(
     fonts-open-sans fonts-font-awesome python3
     clang-14 libfuzzer-14-dev libclang-rt-14-dev
     xvfb xauth x11-utils libx11-dev libxcb1-dev libxtst-dev libxkbcommon-dev imagemagick openbox
+    libglib2.0-bin
     locales
 )
 
