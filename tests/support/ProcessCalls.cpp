@@ -3,6 +3,7 @@
 #include "SanitizedRuntime.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <dlfcn.h>
@@ -82,6 +83,15 @@ extern "C" LUMBRA_EXPORTED pid_t waitpid (pid_t pid, int* status, int options)
     {
         const std::lock_guard<std::mutex> lock (collectedLock);
         collected().insert (result);
+    }
+    if (result < 0 && errno == ECHILD && pid > 0)
+    {
+        const int error = errno;
+        {
+            const std::lock_guard<std::mutex> lock (collectedLock);
+            collected().insert (pid);
+        }
+        errno = error;
     }
     return result;
 }

@@ -18,7 +18,8 @@ namespace lumbra_test
 long localeChanges();
 
 /** Signals sent (kill) to, and waits (waitpid) for, a pid that waitpid had already reported as
-    ended and collected, since the process started. */
+    ended and collected, or as no child of this process (ECHILD: collected by another waiter, or
+    by the kernel while SIGCHLD is ignored), since the process started. */
 long callsOnCollectedProcesses();
 
 /** False under the sanitizers, where the counts above stay 0 whatever happens and no program is

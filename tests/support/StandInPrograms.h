@@ -120,6 +120,24 @@ struct SearchPathInFront
     juce::String previousPath;
 };
 
+/** PATH is `folder` alone while the object lives, then as it was: only the programs there are
+    found. */
+struct SearchPathOf
+{
+    explicit SearchPathOf (const juce::File& folder)
+    {
+        if (const char* path = std::getenv ("PATH"))
+            previousPath = path;
+        ::setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~SearchPathOf() { ::setenv ("PATH", previousPath.toRawUTF8(), 1); }
+
+    SearchPathOf (const SearchPathOf&) = delete;
+    SearchPathOf& operator= (const SearchPathOf&) = delete;
+
+    juce::String previousPath;
+};
+
 /** SIGPIPE ignored in this process, as many hosts have it, and SIGUSR2 blocked on the calling
     thread, while the object lives: a program started meanwhile must begin with neither. */
 struct HostLikeSignals
@@ -146,6 +164,25 @@ struct HostLikeSignals
     {
     };
     sigset_t previousMask{};
+};
+
+/** SIGCHLD ignored in this process while the object lives, as some hosts have it: the kernel
+    then collects every child as it ends, and a waitpid for it finds no child (ECHILD). */
+struct ChildSignalIgnored
+{
+    ChildSignalIgnored()
+    {
+        struct sigaction ignore
+        {
+        };
+        ignore.sa_handler = SIG_IGN;
+        EXPECT_EQ (::sigaction (SIGCHLD, &ignore, &previous), 0);
+    }
+    ~ChildSignalIgnored() { ::sigaction (SIGCHLD, &previous, nullptr); }
+
+    struct sigaction previous
+    {
+    };
 };
 
 /** A descriptor of this process that is not close-on-exec, as a host's may be, at a number the

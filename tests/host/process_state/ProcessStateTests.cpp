@@ -322,3 +322,55 @@ TEST (HostProcess, EndsAndCollectsTheFileDialogStillOpenWhenTheLastInstanceEnds)
         EXPECT_EQ (lumbra_test::childrenOfThisProcess().joinIntoString (", "), childrenBefore.joinIntoString (", "));
     }
 }
+
+TEST (HostProcess, AProgramsExitStatusCountsOnlyWhenItExitedThatWay)
+{
+    // getExitCode gives the status a program exited with; any other end reads as 0xffffffff,
+    // never as 0 (success): ended by a signal, or collected by the kernel in a host that ignores
+    // SIGCHLD (waitpid finds no such child, ECHILD, and the status is lost). JUCE read all of
+    // these as 0. A pid found no longer a child is never waited for or signalled again: it may be
+    // another process's by then.
+    struct Row
+    {
+        const char* what;
+        const char* script;
+        bool childSignalIgnored;
+        juce::uint32 exitCode;
+    };
+    const Row rows[] = {
+        {"exits with 0", "exit 0", false, 0},
+        {"exits with 3", "exit 3", false, 3},
+        {"ended by SIGKILL", "kill -KILL $$", false, 0xffffffff},
+        {"exits with 0, SIGCHLD ignored", "exit 0", true, 0xffffffff},
+        {"exits with 3, SIGCHLD ignored", "exit 3", true, 0xffffffff},
+    };
+    const auto pidFile =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lumbra-pid", "");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        std::optional<lumbra_test::ChildSignalIgnored> ignored;
+        if (row.childSignalIgnored)
+            ignored.emplace();
+        const auto callsBefore = lumbra_test::callsOnCollectedProcesses();
+        pidFile.deleteFile();
+
+        juce::ChildProcess program;
+        ASSERT_TRUE (program.start (
+            juce::StringArray{"/bin/sh", "-c", "echo $$ > '" + pidFile.getFullPathName() + "'; " + row.script}, 0));
+        // Its end is read first by getExitCode, then again and by isRunning and kill.
+        ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return pidFile.getSize() > 0; }, 10000));
+        const auto pid = pidFile.loadFileAsString().getIntValue();
+        ASSERT_TRUE (lumbra_host::pumpMessagesUntil (
+            [&] {
+                return row.childSignalIgnored ? lumbra_test::isCollected (pid) : lumbra_test::processState (pid) == 'Z';
+            },
+            10000));
+        EXPECT_EQ (program.getExitCode(), row.exitCode);
+        EXPECT_EQ (program.getExitCode(), row.exitCode);
+        EXPECT_FALSE (program.isRunning());
+        EXPECT_TRUE (program.kill());
+        EXPECT_EQ (lumbra_test::callsOnCollectedProcesses() - callsBefore, 0);
+    }
+    pidFile.deleteFile();
+}
