@@ -174,7 +174,7 @@ void LauncherStartStall (benchmark::State& state)
     }
 
     // Every opener collected before the next benchmark.
-    for (int i = 0; i < 200 && ChildReaper::getInstance()->getNumWaiting() > 0; ++i)
+    for (int i = 0; i < 200 && ChildReaper::getNumWaiting() > 0; ++i)
         messages->runDispatchLoopUntil (10);
 
     state.counters["idle_worst_ms"] = idleWorst;

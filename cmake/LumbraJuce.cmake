@@ -113,7 +113,10 @@ lumbra_add_juce_library(lumbra_juce_host
 #   its queue while a call waited for a reply;
 # - cmake/juce/child_process.patch: juce_core compiles from a copy of its module, for every
 #   target of this project (ChildProcess and Process::openDocument start programs with
-#   posix_spawn, never by fork(), with every signal at its default disposition);
+#   posix_spawn, never by fork(), with every signal at its default disposition); it also
+#   changes the copies of juce_events and juce_gui_basics: every program a ChildProcess started
+#   is collected on the message thread, and ended and collected at JUCE's shutdown; the file
+#   chooser finds its dialog program along PATH;
 # - cmake/juce/process_state.patch, applied last to the copies of juce_core and juce_gui_basics
 #   and to a copy of the VST3 SDK's pluginterfaces/base/funknown.cpp, which the plug-in's VST3
 #   wrapper compiles: the module changes nothing of its host's process (file limits, working

@@ -37,6 +37,7 @@ packages=(
     fonts-open-sans fonts-font-awesome python3
     clang-14 libfuzzer-14-dev libclang-rt-14-dev
     xvfb xauth x11-utils x11-xkb-utils xkb-data libx11-dev libxcb1-dev libxcb-shm0-dev libxtst-dev imagemagick openbox zenity
+    libglib2.0-bin
     locales
 )
 

@@ -62,7 +62,7 @@ struct ManualScheduler
 /** The product's knob: a rotary slider with its asset and a value label under it. */
 struct Knob
 {
-    explicit Knob (juce::Rectangle<float> core = {40.0f, 60.0f, 200.0f, 200.0f})
+    explicit Knob (juce::Rectangle<float> core = {40.0f, 60.0f, 200.0f, 200.0f}, bool testClock = true)
     {
         wrapper.addSlider (KV_Slider::Rotary);
         wrapper.setAsset (knob ("knob_depth", core));
@@ -70,7 +70,8 @@ struct Knob
         wrapper.addSlider (KV_Slider::ValueLabel);
         wrapper.setLabelBoundsOffset (0.0f, 16.0f, 96.0f, 28.0f);
         wrapper.setParamManager (manager.get(), DEPTH);
-        scheduler.install (wrapper);
+        if (testClock)
+            scheduler.install (wrapper);
     }
 
     BetterSlider& rotary() { return *wrapper.sliders[0].slider; }
@@ -314,26 +315,18 @@ TEST (KitSlider, APendingFlashNeverReachesADestroyedWrapper)
     }
     scheduler.advanceTo (1000); // runs the captured call: nothing happens
 
-    // The same with the message loop's own delay: the loop runs until that call has run (a
-    // loaded machine may let it come due late; only a lost call reaches the bound).
-    bool ran = false;
+    // The slider's own timer: the flash fades the label once its delay is over (the loop runs
+    // until it does; a loaded machine may let it come due late, only a lost call reaches the
+    // bound), and a flash still waiting goes with the wrapper, leaving nothing behind.
     {
-        Knob k;
-        k.wrapper.scheduler = [&ran, real = KV_Slider().scheduler] (int ms, std::function<void()> call)
-        {
-            real (ms,
-                  [&ran, call = std::move (call)]
-                  {
-                      call();
-                      ran = true;
-                  });
-        };
+        Knob k ({40.0f, 60.0f, 200.0f, 200.0f}, false);
         k.wrapper.flashLabel (5);
+        const auto bound = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+        while (k.label().getAlpha() == 1.0f && juce::Time::getMillisecondCounterHiRes() < bound)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_LT (k.label().getAlpha(), 1.0f) << "the delayed call never came";
+        k.wrapper.flashLabel (60000);
     }
-    const auto bound = juce::Time::getMillisecondCounterHiRes() + 60000.0;
-    while (!ran && juce::Time::getMillisecondCounterHiRes() < bound)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    EXPECT_TRUE (ran) << "the delayed call never came";
 }
 
 TEST (KitSlider, AnOpenValueBoxOutlivesItsWindowLosingTheFocusForAWhile)

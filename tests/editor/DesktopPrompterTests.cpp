@@ -71,9 +71,8 @@ std::optional<juce::File> chooseFile (const Prompter::FileRequest& request)
 
 TEST (DesktopPrompter, StartsTheDesktopsFileChooserWithoutForkingAndCollectsIt)
 {
-    // JUCE looks for the programs with "which" once per process, then starts the one it found.
-    // The dialog begins with none of the host's descriptors but its output, a pipe the chooser
-    // reads, and with no signal of the host's ignored or blocked.
+    // JUCE looks for the programs along PATH, then starts the one it found. The dialog begins with none of the host's
+    // descriptors but its output, a pipe the chooser reads, and with no signal of the host's ignored or blocked.
     ScratchFile scratch ("answer");
     const auto answer = scratch.folder.getChildFile ("chosen settings.zip");
     const DialogStandIns dialogs (answer.getFullPathName());
@@ -96,6 +95,50 @@ TEST (DesktopPrompter, StartsTheDesktopsFileChooserWithoutForkingAndCollectsIt)
     EXPECT_EQ (dialog.ignoredSignals, NO_SIGNALS);
     EXPECT_EQ (dialog.blockedSignals, NO_SIGNALS);
     EXPECT_TRUE (pumpUntil ([&] { return isCollected (dialog.pid); }, 10000)) << "pid " << dialog.pid;
+}
+
+TEST (DesktopPrompterOnDisplay, InAHostThatIgnoresSIGCHLDShowsTheDialogProgramOrElseJUCEsOwnDialog)
+{
+    // A host may ignore SIGCHLD: the kernel then collects each child as it ends, and its exit
+    // status is lost. JUCE asked "which" whether zenity and kdialog were there and read the lost
+    // status as success: with neither installed it started a zenity that was not there, and the
+    // user saw nothing. The chooser now runs the dialog program found along PATH, and JUCE's own
+    // dialog when there is none.
+    LUMBRA_SKIP_WITHOUT_DISPLAY();
+    ScratchFile scratch ("answer");
+    const auto answer = scratch.folder.getChildFile ("chosen settings.zip");
+    const Prompter::FileRequest request{"Import settings", scratch.folder, "*.zip", false, false};
+    const lumbra_test::ChildSignalIgnored ignored;
+    {
+        SCOPED_TRACE ("zenity on PATH");
+        const DialogStandIns dialogs (answer.getFullPathName());
+        const auto chosen = chooseFile (request);
+        ASSERT_TRUE (chosen.has_value());
+        EXPECT_EQ (chosen->getFullPathName(), answer.getFullPathName());
+        EXPECT_TRUE (dialogs.record().existsAsFile());
+    }
+    {
+        SCOPED_TRACE ("neither zenity nor kdialog on PATH, which is");
+        ScratchFile programs ("programs");
+        ASSERT_TRUE (programs.file.createDirectory());
+        ASSERT_TRUE (juce::File ("/usr/bin/which").createSymbolicLink (programs.file.getChildFile ("which"), true));
+        const lumbra_test::SearchPathOf path (programs.file);
+        std::optional<juce::File> chosen;
+        std::make_shared<DesktopPrompter>()->chooseFile (request,
+                                                         [&chosen] (const juce::File& file) { chosen = file; });
+        juce::FileChooserDialogBox* box = nullptr;
+        pumpUntil (
+            [&]
+            {
+                box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+                return box != nullptr || chosen.has_value();
+            },
+            10000);
+        ASSERT_NE (box, nullptr) << (chosen.has_value() ? "the chooser answered without a dialog" : "no dialog showed");
+        box->exitModalState (0);
+        ASSERT_TRUE (pumpUntil ([&] { return chosen.has_value(); }, 10000));
+        EXPECT_EQ (chosen->getFullPathName(), "");
+    }
 }
 
 TEST (DesktopPrompter, GivesTheDialogItsFolderAndFileThroughItsArgumentsAndLeavesTheHostsAsTheyWere)

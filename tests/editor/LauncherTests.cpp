@@ -80,10 +80,9 @@ TEST (Launcher, TheDesktopOpenerGetsTheAddressAsOneArgument)
     EXPECT_FALSE (script.folder.getChildFile ("x").exists());
 
     // The opener has ended and is collected; a refused address starts nothing.
-    auto& reaper = *ChildReaper::getInstance();
-    EXPECT_TRUE (pumpUntil ([&] { return reaper.getNumWaiting() == 0; }, 10000));
+    EXPECT_TRUE (pumpUntil ([] { return ChildReaper::getNumWaiting() == 0; }, 10000));
     EXPECT_FALSE (launcher.open ("file:///etc/passwd"));
-    EXPECT_EQ (reaper.getNumWaiting(), 0);
+    EXPECT_EQ (ChildReaper::getNumWaiting(), 0);
 }
 
 TEST (Launcher, StartsTheOpenerWithoutForkingAndCollectsItOnceItEnds)

@@ -1320,7 +1320,7 @@ TEST_F (LocalDataTest, RevealHandsTheFolderOnAsOneArgumentWhateverItHolds)
         LocalDataCommands commands (std::make_shared<RecordingPrompter>(), launcher,
                                     LocalDataCommands::frameworkTexts ("Lumbra"), LocalData (strange));
         ASSERT_TRUE (commands.reveal());
-        ASSERT_TRUE (pumpUntil ([] { return ChildReaper::getInstance()->getNumWaiting() == 0; }, 10000));
+        ASSERT_TRUE (pumpUntil ([] { return ChildReaper::getNumWaiting() == 0; }, 10000));
         EXPECT_EQ (record.loadFileAsString(), "1\n" + strange.getFullPathName());
         EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
         EXPECT_FALSE (home().getChildFile ("pwned").exists());

@@ -3,10 +3,14 @@
 #include "SanitizedRuntime.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <dlfcn.h>
+#include <map>
 #include <mutex>
 #include <set>
+#include <spawn.h>
 #include <sys/wait.h>
 
 namespace
@@ -37,6 +41,22 @@ Function next (const char* name)
 {
     return reinterpret_cast<Function> (::dlsym (RTLD_NEXT, name));
 }
+
+std::mutex standInLock;
+std::map<std::string, std::string>& standIns()
+{
+    static std::map<std::string, std::string> programs;
+    return programs;
+}
+
+// The stand-in for `program`, or `program` itself. The text stays valid while the stand-in is
+// in place (the test keeps it until the program has been started).
+const char* programToStart (const char* program)
+{
+    const std::lock_guard<std::mutex> lock (standInLock);
+    const auto found = program != nullptr ? standIns().find (program) : standIns().end();
+    return found != standIns().end() ? found->second.c_str() : program;
+}
 } // namespace
 
 // Each entry notes the call, then forwards to glibc's own. They are visible outside the program
@@ -64,7 +84,33 @@ extern "C" LUMBRA_EXPORTED pid_t waitpid (pid_t pid, int* status, int options)
         const std::lock_guard<std::mutex> lock (collectedLock);
         collected().insert (result);
     }
+    if (result < 0 && errno == ECHILD && pid > 0)
+    {
+        const int error = errno;
+        {
+            const std::lock_guard<std::mutex> lock (collectedLock);
+            collected().insert (pid);
+        }
+        errno = error;
+    }
     return result;
+}
+
+extern "C" LUMBRA_EXPORTED int posix_spawnp (pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
+                                             const posix_spawnattr_t* attributes, char* const argv[],
+                                             char* const envp[])
+{
+    static const auto real = next<int (*) (pid_t*, const char*, const posix_spawn_file_actions_t*,
+                                           const posix_spawnattr_t*, char* const[], char* const[])> ("posix_spawnp");
+    return real (pid, programToStart (file), actions, attributes, argv, envp);
+}
+
+extern "C" LUMBRA_EXPORTED int posix_spawn (pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,
+                                            const posix_spawnattr_t* attributes, char* const argv[], char* const envp[])
+{
+    static const auto real = next<int (*) (pid_t*, const char*, const posix_spawn_file_actions_t*,
+                                           const posix_spawnattr_t*, char* const[], char* const[])> ("posix_spawn");
+    return real (pid, programToStart (path), actions, attributes, argv, envp);
 }
 
 extern "C" LUMBRA_EXPORTED int kill (pid_t pid, int signal) noexcept
@@ -81,4 +127,22 @@ namespace lumbra_test
 long localeChanges() { return localeSets.load(); }
 long callsOnCollectedProcesses() { return lateCalls.load(); }
 bool processCallsAreCounted() { return !LUMBRA_TEST_SANITIZED; }
+
+ScopedStandInFor::ScopedStandInFor (const std::string& programPath, const std::string& standIn) : program (programPath)
+{
+#if !LUMBRA_TEST_SANITIZED
+    const std::lock_guard<std::mutex> lock (standInLock);
+    standIns()[program] = standIn;
+#else
+    (void)standIn;
+#endif
+}
+
+ScopedStandInFor::~ScopedStandInFor()
+{
+#if !LUMBRA_TEST_SANITIZED
+    const std::lock_guard<std::mutex> lock (standInLock);
+    standIns().erase (program);
+#endif
+}
 } // namespace lumbra_test

@@ -5,7 +5,11 @@
 // test loads, whose calls reach these entries when the program exports them: see
 // tests/host/CMakeLists.txt): setlocale with a locale to set, and kill() or waitpid() for a
 // process this process has already collected, whose pid may be another process's by then.
-// Under the sanitizers, whose runtimes own these entries, nothing is counted.
+// It also starts a stand-in in place of a program that is started by its absolute path
+// (posix_spawn, posix_spawnp). Under the sanitizers, whose runtimes own these entries, nothing
+// is counted or replaced.
+
+#include <string>
 
 namespace lumbra_test
 {
@@ -14,9 +18,26 @@ namespace lumbra_test
 long localeChanges();
 
 /** Signals sent (kill) to, and waits (waitpid) for, a pid that waitpid had already reported as
-    ended and collected, since the process started. */
+    ended and collected, or as no child of this process (ECHILD: collected by another waiter, or
+    by the kernel while SIGCHLD is ignored), since the process started. */
 long callsOnCollectedProcesses();
 
-/** False under the sanitizers, where the counts above stay 0 whatever happens. */
+/** False under the sanitizers, where the counts above stay 0 whatever happens and no program is
+    replaced. */
 bool processCallsAreCounted();
+
+/** While it lives, a program this process starts as `program` (its absolute path: JUCE starts
+    /usr/bin/gsettings so, not from PATH) is `standIn` instead, with the same arguments. */
+class ScopedStandInFor
+{
+public:
+    ScopedStandInFor (const std::string& program, const std::string& standIn);
+    ~ScopedStandInFor();
+
+    ScopedStandInFor (const ScopedStandInFor&) = delete;
+    ScopedStandInFor& operator= (const ScopedStandInFor&) = delete;
+
+private:
+    std::string program;
+};
 } // namespace lumbra_test

@@ -2,11 +2,12 @@
 
 // Stand-ins for the desktop's programs (opener, file chooser) as shell scripts, and what the
 // tests read of a program they started: its descriptors, its signals, its working directory and
-// whether it has been collected.
+// whether it has been collected, and which children this process has.
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -72,6 +73,35 @@ inline const juce::String NO_SIGNALS = "0000000000000000";
 /** True once process `pid` has been collected (no longer even a zombie). */
 inline bool isCollected (int pid) { return pid > 0 && !juce::File ("/proc/" + juce::String (pid)).exists(); }
 
+/** The state letter of process `pid` as /proc gives it ('R', 'S', 'Z' for a zombie, ...), or 0
+    when there is no such process. */
+inline char processState (int pid)
+{
+    const auto stat = juce::File ("/proc/" + juce::String (pid) + "/stat").loadFileAsString();
+    const int end = stat.lastIndexOfChar (')'); // after the program's name, which may hold anything
+    return end > 0 && stat.length() > end + 2 ? (char)stat[end + 2] : 0;
+}
+
+/** This process's children now, each as "<pid> <state> <name>", in the order of their pids. */
+inline juce::StringArray childrenOfThisProcess()
+{
+    juce::StringArray children;
+    for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false, "[0-9]*"))
+    {
+        const auto stat = entry.getChildFile ("stat").loadFileAsString();
+        const int end = stat.lastIndexOfChar (')');
+        if (end < 0)
+            continue;
+        const auto fields = juce::StringArray::fromTokens (stat.substring (end + 2), " ", "");
+        if (fields.size() > 1 && fields[1].getIntValue() == (int)::getpid())
+            children.add (entry.getFileName() + " " + fields[0] + " " +
+                          stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false));
+    }
+    std::sort (children.begin(), children.end(),
+               [] (const juce::String& a, const juce::String& b) { return a.getIntValue() < b.getIntValue(); });
+    return children;
+}
+
 /** PATH with `folder` in front while the object lives, then as it was: the stand-ins there are
     found before the desktop's own programs. */
 struct SearchPathInFront
@@ -86,6 +116,24 @@ struct SearchPathInFront
 
     SearchPathInFront (const SearchPathInFront&) = delete;
     SearchPathInFront& operator= (const SearchPathInFront&) = delete;
+
+    juce::String previousPath;
+};
+
+/** PATH is `folder` alone while the object lives, then as it was: only the programs there are
+    found. */
+struct SearchPathOf
+{
+    explicit SearchPathOf (const juce::File& folder)
+    {
+        if (const char* path = std::getenv ("PATH"))
+            previousPath = path;
+        ::setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~SearchPathOf() { ::setenv ("PATH", previousPath.toRawUTF8(), 1); }
+
+    SearchPathOf (const SearchPathOf&) = delete;
+    SearchPathOf& operator= (const SearchPathOf&) = delete;
 
     juce::String previousPath;
 };
@@ -116,6 +164,25 @@ struct HostLikeSignals
     {
     };
     sigset_t previousMask{};
+};
+
+/** SIGCHLD ignored in this process while the object lives, as some hosts have it: the kernel
+    then collects every child as it ends, and a waitpid for it finds no child (ECHILD). */
+struct ChildSignalIgnored
+{
+    ChildSignalIgnored()
+    {
+        struct sigaction ignore
+        {
+        };
+        ignore.sa_handler = SIG_IGN;
+        EXPECT_EQ (::sigaction (SIGCHLD, &ignore, &previous), 0);
+    }
+    ~ChildSignalIgnored() { ::sigaction (SIGCHLD, &previous, nullptr); }
+
+    struct sigaction previous
+    {
+    };
 };
 
 /** A descriptor of this process that is not close-on-exec, as a host's may be, at a number the

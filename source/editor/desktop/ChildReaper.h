@@ -1,50 +1,20 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+/** The programs the editor starts (the desktop's opener, the file chooser's dialog) and those
+    JUCE starts for itself (its display-scale and dark-mode checks) are collected once they have
+    ended, so that none stays behind as a zombie of the host's process, whether or not whoever
+    started it is still there. The collector is JUCE's own, in this build's patched juce_core
+    and juce_events (docs/juce-patches.md, "Starting programs without fork()"): a
+    `juce::ChildProcess` that goes while its program still runs leaves the program to it, and a
+    timer on the message thread looks every 250 ms while one waits, with a waitpid that never
+    waits. No signal handler (SIGCHLD is the host's), no thread of its own. When JUCE shuts down
+    (the host released the last instance), every program still running is ended (SIGTERM to its
+    own pid, SIGKILL after half a second) and collected.
 
-#include <memory>
-#include <vector>
-
-/** Collects the programs the editor starts (the desktop's opener) once they have ended, so
-    that none stays behind as a zombie of the host's process, whoever started it and whether
-    or not that owner is still there.
-
-    A program handed over (`adopt`) is looked at every `checkIntervalMs` on the message thread
-    with `ChildProcess::isRunning`, which collects it with a waitpid that never waits (WNOHANG);
-    it is let go once it has ended. There is no signal handler (SIGCHLD is the host's) and no
-    thread of its own: the look runs on a juce::Timer, which runs only while a program waits.
-
-    One per process, made at the first `adopt` and gone when JUCE shuts down (when the host
-    releases the last instance). A program still running then is left running, neither killed
-    nor waited for: the browser or file manager it opened stays open. Its parent is still the
-    host's process, so once it ends it is the host's to collect: a host that collects its
-    children (waitpid for any child, or SIGCHLD ignored) does, else it stays a zombie until the
-    host ends. xdg-open on a desktop it recognises hands the address over and ends within a
-    moment; in its generic mode it runs the browser itself and ends with it, so an opener of a
-    browser still open when the module unloads is left to the host that way.
-
-    Message thread only. */
-class ChildReaper : private juce::Timer, public juce::DeletedAtShutdown
+    This is the project's side of it. Message thread only. */
+struct ChildReaper
 {
-public:
-    static constexpr int checkIntervalMs = 250;
-
-    /** Takes a started program and collects it once it has ended. */
-    void adopt (std::unique_ptr<juce::ChildProcess> child);
-
-    /** Looks at the programs now and returns how many have not been seen to end. */
-    int getNumWaiting();
-
-    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (ChildReaper)
-
-private:
-    ChildReaper() = default;
-    ~ChildReaper() override;
-
-    void timerCallback() override;
-    void collect();
-
-    std::vector<std::unique_ptr<juce::ChildProcess>> waiting;
-
-    JUCE_DECLARE_NON_COPYABLE (ChildReaper)
+    /** Collects what has ended now and returns how many programs whose ChildProcess has gone
+        still run. */
+    static int getNumWaiting();
 };

@@ -1,7 +1,5 @@
 #include "desktop/Launcher.h"
 
-#include "desktop/ChildReaper.h"
-
 namespace
 {
 bool isHexDigit (juce::juce_wchar c)
@@ -109,10 +107,8 @@ DesktopLauncher::DesktopLauncher (const juce::String& program) : opener (program
 
 bool DesktopLauncher::start (const juce::String& address)
 {
-    auto process = std::make_unique<juce::ChildProcess>();
     // Neither output is wanted: both go to /dev/null, so the opener can never block on a pipe.
-    if (!process->start (juce::StringArray{opener, address}, 0))
-        return false;
-    ChildReaper::getInstance()->adopt (std::move (process));
-    return true;
+    // The opener is let go at once; JUCE's collector collects it once it has ended (ChildReaper.h).
+    juce::ChildProcess process;
+    return process.start (juce::StringArray{opener, address}, 0);
 }

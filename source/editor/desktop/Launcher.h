@@ -49,8 +49,7 @@ protected:
     argument through juce::ChildProcess, which this build starts with posix_spawn: no shell, no
     fork() of the host's process (only the message thread waits, until the opener's exec), no
     descriptor of the host's but 0, 1 and 2, and the opener's output goes to /dev/null. The
-    started opener is handed to the ChildReaper, which collects it once it ends, also after
-    this launcher has gone.
+    started opener is let go at once and collected once it ends (desktop/ChildReaper.h).
 
     JUCE's own URL::launchInDefaultBrowser hands a quoted command line to the shell on Linux,
     which is why this exists. */

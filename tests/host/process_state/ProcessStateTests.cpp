@@ -60,18 +60,19 @@ struct Handler : lumbra_host::OnStack<Steinberg::Vst::IComponentHandler>
 #pragma GCC diagnostic pop
 
 // A folder of stand-ins for the desktop's programs, in front of PATH: the file chooser's dialog
-// (zenity), which cancels, and the opener (xdg-open); each records itself and its arguments.
+// (zenity), which cancels unless told how else to end (`dialogEnds`, its script's last lines),
+// and the opener (xdg-open); each records itself and its arguments.
 struct DesktopStandIns
 {
-    DesktopStandIns()
+    explicit DesktopStandIns (const juce::String& dialogEnds = "exit 1\n")
     {
         EXPECT_TRUE (folder.createDirectory());
-        for (const auto* program : {"zenity", "xdg-open"})
+        for (const juce::String program : {"zenity", "xdg-open"})
             lumbra_test::writeScript (
                 folder.getChildFile (program),
                 "printf '%s\\n' \"$@\" > '" + arguments (program).getFullPathName() + "'\n" +
                     lumbra_test::scriptRecordsItself (lumbra_test::InheritableDescriptor::number, record (program)) +
-                    "exit 1\n");
+                    (program == "zenity" ? dialogEnds : "exit 1\n"));
         path = std::make_unique<lumbra_test::SearchPathInFront> (folder);
     }
     ~DesktopStandIns()
@@ -83,12 +84,21 @@ struct DesktopStandIns
     juce::File record (const juce::String& program) const { return folder.getChildFile (program + ".record"); }
     juce::File arguments (const juce::String& program) const { return folder.getChildFile (program + ".arguments"); }
 
-    // The program's record once it has been started, and once it has ended and been collected.
-    std::optional<lumbra_test::RecordedProgram> awaitEnded (const juce::String& program) const
+    // The program's record once it has been started.
+    std::optional<lumbra_test::RecordedProgram> awaitStarted (const juce::String& program) const
     {
         if (!lumbra_host::pumpMessagesUntil ([&] { return record (program).existsAsFile(); }, 10000))
             return {};
-        lumbra_test::RecordedProgram recorded (record (program));
+        return lumbra_test::RecordedProgram (record (program));
+    }
+
+    // The program's record once it has been started, and once it has ended and been collected.
+    std::optional<lumbra_test::RecordedProgram> awaitEnded (const juce::String& program) const
+    {
+        const auto started = awaitStarted (program);
+        if (!started.has_value())
+            return {};
+        const auto& recorded = *started;
         if (!lumbra_host::pumpMessagesUntil ([&] { return lumbra_test::isCollected (recorded.pid); }, 10000))
             return {};
         return recorded;
@@ -192,4 +202,174 @@ TEST (HostProcess, IsLeftAsTheModuleFoundItFromLoadingToUnloading)
     // JUCE's chooser waited for its dialog's pid again and sent it SIGKILL after it had been
     // collected, when the pid may already have been another process's.
     EXPECT_EQ (lumbra_test::callsOnCollectedProcesses(), 0);
+}
+
+namespace
+{
+// Settings, Local Data, "Import...": the file chooser's dialog starts. False when the Settings
+// window did not show.
+bool clickImport (HostedEditor& e)
+{
+    e.click (SETTINGS_BUTTON);
+    const auto settings = e.awaitWindow ("Settings");
+    if (settings.id == 0)
+        return false;
+    for (const auto at : {settingsRow (LOCAL_DATA), IMPORT_BUTTON})
+    {
+        e.x->click (settings.x + at.x, settings.y + at.y);
+        EXPECT_TRUE (e.everyoneCaughtUp());
+    }
+    return true;
+}
+} // namespace
+
+TEST (HostProcess, CollectsTheGsettingsCheckThatJUCEStopsWaitingFor)
+{
+    // JUCE's dark-mode check, made when the module's first editor opens (and its display-scale
+    // check, where the X settings do not tell), starts /usr/bin/gsettings and waits 200 ms for it
+    // on the message thread. One that took longer stayed a zombie of the host for as long as the
+    // host ran. A stand-in that takes 300 ms is started in its place.
+    if (!lumbra_test::processCallsAreCounted())
+        GTEST_SKIP() << "the sanitizers' runtimes own posix_spawnp: no stand-in can take the place of gsettings";
+    ASSERT_TRUE (juce::File ("/usr/bin/gsettings").existsAsFile())
+        << "JUCE's checks start only an existing /usr/bin/gsettings (Debian package libglib2.0-bin)";
+    juce::String error;
+    ASSERT_TRUE (lumbra_host::openDisplay (error)) << error;
+    const auto childrenBefore = lumbra_test::childrenOfThisProcess();
+
+    const auto folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lumbra-gsettings", "");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto pids = folder.getChildFile ("pids");
+    const auto standIn = folder.getChildFile ("gsettings");
+    lumbra_test::writeScript (standIn, "echo $$ >> '" + pids.getFullPathName() + "'\nsleep 0.3\necho \"'Adwaita'\"\n");
+    {
+        const lumbra_test::ScopedStandInFor slow ("/usr/bin/gsettings", standIn.getFullPathName().toStdString());
+        lumbra_host::RawModule module;
+        ASSERT_TRUE (module.open (bundle()));
+        {
+            HostedEditor e (Host::plainWindow);
+            ASSERT_TRUE (e.ready());
+            const auto started = juce::StringArray::fromLines (pids.loadFileAsString().trim());
+            ASSERT_FALSE (started.isEmpty()) << "no check of the module's started gsettings";
+            for (const auto& pid : started)
+                EXPECT_TRUE (lumbra_host::pumpMessagesUntil (
+                    [&] { return lumbra_test::isCollected (pid.getIntValue()); }, 10000))
+                    << "gsettings " << pid << " is left in state " << lumbra_test::processState (pid.getIntValue());
+        }
+        module.close();
+    }
+    EXPECT_EQ (lumbra_test::childrenOfThisProcess().joinIntoString (", "), childrenBefore.joinIntoString (", "));
+    folder.deleteRecursively();
+}
+
+TEST (HostProcess, EndsAndCollectsTheFileDialogStillOpenWhenTheLastInstanceEnds)
+{
+    // The user quits the DAW while the Local Data dialog is open: the host closes the editor,
+    // then ends its instances. JUCE's chooser waits for its dialog's answer, so zenity stayed on
+    // screen after the DAW had gone, neither ended nor collected. While another instance lives
+    // the dialog stays open (the user may still answer it); when the last instance ends, the
+    // dialog is ended (SIGTERM to its own pid; SIGKILL when it ignores that) and collected before
+    // the host's call returns, and the host has no child left.
+    struct Row
+    {
+        const char* what;
+        juce::String dialogEnds; // the stand-in dialog's last lines: it stays open
+    };
+    const Row rows[] = {
+        {"a dialog that SIGTERM ends", "exec sleep 600\n"},
+        {"a dialog that ignores SIGTERM", "trap '' TERM\nexec sleep 600\n"},
+    };
+    juce::String error;
+    ASSERT_TRUE (lumbra_host::openDisplay (error)) << error;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto childrenBefore = lumbra_test::childrenOfThisProcess();
+        const DesktopStandIns desktop (row.dialogEnds);
+        lumbra_host::RawModule module;
+        ASSERT_TRUE (module.open (bundle()));
+        Application application;
+        Handler handler;
+        Steinberg::TUID effect{};
+        ASSERT_TRUE (module.findEffect (effect));
+        lumbra_host::RawInstance instances[2];
+        for (auto& instance : instances)
+            ASSERT_TRUE (instance.create (*module.factory(), effect, &application, &handler));
+
+        std::optional<lumbra_test::RecordedProgram> dialog;
+        {
+            HostedEditor e (Host::plainWindow);
+            ASSERT_TRUE (e.ready());
+            ASSERT_TRUE (clickImport (e));
+            dialog = desktop.awaitStarted ("zenity");
+            ASSERT_TRUE (dialog.has_value()) << "the file chooser's dialog did not start";
+        }
+        const auto stillOpen = [&] (const char* after)
+        {
+            const auto state = lumbra_test::processState (dialog->pid);
+            EXPECT_TRUE (state != 0 && state != 'Z') << "the dialog is in state " << state << " after " << after;
+        };
+        stillOpen ("the editor closed");
+        instances[0].end();
+        stillOpen ("an instance ended, another lives");
+
+        instances[1].end();
+        EXPECT_TRUE (lumbra_test::isCollected (dialog->pid))
+            << "the dialog is in state " << lumbra_test::processState (dialog->pid) << " after the last instance ended";
+        module.close();
+        EXPECT_EQ (lumbra_test::childrenOfThisProcess().joinIntoString (", "), childrenBefore.joinIntoString (", "));
+    }
+}
+
+TEST (HostProcess, AProgramsExitStatusCountsOnlyWhenItExitedThatWay)
+{
+    // getExitCode gives the status a program exited with; any other end reads as 0xffffffff,
+    // never as 0 (success): ended by a signal, or collected by the kernel in a host that ignores
+    // SIGCHLD (waitpid finds no such child, ECHILD, and the status is lost). JUCE read all of
+    // these as 0. A pid found no longer a child is never waited for or signalled again: it may be
+    // another process's by then.
+    struct Row
+    {
+        const char* what;
+        const char* script;
+        bool childSignalIgnored;
+        juce::uint32 exitCode;
+    };
+    const Row rows[] = {
+        {"exits with 0", "exit 0", false, 0},
+        {"exits with 3", "exit 3", false, 3},
+        {"ended by SIGKILL", "kill -KILL $$", false, 0xffffffff},
+        {"exits with 0, SIGCHLD ignored", "exit 0", true, 0xffffffff},
+        {"exits with 3, SIGCHLD ignored", "exit 3", true, 0xffffffff},
+    };
+    const auto pidFile =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lumbra-pid", "");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        std::optional<lumbra_test::ChildSignalIgnored> ignored;
+        if (row.childSignalIgnored)
+            ignored.emplace();
+        const auto callsBefore = lumbra_test::callsOnCollectedProcesses();
+        pidFile.deleteFile();
+
+        juce::ChildProcess program;
+        ASSERT_TRUE (program.start (
+            juce::StringArray{"/bin/sh", "-c", "echo $$ > '" + pidFile.getFullPathName() + "'; " + row.script}, 0));
+        // Its end is read first by getExitCode, then again and by isRunning and kill.
+        ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return pidFile.getSize() > 0; }, 10000));
+        const auto pid = pidFile.loadFileAsString().getIntValue();
+        ASSERT_TRUE (lumbra_host::pumpMessagesUntil (
+            [&] {
+                return row.childSignalIgnored ? lumbra_test::isCollected (pid) : lumbra_test::processState (pid) == 'Z';
+            },
+            10000));
+        EXPECT_EQ (program.getExitCode(), row.exitCode);
+        EXPECT_EQ (program.getExitCode(), row.exitCode);
+        EXPECT_FALSE (program.isRunning());
+        EXPECT_TRUE (program.kill());
+        EXPECT_EQ (lumbra_test::callsOnCollectedProcesses() - callsBefore, 0);
+    }
+    pidFile.deleteFile();
 }
