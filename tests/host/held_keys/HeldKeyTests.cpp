@@ -2,9 +2,12 @@
 // toggle key flips its parameter once for the whole hold, and a step key steps at every
 // repeat. The keys go through the X server (XTEST) to the built module's editor; the server
 // repeats the held key at its own rate, and this program counts every press it delivers to the
-// editor's window.
+// editor's window. Where the server sends each repeat as a release and a press, the plug-in
+// reads the release alone and handles it before the press comes in (SplitRepeats.h): the order
+// in which a release read alone let the key go up between two repeats.
 
 #include "HostedEditor.h"
+#include "SplitRepeats.h"
 #include "StoredScale.h"
 
 using namespace lumbra_host::testing;
@@ -52,6 +55,7 @@ TEST (HostEditor, AHeldToggleKeyFlipsOnceAndAHeldStepKeyStepsAtEveryRepeat)
     ASSERT_TRUE (e.caughtUp());
     e.x->watchKeyPresses (e.pluginWindow);
     e.x->keyPressesIn (e.pluginWindow);
+    const SplitRepeats split (e.pluginWindow);
 
     // Holds the key down until the server has delivered `presses` presses of it, and returns
     // the presses delivered until it was let go, once the plug-in has handled them all.
@@ -74,7 +78,8 @@ TEST (HostEditor, AHeldToggleKeyFlipsOnceAndAHeldStepKeyStepsAtEveryRepeat)
     };
 
     const auto activePresses = hold ("e", 1 + REPEATS);
-    EXPECT_EQ (flips.count, 1) << "Active flipped " << flips.count << " times over " << activePresses << " presses";
+    EXPECT_EQ (flips.count, 1) << "Active flipped " << flips.count << " times over " << activePresses << " presses, "
+                               << SplitRepeats::pressesHeldBack() << " of them read after the release before them";
 
     // Depth away from the end it is nearer, at every press.
     const auto key = depth->getValue() < 0.5f ? "w" : "q";
