@@ -60,7 +60,8 @@ QuorvaneLabsAudioProcessor::QuorvaneLabsAudioProcessor (ParamManager* manager, i
       DataInterface (numSlots, unused, getCallbackLock(), meters, MAX_REMOTE_MESSAGE_SIZE),
       m_paramManager (manager, CONFIG_FILE_NAME), m_globalParams (NUM_GLOBAL_PARAMS),
       m_dspChangeMarks (manager->getNumParams()), m_waitingHostValueIndices (manager->getNumParams()),
-      m_waitingHostValues (std::make_unique<std::atomic<std::uint64_t>[]> (size_t (manager->getNumParams())))
+      m_waitingHostValues (std::make_unique<std::atomic<std::uint64_t>[]> (size_t (manager->getNumParams()))),
+      m_appliedHostValueTickets (std::make_unique<std::atomic<std::uint64_t>[]> (size_t (manager->getNumParams())))
 {
     // The process's FFTW wisdom lives in the maker's folder (the first instance names it, before
     // any plan of the process).
@@ -102,6 +103,7 @@ QuorvaneLabsAudioProcessor::QuorvaneLabsAudioProcessor (ParamManager* manager, i
         pm[k]->setDspChangeMark (&m_dspChangeMarks.wordOf (k), AtomicIndexSet::bitOf (k));
         m_dspChangeMarks.add (k);
         m_waitingHostValues[size_t (k)].store (0, std::memory_order_relaxed);
+        m_appliedHostValueTickets[size_t (k)].store (0, std::memory_order_relaxed);
     }
     m_waitingOrder.reserve (size_t (numParams));
 

@@ -4,6 +4,7 @@
 #include "DataInterface.h"
 #include "GlobalParamList.h"
 #include "HostValueFollowers.h"
+#include "HostValueOrder.h"
 #include "ReaperExtensions.h"
 #include "UberParamManager.h"
 
@@ -44,7 +45,10 @@
 // neither lock held, and the audio thread sends none.
 // The registry of live instances and every instance's name are guarded by one recursive
 // process-wide lock.
-class QuorvaneLabsAudioProcessor : public juce::AudioProcessor, public DataInterface, public HostValueFollowers
+class QuorvaneLabsAudioProcessor : public juce::AudioProcessor,
+                                   public DataInterface,
+                                   public HostValueFollowers,
+                                   public HostValueOrder
 {
 public:
     class QuorvaneLabsAudioProcessorParameter;
@@ -284,6 +288,13 @@ public:
     float valueForProcessor (const juce::AudioProcessorParameter& follower, float value,
                              const std::function<float (const juce::AudioProcessorParameter&)>& heldValueOf) const override;
 
+    // HostValueOrder: a host value of one of this processor's host parameters is set, or waits
+    // for the manager lock, as setValue does, unless a value of that parameter with a later
+    // ticket was set or waits (the host's bypass switch keeps no order). setValue takes a ticket
+    // of its own as the value comes.
+    std::uint64_t takeHostValueTicket() noexcept override;
+    void setHostValue (juce::AudioProcessorParameter& parameter, float value, std::uint64_t ticket) override;
+
     //==============================================================================
     // Latency, play head, instance names
 
@@ -363,20 +374,27 @@ public:
     QuorvaneLabsAudioProcessorParameter* getHostParameter (int hostIndex) const;
 
 private:
-    // Host values that arrived while another thread held the manager lock (see
-    // QuorvaneLabsAudioProcessorParameter::setValue): the latest per parameter, applied in the
-    // order they arrived (a value that moves others, the channel mode, comes before or after a
-    // Target value as the host gave them) under the lock by the next dispatch, host value,
-    // program change or state save, or by the message thread, which is signalled. A value
-    // counts as waiting until it has been applied, so the host parameter answers with it until
-    // the parameter holds it (a host compares a new value with the one it reads, and skips one
-    // it finds equal).
-    // applyWaitingHostValues needs the manager lock held.
-    void holdHostValue (int index, float normalised) noexcept;
+    // A host value of `parameter` with its ticket (see HostValueOrder): set under the manager
+    // lock, after the values that wait, or held to wait for it.
+    void setHostValueOf (QuorvaneLabsAudioProcessorParameter& parameter, float newValue, std::uint64_t ticket);
+    // Host values that arrived while another thread held the manager lock: the one with the
+    // latest ticket per parameter, applied in the order of their tickets (a value that moves
+    // others, the channel mode, comes before or after a Target value as the host gave them)
+    // under the lock by the next dispatch, host value, program change or state save, or by the
+    // message thread, which is signalled. A value counts as waiting until it has been applied,
+    // so the host parameter answers with it until the parameter holds it (a host compares a new
+    // value with the one it reads, and skips one it finds equal).
+    // applyHostValue and applyWaitingHostValues need the manager lock held.
+    void holdHostValue (int index, float normalised, std::uint64_t ticket) noexcept;
     bool isHostValueWaiting (int index) const noexcept;
     float getWaitingHostValue (int index) const noexcept;
+    // Sets the parameter unless a value of it with a later ticket was set; true when it set it.
+    bool applyHostValue (int index, float normalised, std::uint64_t ticket);
     // True when it applied any.
     bool applyWaitingHostValues();
+    // The whole ticket of a waiting value from the 31 bits its slot keeps: the values that wait
+    // are among the latest, far fewer than 2^30 tickets back.
+    std::uint64_t ticketOfWaitingValue (std::uint64_t slot) const noexcept;
     // Forgets every waiting host value (a state load replaces them).
     void dropWaitingHostValues() noexcept;
     // The followers' scale that a host value of the driver selects (see setScaleFollowers).
@@ -421,17 +439,21 @@ private:
     AtomicIndexSet m_dspChangeMarks;
     // Host values waiting for the manager lock, by manager index: the indices to visit, and per
     // parameter its value (the low 32 bits) with WAITING_HOST_VALUE set while it waits and the
-    // number of its arrival above (31 bits, counted by m_hostValueArrivals, wrapping). The value,
-    // its flag and its arrival change in one store, and the flag is cleared only if no newer
-    // value came while the one read was applied. m_waitingOrder (room for every parameter, under
-    // the manager lock) sorts the waiting ones by arrival without allocating; a slot that took a
-    // newer value after the sort is left, with the entries after it, for the next pass.
+    // low 31 bits of its ticket above (tickets counted by m_hostValueTickets). The value, its
+    // flag and its ticket change in one exchange, which keeps a waiting value with a later
+    // ticket, and the flag is cleared only if no newer value came while the one read was
+    // applied. m_waitingOrder (room for every parameter, under the manager lock) sorts the
+    // waiting ones by ticket without allocating; a slot that took a newer value after the sort is
+    // left, with the entries after it, for the next pass. m_appliedHostValueTickets holds, per
+    // parameter, the ticket of the host value it was set to last (0 for none; set under the
+    // manager lock, read anywhere).
     static constexpr std::uint64_t WAITING_HOST_VALUE = std::uint64_t (1) << 32;
-    static constexpr int HOST_VALUE_ARRIVAL_SHIFT = 33;
+    static constexpr int HOST_VALUE_TICKET_SHIFT = 33;
     AtomicIndexSet m_waitingHostValueIndices;
     std::unique_ptr<std::atomic<std::uint64_t>[]> m_waitingHostValues;
-    std::atomic<std::uint32_t> m_hostValueArrivals{0};
-    std::vector<std::pair<std::uint32_t, int>> m_waitingOrder;
+    std::unique_ptr<std::atomic<std::uint64_t>[]> m_appliedHostValueTickets;
+    std::atomic<std::uint64_t> m_hostValueTickets{0};
+    std::vector<std::pair<std::uint64_t, int>> m_waitingOrder;
     bool m_applyingWaitingHostValues = false; // under the manager lock
     LatencyAsyncUpdater m_latencyUpdater{*this};
     std::atomic<bool> m_hostBypass{false};

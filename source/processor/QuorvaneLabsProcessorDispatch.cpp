@@ -226,11 +226,8 @@ void QuorvaneLabsAudioProcessor::processParametersChangeFast (int numSamples)
 
 namespace
 {
-constexpr std::uint32_t ARRIVAL_MASK = 0x7fffffffu;
-
-// Whether arrival a came before arrival b, in a count that wraps: the values waiting at once are
-// far fewer than half the count apart.
-bool arrivedBefore (std::uint32_t a, std::uint32_t b) noexcept { return ((a - b) & ARRIVAL_MASK) > (ARRIVAL_MASK >> 1); }
+// The ticket bits a waiting host value's slot keeps.
+constexpr std::uint32_t TICKET_BITS_MASK = 0x7fffffffu;
 
 // The value in the low 32 bits of a waiting host value's slot.
 float valueOfSlot (std::uint64_t slot) noexcept
@@ -242,14 +239,38 @@ float valueOfSlot (std::uint64_t slot) noexcept
 }
 } // namespace
 
-void QuorvaneLabsAudioProcessor::holdHostValue (int index, float normalised) noexcept
+std::uint64_t QuorvaneLabsAudioProcessor::takeHostValueTicket() noexcept
 {
-    // The value, its flag and its arrival in one store, then the index to visit (release):
-    // whoever takes the index finds this value or a later one.
+    return m_hostValueTickets.fetch_add (1) + 1;
+}
+
+std::uint64_t QuorvaneLabsAudioProcessor::ticketOfWaitingValue (std::uint64_t slot) const noexcept
+{
+    // Read after the slot: the latest ticket is at least the slot's.
+    const auto latest = m_hostValueTickets.load();
+    const auto bits = std::uint32_t (slot >> HOST_VALUE_TICKET_SHIFT);
+    return latest - ((std::uint32_t (latest) - bits) & TICKET_BITS_MASK);
+}
+
+void QuorvaneLabsAudioProcessor::holdHostValue (int index, float normalised, std::uint64_t ticket) noexcept
+{
+    // A value of the parameter with a later ticket was set: this one never stands.
+    if (ticket <= m_appliedHostValueTickets[size_t (index)].load())
+        return;
+
+    // The value, its flag and its ticket in one exchange, unless a value with a later ticket
+    // waits; then the index to visit (release): whoever takes the index finds this value or a
+    // later one.
     std::uint32_t bits = 0;
     std::memcpy (&bits, &normalised, sizeof (bits));
-    const auto arrival = std::uint64_t (m_hostValueArrivals.fetch_add (1, std::memory_order_relaxed) & ARRIVAL_MASK);
-    m_waitingHostValues[size_t (index)].store ((arrival << HOST_VALUE_ARRIVAL_SHIFT) | WAITING_HOST_VALUE | bits);
+    const auto held = ((ticket & TICKET_BITS_MASK) << HOST_VALUE_TICKET_SHIFT) | WAITING_HOST_VALUE | bits;
+    auto& slot = m_waitingHostValues[size_t (index)];
+    auto waiting = slot.load();
+    do
+    {
+        if ((waiting & WAITING_HOST_VALUE) != 0 && ticketOfWaitingValue (waiting) > ticket)
+            return;
+    } while (!slot.compare_exchange_weak (waiting, held));
     m_waitingHostValueIndices.add (index);
     m_latencyUpdater.signal();
 }
@@ -264,6 +285,16 @@ float QuorvaneLabsAudioProcessor::getWaitingHostValue (int index) const noexcept
     return valueOfSlot (m_waitingHostValues[size_t (index)].load());
 }
 
+bool QuorvaneLabsAudioProcessor::applyHostValue (int index, float normalised, std::uint64_t ticket)
+{
+    auto& applied = m_appliedHostValueTickets[size_t (index)];
+    if (ticket <= applied.load())
+        return false;
+    applied.store (ticket);
+    m_paramManager.setParameterFromHost (index, normalised);
+    return true;
+}
+
 bool QuorvaneLabsAudioProcessor::applyWaitingHostValues()
 {
     // Not again from inside a value it applies (the manager lock is recursive).
@@ -271,17 +302,16 @@ bool QuorvaneLabsAudioProcessor::applyWaitingHostValues()
         return false;
     const juce::ScopedValueSetter<bool> applying (m_applyingWaitingHostValues, true);
 
-    // The waiting values in the order they arrived: the set gives them by index.
+    // The waiting values in the order of their tickets: the set gives them by index.
     m_waitingOrder.clear();
     m_waitingHostValueIndices.take ([this] (int index)
     {
         const auto waiting = m_waitingHostValues[size_t (index)].load();
         if ((waiting & WAITING_HOST_VALUE) != 0)
-            m_waitingOrder.emplace_back (std::uint32_t (waiting >> HOST_VALUE_ARRIVAL_SHIFT), index);
+            m_waitingOrder.emplace_back (ticketOfWaitingValue (waiting), index);
         return true;
     });
-    std::sort (m_waitingOrder.begin(), m_waitingOrder.end(),
-               [] (const auto& a, const auto& b) { return arrivedBefore (a.first, b.first); });
+    std::sort (m_waitingOrder.begin(), m_waitingOrder.end());
 
     bool applied = false;
     bool deferRest = false;
@@ -292,20 +322,20 @@ bool QuorvaneLabsAudioProcessor::applyWaitingHostValues()
         if ((waiting & WAITING_HOST_VALUE) == 0)
             continue;
 
-        // A slot that no longer holds the arrival it was sorted by took a newer value since the
+        // A slot that no longer holds the ticket it was sorted by took a newer value since the
         // order was made, which may have come after entries that follow: it is not applied in
         // its predecessor's place. It and every entry after it wait for the next pass (the newer
         // value's holder visits its slot again and signals the message thread; the others go
-        // back into the set), which sorts them by the arrivals they hold then.
-        deferRest = deferRest || std::uint32_t (waiting >> HOST_VALUE_ARRIVAL_SHIFT) != entry.first;
+        // back into the set), which sorts them by the tickets they hold then.
+        deferRest = deferRest || (waiting >> HOST_VALUE_TICKET_SHIFT) != (entry.first & TICKET_BITS_MASK);
         if (deferRest)
         {
             m_waitingHostValueIndices.add (entry.second);
             continue;
         }
 
-        m_paramManager.setParameterFromHost (entry.second, valueOfSlot (waiting));
-        applied = true;
+        // A value with a later ticket set meanwhile stands.
+        applied = applyHostValue (entry.second, valueOfSlot (waiting), entry.first) || applied;
 
         // Still waiting only when a newer value came meanwhile: its holder visits it again.
         slot.compare_exchange_strong (waiting, waiting & ~WAITING_HOST_VALUE);

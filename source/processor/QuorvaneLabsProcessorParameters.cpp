@@ -34,34 +34,7 @@ float HostParameter::getValue() const
     return owner.m_paramManager.translateNormalizedValueToDAW (index, normalisedValue());
 }
 
-void HostParameter::setValue (float newValue)
-{
-    // The host's switch only: the editor's bypass control keeps its own value.
-    if (isBypass())
-    {
-        owner.m_hostBypass = isOn (newValue);
-        return;
-    }
-
-    const float normalised = owner.m_paramManager.translateNormalizedValueFromDAW (index, newValue);
-    if (!std::isfinite (normalised))
-        return;
-
-    {
-        // The wrapper calls this on the audio thread for automation: it never waits for the
-        // manager lock. A value that cannot be set now waits, after the ones waiting before it.
-        const juce::ScopedTryLock sl (owner.m_paramManager.lock);
-        if (!sl.isLocked())
-        {
-            owner.holdHostValue (index, normalised);
-            return;
-        }
-        owner.applyWaitingHostValues();
-        owner.m_paramManager.setParameterFromHost (index, normalised);
-    }
-    // The values this one moved (a channel mode moves the Target values' knob positions) are not
-    // sent: the host learns them from the controller, which moves them with the host's value.
-}
+void HostParameter::setValue (float newValue) { owner.setHostValueOf (*this, newValue, owner.takeHostValueTicket()); }
 
 float HostParameter::getDefaultValue() const
 {
@@ -117,6 +90,51 @@ juce::StringArray HostParameter::getAllValueStrings() const
         for (int v = p.getMinValueInt(); v <= p.getMaxValueInt(); ++v)
             texts.add (p.logicalToText ((double)v));
     return texts;
+}
+
+//==============================================================================
+// Host values in the order of their tickets
+
+void QuorvaneLabsAudioProcessor::setHostValue (juce::AudioProcessorParameter& parameter, float value,
+                                               std::uint64_t ticket)
+{
+    if (auto* hostParameter = dynamic_cast<QuorvaneLabsAudioProcessorParameter*> (&parameter))
+        setHostValueOf (*hostParameter, value, ticket);
+    else
+        parameter.setValue (value);
+}
+
+void QuorvaneLabsAudioProcessor::setHostValueOf (QuorvaneLabsAudioProcessorParameter& parameter, float newValue,
+                                                 std::uint64_t ticket)
+{
+    // The host's switch only: the editor's bypass control keeps its own value.
+    if (parameter.isBypass())
+    {
+        m_hostBypass = isOn (newValue);
+        return;
+    }
+
+    const int index = parameter.getManagerIndex();
+    const float normalised = m_paramManager.translateNormalizedValueFromDAW (index, newValue);
+    if (!std::isfinite (normalised))
+        return;
+
+    {
+        // The wrapper calls this on the audio thread for automation: it never waits for the
+        // manager lock. A value that cannot be set now waits, in the order of its ticket among
+        // the ones waiting; the waiting ones come first, and a value with a later ticket among
+        // them stands over this one.
+        const juce::ScopedTryLock sl (m_paramManager.lock);
+        if (!sl.isLocked())
+        {
+            holdHostValue (index, normalised, ticket);
+            return;
+        }
+        applyWaitingHostValues();
+        applyHostValue (index, normalised, ticket);
+    }
+    // The values this one moved (a channel mode moves the Target values' knob positions) are not
+    // sent: the host learns them from the controller, which moves them with the host's value.
 }
 
 //==============================================================================

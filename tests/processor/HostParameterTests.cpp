@@ -321,3 +321,50 @@ TEST_F (HostParameters, AValueThatArrivesWhileTheWaitingOnesAreAppliedWaitsForIt
     EXPECT_EQ (gainAfter, host (GAIN).getValue());
     EXPECT_EQ (fillerAfter, host (FILLER).getValue());
 }
+
+// The VST3 wrapper hands over a host value with the ticket it took when it decided to
+// (HostValueOrder): the value of a block's queue that its audio thread decided on before the
+// controller handed over a newer one may reach the processor after it. Whether each of the two is
+// set at once or waits for the manager lock (another thread holds it), the value with the later
+// ticket stands, and the parameter answers with it meanwhile.
+TEST_F (HostParameters, AHostValueWithAnEarlierTicketNeverStandsOverOneWithALaterTicket)
+{
+    product.prepareAndSettle (512);
+    struct Row
+    {
+        const char* what;
+        bool laterWaits, earlierWaits;
+    };
+    const Row rows[] = {{"both set at once", false, false},
+                        {"the earlier waits", false, true},
+                        {"the later waits", true, false},
+                        {"both wait", true, true}};
+    double db = 1.0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const float laterValue = normFor (GAIN, db), earlierValue = normFor (GAIN, -db);
+        db += 1.0;
+        const auto give = [&] (float value, std::uint64_t ticket, bool waits)
+        {
+            if (!waits)
+            {
+                product.setHostValue (host (GAIN), value, ticket);
+                return;
+            }
+            const juce::ScopedLock busy (product.m_paramManager.lock);
+            std::thread other ([&] { product.setHostValue (host (GAIN), value, ticket); });
+            other.join();
+        };
+
+        const auto earlier = product.takeHostValueTicket();
+        const auto later = product.takeHostValueTicket();
+        give (laterValue, later, row.laterWaits);
+        give (earlierValue, earlier, row.earlierWaits);
+        EXPECT_EQ (laterValue, host (GAIN).getValue());
+
+        product.runBlock (512);
+        EXPECT_EQ (laterValue, param (GAIN).getNormalizedValue());
+        EXPECT_EQ (laterValue, host (GAIN).getValue());
+    }
+}

@@ -1,12 +1,16 @@
 // Lumbra through its VST3 module, loaded with JUCE's VST3 hosting as a DAW loads it.
 
+#include "LockAttempts.h"
 #include "LumbraUnderTest.h"
 #include "PluginHost.h"
 #include "TargetScaleChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -335,6 +339,90 @@ TEST (Host, TheHostHoldsTheTargetValuesThePluginProcessesAfterItChangesTheMode)
 TEST (Host, TheHostsLastWriteOfTheModeOrALaterStateStandsOverAModeItsAudioThreadHadTaken)
 {
     lumbra_host::expectTheHostsLastModeWriteToWin (bundle(), nullptr);
+}
+
+// The host writes one mode, later the other and the first again, in one turn of its message
+// thread, while its audio thread is on a block whose queue it filled between the two writes (with
+// the other mode). The order is forced: the plug-in has read that queue's value and found no note
+// of a value its controller handed over, and stands at its first lock attempt after it (the
+// processor's lock, as the value is about to be set) while both writes reach the controller; the
+// next blocks carry the first mode again, a repeat of the one the controller handed over. The
+// plug-in holds the mode written last, and the host reads its Target values on that mode's scale.
+// With the transport standing and running (the mode cannot be automated: the controller hands it
+// over either way).
+TEST (Host, TheHostsLastWriteOfTheModeStandsOverAnOlderOneItsAudioThreadSetsAfterIt)
+{
+    if (!lumbra_test::lockAttemptsCanBeHooked())
+        GTEST_SKIP() << "the sanitizer's runtime owns pthread_mutex_trylock";
+
+    const auto noise = programme (2, 512, 0.1f, 9);
+    lumbra_host::Playing playing;
+    struct Row
+    {
+        const char* last;
+        const char* other;
+        const char* atThreeQuarters;
+        bool running;
+    };
+    for (const auto& row : {Row{"M/S", "L/R", "8.5", false}, Row{"L/R", "M/S", "9.0", false},
+                            Row{"M/S", "L/R", "8.5", true}, Row{"L/R", "M/S", "9.0", true}})
+    {
+        SCOPED_TRACE (juce::String (row.last) + ", " + row.other + " then " + row.last +
+                      (row.running ? ", running" : ", standing"));
+        auto plugin = lumbra_host::loadedAndPrepared (bundle());
+        ASSERT_NE (plugin, nullptr);
+        if (row.running)
+            plugin->setPlayHead (&playing);
+        auto* chMode = lumbra_host::findParameter (*plugin, "Ch Mode");
+        auto* targetValue = lumbra_host::findParameter (*plugin, "Target Value 3");
+        ASSERT_NE (chMode, nullptr);
+        ASSERT_NE (targetValue, nullptr);
+        const float last = chMode->getValueForText (row.last), other = chMode->getValueForText (row.other);
+
+        // The plug-in's mode, once the values that waited have been applied (a state save applies
+        // them).
+        const auto pluginMode = [&]
+        {
+            juce::MemoryBlock state;
+            plugin->getStateInformation (state);
+            const auto saved = lumbra_host::pluginElement (state);
+            return saved != nullptr ? saved->getStringAttribute ("ch_mode") : juce::String();
+        };
+
+        chMode->setValue (last);
+        lumbra_host::process (*plugin, noise, 512);
+        ASSERT_EQ (pluginMode(), juce::String (row.last));
+
+        std::atomic<bool> written{false}, hooked{false};
+        const auto writeBoth = [&]
+        {
+            hooked = true;
+            juce::MessageManager::callAsync (
+                [&]
+                {
+                    chMode->setValue (other);
+                    chMode->setValue (last);
+                    written = true;
+                });
+            while (!written)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        };
+        ASSERT_TRUE (lumbra_host::processWithQueue (*plugin, {{chMode, other}}, 512, row.running,
+                                                    [&]
+                                                    { lumbra_test::beforeNextLockAttemptOnThisThread (writeBoth); }));
+        ASSERT_TRUE (hooked.load()) << "the plug-in made no lock attempt after reading the queue";
+        for (int block = 0; block < 3; ++block)
+            lumbra_host::process (*plugin, noise, 512);
+
+        EXPECT_EQ (chMode->getCurrentValueAsText(), juce::String (row.last));
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        const auto saved = lumbra_host::pluginElement (state);
+        ASSERT_NE (saved, nullptr);
+        EXPECT_EQ (saved->getStringAttribute ("ch_mode"), juce::String (row.last));
+        EXPECT_EQ (targetValue->getText (0.75f, 1024), juce::String (row.atThreeQuarters));
+        lumbra_host::expectTheHostToReadTheSavedTargetValues (*plugin, *saved);
+    }
 }
 
 TEST (Host, AStateRestoredInAnotherInstanceGivesTheSameValuesAndOutput)
