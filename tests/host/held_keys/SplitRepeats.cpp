@@ -1,5 +1,7 @@
 #include "SplitRepeats.h"
 
+#include "ThisProgram.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -45,19 +47,6 @@ Poll realPoll()
 {
     static const auto real = next<Poll> ("poll");
     return real;
-}
-
-// Whether `address` is code of this program, not of a library or module it loaded.
-bool isThisProgram (const void* address)
-{
-    static const auto* self = []
-    {
-        Dl_info info{};
-        ::dladdr (reinterpret_cast<const void*> (&isThisProgram), &info);
-        return info.dli_fbase;
-    }();
-    Dl_info info{};
-    return ::dladdr (address, &info) != 0 && info.dli_fbase == self;
 }
 
 // The server's packets, in the client's byte order: the setup reply's head is 8 bytes and its
@@ -323,7 +312,7 @@ extern "C" LUMBRA_EXPORTED int poll (pollfd* descriptors, nfds_t count, int time
     if (splitWindow.load() != 0 && descriptors != nullptr)
     {
         // The host's run loop, or libxcb waiting for input, takes a held press.
-        const auto fromThisProgram = isThisProgram (__builtin_return_address (0));
+        const auto fromThisProgram = lumbra_test::isThisProgram (__builtin_return_address (0));
         const std::lock_guard<std::mutex> lock (streamsLock);
         for (nfds_t i = 0; i < count; ++i)
         {

@@ -59,6 +59,25 @@ struct Handler : lumbra_host::OnStack<Steinberg::Vst::IComponentHandler>
 };
 #pragma GCC diagnostic pop
 
+// Two instances of the module's effect, made as a host makes them.
+struct TwoInstances
+{
+    bool create (lumbra_host::RawModule& module)
+    {
+        Steinberg::TUID effect{};
+        if (!module.findEffect (effect))
+            return false;
+        for (auto& instance : instances)
+            if (!instance.create (*module.factory(), effect, &application, &handler))
+                return false;
+        return true;
+    }
+
+    Application application;
+    Handler handler;
+    lumbra_host::RawInstance instances[2];
+};
+
 // A folder of stand-ins for the desktop's programs, in front of PATH: the file chooser's dialog
 // (zenity), which cancels unless told how else to end (`dialogEnds`, its script's last lines),
 // and the opener (xdg-open); each records itself and its arguments.
@@ -135,13 +154,8 @@ TEST (HostProcess, IsLeftAsTheModuleFoundItFromLoadingToUnloading)
     ASSERT_TRUE (module.open (bundle()));
     unchangedAfter ("loading the module");
 
-    Application application;
-    Handler handler;
-    Steinberg::TUID effect{};
-    ASSERT_TRUE (module.findEffect (effect));
-    lumbra_host::RawInstance instances[2];
-    for (auto& instance : instances)
-        ASSERT_TRUE (instance.create (*module.factory(), effect, &application, &handler));
+    TwoInstances two;
+    ASSERT_TRUE (two.create (module));
     unchangedAfter ("making two instances");
 
     {
@@ -192,7 +206,7 @@ TEST (HostProcess, IsLeftAsTheModuleFoundItFromLoadingToUnloading)
     }
     unchangedAfter ("closing the editor");
 
-    for (auto& instance : instances)
+    for (auto& instance : two.instances)
         instance.end();
     unchangedAfter ("ending the instances");
     module.close();
@@ -289,13 +303,8 @@ TEST (HostProcess, EndsAndCollectsTheFileDialogStillOpenWhenTheLastInstanceEnds)
         const DesktopStandIns desktop (row.dialogEnds);
         lumbra_host::RawModule module;
         ASSERT_TRUE (module.open (bundle()));
-        Application application;
-        Handler handler;
-        Steinberg::TUID effect{};
-        ASSERT_TRUE (module.findEffect (effect));
-        lumbra_host::RawInstance instances[2];
-        for (auto& instance : instances)
-            ASSERT_TRUE (instance.create (*module.factory(), effect, &application, &handler));
+        TwoInstances two;
+        ASSERT_TRUE (two.create (module));
 
         std::optional<lumbra_test::RecordedProgram> dialog;
         {
@@ -311,10 +320,10 @@ TEST (HostProcess, EndsAndCollectsTheFileDialogStillOpenWhenTheLastInstanceEnds)
             EXPECT_TRUE (state != 0 && state != 'Z') << "the dialog is in state " << state << " after " << after;
         };
         stillOpen ("the editor closed");
-        instances[0].end();
+        two.instances[0].end();
         stillOpen ("an instance ended, another lives");
 
-        instances[1].end();
+        two.instances[1].end();
         EXPECT_TRUE (lumbra_test::isCollected (dialog->pid))
             << "the dialog is in state " << lumbra_test::processState (dialog->pid) << " after the last instance ended";
         module.close();

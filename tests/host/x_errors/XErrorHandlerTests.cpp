@@ -9,6 +9,7 @@
 // connection and the error has been handed to a handler.
 
 #include "HostedEditor.h"
+#include "ThisProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -31,26 +32,13 @@ namespace
 // What the module's shared-memory calls wait for (null: nothing).
 std::atomic<void (*)()> onModuleSegment{nullptr};
 std::atomic<int> moduleSegments{0};
-
-// Whether `address` is code of this program, not of a library or module it loaded.
-bool isThisProgram (const void* address)
-{
-    static const auto* self = []
-    {
-        Dl_info info{};
-        ::dladdr (reinterpret_cast<const void*> (&isThisProgram), &info);
-        return info.dli_fbase;
-    }();
-    Dl_info info{};
-    return ::dladdr (address, &info) != 0 && info.dli_fbase == self;
-}
 } // namespace
 
 // Every shmget of the process comes here (the program exports it); one the module makes counts and
 // first runs what the test set.
 extern "C" __attribute__ ((visibility ("default"))) int shmget (key_t key, size_t size, int flags) noexcept
 {
-    if (!isThisProgram (__builtin_return_address (0)))
+    if (!lumbra_test::isThisProgram (__builtin_return_address (0)))
     {
         moduleSegments.fetch_add (1);
         if (auto* hook = onModuleSegment.load())
