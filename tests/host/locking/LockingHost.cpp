@@ -3,6 +3,7 @@
 #include "RawPlugin.h"
 #include "StuckThreads.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -81,6 +82,70 @@ struct MemoryStream : OnStack<Steinberg::IBStream>
             *pos = position;
         return kResultOk;
     }
+};
+
+// The handler the host gives the plug-in's controller: it passes each call on to the host and
+// counts its references as a DAW's handler does, the host's own among them from the start. A DAW
+// deletes it when the count reaches 0; this one stays in memory, and counts each call that ran
+// while the count was 0, at its start or at its end.
+struct CountedHandler final : Steinberg::Vst::IComponentHandler
+{
+    CountedHandler (Steinberg::Vst::IComponentHandler& h, std::function<void()> whenLetGo)
+        : host (h), letGo (std::move (whenLetGo))
+    {
+    }
+
+    tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID id) override
+    {
+        return counted ([&] { return host.beginEdit (id); });
+    }
+    tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override
+    {
+        return counted ([&] { return host.performEdit (id, value); });
+    }
+    tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID id) override
+    {
+        return counted ([&] { return host.endEdit (id); });
+    }
+    tresult PLUGIN_API restartComponent (int32 flags) override
+    {
+        return counted ([&] { return host.restartComponent (flags); });
+    }
+
+    tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
+    {
+        if (sameId (iid, Steinberg::FUnknown::iid) || sameId (iid, Steinberg::Vst::IComponentHandler::iid))
+        {
+            addRef();
+            *obj = static_cast<Steinberg::Vst::IComponentHandler*> (this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return Steinberg::uint32 (++references); }
+    Steinberg::uint32 PLUGIN_API release() override
+    {
+        const auto left = --references;
+        if (left == 0)
+            letGo();
+        return Steinberg::uint32 (std::max (0, left));
+    }
+
+    template <typename Call>
+    tresult counted (Call&& call)
+    {
+        const bool heldAtStart = references.load() > 0;
+        const auto result = call();
+        if (!heldAtStart || references.load() <= 0)
+            ++callsWhileLetGo;
+        return result;
+    }
+
+    Steinberg::Vst::IComponentHandler& host;
+    const std::function<void()> letGo;
+    std::atomic<int> references{1};
+    std::atomic<int> callsWhileLetGo{0};
 };
 
 } // namespace
@@ -226,7 +291,20 @@ public:
     std::condition_variable eventsChanged;
     int latencyRead = -1, latencyReadOnAnotherThread = -1, otherThreadReports = 0;
     // What the GUI thread has begun under the host lock.
-    int statesLoaded = 0, instancesCreated = 0;
+    int statesLoaded = 0, instancesCreated = 0, handlersTakenBack = 0;
+    int worksBegun() const { return statesLoaded + instancesCreated + handlersTakenBack; }
+
+    // The handler of the instance the host plays through, and whether its last reference went.
+    CountedHandler handler{*this,
+                           [this]
+                           {
+                               {
+                                   const std::lock_guard<std::mutex> l (eventsLock);
+                                   handlerLetGo = true;
+                               }
+                               eventsChanged.notify_all();
+                           }};
+    bool handlerLetGo = false;
 
 private:
     // The host lock as a callback takes it: not on the audio thread, nor on the GUI thread while
@@ -267,14 +345,15 @@ private:
         int before = 0;
         {
             const std::lock_guard<std::mutex> lock (eventsLock);
-            before = statesLoaded + instancesCreated;
+            before = worksBegun();
         }
         if (work == LockingHost::GuiWork::loadAState)
             post ([this] { loadOwnState(); });
-        else
+        else if (work == LockingHost::GuiWork::createAnInstance)
             post ([this] { createAnInstance(); });
-        waitForEvents ("the GUI thread to take the host lock",
-                       [&] { return statesLoaded + instancesCreated > before; });
+        else
+            post ([this] { takeBackTheHandler(); });
+        waitForEvents ("the GUI thread to take the host lock", [&] { return worksBegun() > before; });
     }
 
     // Counts `what` once the GUI thread holds the host lock.
@@ -361,10 +440,21 @@ private:
         const std::lock_guard<std::mutex> lock (hostLock);
         tookTheLockFor (instancesCreated);
         RawInstance another;
-        if (createInstance (another))
+        if (createInstance (another, this))
             others.push_back (another);
         else
             another.end();
+        guiHoldsTheLock = false;
+    }
+
+    // On the GUI thread: the handler taken back from the controller under the host lock, and
+    // the host's own reference to it let go.
+    void takeBackTheHandler()
+    {
+        const std::lock_guard<std::mutex> lock (hostLock);
+        tookTheLockFor (handlersTakenBack);
+        plugin.controller->setComponentHandler (nullptr);
+        handler.release();
         guiHoldsTheLock = false;
     }
 
@@ -432,9 +522,9 @@ private:
     //==============================================================================
     // On the GUI thread.
     // An instance whose controller has the component's state, as a host makes it.
-    bool createInstance (RawInstance& instance)
+    bool createInstance (RawInstance& instance, Steinberg::Vst::IComponentHandler* instancesHandler)
     {
-        if (!instance.create (*module.factory(), componentId, this, this))
+        if (!instance.create (*module.factory(), componentId, this, instancesHandler))
             return false;
         MemoryStream state;
         if (instance.component->getState (&state) == kResultOk)
@@ -449,7 +539,7 @@ private:
     {
         if (!module.open (bundle))
             return "cannot open the module of " + bundle.getFullPathName();
-        if (!module.findEffect (componentId) || !createInstance (plugin))
+        if (!module.findEffect (componentId) || !createInstance (plugin, &handler))
             return "the module gives no effect with a controller";
         auto* controller = plugin.controller;
         auto* component = plugin.component;
@@ -579,6 +669,18 @@ int LockingHost::instancesCreated() const
 {
     const std::lock_guard<std::mutex> lock (host->eventsLock);
     return host->instancesCreated;
+}
+
+int LockingHost::handlersTakenBack() const
+{
+    const std::lock_guard<std::mutex> lock (host->eventsLock);
+    return host->handlersTakenBack;
+}
+
+int LockingHost::waitUntilTheHandlerIsLetGo()
+{
+    host->waitForEvents ("every reference to the plug-in's handler to be let go", [&] { return host->handlerLetGo; });
+    return host->handler.callsWhileLetGo.load();
 }
 
 int LockingHost::blocksProcessed() const { return host->blocksProcessed.load(); }

@@ -13,7 +13,9 @@
 //   (false), the component's setState, the controller's setComponentState, setActive (true),
 //   setProcessing (true);
 // - its IComponentHandler callbacks take the lock, except on the audio thread and on the GUI
-//   thread while it loads a state (it holds the lock then).
+//   thread while it loads a state (it holds the lock then);
+// - the handler it gives the plug-in's controller counts its references, as a DAW's does, and
+//   would be deleted when the last is let go.
 // No editor is opened, so VST3 lends the plug-in none of the host's threads: a latency the
 // plug-in's audio side finds reaches the host from the plug-in's own message thread.
 //
@@ -50,6 +52,11 @@ public:
         // and connects them (they are terminated when the host closes): a DAW that loads a
         // session or adds the plug-in to another track.
         createAnInstance,
+        // Takes the host's handler back from the plug-in's controller (setComponentHandler
+        // (nullptr)) and lets go of the host's own reference to it, as JUCE's host does when it
+        // ends an instance. A DAW deletes a handler nobody holds; this one stays in memory and
+        // counts the calls it gets while nobody holds it.
+        takeBackTheHandler,
     };
 
     // Forces the order of a DAW whose GUI thread works under its lock while the plug-in calls it
@@ -71,6 +78,12 @@ public:
     // State loads and instances the GUI thread has begun (holding the host lock).
     int statesLoaded() const;
     int instancesCreated() const;
+    int handlersTakenBack() const;
+
+    // Waits until every reference to the plug-in's handler has been let go (after
+    // takeBackTheHandler), and returns how many of the handler's calls ran, whole or in part,
+    // while no reference to it was held: each is a call into a handler a DAW has deleted.
+    int waitUntilTheHandlerIsLetGo();
     // Blocks the audio thread has processed (it skips those for which the host lock is taken).
     int blocksProcessed() const;
 

@@ -61,3 +61,27 @@ TEST (LockingHost, ALatencyReportNeverHoldsUpWhatTheHostDoesUnderItsLock)
         EXPECT_GT (host->blocksProcessed(), 0);
     }
 }
+
+// A latency report from the plug-in's message thread, and the host ending the instance meanwhile
+// (as JUCE's host does): the GUI thread takes its handler back from the controller and lets go of
+// its own reference while the report's call is on its way. The plug-in holds a reference to the
+// handler for as long as it calls it, so no part of the call runs in a handler a DAW would have
+// deleted, and lets go of that reference once the call has returned.
+TEST (LockingHost, ThePluginHoldsTheHostsHandlerForAsLongAsItCallsItFromItsOwnThread)
+{
+    juce::String error;
+    ASSERT_TRUE (lumbra_host::openDisplay (error)) << error;
+    auto host = lumbra_host::LockingHost::open (builtBundle(), 48000.0, 512, error);
+    ASSERT_NE (host, nullptr) << error;
+
+    host->setModeInNextBlock (lr.mode);
+    host->waitForLatency (lr.latency);
+
+    host->beforeEachCallbackFromAnotherThread (lumbra_host::LockingHost::GuiWork::takeBackTheHandler);
+    const auto reports = host->reportsFromAnotherThread();
+    host->setModeInNextBlock (ms.mode);
+    host->waitForReportFromAnotherThread (reports, ms.latency);
+    EXPECT_EQ (host->handlersTakenBack(), 1);
+    EXPECT_EQ (host->waitUntilTheHandlerIsLetGo(), 0)
+        << "calls of the plug-in's ran in the host's handler after its last reference was let go";
+}
