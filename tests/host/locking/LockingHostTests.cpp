@@ -19,6 +19,27 @@ struct ModeLatency
 };
 constexpr ModeLatency lr{"L/R", 4095};
 constexpr ModeLatency ms{"M/S", 6143};
+
+// The locking host with the built plug-in playing in L/R, its latency reported; null (the
+// failure recorded) when it cannot be opened.
+std::unique_ptr<lumbra_host::LockingHost> hostInLR()
+{
+    juce::String error;
+    if (!lumbra_host::openDisplay (error))
+    {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    auto host = lumbra_host::LockingHost::open (builtBundle(), 48000.0, 512, error);
+    if (host == nullptr)
+    {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    host->setModeInNextBlock (lr.mode);
+    host->waitForLatency (lr.latency);
+    return host;
+}
 } // namespace
 
 // A latency the audio side finds reaches the host from the plug-in's message thread. Forced
@@ -39,13 +60,8 @@ TEST (LockingHost, ALatencyReportNeverHoldsUpWhatTheHostDoesUnderItsLock)
     for (const auto& row : {Row{"a state load", Work::loadAState}, Row{"a new instance", Work::createAnInstance}})
     {
         SCOPED_TRACE (row.what);
-        juce::String error;
-        ASSERT_TRUE (lumbra_host::openDisplay (error)) << error;
-        auto host = lumbra_host::LockingHost::open (builtBundle(), 48000.0, 512, error);
-        ASSERT_NE (host, nullptr) << error;
-
-        host->setModeInNextBlock (lr.mode);
-        host->waitForLatency (lr.latency);
+        auto host = hostInLR();
+        ASSERT_NE (host, nullptr);
 
         host->beforeEachCallbackFromAnotherThread (row.work);
         for (const auto& next : {ms, lr, ms, lr})
@@ -69,13 +85,8 @@ TEST (LockingHost, ALatencyReportNeverHoldsUpWhatTheHostDoesUnderItsLock)
 // deleted, and lets go of that reference once the call has returned.
 TEST (LockingHost, ThePluginHoldsTheHostsHandlerForAsLongAsItCallsItFromItsOwnThread)
 {
-    juce::String error;
-    ASSERT_TRUE (lumbra_host::openDisplay (error)) << error;
-    auto host = lumbra_host::LockingHost::open (builtBundle(), 48000.0, 512, error);
-    ASSERT_NE (host, nullptr) << error;
-
-    host->setModeInNextBlock (lr.mode);
-    host->waitForLatency (lr.latency);
+    auto host = hostInLR();
+    ASSERT_NE (host, nullptr);
 
     host->beforeEachCallbackFromAnotherThread (lumbra_host::LockingHost::GuiWork::takeBackTheHandler);
     const auto reports = host->reportsFromAnotherThread();
