@@ -9,11 +9,17 @@
 #include "ProcessCalls.h"
 #include "ProcessState.h"
 #include "RawPlugin.h"
+#include "SanitizedRuntime.h"
 #include "StandInPrograms.h"
 
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+#if LUMBRA_TEST_LEAK_CHECKED
+    #include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace lumbra_host::testing;
 using lumbra_host_tests::ProcessState;
@@ -59,9 +65,16 @@ struct Handler : lumbra_host::OnStack<Steinberg::Vst::IComponentHandler>
 };
 #pragma GCC diagnostic pop
 
-// Two instances of the module's effect, made as a host makes them.
+// Two instances of the module's effect, made as a host makes them, and ended as a host ends
+// them when they go (a test that returns early leaves none behind).
 struct TwoInstances
 {
+    ~TwoInstances()
+    {
+        for (auto& instance : instances)
+            instance.end();
+    }
+
     bool create (lumbra_host::RawModule& module)
     {
         Steinberg::TUID effect{};
@@ -80,16 +93,18 @@ struct TwoInstances
 
 // A folder of stand-ins for the desktop's programs, in front of PATH: the file chooser's dialog
 // (zenity), which cancels unless told how else to end (`dialogEnds`, its script's last lines),
-// and the opener (xdg-open); each records itself and its arguments.
+// and the opener (xdg-open); each records itself and its arguments, the dialog once its first
+// lines (`dialogBegins`) have run.
 struct DesktopStandIns
 {
-    explicit DesktopStandIns (const juce::String& dialogEnds = "exit 1\n")
+    explicit DesktopStandIns (const juce::String& dialogEnds = "exit 1\n", const juce::String& dialogBegins = {})
     {
         EXPECT_TRUE (folder.createDirectory());
         for (const juce::String program : {"zenity", "xdg-open"})
             lumbra_test::writeScript (
                 folder.getChildFile (program),
-                "printf '%s\\n' \"$@\" > '" + arguments (program).getFullPathName() + "'\n" +
+                (program == "zenity" ? dialogBegins : juce::String()) + "printf '%s\\n' \"$@\" > '" +
+                    arguments (program).getFullPathName() + "'\n" +
                     lumbra_test::scriptRecordsItself (lumbra_test::InheritableDescriptor::number, record (program)) +
                     (program == "zenity" ? dialogEnds : "exit 1\n"));
         path = std::make_unique<lumbra_test::SearchPathInFront> (folder);
@@ -329,6 +344,74 @@ TEST (HostProcess, EndsAndCollectsTheFileDialogStillOpenWhenTheLastInstanceEnds)
         module.close();
         EXPECT_EQ (lumbra_test::childrenOfThisProcess().joinIntoString (", "), childrenBefore.joinIntoString (", "));
     }
+}
+
+namespace
+{
+// While it lives, LeakSanitizer ignores what this thread allocates (and what that holds): the
+// instances a host leaves alive when it unloads the module are the host's leak, never freed.
+struct HostLeaksWhatItMakes
+{
+    HostLeaksWhatItMakes()
+    {
+#if LUMBRA_TEST_LEAK_CHECKED
+        __lsan_disable();
+#endif
+    }
+    ~HostLeaksWhatItMakes()
+    {
+#if LUMBRA_TEST_LEAK_CHECKED
+        __lsan_enable();
+#endif
+    }
+};
+} // namespace
+
+TEST (HostProcess, LeavesNoThreadOrProgramWhenTheHostUnloadsItWithInstancesAlive)
+{
+    // A host closes the editor while the file chooser's dialog is being started, then leaves the
+    // module (ModuleExit) and unloads it without ending its two instances (a test of this program
+    // whose assertion returned early did). With the editor gone the module's own message thread
+    // ran again, and it, JUCE's timer thread and the dialog were left running in code the unload
+    // took away: the next test died with a SEGV whose pc was an address of the unloaded module.
+    // The module's last ModuleExit ends them as the last instance's release would: no thread of
+    // the module is left, the dialog (which had not started yet) is ended and collected, and the
+    // library really goes where nothing keeps it loaded (under the sanitizers).
+    juce::String error;
+    ASSERT_TRUE (lumbra_host::openDisplay (error)) << error;
+    const auto threadsBefore = lumbra_test::threadsOfThisProcess();
+    const auto childrenBefore = lumbra_test::childrenOfThisProcess();
+    // The dialog starts (records itself) only once the test writes to its pipe, which it never does.
+    const auto pipe =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lumbra-dialog", "");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const DesktopStandIns desktop ("exec sleep 600\n", "read line < '" + pipe.getFullPathName() + "'\n");
+    {
+        const HostLeaksWhatItMakes leaks;
+        lumbra_host::RawModule module;
+        ASSERT_TRUE (module.open (bundle()));
+        TwoInstances two;
+        ASSERT_TRUE (two.create (module));
+        {
+            HostedEditor e (Host::plainWindow);
+            ASSERT_TRUE (e.ready());
+            ASSERT_TRUE (clickImport (e));
+            EXPECT_TRUE (lumbra_host::pumpMessagesUntil (
+                [] { return lumbra_test::childrenOfThisProcess().joinIntoString (",").contains (" zenity"); }, 10000))
+                << "the chooser started no dialog";
+        }
+        module.close();
+        for (auto& instance : two.instances)
+            instance = {}; // gone with the module's code: never ended
+    }
+    EXPECT_EQ (lumbra_test::threadsOfThisProcess().joinIntoString (", "), threadsBefore.joinIntoString (", "));
+    EXPECT_EQ (lumbra_test::childrenOfThisProcess().joinIntoString (", "), childrenBefore.joinIntoString (", "));
+    EXPECT_FALSE (desktop.record ("zenity").existsAsFile()) << "the dialog started";
+    if (LUMBRA_TEST_SANITIZED)
+    {
+        EXPECT_FALSE (lumbra_test::isMapped ("Lumbra.so")) << "the module is still loaded";
+    }
+    pipe.deleteFile();
 }
 
 TEST (HostProcess, AProgramsExitStatusCountsOnlyWhenItExitedThatWay)
