@@ -218,6 +218,10 @@ TEST (HostProcess, IsLeftAsTheModuleFoundItFromLoadingToUnloading)
         EXPECT_EQ (opener->ignoredSignals, lumbra_test::NO_SIGNALS);
         EXPECT_EQ (opener->blockedSignals, lumbra_test::NO_SIGNALS);
         unchangedAfter ("a link");
+
+        // The chooser changed nothing of the host's run loop from inside its dispatch (it
+        // registered its X connection when the click opened it and took it back from a message).
+        EXPECT_EQ (e.plain->runLoopChangesInsideItsDispatch().joinIntoString ("; "), "");
     }
     unchangedAfter ("closing the editor");
 
