@@ -302,16 +302,22 @@ TEST (HostProcess, EndsAndCollectsTheFileDialogStillOpenWhenTheLastInstanceEnds)
     // then ends its instances. JUCE's chooser waits for its dialog's answer, so zenity stayed on
     // screen after the DAW had gone, neither ended nor collected. While another instance lives
     // the dialog stays open (the user may still answer it); when the last instance ends, the
-    // dialog is ended (SIGTERM to its own pid; SIGKILL when it ignores that) and collected before
-    // the host's call returns, and the host has no child left.
+    // dialog is ended (SIGTERM to it alone; SIGKILL when it ignores that) and collected before
+    // the host's call returns, and the host has no child left. The dialog's pidfd is opened when
+    // it starts. In a host where pidfd_open fails (at its descriptor limit: EMFILE; or on a kernel
+    // without pidfds) the end still waits for the dialog and collects it: it sent both signals at
+    // once and left the dialog a zombie.
     struct Row
     {
         const char* what;
         juce::String dialogEnds; // the stand-in dialog's last lines: it stays open
+        bool pidfds;
     };
     const Row rows[] = {
-        {"a dialog that SIGTERM ends", "exec sleep 600\n"},
-        {"a dialog that ignores SIGTERM", "trap '' TERM\nexec sleep 600\n"},
+        {"a dialog that SIGTERM ends", "exec sleep 600\n", true},
+        {"a dialog that ignores SIGTERM", "trap '' TERM\nexec sleep 600\n", true},
+        {"a dialog that SIGTERM ends, no pidfd", "exec sleep 600\n", false},
+        {"a dialog that ignores SIGTERM, no pidfd", "trap '' TERM\nexec sleep 600\n", false},
     };
     juce::String error;
     ASSERT_TRUE (lumbra_host::openDisplay (error)) << error;
@@ -320,6 +326,9 @@ TEST (HostProcess, EndsAndCollectsTheFileDialogStillOpenWhenTheLastInstanceEnds)
         SCOPED_TRACE (row.what);
         const auto childrenBefore = lumbra_test::childrenOfThisProcess();
         const DesktopStandIns desktop (row.dialogEnds);
+        std::optional<lumbra_test::ScopedNoPidfds> noPidfds;
+        if (!row.pidfds)
+            noPidfds.emplace();
         lumbra_host::RawModule module;
         ASSERT_TRUE (module.open (bundle()));
         TwoInstances two;
@@ -333,6 +342,7 @@ TEST (HostProcess, EndsAndCollectsTheFileDialogStillOpenWhenTheLastInstanceEnds)
             dialog = desktop.awaitStarted ("zenity");
             ASSERT_TRUE (dialog.has_value()) << "the file chooser's dialog did not start";
         }
+        EXPECT_EQ (lumbra_test::pidfdsOpenedFor (dialog->pid), row.pidfds ? 1 : 0) << "pidfds opened for the dialog";
         const auto stillOpen = [&] (const char* after)
         {
             const auto state = lumbra_test::processState (dialog->pid);
@@ -347,6 +357,10 @@ TEST (HostProcess, EndsAndCollectsTheFileDialogStillOpenWhenTheLastInstanceEnds)
             << "the dialog is in state " << lumbra_test::processState (dialog->pid) << " after the last instance ended";
         module.close();
         EXPECT_EQ (lumbra_test::childrenOfThisProcess().joinIntoString (", "), childrenBefore.joinIntoString (", "));
+        if (row.pidfds)
+        {
+            EXPECT_EQ (lumbra_test::pidfdsOpenedFor (dialog->pid), 1) << "pidfds opened for the dialog";
+        }
     }
 }
 
@@ -416,6 +430,59 @@ TEST (HostProcess, LeavesNoThreadOrProgramWhenTheHostUnloadsItWithInstancesAlive
         EXPECT_FALSE (lumbra_test::isMapped ("Lumbra.so")) << "the module is still loaded";
     }
     pipe.deleteFile();
+}
+
+namespace juce
+{
+// The patched juce_core's end of every program a ChildProcess started (declared where it is
+// used: JUCE's headers are not changed), called by JUCE's shutdown.
+void juce_endChildProcesses();
+} // namespace juce
+
+TEST (HostProcess, EndsAndCollectsAProgramStillRunningAtShutdownWithOrWithoutAPidfd)
+{
+    // JUCE's shutdown ends every program a ChildProcess started that still runs (this program's
+    // JUCE is patched as the module's): SIGTERM, up to 500 ms for it to end, SIGKILL and up to
+    // 500 ms more, collected as soon as it has ended. The pidfd it waits through is opened as
+    // the program starts, when its pid cannot be another process's yet. Where pidfd_open fails
+    // (a host at its descriptor limit: EMFILE), the end still waits, with waitpid, and collects:
+    // it sent both signals at once and left the program a zombie.
+    struct Row
+    {
+        const char* what;
+        const char* script;
+        bool pidfds;
+    };
+    const Row rows[] = {
+        {"a program that SIGTERM ends", "exec sleep 600", true},
+        {"a program that ignores SIGTERM", "trap '' TERM; exec sleep 600", true},
+        {"a program that SIGTERM ends, no pidfd", "exec sleep 600", false},
+        {"a program that ignores SIGTERM, no pidfd", "trap '' TERM; exec sleep 600", false},
+    };
+    const auto pidFile =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lumbra-pid", "");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto childrenBefore = lumbra_test::childrenOfThisProcess();
+        std::optional<lumbra_test::ScopedNoPidfds> noPidfds;
+        if (!row.pidfds)
+            noPidfds.emplace();
+        pidFile.deleteFile();
+        int pid = 0;
+        {
+            juce::ChildProcess program;
+            ASSERT_TRUE (program.start (
+                juce::StringArray{"/bin/sh", "-c", "echo $$ > '" + pidFile.getFullPathName() + "'; " + row.script}, 0));
+            ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return pidFile.getSize() > 0; }, 10000));
+            pid = pidFile.loadFileAsString().getIntValue();
+            EXPECT_EQ (lumbra_test::pidfdsOpenedFor (pid), row.pidfds ? 1 : 0) << "pidfds opened as it started";
+        } // its ChildProcess goes: the program is JUCE's to collect
+        juce::juce_endChildProcesses();
+        EXPECT_TRUE (lumbra_test::isCollected (pid)) << "the program is in state " << lumbra_test::processState (pid);
+        EXPECT_EQ (lumbra_test::childrenOfThisProcess().joinIntoString (", "), childrenBefore.joinIntoString (", "));
+    }
+    pidFile.deleteFile();
 }
 
 TEST (HostProcess, AProgramsExitStatusCountsOnlyWhenItExitedThatWay)
