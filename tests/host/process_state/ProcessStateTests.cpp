@@ -416,7 +416,7 @@ TEST (HostProcess, LeavesNoThreadOrProgramWhenTheHostUnloadsItWithInstancesAlive
             ASSERT_TRUE (clickImport (e));
             EXPECT_TRUE (lumbra_host::pumpMessagesUntil (
                 [] { return lumbra_test::childrenOfThisProcess().joinIntoString (",").contains (" zenity"); }, 10000))
-                << "the chooser started no dialog";
+                << "the chooser started no dialog; " << e.describeScreen();
         }
         module.close();
         for (auto& instance : two.instances)
