@@ -486,6 +486,7 @@ private:
     }
 
     int dispatching = 0; // onFDIsSet calls of this loop in progress
+
     struct Tick : juce::Timer
     {
         explicit Tick (Steinberg::Linux::ITimerHandler* h) : handler (h) {}

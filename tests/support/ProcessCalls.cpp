@@ -158,6 +158,12 @@ long pidfdsOpenedFor (int pid)
     return found != pidfdsOpened().end() ? found->second : 0;
 }
 
+void forgetOpenedPidfds()
+{
+    const std::lock_guard<std::mutex> lock (pidfdLock);
+    pidfdsOpened().clear();
+}
+
 ScopedNoPidfds::ScopedNoPidfds() { pidfdsFail = true; }
 ScopedNoPidfds::~ScopedNoPidfds() { pidfdsFail = false; }
 

@@ -27,9 +27,12 @@ long callsOnCollectedProcesses();
     replaced. */
 bool processCallsAreCounted();
 
-/** Calls of pidfd_open for process `pid` that gave a pidfd, since the process started (under
-    the sanitizers too: their runtimes leave pidfd_open alone). */
+/** Calls of pidfd_open for process `pid` that gave a pidfd, since the process started or the
+    last forgetOpenedPidfds (under the sanitizers too: their runtimes leave pidfd_open alone). */
 long pidfdsOpenedFor (int pid);
+
+/** Starts the counts of pidfdsOpenedFor again (a pid may be another process's later). */
+void forgetOpenedPidfds();
 
 /** While it lives, every pidfd_open of the process fails with EMFILE, as in a host at its
     descriptor limit (a kernel older than 5.3 fails it with ENOSYS). */

@@ -326,6 +326,7 @@ TEST (HostProcess, EndsAndCollectsTheFileDialogStillOpenWhenTheLastInstanceEnds)
         SCOPED_TRACE (row.what);
         const auto childrenBefore = lumbra_test::childrenOfThisProcess();
         const DesktopStandIns desktop (row.dialogEnds);
+        lumbra_test::forgetOpenedPidfds();
         std::optional<lumbra_test::ScopedNoPidfds> noPidfds;
         if (!row.pidfds)
             noPidfds.emplace();
@@ -465,6 +466,7 @@ TEST (HostProcess, EndsAndCollectsAProgramStillRunningAtShutdownWithOrWithoutAPi
     {
         SCOPED_TRACE (row.what);
         const auto childrenBefore = lumbra_test::childrenOfThisProcess();
+        lumbra_test::forgetOpenedPidfds();
         std::optional<lumbra_test::ScopedNoPidfds> noPidfds;
         if (!row.pidfds)
             noPidfds.emplace();
