@@ -121,7 +121,12 @@ lumbra_add_juce_library(lumbra_juce_host
 #   and to a copy of the VST3 SDK's pluginterfaces/base/funknown.cpp, which the plug-in's VST3
 #   wrapper compiles: the module changes nothing of its host's process (file limits, working
 #   directory, environment, locale, rand(), X error handlers), and the file chooser's zenity
-#   dialog is made transient for the window it belongs to.
+#   dialog is made transient for the window it belongs to;
+# - cmake/juce/vst3_host.patch, applied to the copy of juce_audio_processors, from which every
+#   target compiles that module (the wrapper's patch changes its juce_VST3Common.h, the process
+#   state patch its copy of the VST3 SDK's funknown.cpp): JUCE's VST3 hosting, which only the
+#   test host compiles, forgets an instance that goes, so that a restart the plug-in made before
+#   and that still waits in the host's message queue finds none.
 # Nothing else is copied, and every other module compiles from Debian's sources as they are.
 find_program(LUMBRA_PATCH_PROGRAM patch)
 if(NOT LUMBRA_PATCH_PROGRAM)
@@ -134,7 +139,8 @@ set(LUMBRA_JUCE_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/juce/peer_focus.patch"
     "${CMAKE_CURRENT_LIST_DIR}/juce/queued_x_events.patch"
     "${CMAKE_CURRENT_LIST_DIR}/juce/child_process.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/juce/process_state.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/juce/process_state.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/juce/vst3_host.patch")
 set(LUMBRA_PATCHED_JUCE "${CMAKE_BINARY_DIR}/juce-patched")
 set(lumbra_patched_vst3_sdk "juce_audio_processors/format_types/VST3_SDK")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${LUMBRA_JUCE_PATCHES})
@@ -148,13 +154,9 @@ string(SHA256 lumbra_patch_hash "${lumbra_patches_text}")
 if(NOT EXISTS "${LUMBRA_PATCHED_JUCE}/${lumbra_patch_hash}.stamp")
     file(REMOVE_RECURSE "${LUMBRA_PATCHED_JUCE}")
     # The modules' sources include each other by relative paths: they are copied whole.
-    file(COPY "${JUCE_MODULES_DIR}/juce_audio_plugin_client" "${JUCE_MODULES_DIR}/juce_core"
-         "${JUCE_MODULES_DIR}/juce_events" "${JUCE_MODULES_DIR}/juce_gui_basics"
+    file(COPY "${JUCE_MODULES_DIR}/juce_audio_plugin_client" "${JUCE_MODULES_DIR}/juce_audio_processors"
+         "${JUCE_MODULES_DIR}/juce_core" "${JUCE_MODULES_DIR}/juce_events" "${JUCE_MODULES_DIR}/juce_gui_basics"
          DESTINATION "${LUMBRA_PATCHED_JUCE}")
-    file(COPY "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
-         DESTINATION "${LUMBRA_PATCHED_JUCE}/juce_audio_processors/format_types")
-    file(COPY "${JUCE_MODULES_DIR}/${lumbra_patched_vst3_sdk}/pluginterfaces/base/funknown.cpp"
-         DESTINATION "${LUMBRA_PATCHED_JUCE}/${lumbra_patched_vst3_sdk}/pluginterfaces/base")
     # The copies keep Debian's times, older than objects compiled from an earlier patched copy:
     # a file a patch no longer changes would not be compiled again without this.
     file(GLOB_RECURSE copied_files "${LUMBRA_PATCHED_JUCE}/*")
@@ -186,6 +188,7 @@ function(lumbra_take_sources_from_copy target module)
     set_target_properties(${target} PROPERTIES INTERFACE_SOURCES "${sources}")
 endfunction()
 lumbra_take_sources_from_copy(juce_audio_plugin_client_VST3 juce_audio_plugin_client)
+lumbra_take_sources_from_copy(juce_audio_processors juce_audio_processors)
 lumbra_take_sources_from_copy(juce_core juce_core)
 lumbra_take_sources_from_copy(juce_events juce_events)
 lumbra_take_sources_from_copy(juce_gui_basics juce_gui_basics)
