@@ -148,7 +148,8 @@ inline void expectTargetValuesOnTheScaleOfTheMode (const juce::File& bundle, con
 namespace lumbra_host
 {
 // Every host value of the nine Target parameters reads as the dB the plug-in's saved state
-// element holds.
+// element holds, once the host's message loop has handled what the plug-in told it: the plug-in
+// tells the host of the values a mode moved after the host's write has returned.
 inline void expectTheHostToReadTheSavedTargetValues (juce::AudioPluginInstance& plugin, const juce::XmlElement& saved)
 {
     const std::pair<const char*, const char*> nine[] = {
@@ -162,6 +163,15 @@ inline void expectTheHostToReadTheSavedTargetValues (juce::AudioPluginInstance& 
         {"Target Value 7", "bandTargetValue_7"},
         {"Target Value 8", "bandTargetValue_8"},
     };
+    const auto readsTheSavedValues = [&]
+    {
+        for (const auto& [name, attribute] : nine)
+            if (auto* p = findParameter (plugin, name);
+                p == nullptr || p->getCurrentValueAsText() != saved.getStringAttribute (attribute))
+                return false;
+        return true;
+    };
+    pumpMessagesUntil (readsTheSavedValues);
     for (const auto& [name, attribute] : nine)
     {
         auto* p = findParameter (plugin, name);
@@ -254,7 +264,9 @@ inline void expectTheHostToFollowTheModeItSets (const juce::File& bundle, const 
             const float mode = chMode->getValueForText (c.mode);
             chMode->setValueNotifyingHost (mode);
             ASSERT_TRUE (processWithQueue (*plugin, {{chMode, mode}}, 512, false));
-            ASSERT_NE (targetValue->getValue(), 0.4f) << "the mode moved Target Value 3";
+            // The host hears of the move once its write has returned, on its message thread.
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return targetValue->getValue() != 0.4f; }))
+                << "the mode moved Target Value 3";
             ASSERT_TRUE (processWithQueue (*plugin, {{targetValue, 0.4f}}, 512, true));
             targetValue->setValueNotifyingHost (0.4f);
         }
