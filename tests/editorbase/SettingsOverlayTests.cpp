@@ -1,6 +1,7 @@
 // The settings dialog's content: the layout of the navigation column and the scrolling area at
-// two scales, items of a section, a new scale, hover and selection, the navigation's colours,
-// toggles bound to the configuration, and out-of-range sections.
+// two scales, items of a section, a new scale, hover and selection, the navigation's rows before
+// any paint and after a new scale, the navigation's colours, toggles bound to the configuration,
+// and out-of-range sections.
 
 #include "DrawRecorder.h"
 #include "UberParamManager.h"
@@ -197,6 +198,48 @@ TEST (SettingsOverlay, HoverSelectionAndTheNavigationColours)
     plain.setSize (100, 100);
     const auto drawing = editorbase_test::recordDrawing ([&] (juce::Graphics& g) { plain.paint (g); });
     EXPECT_TRUE (drawing.glyphs.empty());
+}
+
+TEST (SettingsOverlay, ARowTakesThePointerBeforeTheOverlayHasPaintedAtItsScale)
+{
+    // A window paints when its peer's repaint timer comes round, which a loaded machine holds
+    // back while the window already shows and takes clicks: a click on "Local Data" in a
+    // Settings window that had not painted yet chose nothing, and the click meant for its
+    // "Import..." went to the first section. The rows are where the overlay's size and scale put
+    // them, painted or not; a new scale moves them at once (painted rows at the old scale took
+    // the click on Local Data's row at 150 % as one on Help's).
+    struct Case
+    {
+        const char* what;
+        float s;
+        bool paintedBeforeAtOne;
+    };
+    const Case cases[] = {
+        {"never painted, 100 %", 1.0f, false},
+        {"never painted, 150 %", 1.5f, false},
+        {"painted at 100 %, then at 150 %", 1.5f, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Dialog d (c.paintedBeforeAtOne ? 1.0f : c.s);
+        for (const char* name : {"Sliders", "Drawing", "Processing", "Local Data", "Updates", "Help", "About"})
+            d.addBody (name, 100);
+        d.overlay.showSection (0);
+        if (c.paintedBeforeAtOne)
+        {
+            d.paint();
+            d.overlay.setSize ((int)(460.0f * c.s), (int)(360.0f * c.s)); // as the editor rescales it
+            d.overlay.setScale (c.s);
+        }
+
+        const juce::Point<int> localDataRow ((int)(60.0f * c.s), (int)((8.0f + 28.0f * 3 + 14.0f) * c.s));
+        EXPECT_EQ (d.overlay.getSections()[3].nav_bounds.getCentre(), localDataRow);
+        d.overlay.mouseMove (d.mouseAt (localDataRow));
+        EXPECT_EQ (d.overlay.getHoveredSection(), 3);
+        d.overlay.mouseDown (d.mouseAt (localDataRow));
+        EXPECT_EQ (d.overlay.getCurrentSection(), 3);
+    }
 }
 
 TEST (SettingsOverlay, TogglesReadAndStoreTheConfiguration)

@@ -18,6 +18,7 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstmessage.h>
+#include <sys/socket.h>
 #include <vector>
 
 namespace lumbra_host
@@ -382,13 +383,8 @@ public:
             return Steinberg::kInvalidArgument;
         noteIfInsideDispatch ("registerEventHandler (" + juce::String (fd) + ")");
         handlers.push_back ({handler, fd});
-        juce::LinuxEventLoop::registerFdCallback (fd,
-                                                  [this, handler] (int ready)
-                                                  {
-                                                      ++dispatching;
-                                                      handler->onFDIsSet (ready);
-                                                      --dispatching;
-                                                  });
+        if (!holdsBack (fd))
+            serve (handler, fd);
         return Steinberg::kResultTrue;
     }
 
@@ -402,7 +398,8 @@ public:
                 ++i;
                 continue;
             }
-            juce::LinuxEventLoop::unregisterFdCallback (i->second);
+            if (!holdsBack (i->second))
+                juce::LinuxEventLoop::unregisterFdCallback (i->second);
             i = handlers.erase (i);
         }
         return Steinberg::kResultTrue;
@@ -576,6 +573,51 @@ private:
 
     int dispatching = 0; // onFDIsSet calls of this loop in progress
 
+public:
+    // While held, the loop serves only the plug-in's connections to the X server (see
+    // PlainHostWindow::holdPostedMessages).
+    void holdPostedMessages (bool hold)
+    {
+        if (hold == postedMessagesHeld)
+            return;
+        for (const auto& h : handlers)
+            if (!isServerConnection (h.second))
+            {
+                if (hold)
+                    juce::LinuxEventLoop::unregisterFdCallback (h.second);
+                else
+                    serve (h.first, h.second);
+            }
+        postedMessagesHeld = hold;
+    }
+
+private:
+    bool postedMessagesHeld = false;
+
+    // A descriptor the plug-in reads the X server through: a socket whose peer has an address
+    // (the server's). What it posts to itself comes through a pair of sockets with none.
+    static bool isServerConnection (int fd)
+    {
+        sockaddr_storage peer{};
+        socklen_t length = sizeof (peer);
+        return ::getpeername (fd, reinterpret_cast<sockaddr*> (&peer), &length) == 0 &&
+               length > (socklen_t)sizeof (sa_family_t);
+    }
+
+    // The descriptor is not served by the loop for now (its handler is kept).
+    bool holdsBack (int fd) const { return postedMessagesHeld && !isServerConnection (fd); }
+
+    void serve (Steinberg::Linux::IEventHandler* handler, int fd)
+    {
+        juce::LinuxEventLoop::registerFdCallback (fd,
+                                                  [this, handler] (int ready)
+                                                  {
+                                                      ++dispatching;
+                                                      handler->onFDIsSet (ready);
+                                                      --dispatching;
+                                                  });
+    }
+
     struct Tick : juce::Timer
     {
         explicit Tick (Steinberg::Linux::ITimerHandler* h) : handler (h) {}
@@ -598,7 +640,8 @@ private:
         xwindows::destroyWindow (window);
         plugin.end();
         for (const auto& h : handlers)
-            juce::LinuxEventLoop::unregisterFdCallback (h.second);
+            if (!holdsBack (h.second))
+                juce::LinuxEventLoop::unregisterFdCallback (h.second);
         timers.clear();
         module.close();
     }
@@ -666,6 +709,8 @@ std::vector<char> PlainHostWindow::saveState() { return m_host->saveState(); }
 void PlainHostWindow::loadState (const std::vector<char>& state) { m_host->loadState (state); }
 
 int PlainHostWindow::latency() const { return m_host->latency(); }
+
+void PlainHostWindow::holdPostedMessages (bool hold) { m_host->holdPostedMessages (hold); }
 
 PlainHostWindow::Restarts PlainHostWindow::restarts() const { return m_host->restarts(); }
 } // namespace lumbra_host

@@ -126,6 +126,13 @@ public:
     // The plug-in's latency as the host reads it now.
     int latency() const;
 
+    // While held (true), the host's run loop serves only the plug-in's connections to the X
+    // server: every event the server sends the plug-in is handled as it comes, and what the
+    // plug-in posted to itself waits (its JUCE timers' callbacks, among them each window's first
+    // paint and every repaint, and its asynchronous updates), as on a loaded machine whose timer
+    // thread has not run yet; false serves it again, in the order it was posted.
+    void holdPostedMessages (bool hold);
+
     // What the plug-in told the host (restartComponent): inside one of the calls above, before
     // it returned; on this thread after it (through the host's run loop); on another thread. The
     // flags of every restart, and the latency the host read in the last with kLatencyChanged.

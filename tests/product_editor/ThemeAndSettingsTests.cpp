@@ -274,10 +274,8 @@ TEST_F (SettingsDialogOnDisplay, EverySectionShowsAllItsControlsAfterAScaleChang
     };
     const auto showSection = [&] (int index)
     {
-        // The navigation rows have their places once the dialog has painted at its size, which
-        // the peer's repaint timer does whenever a loaded machine lets it: painted here and now.
+        // The row where the dialog's layout put it, whether its peer has painted it yet or not.
         pump();
-        (void)overlay()->createComponentSnapshot (overlay()->getLocalBounds());
         const auto row = overlay()->getSections()[(size_t)index].nav_bounds;
         ASSERT_FALSE (row.isEmpty());
         lumbra_test::clickOnDisplay (*overlay(), row.getCentre(), time);

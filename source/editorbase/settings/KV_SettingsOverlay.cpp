@@ -53,6 +53,7 @@ void KV_SettingsOverlay::setEditorLook (KV_LookAndFeel* look)
 int KV_SettingsOverlay::addSection (const juce::String& name)
 {
     m_sections.push_back ({name, {}, {}});
+    layoutNavigation();
     return (int)m_sections.size() - 1;
 }
 
@@ -179,7 +180,25 @@ void KV_SettingsOverlay::resized()
     const int w = juce::jmax (0, r.getWidth() - 2 * pad);
     const int h = juce::jmax (0, r.getHeight() - 2 * (pad / 2));
     m_viewport.setBounds (r.getX() + pad, r.getY() + pad / 2, w, h);
+    layoutNavigation();
     relayoutSection();
+}
+
+void KV_SettingsOverlay::layoutNavigation()
+{
+    const auto r = getLocalBounds();
+    const int top = juce::jmin (scaled (TOP_MARGIN, m_scale), r.getHeight());
+    const int navW = juce::jmin (scaled (NAV_WIDTH, m_scale), r.getWidth());
+    const int rowH = scaled (NAV_ROW_HEIGHT, m_scale);
+    int y = r.getY() + top;
+    int left = r.getHeight() - top;
+    for (auto& section : m_sections)
+    {
+        const int h = juce::jmin (rowH, left);
+        section.nav_bounds = {r.getX(), y, navW, h};
+        left -= h;
+        y += h;
+    }
 }
 
 float KV_SettingsOverlay::headingScale() const
@@ -200,22 +219,14 @@ void KV_SettingsOverlay::paint (juce::Graphics& g)
     g.fillAll (m_editor_look->backgroundColour);
 
     const auto r = getLocalBounds();
-    const int top = juce::jmin (scaled (TOP_MARGIN, m_scale), r.getHeight());
-    const int y0 = r.getY() + top;
+    const int y0 = r.getY() + juce::jmin (scaled (TOP_MARGIN, m_scale), r.getHeight());
     const int navW = juce::jmin (scaled (NAV_WIDTH, m_scale), r.getWidth());
-    const int rowH = scaled (NAV_ROW_HEIGHT, m_scale);
     const int pad = scaled (PAD, m_scale);
     g.setFont (KV_Fonts::getRegular (NAV_FONT_HEIGHT * m_settings_look.scale));
 
-    int y = y0;
-    int left = r.getHeight() - top;
     for (int i = 0; i < (int)m_sections.size(); ++i)
     {
-        auto& section = m_sections[(size_t)i];
-        const int h = juce::jmin (rowH, left);
-        section.nav_bounds = {r.getX(), y, navW, h};
-        left -= h;
-
+        const auto& section = m_sections[(size_t)i];
         juce::Colour text = KV::TEXT_LABEL;
         if (i == m_current_section)
         {
@@ -230,9 +241,9 @@ void KV_SettingsOverlay::paint (juce::Graphics& g)
             g.fillRect (section.nav_bounds);
         }
         g.setColour (text);
-        g.drawText (section.name, r.getX() + pad, y, juce::jmax (0, navW - 2 * pad), h,
+        const auto row = section.nav_bounds;
+        g.drawText (section.name, row.getX() + pad, row.getY(), juce::jmax (0, navW - 2 * pad), row.getHeight(),
                     juce::Justification::centredLeft, true);
-        y += h;
     }
 
     g.setColour (KV::FFT_LINES);

@@ -19,15 +19,19 @@ class UberParamManager;
 
     Sizes follow `m_scale` (the interface scale times the host's factor): the navigation column
     is 120 x scale wide with rows 28 x scale high from 8 x scale down; the area is inset by
-    12 x scale at the sides and 6 x scale above and below. Items keep their design height (or
-    their component's own height) and take it at every new scale, so a section shows all of
-    its controls whatever scale the editor changes to while the dialog is open. Colours come
+    12 x scale at the sides and 6 x scale above and below. The rows are placed whenever the
+    overlay is laid out (a new size or scale, a new section), so a click or a hover finds its
+    row before the window has ever painted: a window shows, and takes clicks, before its
+    peer's repaint timer first comes round, which a loaded machine holds back. Items keep their
+    design height (or their component's own height) and take it at every new scale, so a
+    section shows all of its controls whatever scale the editor changes to while the dialog is
+    open. Colours come
     from the editor's look (`setEditorLook`: its background, accent and highlight follow the
     colour theme); the section bodies draw with `m_settings_look`, which the content builder
     themes.
 
-    Costs: a paint draws one text per section; layout places the current section's items
-    only. Owns its items and their controls. Message thread only. */
+    Costs: a paint draws one text per section; layout places the navigation rows and the
+    current section's items only. Owns its items and their controls. Message thread only. */
 class KV_SettingsOverlay : public juce::Component
 {
 public:
@@ -80,7 +84,7 @@ public:
     {
         juce::String name;
         std::vector<std::unique_ptr<Item>> items;
-        juce::Rectangle<int> nav_bounds; ///< written by paint
+        juce::Rectangle<int> nav_bounds; ///< its navigation row, laid out with the overlay
     };
 
     /** The manager is used only by toggle items; it may be null. */
@@ -146,6 +150,8 @@ private:
     };
 
     bool isValidSection (int index) const { return index >= 0 && index < (int)m_sections.size(); }
+    /** Places every section's navigation row at the overlay's size and scale. */
+    void layoutNavigation();
     int sectionAt (juce::Point<int> p) const;
     /** The heading scale: the editor look's scale (1 when unset) x its host factor. */
     float headingScale() const;

@@ -142,6 +142,27 @@ struct DesktopStandIns
                             .getNonexistentChildFile ("lumbra-desktop-programs", "");
     std::unique_ptr<lumbra_test::SearchPathInFront> path;
 };
+
+// Settings, Local Data, "Import...": the file chooser's dialog starts. The Settings window (its
+// id and place; id 0 when it did not show). The clicks reach the plug-in before the window has
+// painted: the plain host serves nothing the plug-in posted to itself meanwhile, so its repaint
+// timer never comes round, as on a loaded machine whose timer thread has not run yet (the
+// navigation took a click only where a paint had placed its rows, and the chooser did not open
+// in about one run in ten of this program on a loaded machine).
+lumbra_host::XInput::Window clickImport (HostedEditor& e)
+{
+    e.plain->holdPostedMessages (true);
+    e.click (SETTINGS_BUTTON);
+    const auto settings = e.awaitWindow ("Settings");
+    if (settings.id != 0)
+        for (const auto at : {settingsRow (LOCAL_DATA), IMPORT_BUTTON})
+        {
+            e.x->click (settings.x + at.x, settings.y + at.y);
+            EXPECT_TRUE (e.everyoneCaughtUp());
+        }
+    e.plain->holdPostedMessages (false);
+    return settings;
+}
 } // namespace
 
 TEST (HostProcess, IsLeftAsTheModuleFoundItFromLoadingToUnloading)
@@ -185,17 +206,13 @@ TEST (HostProcess, IsLeftAsTheModuleFoundItFromLoadingToUnloading)
         unchangedAfter ("typing into a value box");
 
         // Settings, Local Data, "Import...": the desktop's file chooser, which is cancelled.
-        e.click (SETTINGS_BUTTON);
-        const auto settings = e.awaitWindow ("Settings");
+        const auto settings = clickImport (e);
         ASSERT_NE (settings.id, 0u);
-        const juce::Point<int> dialog (settings.x, settings.y);
         const auto clickInDialog = [&] (juce::Point<int> at)
         {
-            e.x->click (dialog.x + at.x, dialog.y + at.y);
+            e.x->click (settings.x + at.x, settings.y + at.y);
             EXPECT_TRUE (e.everyoneCaughtUp());
         };
-        clickInDialog (settingsRow (LOCAL_DATA));
-        clickInDialog (IMPORT_BUTTON);
         const auto chooser = desktop.awaitEnded ("zenity");
         ASSERT_TRUE (chooser.has_value()) << "the file chooser's dialog did not start and end";
         EXPECT_TRUE (e.everyoneCaughtUp());
@@ -236,25 +253,6 @@ TEST (HostProcess, IsLeftAsTheModuleFoundItFromLoadingToUnloading)
     // collected, when the pid may already have been another process's.
     EXPECT_EQ (lumbra_test::callsOnCollectedProcesses(), 0);
 }
-
-namespace
-{
-// Settings, Local Data, "Import...": the file chooser's dialog starts. False when the Settings
-// window did not show.
-bool clickImport (HostedEditor& e)
-{
-    e.click (SETTINGS_BUTTON);
-    const auto settings = e.awaitWindow ("Settings");
-    if (settings.id == 0)
-        return false;
-    for (const auto at : {settingsRow (LOCAL_DATA), IMPORT_BUTTON})
-    {
-        e.x->click (settings.x + at.x, settings.y + at.y);
-        EXPECT_TRUE (e.everyoneCaughtUp());
-    }
-    return true;
-}
-} // namespace
 
 TEST (HostProcess, CollectsTheGsettingsCheckThatJUCEStopsWaitingFor)
 {
@@ -339,7 +337,7 @@ TEST (HostProcess, EndsAndCollectsTheFileDialogStillOpenWhenTheLastInstanceEnds)
         {
             HostedEditor e (Host::plainWindow);
             ASSERT_TRUE (e.ready());
-            ASSERT_TRUE (clickImport (e));
+            ASSERT_NE (clickImport (e).id, 0u);
             dialog = desktop.awaitStarted ("zenity");
             ASSERT_TRUE (dialog.has_value()) << "the file chooser's dialog did not start";
         }
@@ -414,7 +412,7 @@ TEST (HostProcess, LeavesNoThreadOrProgramWhenTheHostUnloadsItWithInstancesAlive
         {
             HostedEditor e (Host::plainWindow);
             ASSERT_TRUE (e.ready());
-            ASSERT_TRUE (clickImport (e));
+            ASSERT_NE (clickImport (e).id, 0u);
             EXPECT_TRUE (lumbra_host::pumpMessagesUntil (
                 [] { return lumbra_test::childrenOfThisProcess().joinIntoString (",").contains (" zenity"); }, 10000))
                 << "the chooser started no dialog; " << e.describeScreen();
