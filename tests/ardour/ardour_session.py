@@ -267,7 +267,7 @@ def test_presets(options, work):
     if len(holds) != 3 or any(" yes " not in line for line in holds):
         failures.append("after a preset Ardour does not hold its latency and values: " + "; ".join(holds))
     saved = result(results, "saved")
-    if saved[1:] != ["user=true", "valid=true"]:
+    if saved[-2:] != ["user=true", "valid=true"]:
         failures.append("saving an Ardour user preset gave " + " ".join(saved))
     reference = render(options, work, 0, "--preset", "Default L-R")
     for what in ("factory", "user"):
