@@ -190,6 +190,32 @@ lumbra_take_sources_from_copy(juce_core juce_core)
 lumbra_take_sources_from_copy(juce_events juce_events)
 lumbra_take_sources_from_copy(juce_gui_basics juce_gui_basics)
 
+# The patched juce_gui_basics converts a key symbol to its character with libX11's KeySymToUcs4,
+# looked up when a key is pressed; where the libX11 it runs with does not export it, with a table
+# of its own: Xlib's conversion of every key symbol X's keysymdef.h names, made at build time by
+# cmake/juce/make_keysym_table.cpp (see docs/juce-patches.md, "The host's process as the module
+# found it"). Only the patched juce_gui_basics.cpp includes it.
+pkg_get_variable(LUMBRA_XPROTO_INCLUDE_DIR xproto includedir)
+set(LUMBRA_KEYSYMDEF "${LUMBRA_XPROTO_INCLUDE_DIR}/X11/keysymdef.h")
+if(NOT EXISTS "${LUMBRA_KEYSYMDEF}")
+    message(FATAL_ERROR "${LUMBRA_KEYSYMDEF} not found (Debian package x11proto-dev)")
+endif()
+add_executable(lumbra_make_keysym_table "${CMAKE_CURRENT_LIST_DIR}/juce/make_keysym_table.cpp")
+# A build tool: no sanitizer (LUMBRA_SANITIZE) in it.
+set_target_properties(lumbra_make_keysym_table PROPERTIES COMPILE_OPTIONS "" LINK_OPTIONS "")
+target_link_libraries(lumbra_make_keysym_table PRIVATE ${CMAKE_DL_LIBS} lumbra_warnings)
+set(lumbra_generated_juce "${CMAKE_BINARY_DIR}/juce-generated")
+add_custom_command(OUTPUT "${lumbra_generated_juce}/LumbraKeySymCharacters.h"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${lumbra_generated_juce}"
+    COMMAND lumbra_make_keysym_table "${LUMBRA_KEYSYMDEF}" "${lumbra_generated_juce}/LumbraKeySymCharacters.h"
+    DEPENDS lumbra_make_keysym_table "${LUMBRA_KEYSYMDEF}"
+    COMMENT "Making the key symbol table"
+    VERBATIM)
+set_source_files_properties("${LUMBRA_PATCHED_JUCE}/juce_gui_basics/juce_gui_basics.cpp" PROPERTIES
+    INCLUDE_DIRECTORIES "${lumbra_generated_juce}")
+target_sources(lumbra_juce PRIVATE "${lumbra_generated_juce}/LumbraKeySymCharacters.h")
+target_sources(lumbra_juce_host PRIVATE "${lumbra_generated_juce}/LumbraKeySymCharacters.h")
+
 # lumbra_use_patched_wrapper(<VST3 target>)
 # Its includes of the copied files (<juce_audio_processors/format_types/juce_VST3Common.h>,
 # <pluginterfaces/base/funknown.cpp>) find the copies first; every other header is found where

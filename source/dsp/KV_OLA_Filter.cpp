@@ -41,11 +41,25 @@ int KV_OLA_Filter::get_blocksize (int fs, int reference_rate, int reference_bloc
     return int (std::pow (2.0, std::round (std::log2 (exact))));
 }
 
+int KV_OLA_Filter::block_size_for (int fs, int reference_rate, int reference_block)
+{
+    const double exact = double (fs) / double (reference_rate) * double (reference_block);
+    return int (std::pow (2.0, std::round (std::log2 (exact))));
+}
+
+int KV_OLA_Filter::latency_for (int block_size, const std::string& mode)
+{
+    if (mode == "minimum")
+        return block_size - 1;
+    if (mode == "linear")
+        return block_size + block_size / 2 - 1;
+    return -1;
+}
+
 int KV_OLA_Filter::init (int fs, int reference_rate, int reference_block, const std::string& mode, double overlap_,
                          KV_FftScratch* scratch)
 {
-    const double exact = double (fs) / double (reference_rate) * double (reference_block);
-    const int n = int (std::pow (2.0, std::round (std::log2 (exact))));
+    const int n = block_size_for (fs, reference_rate, reference_block);
     init (fs, n, mode, overlap_, scratch);
     return n;
 }
@@ -147,10 +161,8 @@ void KV_OLA_Filter::get_freqs (arma::Col<double>& out) const
 void KV_OLA_Filter::setPhaseMode (const std::string& mode)
 {
     phase_mode = mode;
-    if (mode == "minimum")
-        latency_samples = block_size - 1;
-    else if (mode == "linear")
-        latency_samples = block_size + block_size / 2 - 1;
+    if (const int latency = latency_for (block_size, mode); latency >= 0)
+        latency_samples = latency;
 }
 
 std::shared_ptr<const KV_OLA_Filter::Tables> KV_OLA_Filter::tablesFor (int n)

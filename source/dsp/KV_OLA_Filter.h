@@ -70,6 +70,11 @@ public:
     KV_OLA_Filter() = default;
 
     static int get_blocksize (int fs, int reference_rate, int reference_block);
+    // The block size init (fs, reference_rate, reference_block, ...) uses.
+    static int block_size_for (int fs, int reference_rate, int reference_block);
+    // The latency of a filter of this block size in a phase mode: N - 1 for "minimum",
+    // N + N/2 - 1 for "linear" (its filter's delay added); -1 for any other mode.
+    static int latency_for (int block_size, const std::string& mode);
 
     // Block size from a reference: keeps the reference block's duration, rounded to a power
     // of two. Returns the block size used. `scratch`: transform buffers shared with filters that

@@ -91,8 +91,7 @@ public:
         m_adaptiveLoadEnabled = true;
         m_bypassFade.beginFade (1.0f, 0.0f, BYPASS_FADE_MS, 0.0f);
 
-        const auto layout = getBusesLayout();
-        const int numMainChannels = layout.inputBuses.isEmpty() ? 2 : layout.inputBuses.getReference (0).size();
+        const int numMainChannels = mainBusChannels();
         m_hasSidechainBus = getBusCount (true) == 2;
 
         // The process may move to measured FFT plans here (only while no other instance
@@ -121,6 +120,14 @@ public:
 
         publishTail();
         watchLatencyFromAudioThread();
+    }
+
+    // The channels of the main input bus the product is prepared for (2 without an input bus).
+    // Allocates; on the host's thread.
+    int mainBusChannels() const
+    {
+        const auto layout = getBusesLayout();
+        return layout.inputBuses.isEmpty() ? 2 : layout.inputBuses.getReference (0).size();
     }
 
     void releaseResources() override

@@ -298,6 +298,8 @@ void QuorvaneLabsAudioProcessor::setStateInformation (const void* data, int size
         forgetHostChanges();
     }
 
+    followSettingsLatency();
+
     // The preset names may be the state's: the host's program list follows (the wrapper tells
     // the host when a name differs from what it was told).
     juce::AudioProcessor::updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));

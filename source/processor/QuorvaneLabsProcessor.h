@@ -3,6 +3,7 @@
 #include "AtomicIndexSet.h"
 #include "DataInterface.h"
 #include "GlobalParamList.h"
+#include "HostLatency.h"
 #include "HostValueFollowers.h"
 #include "HostValueOrder.h"
 #include "ReaperExtensions.h"
@@ -48,7 +49,8 @@
 class QuorvaneLabsAudioProcessor : public juce::AudioProcessor,
                                    public DataInterface,
                                    public HostValueFollowers,
-                                   public HostValueOrder
+                                   public HostValueOrder,
+                                   public HostLatency
 {
 public:
     class QuorvaneLabsAudioProcessorParameter;
@@ -307,6 +309,21 @@ public:
     // at once), so the audio thread neither calls into the host nor allocates. Compared with
     // the latency last stored rather than the host's, which the message thread writes.
     void setNewLatencySamplesAsync (int numSamples);
+    // HostLatency: the latency of the settings as the host reads them (latencyOfSettings), at
+    // the rate the host set up; the product's latencyOfSettings follows the set-up if it can.
+    int latencyForHost() const noexcept override { return latencyOfSettings(); }
+    void setUpForHost (double) override {}
+    // The latency the settings the processor holds give at the rate it was last set up or
+    // prepared for, their values as the host reads them (a host value waiting for the manager lock
+    // included); the product's own, any thread, no lock. This one: the latency last stored.
+    virtual int latencyOfSettings() const noexcept { return m_latencySamples.load(); }
+    // Stores the settings' latency when it differs from the one stored, for the message thread
+    // to report (setNewLatencySamplesAsync): after whatever may have changed a setting, on any
+    // thread, the audio thread included.
+    void followSettingsLatency() noexcept;
+    // A parameter's normalised value as the host reads it: the host value waiting for the
+    // manager lock, else the parameter's own. Any thread.
+    float hostNormalisedValue (int index) const noexcept;
     // The latency-changed flag; consume clears it.
     bool isLatencyChanged (bool consume);
     int getLatencyReported() const { return m_latencySamples.load(); }

@@ -285,6 +285,11 @@ float QuorvaneLabsAudioProcessor::getWaitingHostValue (int index) const noexcept
     return valueOfSlot (m_waitingHostValues[size_t (index)].load());
 }
 
+float QuorvaneLabsAudioProcessor::hostNormalisedValue (int index) const noexcept
+{
+    return isHostValueWaiting (index) ? getWaitingHostValue (index) : getParamManager()[index]->getNormalizedValue();
+}
+
 bool QuorvaneLabsAudioProcessor::applyHostValue (int index, float normalised, std::uint64_t ticket)
 {
     auto& applied = m_appliedHostValueTickets[size_t (index)];
@@ -396,6 +401,7 @@ void QuorvaneLabsAudioProcessor::setParameterNotifyingHost (int index, float nor
     }
 
     clearHostChange (index);
+    followSettingsLatency();
 }
 
 void QuorvaneLabsAudioProcessor::beginParameterChangeGesture (int index)
@@ -423,6 +429,7 @@ void QuorvaneLabsAudioProcessor::notifyHost()
     }
 
     sendChangedValuesToHost();
+    followSettingsLatency();
 }
 
 void QuorvaneLabsAudioProcessor::forgetHostChanges()

@@ -39,6 +39,13 @@ void QuorvaneLabsAudioProcessor::setNewLatencySamplesAsync (int numSamples)
     m_latencyUpdater.signal();
 }
 
+void QuorvaneLabsAudioProcessor::followSettingsLatency() noexcept
+{
+    const int latency = latencyOfSettings();
+    if (latency != m_latencySamples.load())
+        setNewLatencySamplesAsync (latency);
+}
+
 bool QuorvaneLabsAudioProcessor::isLatencyChanged (bool consume)
 {
     return consume ? m_latencyChanged.exchange (false) : m_latencyChanged.load();

@@ -128,11 +128,13 @@ void QuorvaneLabsAudioProcessor::setHostValueOf (QuorvaneLabsAudioProcessorParam
         if (!sl.isLocked())
         {
             holdHostValue (index, normalised, ticket);
+            followSettingsLatency();
             return;
         }
         applyWaitingHostValues();
         applyHostValue (index, normalised, ticket);
     }
+    followSettingsLatency();
     // The values this one moved (a channel mode moves the Target values' knob positions) are not
     // sent: the host learns them from the controller, which moves them with the host's value.
 }
@@ -167,6 +169,7 @@ void QuorvaneLabsAudioProcessor::setCurrentProgram (int index)
 
     // Dispatch now while the audio engine does not run; otherwise its next block does.
     dispatchWhileAudioStopped();
+    followSettingsLatency();
 }
 
 const juce::String QuorvaneLabsAudioProcessor::getProgramName (int index)

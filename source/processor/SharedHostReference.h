@@ -14,7 +14,14 @@
 // lock is held while the host's object is called (addRef and release included).
 //
 // `Interface` counts its references with addRef and release, as every VST3 interface does.
-template <typename Interface>
+// `Hooks` lets a test act at the moment the last Use has counted itself out and not yet let go of
+// what was retired (the plug-in's hooks do nothing).
+struct SharedHostReferenceNoHooks
+{
+    static void afterLastUseLeft() noexcept {}
+};
+
+template <typename Interface, typename Hooks = SharedHostReferenceNoHooks>
 class SharedHostReference
 {
 public:
@@ -58,7 +65,10 @@ public:
         ~Use()
         {
             if (--owner.users == 0)
+            {
+                Hooks::afterLastUseLeft();
                 owner.releaseRetired();
+            }
         }
 
         Use (const Use&) = delete;
@@ -75,13 +85,30 @@ public:
 
 private:
     // An object taken out of `current` is retired before `users` is read: a Use that read it had
-    // counted itself in by then, and the last Use to leave lets it go.
+    // counted itself in by then, and the last Use to leave lets it go. The objects are let go
+    // only when no Use is left once they have been taken out of the list: a Use that counted
+    // itself in after the caller's count reached 0 may have read one before it was retired, and
+    // then the list keeps it for that Use's end. Putting them back races the end of the Use
+    // that stopped it, so the count is read again after.
     void releaseRetired()
     {
         std::vector<Interface*> toRelease;
+        for (;;)
         {
-            const std::lock_guard<std::mutex> lock (retiredLock);
-            toRelease.swap (retired);
+            {
+                const std::lock_guard<std::mutex> lock (retiredLock);
+                toRelease.swap (retired);
+            }
+            if (toRelease.empty() || users.load() == 0)
+                break;
+
+            {
+                const std::lock_guard<std::mutex> lock (retiredLock);
+                retired.insert (retired.end(), toRelease.begin(), toRelease.end());
+            }
+            toRelease.clear();
+            if (users.load() != 0)
+                return;
         }
         for (auto* object : toRelease)
             object->release();

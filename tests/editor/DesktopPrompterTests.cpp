@@ -3,10 +3,13 @@
 // arguments alone, read from its output and collected once it has ended.
 
 #include "BareXServer.h"
+#include "CommandTestSupport.h"
 #include "EditorTestSupport.h"
 #include "ForkRefusal.h"
+#include "PromptTestSupport.h"
 #include "StandInPrograms.h"
 #include "desktop/Prompter.h"
+#include "localdata/LocalDataCommands.h"
 
 #include <cstdlib>
 #include <optional>
@@ -188,6 +191,58 @@ TEST (DesktopPrompter, GivesTheDialogItsFolderAndFileThroughItsArgumentsAndLeave
         // The dialog's own working directory is the host's: it is given the folder, not moved.
         EXPECT_EQ (juce::File (RecordedProgram (dialogs.record()).workingDirectory).getFullPathName(),
                    workingDirectory.getFullPathName());
+    }
+}
+
+TEST (DesktopPrompter, LocalDataChoosersStartInTheDesktopFolderOrElseInTheHomeFolderWithNoName)
+{
+    // Local Data's Export Zip and Import Zip start in the desktop folder (~/Desktop in a home
+    // without XDG user folders), and where there is none, or a file of that name (what Return in
+    // Export wrote when it proposed "Desktop"), in the home folder: a folder, so the dialog
+    // proposes no name. The dialog is cancelled each time; a second export starts as the first.
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto desktop = home.getChildFile ("Desktop");
+    const LocalData data;
+    ASSERT_TRUE (data.getFolder().createDirectory());
+    ASSERT_TRUE (data.getFolder().getChildFile ("global.conf").replaceWithText ("<global/>"));
+    const struct
+    {
+        const char* what;
+        std::function<bool()> arrange;
+        juce::String filename; // the --filename argument expected
+    } rows[] = {
+        {"no desktop folder", [&] { return !desktop.exists(); }, home.getFullPathName() + "/"},
+        {"a file named Desktop", [&] { return desktop.replaceWithText ("PK"); }, home.getFullPathName() + "/"},
+        {"a desktop folder", [&] { return desktop.deleteFile() && desktop.createDirectory(); },
+         desktop.getFullPathName() + "/"},
+    };
+    const DialogStandIns dialogs ({});
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ASSERT_TRUE (row.arrange());
+        const auto before = snapshot (home);
+        LocalDataCommands commands (std::make_shared<DesktopPrompter>(), std::make_shared<RecordingLauncher>(),
+                                    LocalDataCommands::frameworkTexts ("Lumbra"), data);
+        const struct
+        {
+            const char* command;
+            std::function<void (LocalDataCommands::Finished)> run;
+        } steps[] = {
+            {"Export", [&] (LocalDataCommands::Finished f) { commands.exportData (nullptr, std::move (f)); }},
+            {"Import", [&] (LocalDataCommands::Finished f) { commands.importData (nullptr, std::move (f)); }},
+            {"Export again", [&] (LocalDataCommands::Finished f) { commands.exportData (nullptr, std::move (f)); }},
+        };
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.command);
+            ASSERT_TRUE (dialogs.argumentsFile().deleteFile());
+            bool finished = false;
+            step.run ([&finished] { finished = true; });
+            ASSERT_TRUE (pumpUntil ([&] { return finished; }, 10000));
+            EXPECT_EQ (dialogs.argumentStarting ("--filename="), row.filename);
+        }
+        EXPECT_EQ (snapshot (home), before);
     }
 }
 

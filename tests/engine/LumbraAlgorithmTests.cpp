@@ -97,6 +97,8 @@ TEST (LumbraAlgorithm, BlockSizeLatencyAndGridFollowRateAndMode)
         EXPECT_EQ (a.getBlockSize(), c.blockSize);
         EXPECT_EQ (a.getLatencySamples(), c.latency);
         EXPECT_EQ (a.getMaxLatency(), 2 * c.blockSize - 1);
+        // What the host reads before an instance runs in the mode.
+        EXPECT_EQ (KV_Lumbra_Algorithm::latencyFor (int (c.rate * c.oversampling), 2, c.midSide), c.latency);
         EXPECT_EQ (a.m_sampleRate, int (c.rate * c.oversampling));
 
         // The grid spans 10 Hz to 22050 Hz at every rate, evenly on a log axis.
@@ -108,6 +110,34 @@ TEST (LumbraAlgorithm, BlockSizeLatencyAndGridFollowRateAndMode)
         EXPECT_NEAR (a.m_gridDb[0], 20.0, 1e-5);
         EXPECT_EQ (a.m_guiCurves[0].n_elem, arma::uword (G));
     }
+}
+
+// Where an instance cannot run (it publishes 0 and passes its input through), the latency the
+// host reads without one is 0 as well.
+TEST (LumbraAlgorithm, TheLatencyWithoutAnInstanceIsTheOneAnInstancePublishes)
+{
+    struct Case
+    {
+        int rate;
+        int channels;
+    };
+    for (const auto& c :
+         {Case{48000, 1}, Case{48000, 2}, Case{300, 2}, Case{100, 2}, Case{48000, 3}, Case{0, 2}, Case{20000000, 2}})
+        for (const bool midSide : {false, true})
+        {
+            SCOPED_TRACE (testing::Message()
+                          << c.rate << " Hz, " << c.channels << " channels" << (midSide ? " M/S" : " L/R"));
+            LumbraSettings s;
+            s.rate = float (c.rate);
+            s.channels = c.channels;
+            s.midSide = midSide;
+            KV_ParameterStack master;
+            fillLumbraMasterStack (master);
+            applySettings (master, s);
+            KV_Lumbra_Algorithm a;
+            a.setParameters (master);
+            EXPECT_EQ (KV_Lumbra_Algorithm::latencyFor (c.rate, c.channels, midSide), a.getLatencySamples());
+        }
 }
 
 TEST (LumbraAlgorithm, ModeSwitchMovesTheLatencyAtTheNextBlockWithoutAFlush)

@@ -28,10 +28,11 @@ struct LatencyListener : juce::AudioProcessorListener
 double silenceLimit (int latency, double rate) { return (2.0 * latency / rate * 1000.0 + 50.0) * rate / 1000.0; }
 
 // Processes noise until the audible instance publishes another latency (at most 2 s).
-void runUntilLatencyChanges (ProcessorRig& rig, int from, double rate)
+// Runs blocks of noise until the audible instance's latency moves away from `from` (2 s at most).
+void runUntilAudibleLatencyChanges (ProcessorRig& rig, int from, double rate)
 {
     auto noise = programme (2, 512, 0.1, 3);
-    for (int i = 0; i < int (2 * rate / 512) && rig.p.getLatencyReported() == from; ++i)
+    for (int i = 0; i < int (2 * rate / 512) && rig.p.m_currentLatency == from; ++i)
         rig.block (noise);
 }
 } // namespace
@@ -253,11 +254,14 @@ TEST (LumbraProcessor, AUserModeSwitchReachesTheHostAndTheLatencyFlag)
     EXPECT_FALSE (p.isLatencyChanged (false)); // a new rate is no user change
     host.reported.clear();
 
-    // The editor switches to L/R: the next blocks publish 4095. The audio thread only stores
-    // it; the host hears of it from the message thread.
+    // The editor switches to L/R: the latency the host reads is 4095 at once, before any block;
+    // the host hears of it from the message thread. The next blocks bring the audible instance
+    // there.
     p.setParameterNotifyingHost (KVP.ch_mode, 0.0f);
-    runUntilLatencyChanges (rig, 6143, 48000.0);
+    EXPECT_EQ (p.latencyForHost(), 4095);
     EXPECT_EQ (p.getLatencyReported(), 4095);
+    EXPECT_TRUE (host.reported.empty());
+    runUntilAudibleLatencyChanges (rig, 6143, 48000.0);
     EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 4095 / 48000.0);
     EXPECT_TRUE (host.reported.empty());
     EXPECT_TRUE (rig.deliverLatency());
@@ -273,7 +277,8 @@ TEST (LumbraProcessor, AUserModeSwitchReachesTheHostAndTheLatencyFlag)
     // The host switches back: reported, but no notice for the user.
     p.m_paramManager.resetParamChangeFlags (-1);
     rig.setFromHost (KVP.ch_mode, 1.0);
-    runUntilLatencyChanges (rig, 4095, 48000.0);
+    EXPECT_EQ (p.latencyForHost(), 6143);
+    runUntilAudibleLatencyChanges (rig, 4095, 48000.0);
     EXPECT_TRUE (rig.deliverLatency());
     EXPECT_EQ (p.getLatencySamples(), 6143);
     EXPECT_EQ (host.reported, (std::vector<int>{4095, 6143}));

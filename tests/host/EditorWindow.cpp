@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -424,7 +425,95 @@ public:
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
-    Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32 flags) override
+    {
+        const std::lock_guard<std::mutex> lock (restartsLock);
+        if (inCall)
+            ++told.insideACall;
+        else if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+            ++told.onThisThread;
+        else
+            ++told.onAnotherThread;
+        told.flags |= flags;
+        if ((flags & Steinberg::Vst::kLatencyChanged) != 0)
+            told.latencyRead = int (plugin.processor->getLatencySamples());
+        return Steinberg::kResultOk;
+    }
+
+    // The host's own calls (PlainHostWindow::activate and the others), each counted as a call.
+    template <typename Call>
+    void call (Call&& c)
+    {
+        inCall = true;
+        c();
+        inCall = false;
+    }
+
+    void activate (double sampleRate)
+    {
+        call (
+            [&]
+            {
+                Steinberg::Vst::SpeakerArrangement stereo = Steinberg::Vst::SpeakerArr::kStereo;
+                plugin.processor->setBusArrangements (&stereo, 1, &stereo, 1);
+                Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512,
+                                                   sampleRate};
+                plugin.processor->setupProcessing (setup);
+                plugin.component->activateBus (Steinberg::Vst::kAudio, Steinberg::Vst::kInput, 0, true);
+                plugin.component->activateBus (Steinberg::Vst::kAudio, Steinberg::Vst::kOutput, 0, true);
+                plugin.component->setActive (true);
+                active = true;
+            });
+    }
+
+    void selectProgram (const juce::String& name)
+    {
+        auto* controller = plugin.controller;
+        Steinberg::Vst::ParameterInfo info{};
+        for (Steinberg::int32 i = 0; i < controller->getParameterCount(); ++i)
+            if (controller->getParameterInfo (i, info) == Steinberg::kResultOk &&
+                (info.flags & Steinberg::Vst::ParameterInfo::kIsProgramChange) != 0)
+                break;
+        for (Steinberg::int32 step = 0; step <= info.stepCount && info.stepCount > 0; ++step)
+        {
+            const auto value = double (step) / double (info.stepCount);
+            Steinberg::Vst::String128 text{};
+            controller->getParamStringByValue (info.id, value, text);
+            if (toString (text) == name)
+            {
+                call ([&] { controller->setParamNormalized (info.id, value); });
+                return;
+            }
+        }
+    }
+
+    std::vector<char> saveState()
+    {
+        MemoryStream state;
+        plugin.component->getState (&state);
+        return state.bytes;
+    }
+
+    void loadState (const std::vector<char>& bytes)
+    {
+        call (
+            [&]
+            {
+                MemoryStream state;
+                state.bytes = bytes;
+                plugin.component->setState (&state);
+                state.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+                plugin.controller->setComponentState (&state);
+            });
+    }
+
+    int latency() const { return int (plugin.processor->getLatencySamples()); }
+
+    PlainHostWindow::Restarts restarts() const
+    {
+        const std::lock_guard<std::mutex> lock (restartsLock);
+        return told;
+    }
 
     // IHostApplication
     Steinberg::tresult PLUGIN_API getName (Steinberg::Vst::String128 name) override
@@ -477,6 +566,8 @@ private:
 
     void close()
     {
+        if (active)
+            plugin.component->setActive (false);
         if (view != nullptr)
         {
             if (attached)
@@ -499,6 +590,11 @@ private:
     bool attached = false;
     std::vector<std::pair<Steinberg::Linux::IEventHandler*, int>> handlers;
     std::vector<std::unique_ptr<Tick>> timers;
+    bool active = false;
+    // Whether one of the host's own calls runs, and what the plug-in told the host.
+    bool inCall = false;
+    mutable std::mutex restartsLock;
+    PlainHostWindow::Restarts told;
 };
 #pragma GCC diagnostic pop
 
@@ -538,4 +634,16 @@ juce::Image PlainHostWindow::shownNow() const
 {
     return grabShown ([this] (unsigned long& w, juce::Rectangle<int>& a) { return shows (w, a); });
 }
+
+void PlainHostWindow::activate (double sampleRate) { m_host->activate (sampleRate); }
+
+void PlainHostWindow::selectProgram (const juce::String& name) { m_host->selectProgram (name); }
+
+std::vector<char> PlainHostWindow::saveState() { return m_host->saveState(); }
+
+void PlainHostWindow::loadState (const std::vector<char>& state) { m_host->loadState (state); }
+
+int PlainHostWindow::latency() const { return m_host->latency(); }
+
+PlainHostWindow::Restarts PlainHostWindow::restarts() const { return m_host->restarts(); }
 } // namespace lumbra_host

@@ -3,6 +3,7 @@
 #include "PluginHost.h"
 
 #include <memory>
+#include <vector>
 
 // A plug-in's editor on the desktop, as DAWs show it: in a top-level window that fits the editor,
 // a host's built on JUCE (EditorWindow) or one's that is not (PlainHostWindow). A hosted VST3
@@ -107,6 +108,30 @@ public:
     // As EditorWindow::capture and EditorWindow::shownNow, for the host's window.
     juce::Image capture (juce::String& error, int timeoutMs = 10000);
     juce::Image shownNow() const;
+
+    // The host's own calls into the plug-in, made here on its UI thread with the editor attached:
+    // a set-up and activation at `sampleRate` (no audio runs), the program of that name selected
+    // through the program parameter, the component's state saved, and loaded again (setState,
+    // then the controller's setComponentState).
+    void activate (double sampleRate);
+    void selectProgram (const juce::String& name);
+    std::vector<char> saveState();
+    void loadState (const std::vector<char>& state);
+    // The plug-in's latency as the host reads it now.
+    int latency() const;
+
+    // What the plug-in told the host (restartComponent): inside one of the calls above, before
+    // it returned; on this thread after it (through the host's run loop); on another thread. The
+    // flags of every restart, and the latency the host read in the last with kLatencyChanged.
+    struct Restarts
+    {
+        int insideACall = 0;
+        int onThisThread = 0;
+        int onAnotherThread = 0;
+        int flags = 0;
+        int latencyRead = -1;
+    };
+    Restarts restarts() const;
 
     PlainHostWindow (const PlainHostWindow&) = delete;
     PlainHostWindow& operator= (const PlainHostWindow&) = delete;

@@ -13,8 +13,9 @@
 
 namespace juce
 {
-// The module's reading of a key press's text (the patched juce_linux_XWindowSystem.cpp).
-wchar_t lumbraKeyPressText (XKeyEvent& keyEvent, KeySym& sym);
+// The module's reading of a key press's text (the patched juce_linux_XWindowSystem.cpp); with
+// `xlibsConversion` false, as where libX11 does not export KeySymToUcs4.
+wchar_t lumbraKeyPressText (XKeyEvent& keyEvent, KeySym& sym, bool xlibsConversion);
 } // namespace juce
 
 namespace lumbra_host
@@ -134,8 +135,11 @@ std::vector<KeyRow> lookUpKeyRows (const std::string& keysymHeader, std::string&
                 row.looked = looked;
                 copy = event;
                 KeySym moduleLooked = NoSymbol;
-                row.moduleText = (unsigned int)juce::lumbraKeyPressText (copy, moduleLooked);
+                row.moduleText = (unsigned int)juce::lumbraKeyPressText (copy, moduleLooked, true);
                 row.moduleLooked = moduleLooked;
+                copy = event;
+                KeySym tableLooked = NoSymbol;
+                row.tableText = (unsigned int)juce::lumbraKeyPressText (copy, tableLooked, false);
                 rows.push_back (row);
             }
         carry (std::vector<KeySym> (count, NoSymbol));
@@ -147,7 +151,7 @@ std::string toLine (const KeyRow& row)
 {
     std::ostringstream line;
     line << std::hex << row.keysym << ' ' << row.modifiers << ' ' << row.looked << ' ' << row.moduleLooked << ' '
-         << row.moduleText << " :";
+         << row.moduleText << ' ' << row.tableText << " :";
     for (const auto c : row.xlibText)
     {
         char byte[4];
@@ -161,7 +165,8 @@ bool fromLine (const std::string& line, KeyRow& row)
 {
     std::istringstream in (line);
     std::string bytes;
-    if (!(in >> std::hex >> row.keysym >> row.modifiers >> row.looked >> row.moduleLooked >> row.moduleText))
+    if (!(in >> std::hex >> row.keysym >> row.modifiers >> row.looked >> row.moduleLooked >> row.moduleText >>
+          row.tableText))
         return false;
     std::getline (in, bytes);
     const auto colon = bytes.find (':');

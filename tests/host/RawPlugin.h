@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -120,6 +121,52 @@ struct OneChange : OnStack<Steinberg::Vst::IParamValueQueue>
     Steinberg::tresult PLUGIN_API addPoint (Steinberg::int32, Steinberg::Vst::ParamValue, Steinberg::int32&) override
     {
         return Steinberg::kResultFalse;
+    }
+};
+
+// A state in memory, as a host keeps a preset it read.
+struct MemoryStream : OnStack<Steinberg::IBStream>
+{
+    std::vector<char> bytes;
+    Steinberg::int64 position = 0;
+
+    Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 numBytes,
+                                        Steinberg::int32* numBytesRead) override
+    {
+        const auto n =
+            Steinberg::int32 (juce::jlimit<Steinberg::int64> (0, numBytes, Steinberg::int64 (bytes.size()) - position));
+        std::memcpy (buffer, bytes.data() + position, size_t (n));
+        position += n;
+        if (numBytesRead != nullptr)
+            *numBytesRead = n;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API write (void* buffer, Steinberg::int32 numBytes,
+                                         Steinberg::int32* numBytesWritten) override
+    {
+        if (numBytes < 0)
+            return Steinberg::kInvalidArgument;
+        if (size_t (position) + size_t (numBytes) > bytes.size())
+            bytes.resize (size_t (position) + size_t (numBytes));
+        std::memcpy (bytes.data() + position, buffer, size_t (numBytes));
+        position += numBytes;
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API seek (Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override
+    {
+        const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position : Steinberg::int64 (bytes.size());
+        position = juce::jlimit<Steinberg::int64> (0, Steinberg::int64 (bytes.size()), base + pos);
+        if (result != nullptr)
+            *result = position;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API tell (Steinberg::int64* pos) override
+    {
+        if (pos != nullptr)
+            *pos = position;
+        return Steinberg::kResultOk;
     }
 };
 

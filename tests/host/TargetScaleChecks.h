@@ -125,7 +125,11 @@ inline void expectTargetValuesOnTheScaleOfTheMode (const juce::File& bundle, con
             }
             settle (*plugin);
 
-            EXPECT_EQ (findParameter (*plugin, "Ch Mode")->getCurrentValueAsText(), mode);
+            // The plug-in tells the host of a program's values once the host's call has returned:
+            // the host reads them when its message loop has handled that.
+            auto* chMode = findParameter (*plugin, "Ch Mode");
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return chMode->getCurrentValueAsText() == juce::String (mode); }))
+                << chMode->getCurrentValueAsText();
             for (const char* name : {"Target Value 3", "Target Band"})
             {
                 auto* p = findParameter (*plugin, name);

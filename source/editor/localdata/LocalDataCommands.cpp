@@ -80,6 +80,12 @@ LocalDataCommands::LocalDataCommands (std::shared_ptr<Prompter> prompterToUse, s
 {
 }
 
+juce::File LocalDataCommands::chooserStart() const
+{
+    return startingFolder.isDirectory() ? startingFolder
+                                        : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
 void LocalDataCommands::tell (Prompter& prompter, const Context& c, const LocalData::Result& result,
                               const Notice& success, juce::Component* associated)
 {
@@ -164,7 +170,7 @@ void LocalDataCommands::onChosenFile (const std::shared_ptr<Prompter>& prompter,
 void LocalDataCommands::exportData (juce::Component* associated, Finished finished)
 {
     auto c = context;
-    const Prompter::FileRequest request{c->texts.exportChooserTitle, startingFolder, "*.zip", true, true};
+    const Prompter::FileRequest request{c->texts.exportChooserTitle, chooserStart(), "*.zip", true, true};
     juce::Component::SafePointer<juce::Component> where (associated);
     LocalDataWorker::post (
         guarded ([c] { return LocalData::Result{c->data.hasLocalData() ? Outcome::done : Outcome::noLocalData, {}}; },
@@ -185,7 +191,7 @@ void LocalDataCommands::exportData (juce::Component* associated, Finished finish
 
 void LocalDataCommands::importData (juce::Component* associated, Finished finished)
 {
-    onChosenFile (prompter, context, {context->texts.importChooserTitle, startingFolder, "*.zip", false, false},
+    onChosenFile (prompter, context, {context->texts.importChooserTitle, chooserStart(), "*.zip", false, false},
                   associated, [] (const LocalData& d, const juce::File& f) { return d.importFrom (f); },
                   Outcome::importFailed, context->texts.importComplete, std::move (finished));
 }

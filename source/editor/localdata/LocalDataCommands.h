@@ -61,7 +61,8 @@ public:
     LocalDataCommands (std::shared_ptr<Prompter> prompter, std::shared_ptr<Launcher> launcher, Texts texts,
                        const LocalData& data = LocalData());
 
-    /** Where the file choosers start (the desktop unless a test says otherwise). */
+    /** Where the file choosers start (the desktop unless a test says otherwise) when that is a
+        folder; else they start in the home folder. */
     void setStartingFolder (const juce::File& folder) { startingFolder = folder; }
 
     /** Runs on the message thread once a command has ended in any way (cancelled, refused,
@@ -107,6 +108,12 @@ private:
     /** Shows the message for a result (no message for a failure kind the texts leave empty). */
     static void tell (Prompter& prompter, const Context& context, const LocalData::Result& result,
                       const Notice& success, juce::Component* associated);
+
+    /** The folder a chooser starts in now: the starting folder while it is one, else the home
+        folder. A chooser given a start that is no folder proposes its name for the file, and a
+        desktop need not have a desktop folder: Export proposed "Desktop" in the home folder,
+        and Return wrote the package as a file of that name. A folder gets no name proposed. */
+    juce::File chooserStart() const;
 
     std::shared_ptr<Prompter> prompter;
     Shared context;

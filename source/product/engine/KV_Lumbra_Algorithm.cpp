@@ -193,6 +193,14 @@ bool KV_Lumbra_Algorithm::canRun (int sampleRate, int numChannels)
     return blockSize >= MIN_BLOCK_SIZE && blockSize <= MAX_BLOCK_SIZE;
 }
 
+int KV_Lumbra_Algorithm::latencyFor (int sampleRate, int numChannels, bool midSide)
+{
+    if (!canRun (sampleRate, numChannels))
+        return 0;
+    const int blockSize = KV_OLA_Filter::block_size_for (sampleRate, REFERENCE_RATE, REFERENCE_BLOCK);
+    return KV_OLA_Filter::latency_for (blockSize, phaseModeFor (midSide));
+}
+
 void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
 {
     m_sampleRate = sampleRate;
@@ -213,7 +221,7 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
 
     m_numChannels = numChannels;
 
-    const char* phaseMode = valueOf (m_chModeParam) != 0.0f ? "linear" : "minimum";
+    const char* phaseMode = phaseModeFor (valueOf (m_chModeParam) != 0.0f);
     m_filters.resize (size_t (numChannels));
     for (auto& filter : m_filters)
         m_blockSize = filter.init (sampleRate, REFERENCE_RATE, REFERENCE_BLOCK, phaseMode, FILTER_OVERLAP, m_fftScratch);
@@ -527,7 +535,7 @@ void KV_Lumbra_Algorithm::findParameterChanges()
         const bool chModeChanged = isChanged (m_chModeParam);
         if (chModeChanged)
         {
-            const char* phaseMode = valueOf (m_chModeParam) != 0.0f ? "linear" : "minimum";
+            const char* phaseMode = phaseModeFor (valueOf (m_chModeParam) != 0.0f);
             for (size_t c = 0; c < m_filters.size() && int (c) < m_numChannels; ++c)
                 m_filters[c].setPhaseMode (phaseMode);
             publishLatency();

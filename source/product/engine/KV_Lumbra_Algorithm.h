@@ -113,6 +113,9 @@ public:
     void init (int sampleRate, int numChannels);
     // Whether init would configure the instance for this rate and channel count.
     static bool canRun (int sampleRate, int numChannels);
+    // The latency an instance configured for this rate and channel count publishes in a channel
+    // mode (M/S: true), without one: 0 where it cannot run. Any thread; allocates nothing.
+    static int latencyFor (int sampleRate, int numChannels, bool midSide);
     // Clears all signal history (block buffers, filters, followers, VoVozad's pending gains);
     // the configuration, curves and Width gain stay, a Width ramp not yet played ends at it.
     void flush();
@@ -287,6 +290,8 @@ public:
     void applyDetectionMaskingGUI (double* curve1, double* curve2, std::uint64_t count);
 
 private:
+    // The filters' phase mode in a channel mode: linear phase in M/S, minimum phase in L/R.
+    static const char* phaseModeFor (bool midSide) noexcept { return midSide ? "linear" : "minimum"; }
     // Entry access by the resolved index: null when missing.
     const KV_Parameter* entry (int index) const noexcept;
     float valueOf (int index) const noexcept;

@@ -71,6 +71,7 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
 
     processParametersChange (true);
     followAudibleLatency();
+    followSettingsLatency();
 
     m_bypassed = bypassed;
     const int N = m_numMainChannels;
@@ -266,8 +267,7 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
         publishCorrelation();
 }
 
-// The latency the audible instance publishes: the host (from the message thread), the
-// latency-changed flag (after a user edit), the dry line and the silence limit all follow it.
+// The latency the audible instance publishes: the dry line and the silence limit follow it.
 void LumbraProcessor::followAudibleLatency() noexcept
 {
     const KV_Parameter* latency = audibleEntry (KVP.latencySamples);
@@ -275,7 +275,6 @@ void LumbraProcessor::followAudibleLatency() noexcept
     if (L == m_currentLatency)
         return;
     m_currentLatency = L;
-    setNewLatencySamplesAsync (L);
     m_dryBuffer.setDelay (L);
     m_dryBuffer.flush();
     m_silenceLimit = silenceLimitFor (L);

@@ -209,10 +209,12 @@ void LumbraProcessor::initAlgoSpecific (int numChannels)
 
     m_plugin.flush();
 
+    setModeLatencies (m_sampleRateHz, numChannels);
+
     const KV_Parameter* latency = audibleEntry (KVP.latencySamples);
     const int L = latency != nullptr ? int (latency->current) : 0;
     m_currentLatency = L;
-    setNewLatencySamples (L);
+    setNewLatencySamples (latencyOfSettings());
 
     m_plugin.m_fadeWindowMs = m_plugin.m_defaultFadeWindowMs = CROSSFADE_WINDOW_MS;
     m_plugin.m_fadeWaitMs = m_plugin.m_defaultFadeWaitMs = float (2.0 * double (L) * m_msPerSample);
@@ -229,6 +231,21 @@ void LumbraProcessor::initAlgoSpecific (int numChannels)
         m_correlationPowers[m] = m_correlationPowers[m - 1] * m_correlationCoeff;
     for (size_t i = 0; i < m_correlationWeights.size(); ++i)
         m_correlationWeights[i] = m_correlationPowers[m_correlationWeights.size() - 1 - i];
+}
+
+void LumbraProcessor::setModeLatencies (int sampleRate, int numChannels) noexcept
+{
+    for (const bool midSide : {false, true})
+        m_modeLatency[midSide ? 1 : 0] = KV_Lumbra_Algorithm::latencyFor (sampleRate, numChannels, midSide);
+}
+
+void LumbraProcessor::setUpForHost (double sampleRate) { setModeLatencies (int (sampleRate), mainBusChannels()); }
+
+int LumbraProcessor::latencyOfSettings() const noexcept
+{
+    const auto& mode = *getParamManager()[KVP.ch_mode];
+    const bool midSide = mode.normalizedToLogical (hostNormalisedValue (KVP.ch_mode)) != 0.0;
+    return m_modeLatency[midSide ? 1 : 0].load();
 }
 
 void LumbraProcessor::flushExtra() { m_correlationAverages.fill (0.0); }

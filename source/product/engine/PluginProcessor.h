@@ -6,6 +6,7 @@
 #include "KV_ProcessorBase.h"
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 // Lumbra's audio processor, created by the module's factory function createPluginFilter.
@@ -16,8 +17,9 @@
 // and the algorithm host with its two cross-faded correction instances.
 //
 // Per block (processBlockInner) it applies pending parameter changes, follows the latency that
-// the audible instance publishes (reported to the host from the message thread and, after a
-// user edit, through the latency-changed flag; the dry path and the silence limit follow it),
+// the audible instance publishes (the dry path and the silence limit follow it; the host reads
+// the latency of the channel mode it holds from the moment the mode is set, and hears of a
+// change from the message thread, after a user edit also through the latency-changed flag),
 // steers the 200 ms bypass fade, closes a silence gate after twice the latency plus 50 ms of
 // input below -140 dB (whole blocks then pass untouched until the input returns), and mixes
 // the wet signal with the dry signal delayed by the latency: out = K x wet + (1 - K) x dry -
@@ -66,6 +68,11 @@ public:
     // Carries one changed parameter into the master stack of m_plugin; active and
     // bypass_master together make the one switch the signal path sees (the active entry).
     void processParameterChange (int id) override;
+    // The latency of the channel mode the host reads, at the rate last set up or prepared for
+    // and the main bus's channel count (0 before either): what the audible instance publishes
+    // once it runs in that mode.
+    int latencyOfSettings() const noexcept override;
+    void setUpForHost (double sampleRate) override;
 
     //==============================================================================
     // Called by KV_ProcessorBase
@@ -133,8 +140,14 @@ private:
 
     void applySnapSettings();
     // At a block's start and end: the latency of the audible instance, where it changed, goes
-    // to the host, the dry line and the silence limit (audio thread).
+    // to the dry line and the silence limit (audio thread). The host reads the settings'
+    // latency (latencyOfSettings), which the instance reaches once its cross-fade or flush is
+    // done.
     void followAudibleLatency() noexcept;
+    // Per channel mode (L/R, M/S), the latency at the rate and channel count set up or prepared
+    // for: set by the set-up and the prepare, read on any thread.
+    std::array<std::atomic<int>, 2> m_modeLatency{};
+    void setModeLatencies (int sampleRate, int numChannels) noexcept;
     // The current value of an entry in the audible instance's stack; null when missing.
     const KV_Parameter* audibleEntry (int id) const noexcept
     {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -515,6 +516,71 @@ TEST_F (UnderAWindowManager, TheFileDialogOfLocalDataStaysInFrontOfTheSettingsWi
 
         EXPECT_TRUE (dialog.closeAndWait()) << "the dialog was not closed and collected";
     }
+    ASSERT_TRUE (clickCloseButton (*e.x, e.x->boundsOf (settings.id)));
+    EXPECT_TRUE (e.awaitGone ("Settings"));
+}
+
+TEST_F (UnderAWindowManager, ExportZipWithoutADesktopFolderStartsTheDialogInTheHomeFolderWithNoName)
+{
+    // The test's home has no desktop folder. Local Data's Export Zip starts the real zenity in the
+    // home folder with no name proposed: its command line holds --filename=$HOME/ (it held
+    // $HOME/Desktop, the dialog proposed "Desktop", and Return wrote the package as a file named
+    // so, where every later export then started). Return in it then answers nothing, and the
+    // dialog closed after it exports nothing; the next export starts as the first. (GTK answers a
+    // Return with a name only after asking the file system, so the close after the key would also
+    // end a dialog whose answer is still on its way: the old fault shows in the command line.)
+    ASSERT_TRUE (onPath ("zenity")) << "zenity is not installed (scripts/setup.sh installs it)";
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    ASSERT_FALSE (home.getChildFile ("Desktop").exists());
+    HostedEditor e;
+    ASSERT_TRUE (e.ready());
+    e.click (SETTINGS_BUTTON);
+    const auto settings = e.awaitWindow ("Settings");
+    ASSERT_NE (settings.id, 0u);
+    // The Local Data row in the navigation column and its section's Export button (as above).
+    const juce::Point<int> overlay (settings.x + 1, settings.y + 1 + 26);
+    e.x->click (overlay.x + 60, overlay.y + 8 + 3 * 28 + 14);
+    ASSERT_TRUE (e.everyoneCaughtUp());
+    // The files in the home folder (GTK may add folders of its own, ~/.local, there).
+    const auto files = [&]
+    {
+        juce::StringArray names;
+        for (const auto& f : home.findChildFiles (juce::File::findFiles, false, "*"))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names.joinIntoString (", ");
+    };
+    const auto filesBefore = files();
+    for (const auto* attempt : {"the first export", "the next export"})
+    {
+        SCOPED_TRACE (attempt);
+        // Export stays disabled until the export before has ended: its dialog shows only then.
+        e.x->click (overlay.x + 193, overlay.y + 22 + 190 + 11);
+        OpenFileDialog dialog ("File to be exported");
+        ASSERT_NE (dialog.window, 0u) << "the dialog did not show; " << e.describeScreen();
+        juce::StringArray arguments;
+        {
+            std::ifstream commandLine ("/proc/" + std::to_string (dialog.pid) + "/cmdline");
+            for (std::string argument; std::getline (commandLine, argument, '\0');)
+                arguments.add (juce::String::fromUTF8 (argument.c_str()));
+        }
+        EXPECT_TRUE (arguments.contains ("--filename=" + home.getFullPathName() + "/"))
+            << arguments.joinIntoString (" ");
+
+        // GTK takes the focus on a window of its own inside the dialog's.
+        const auto focusedInTheDialog = [&]
+        {
+            const auto focused = e.x->focusedWindow();
+            const auto inside = lumbra_host::xwindows::childrenOf (dialog.window);
+            return focused == dialog.window || std::find (inside.begin(), inside.end(), focused) != inside.end();
+        };
+        e.x->focus (dialog.window);
+        ASSERT_TRUE (lumbra_host::pumpMessagesUntil (focusedInTheDialog, 10000)) << "the dialog did not take the focus";
+        e.x->key ("Return");
+        EXPECT_TRUE (dialog.closeAndWait()) << "the dialog was not closed and collected";
+    }
+    EXPECT_EQ (files(), filesBefore);
+    EXPECT_FALSE (home.getChildFile ("Desktop").exists());
     ASSERT_TRUE (clickCloseButton (*e.x, e.x->boundsOf (settings.id)));
     EXPECT_TRUE (e.awaitGone ("Settings"));
 }

@@ -1,6 +1,7 @@
 // lumbra-test-key-rows LOCALE KEYSYMDEF_H: prints a line (KeyRows.h, toLine) for every key symbol
 // of the header pressed with each modifier, in LOCALE, which it sets before its display's first
-// lookup: Xlib's text there, and the module's reading of the key in a process of that locale.
+// lookup: Xlib's text there, and the module's reading of the key in a process of that locale
+// (also as where libX11 does not export KeySymToUcs4).
 // The module itself never sets a locale; a host may have any.
 
 #include "KeyRows.h"

@@ -3,6 +3,8 @@
 #include "RawPlugin.h"
 #include "StuckThreads.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,7 +14,6 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 #include <pthread.h>
@@ -40,49 +41,6 @@ bool sameId (const Steinberg::TUID a, const Steinberg::TUID b)
 // The SDK's interfaces have no virtual destructor; these objects are deleted only as themselves.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
-// A state in memory, as a host keeps a preset it read.
-struct MemoryStream : OnStack<Steinberg::IBStream>
-{
-    std::vector<char> bytes;
-    int64 position = 0;
-
-    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
-    {
-        const auto n = int32 (juce::jlimit<int64> (0, numBytes, int64 (bytes.size()) - position));
-        std::memcpy (buffer, bytes.data() + position, size_t (n));
-        position += n;
-        if (numBytesRead != nullptr)
-            *numBytesRead = n;
-        return kResultOk;
-    }
-    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
-    {
-        if (numBytes < 0)
-            return Steinberg::kInvalidArgument;
-        if (size_t (position) + size_t (numBytes) > bytes.size())
-            bytes.resize (size_t (position) + size_t (numBytes));
-        std::memcpy (bytes.data() + position, buffer, size_t (numBytes));
-        position += numBytes;
-        if (numBytesWritten != nullptr)
-            *numBytesWritten = numBytes;
-        return kResultOk;
-    }
-    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
-    {
-        const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position : int64 (bytes.size());
-        position = juce::jlimit<int64> (0, int64 (bytes.size()), base + pos);
-        if (result != nullptr)
-            *result = position;
-        return kResultOk;
-    }
-    tresult PLUGIN_API tell (int64* pos) override
-    {
-        if (pos != nullptr)
-            *pos = position;
-        return kResultOk;
-    }
-};
 
 // The handler the host gives the plug-in's controller: it passes each call on to the host and
 // counts its references as a DAW's handler does, the host's own among them from the start. A DAW
@@ -208,7 +166,15 @@ public:
     }
     tresult PLUGIN_API restartComponent (int32 flags) override
     {
-        const CallbackLock lock (*this);
+        const CallbackLock lock (*this, (flags & Steinberg::Vst::kLatencyChanged) != 0);
+        if ((flags & Steinberg::Vst::kParamValuesChanged) != 0)
+        {
+            {
+                const std::lock_guard<std::mutex> l (eventsLock);
+                ++valuesChangedRestarts;
+            }
+            eventsChanged.notify_all();
+        }
         if ((flags & Steinberg::Vst::kLatencyChanged) != 0 && plugin.processor != nullptr)
         {
             const auto latency = int (plugin.processor->getLatencySamples());
@@ -284,12 +250,12 @@ public:
         std::_Exit (1);
     }
 
-    std::atomic<LockingHost::GuiWork> workBeforeCallbacksFromOtherThreads{LockingHost::GuiWork::none};
+    std::atomic<LockingHost::GuiWork> workBeforeLatencyReportsFromOtherThreads{LockingHost::GuiWork::none};
     std::atomic<int> blocksProcessed{0};
 
     std::mutex eventsLock;
     std::condition_variable eventsChanged;
-    int latencyRead = -1, latencyReadOnAnotherThread = -1, otherThreadReports = 0;
+    int latencyRead = -1, latencyReadOnAnotherThread = -1, otherThreadReports = 0, valuesChangedRestarts = 0;
     // What the GUI thread has begun under the host lock.
     int statesLoaded = 0, instancesCreated = 0, handlersTakenBack = 0;
     int worksBegun() const { return statesLoaded + instancesCreated + handlersTakenBack; }
@@ -306,22 +272,128 @@ public:
                            }};
     bool handlerLetGo = false;
 
+    //==============================================================================
+    // Ardour 7.3's order (LockingHost::AfterTheCalls): `calls` on the GUI thread with the host
+    // lock held across them; what the host reads after them, still holding it.
+    LockingHost::AfterTheCalls callsUnderTheLock (LockingHost::Reads reads,
+                                                  const std::function<void (int& latency)>& calls)
+    {
+        LockingHost::AfterTheCalls after;
+        onGui (
+            [&]
+            {
+                const std::lock_guard<std::mutex> lock (hostLock);
+                const auto before = callbacksInsideGuiCalls.load();
+                guiCallsUnderTheLock = true;
+                int latency = -1;
+                calls (latency);
+                if (reads == LockingHost::Reads::latencyAndMode)
+                {
+                    after.latency = latency >= 0 ? latency : int (plugin.processor->getLatencySamples());
+                    Steinberg::Vst::String128 text{};
+                    plugin.controller->getParamStringByValue (modeId, plugin.controller->getParamNormalized (modeId),
+                                                              text);
+                    after.mode = toString (text);
+                }
+                guiCallsUnderTheLock = false;
+                after.callbacksInsideTheCalls = callbacksInsideGuiCalls.load() - before;
+            });
+        return after;
+    }
+
+    LockingHost::AfterTheCalls selectProgram (const juce::String& name, LockingHost::Reads reads)
+    {
+        return callsUnderTheLock (reads,
+                                  [&] (int&)
+                                  {
+                                      Steinberg::Vst::ParameterInfo info{};
+                                      for (int32 i = 0; i < plugin.controller->getParameterCount(); ++i)
+                                          if (plugin.controller->getParameterInfo (i, info) == kResultOk &&
+                                              (info.flags & Steinberg::Vst::ParameterInfo::kIsProgramChange) != 0)
+                                              break;
+                                      for (int32 step = 0; step <= info.stepCount && info.stepCount > 0; ++step)
+                                      {
+                                          const auto value = double (step) / double (info.stepCount);
+                                          Steinberg::Vst::String128 text{};
+                                          plugin.controller->getParamStringByValue (info.id, value, text);
+                                          if (toString (text) == name)
+                                          {
+                                              plugin.controller->setParamNormalized (info.id, value);
+                                              return;
+                                          }
+                                      }
+                                      ADD_FAILURE() << "the plug-in has no program " << name;
+                                  });
+    }
+
+    LockingHost::AfterTheCalls writeMode (const juce::String& text, LockingHost::Reads reads)
+    {
+        const auto value = text == modeTextAtZero ? 0.0 : 1.0;
+        const auto after =
+            callsUnderTheLock (reads, [&] (int&) { plugin.controller->setParamNormalized (modeId, value); });
+        pendingMode.store (value);
+        return after;
+    }
+
+    std::vector<char> saveState()
+    {
+        MemoryStream state;
+        onGui ([&] { plugin.component->getState (&state); });
+        return state.bytes;
+    }
+
+    LockingHost::AfterTheCalls loadState (const std::vector<char>& bytes, LockingHost::Reads reads)
+    {
+        return callsUnderTheLock (reads,
+                                  [&] (int& latency)
+                                  {
+                                      MemoryStream state;
+                                      state.bytes = bytes;
+                                      plugin.component->setState (&state);
+                                      if (reads == LockingHost::Reads::latencyAndMode)
+                                          latency = int (plugin.processor->getLatencySamples());
+                                      state.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+                                      plugin.controller->setComponentState (&state);
+                                  });
+    }
+
+    LockingHost::AfterTheCalls reactivate (double sampleRate, LockingHost::Reads reads)
+    {
+        return callsUnderTheLock (reads,
+                                  [&] (int&)
+                                  {
+                                      plugin.processor->setProcessing (false);
+                                      plugin.component->setActive (false);
+                                      Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime,
+                                                                         Steinberg::Vst::kSample32, block, sampleRate};
+                                      plugin.processor->setupProcessing (setup);
+                                      plugin.component->setActive (true);
+                                      plugin.processor->setProcessing (true);
+                                  });
+    }
+
 private:
     // The host lock as a callback takes it: not on the audio thread, nor on the GUI thread while
     // it holds the lock; on any other thread after the forced order's GUI work has taken it, when
-    // asked for.
+    // asked for. In Ardour 7.3's order a callback on the GUI thread while it holds the lock
+    // across a call of its own is counted, and takes nothing (a DAW would wait for itself).
     struct CallbackLock
     {
-        explicit CallbackLock (Host& h) : host (h)
+        explicit CallbackLock (Host& h, bool latencyReport = false) : host (h)
         {
             const auto self = std::this_thread::get_id();
             const bool onAudio = self == host.audioId.load();
             const bool onGui = self == host.guiId.load();
             fromAnotherThread = !onAudio && !onGui;
+            if (onGui && host.guiCallsUnderTheLock)
+            {
+                ++host.callbacksInsideGuiCalls;
+                return;
+            }
             if (onAudio || (onGui && host.guiHoldsTheLock))
                 return;
-            if (fromAnotherThread)
-                host.letTheGuiWorkUnderTheLock (host.workBeforeCallbacksFromOtherThreads.load());
+            if (fromAnotherThread && latencyReport)
+                host.letTheGuiWorkUnderTheLock (host.workBeforeLatencyReportsFromOtherThreads.load());
             host.hostLock.lock();
             locked = true;
         }
@@ -601,9 +673,12 @@ private:
     juce::String modeTextAtZero;
     std::atomic<double> pendingMode{-1.0};
 
-    // The DAW's process lock, and whether the GUI thread holds it.
+    // The DAW's process lock, and whether the GUI thread holds it (Ardour 9's order: its
+    // callbacks do not take it then), or holds it across a call of its own (Ardour 7.3's: they
+    // would take it, and wait for ever).
     std::mutex hostLock;
-    std::atomic<bool> guiHoldsTheLock{false};
+    std::atomic<bool> guiHoldsTheLock{false}, guiCallsUnderTheLock{false};
+    std::atomic<int> callbacksInsideGuiCalls{0};
 
     std::atomic<std::thread::id> guiId{}, audioId{};
     std::mutex tasksLock;
@@ -634,9 +709,9 @@ std::unique_ptr<LockingHost> LockingHost::open (const juce::File& bundle, double
 
 void LockingHost::setModeInNextBlock (const juce::String& modeText) { host->setModeInNextBlock (modeText); }
 
-void LockingHost::beforeEachCallbackFromAnotherThread (GuiWork work)
+void LockingHost::beforeEachLatencyReportFromAnotherThread (GuiWork work)
 {
-    host->workBeforeCallbacksFromOtherThreads = work;
+    host->workBeforeLatencyReportsFromOtherThreads = work;
 }
 
 void LockingHost::waitForReportFromAnotherThread (int reportsBefore, int latency)
@@ -684,4 +759,43 @@ int LockingHost::waitUntilTheHandlerIsLetGo()
 }
 
 int LockingHost::blocksProcessed() const { return host->blocksProcessed.load(); }
+
+LockingHost::AfterTheCalls LockingHost::selectProgram (const juce::String& name, Reads reads)
+{
+    return host->selectProgram (name, reads);
+}
+
+LockingHost::AfterTheCalls LockingHost::writeMode (const juce::String& modeText, Reads reads)
+{
+    return host->writeMode (modeText, reads);
+}
+
+std::vector<char> LockingHost::saveState() { return host->saveState(); }
+
+LockingHost::AfterTheCalls LockingHost::loadState (const std::vector<char>& state, Reads reads)
+{
+    return host->loadState (state, reads);
+}
+
+LockingHost::AfterTheCalls LockingHost::reactivate (double sampleRate, Reads reads)
+{
+    return host->reactivate (sampleRate, reads);
+}
+
+int LockingHost::valuesChangedRestarts() const
+{
+    const std::lock_guard<std::mutex> lock (host->eventsLock);
+    return host->valuesChangedRestarts;
+}
+
+int LockingHost::latencyLastReported() const
+{
+    const std::lock_guard<std::mutex> lock (host->eventsLock);
+    return host->latencyRead;
+}
+
+void LockingHost::waitForValuesChangedRestart (int restartsBefore)
+{
+    host->waitForEvents ("a restart with changed values", [&] { return host->valuesChangedRestarts > restartsBefore; });
+}
 } // namespace lumbra_host

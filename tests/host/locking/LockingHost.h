@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // A VST3 host of the tests' own, built on the SDK's interfaces alone (no JUCE hosting), that
 // locks as DAWs do (Ardour 9's order):
@@ -59,11 +60,13 @@ public:
         takeBackTheHandler,
     };
 
-    // Forces the order of a DAW whose GUI thread works under its lock while the plug-in calls it
-    // from the plug-in's own thread: on a thread that is neither the audio thread nor the GUI
-    // thread, each callback first has the GUI thread begin `work` under the host lock, waits
-    // until the GUI thread holds the lock, then takes the lock itself.
-    void beforeEachCallbackFromAnotherThread (GuiWork work);
+    // Forces the order of a DAW whose GUI thread works under its lock while the plug-in reports
+    // a latency from the plug-in's own thread: on a thread that is neither the audio thread nor
+    // the GUI thread, each restart with kLatencyChanged first has the GUI thread begin `work`
+    // under the host lock, waits until the GUI thread holds the lock, then takes the lock itself.
+    // (What the plug-in tells the host after the work's own calls, from that thread too, takes
+    // the lock without more work.)
+    void beforeEachLatencyReportFromAnotherThread (GuiWork work);
 
     // Waits until a latency report has reached the host on a thread that is neither the GUI
     // thread nor the audio thread (the plug-in's message thread) after `reportsBefore` such
@@ -79,6 +82,50 @@ public:
     int statesLoaded() const;
     int instancesCreated() const;
     int handlersTakenBack() const;
+
+    // Ardour 7.3 to 8.6's order: the GUI thread holds the host lock, which is not recursive,
+    // across its calls into the plug-in (a preset it loads: the program parameter, or the
+    // component's and controller's states; a value it writes; a deactivation and activation),
+    // and the callbacks take the lock on the GUI thread too. A callback made on the GUI thread
+    // before the call has returned would wait for that thread for ever in such a DAW: the host
+    // counts it instead and goes on. What the host reads right after the calls, still holding
+    // its lock, is recorded.
+    struct AfterTheCalls
+    {
+        // Callbacks made on the GUI thread while it held the lock across a call of its own.
+        int callbacksInsideTheCalls = 0;
+        // The plug-in's latency read right after the component's state (or the program, the
+        // value, the activation), and the controller's "Ch Mode" as text, read after the last
+        // call; -1 and empty when the host read nothing.
+        int latency = -1;
+        juce::String mode;
+    };
+    // Whether the host reads the latency and the mode right after its calls (a DAW that reads
+    // a latency only when it is told reads nothing).
+    enum class Reads
+    {
+        nothing,
+        latencyAndMode
+    };
+    // Selects the plug-in's program of that name through its program parameter.
+    AfterTheCalls selectProgram (const juce::String& name, Reads reads);
+    // Writes "Ch Mode" through the controller (the texts are the plug-in's), and gives the same
+    // value in the audio thread's next block, as a DAW does.
+    AfterTheCalls writeMode (const juce::String& modeText, Reads reads);
+    // The component's state as the host saves it, and that state loaded again (setState, then
+    // the controller's setComponentState, as an Ardour user preset is loaded).
+    std::vector<char> saveState();
+    AfterTheCalls loadState (const std::vector<char>& state, Reads reads);
+    // setProcessing (false), setActive (false), setupProcessing at `sampleRate`, setActive
+    // (true), setProcessing (true).
+    AfterTheCalls reactivate (double sampleRate, Reads reads);
+    // Restarts with kParamValuesChanged, and the latency last read in a restart with
+    // kLatencyChanged (-1 before the first), on any thread.
+    int valuesChangedRestarts() const;
+    int latencyLastReported() const;
+    // Waits until the host has been told to read the values again more than `restartsBefore`
+    // times.
+    void waitForValuesChangedRestart (int restartsBefore);
 
     // Waits until every reference to the plug-in's handler has been let go (after
     // takeBackTheHandler), and returns how many of the handler's calls ran, whole or in part,

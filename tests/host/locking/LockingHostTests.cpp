@@ -63,7 +63,7 @@ TEST (LockingHost, ALatencyReportNeverHoldsUpWhatTheHostDoesUnderItsLock)
         auto host = hostInLR();
         ASSERT_NE (host, nullptr);
 
-        host->beforeEachCallbackFromAnotherThread (row.work);
+        host->beforeEachLatencyReportFromAnotherThread (row.work);
         for (const auto& next : {ms, lr, ms, lr})
         {
             SCOPED_TRACE (next.mode);
@@ -73,7 +73,7 @@ TEST (LockingHost, ALatencyReportNeverHoldsUpWhatTheHostDoesUnderItsLock)
             host->waitForReportFromAnotherThread (reports, next.latency);
             EXPECT_GT (host->statesLoaded() + host->instancesCreated(), worked);
         }
-        host->beforeEachCallbackFromAnotherThread (Work::none);
+        host->beforeEachLatencyReportFromAnotherThread (Work::none);
         EXPECT_GT (host->blocksProcessed(), 0);
     }
 }
@@ -88,11 +88,79 @@ TEST (LockingHost, ThePluginHoldsTheHostsHandlerForAsLongAsItCallsItFromItsOwnTh
     auto host = hostInLR();
     ASSERT_NE (host, nullptr);
 
-    host->beforeEachCallbackFromAnotherThread (lumbra_host::LockingHost::GuiWork::takeBackTheHandler);
+    host->beforeEachLatencyReportFromAnotherThread (lumbra_host::LockingHost::GuiWork::takeBackTheHandler);
     const auto reports = host->reportsFromAnotherThread();
     host->setModeInNextBlock (ms.mode);
     host->waitForReportFromAnotherThread (reports, ms.latency);
     EXPECT_EQ (host->handlersTakenBack(), 1);
     EXPECT_EQ (host->waitUntilTheHandlerIsLetGo(), 0)
         << "calls of the plug-in's ran in the host's handler after its last reference was let go";
+}
+
+// Ardour 7.3 to 8.6 hold their process lock, which is not recursive, across the calls they make
+// into the plug-in when they load a preset (the program parameter, or the component's and the
+// controller's states), and take it in restartComponent: a callback on the thread of the host's
+// call before the call has returned waits for that thread for ever. The host here holds its lock
+// across each call on its GUI thread and counts every callback made there meanwhile. A host that
+// reads right after its calls finds the program's or the state's mode and its latency; one that
+// reads nothing hears of the new latency once the call has returned, from the plug-in's message
+// thread (no editor is open).
+TEST (LockingHost, NoCallbackComesInsideACallTheHostMakesUnderItsLock)
+{
+    using Host = lumbra_host::LockingHost;
+    using Reads = Host::Reads;
+    auto host = hostInLR();
+    ASSERT_NE (host, nullptr);
+    const auto lrState = host->saveState();
+    std::vector<char> msState;
+
+    struct Step
+    {
+        const char* what;
+        std::function<Host::AfterTheCalls (Host&, Reads)> calls;
+        Reads reads;
+        ModeLatency expected;
+        int latency; // the expected mode's, at the rate the step leaves
+    };
+    const auto program = [] (const char* name)
+    { return [name] (Host& h, Reads r) { return h.selectProgram (name, r); }; };
+    const Step steps[] = {
+        {"the program Vinyl Step 2 M-S", program ("Vinyl Step 2 M-S"), Reads::latencyAndMode, ms, ms.latency},
+        {"the program Default L-R", program ("Default L-R"), Reads::nothing, lr, lr.latency},
+        {"a state saved in M/S", [&] (Host& h, Reads r) { return h.loadState (msState, r); }, Reads::latencyAndMode, ms,
+         ms.latency},
+        {"a state saved in L/R", [&] (Host& h, Reads r) { return h.loadState (lrState, r); }, Reads::nothing, lr,
+         lr.latency},
+        {"the mode M/S written", [] (Host& h, Reads r) { return h.writeMode (ms.mode, r); }, Reads::nothing, ms,
+         ms.latency},
+        {"an activation at 96 kHz", [] (Host& h, Reads r) { return h.reactivate (96000.0, r); }, Reads::latencyAndMode,
+         ms, 12287},
+        {"an activation at 48 kHz", [] (Host& h, Reads r) { return h.reactivate (48000.0, r); }, Reads::nothing, ms,
+         ms.latency},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        const auto reports = host->reportsFromAnotherThread();
+        const auto restarts = host->valuesChangedRestarts();
+        const auto after = step.calls (*host, step.reads);
+        EXPECT_EQ (after.callbacksInsideTheCalls, 0) << "a DAW that locks as Ardour 7.3 does hangs here";
+
+        if (step.reads == Reads::latencyAndMode)
+        {
+            EXPECT_EQ (after.latency, step.latency);
+            EXPECT_EQ (after.mode, step.expected.mode);
+        }
+        else
+        {
+            host->waitForReportFromAnotherThread (reports, step.latency);
+        }
+
+        // A program's values are read again once the call has returned.
+        if (juce::String (step.what).startsWith ("the program"))
+            host->waitForValuesChangedRestart (restarts);
+        if (msState.empty())
+            msState = host->saveState();
+    }
+    EXPECT_GT (host->blocksProcessed(), 0);
 }

@@ -87,14 +87,16 @@ struct Keymap
     juce::String previous;
     bool set = false;
 };
-} // namespace
 
-// Every key symbol of X's keysymdef.h, with no modifier, Shift, Ctrl, Ctrl+Shift, Alt and AltGr:
-// the text Xlib gives in a program that set C.UTF-8 before its display's first lookup, the
-// text and key symbol the module's reading gives there, and the same reading in this program
-// (locale "C") agree: the character JUCE took from XLookupString in a UTF-8 locale, and so the
-// key code it derives from it (the character, or the key's own symbol below 0x20).
-TEST (KeyText, IsXlibsUtf8TextForEveryKeySymbolAndModifierInTheCLocaleToo)
+// Every key symbol of X's keysymdef.h with each modifier (KeyRows.h), read in a program that set
+// C.UTF-8 before its display's first lookup (`utf8`) and in this one, which stays in "C"
+// (`here`), row for row.
+struct KeyRowsInBoth
+{
+    std::vector<lumbra_host::KeyRow> utf8, here;
+};
+
+void readInBoth (KeyRowsInBoth& rows)
 {
     juce::String displayError;
     ASSERT_TRUE (lumbra_host::openDisplay (displayError)) << displayError;
@@ -107,40 +109,78 @@ TEST (KeyText, IsXlibsUtf8TextForEveryKeySymbolAndModifierInTheCLocaleToo)
     const auto output = reference.readAllProcessOutput();
     ASSERT_TRUE (reference.waitForProcessToFinish (60000));
     ASSERT_EQ (reference.getExitCode(), 0u) << output;
-    std::vector<lumbra_host::KeyRow> utf8;
     for (const auto& line : juce::StringArray::fromLines (output.trim()))
     {
         lumbra_host::KeyRow row;
         ASSERT_TRUE (lumbra_host::fromLine (line.toStdString(), row)) << line;
-        utf8.push_back (row);
+        rows.utf8.push_back (row);
     }
 
     std::string error;
-    const auto here = lumbra_host::lookUpKeyRows (LUMBRA_KEYSYMDEF, error);
-    ASSERT_FALSE (here.empty()) << error;
-    ASSERT_EQ (here.size(), utf8.size());
-    ASSERT_GT (here.size(), 2000u * lumbra_host::keyRowModifiers().size());
-
-    std::ostringstream differing;
-    size_t differences = 0;
-    for (size_t i = 0; i < here.size(); ++i)
+    rows.here = lumbra_host::lookUpKeyRows (LUMBRA_KEYSYMDEF, error);
+    ASSERT_FALSE (rows.here.empty()) << error;
+    ASSERT_EQ (rows.here.size(), rows.utf8.size());
+    ASSERT_GT (rows.here.size(), 2000u * lumbra_host::keyRowModifiers().size());
+    for (size_t i = 0; i < rows.here.size(); ++i)
     {
-        const auto& x = utf8[i];
-        ASSERT_EQ (here[i].keysym, x.keysym);
-        ASSERT_EQ (here[i].modifiers, x.modifiers);
+        ASSERT_EQ (rows.here[i].keysym, rows.utf8[i].keysym);
+        ASSERT_EQ (rows.here[i].modifiers, rows.utf8[i].modifiers);
+    }
+}
+
+// The rows where the module's character (`read` takes it from a row) or its key symbol, in either
+// program, is not Xlib's in C.UTF-8; the first 40 are described in `differing`.
+size_t countDiffering (const KeyRowsInBoth& rows, unsigned int (*read) (const lumbra_host::KeyRow&),
+                       std::ostringstream& differing)
+{
+    size_t differences = 0;
+    for (size_t i = 0; i < rows.here.size(); ++i)
+    {
+        const auto& x = rows.utf8[i];
+        const auto& here = rows.here[i];
         const auto xlib = (unsigned int)*juce::CharPointer_UTF8 (x.xlibText.c_str());
-        if (x.moduleText == xlib && here[i].moduleText == xlib && x.moduleLooked == x.looked &&
-            here[i].moduleLooked == x.looked)
+        if (read (x) == xlib && read (here) == xlib && x.moduleLooked == x.looked && here.moduleLooked == x.looked)
             continue;
         if (++differences <= 40)
             differing << "\n  key symbol 0x" << std::hex << x.keysym << " with "
                       << lumbra_host::modifierNames (x.modifiers) << ": Xlib in C.UTF-8 U+" << xlib << " (symbol 0x"
-                      << x.looked << "), the module U+" << x.moduleText << " there (symbol 0x" << x.moduleLooked
-                      << ") and U+" << here[i].moduleText << " in C (symbol 0x" << here[i].moduleLooked << ")"
-                      << std::dec;
+                      << x.looked << "), the module U+" << read (x) << " there (symbol 0x" << x.moduleLooked
+                      << ") and U+" << read (here) << " in C (symbol 0x" << here.moduleLooked << ")" << std::dec;
     }
-    EXPECT_EQ (differences, 0u) << "of " << here.size() << " rows:" << differing.str();
-    std::cout << "[ key rows ] " << here.size() << " key symbol and modifier rows compared\n";
+    return differences;
+}
+} // namespace
+
+// Every key symbol of X's keysymdef.h, with no modifier, Shift, Ctrl, Ctrl+Shift, Alt and AltGr:
+// the text Xlib gives in a program that set C.UTF-8 before its display's first lookup, the
+// text and key symbol the module's reading gives there, and the same reading in this program
+// (locale "C") agree: the character JUCE took from XLookupString in a UTF-8 locale, and so the
+// key code it derives from it (the character, or the key's own symbol below 0x20).
+TEST (KeyText, IsXlibsUtf8TextForEveryKeySymbolAndModifierInTheCLocaleToo)
+{
+    KeyRowsInBoth rows;
+    ASSERT_NO_FATAL_FAILURE (readInBoth (rows));
+    std::ostringstream differing;
+    const auto differences = countDiffering (
+        rows, [] (const lumbra_host::KeyRow& row) { return row.moduleText; }, differing);
+    EXPECT_EQ (differences, 0u) << "of " << rows.here.size() << " rows:" << differing.str();
+    std::cout << "[ key rows ] " << rows.here.size() << " key symbol and modifier rows compared\n";
+}
+
+// The same rows read as where the libX11 the module runs with does not export KeySymToUcs4 (an
+// entry libX11 exports, but Debian marks it private to libX11's own packages): the module's own
+// table, made at build time from Xlib's conversion of every key symbol keysymdef.h names, gives
+// Xlib's text in every row. Without it the 723 key symbols between Latin-1 and the keyboard's
+// function keys (Latin-2, Cyrillic, Greek, the euro sign...) typed nothing in "C" and the first
+// byte of Xlib's UTF-8 in a UTF-8 locale (Š typed Å).
+TEST (KeyText, IsXlibsUtf8TextWhereLibX11DoesNotExportItsConversion)
+{
+    KeyRowsInBoth rows;
+    ASSERT_NO_FATAL_FAILURE (readInBoth (rows));
+    std::ostringstream differing;
+    const auto differences = countDiffering (
+        rows, [] (const lumbra_host::KeyRow& row) { return row.tableText; }, differing);
+    EXPECT_EQ (differences, 0u) << "of " << rows.here.size() << " rows:" << differing.str();
 }
 
 // Letters of several alphabets, symbols, a keypad digit (Num Lock on), a dead acute before "e"
