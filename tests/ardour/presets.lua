@@ -36,6 +36,12 @@ local function pick(record, latency, depth_value, timing_value)
   print("RESULT holds " .. record.label .. " " .. (held and "yes" or "no") .. " latency="
         .. insert:signal_latency() .. " depth=" .. value(depth) .. " timing=" .. value(timing)
         .. " waited=" .. math.floor(waited))
+  if not held then
+    -- Every value Ardour shows then, by control index, for the one that stayed behind.
+    local all = {}
+    for i = 0, plugin:parameter_count() - 1 do all[#all + 1] = string.format("%d=%.6f", i, value(i)) end
+    print("RESULT shows " .. table.concat(all, " "))
+  end
 end
 
 local factory = plugin:preset_by_label("Default L-R")
