@@ -24,7 +24,6 @@ import argparse
 import array
 import base64
 import os
-import re
 import shutil
 import struct
 import subprocess
@@ -34,7 +33,6 @@ import time
 import xml.etree.ElementTree as ET
 
 RATE = 48000
-SUPERCLOCK = 282240000  # Ardour 7's superclock ticks per second (the session's TempoMap says so)
 RUN_SECONDS = 300       # one Ardour run: a few seconds, a minute on a loaded machine
 WAIT_MS = 60000         # a latency or a value Ardour waits for inside a run
 LATENCY = {"L/R": 4095, "M/S": 6143}
@@ -159,11 +157,12 @@ def new_session(options, work, name, seconds_in, mode):
              % (result(results, "new-latency")[0], LATENCY["M/S"]))
     rate, channels = read_wav(options.input)
     frames, position = len(channels[0]), int(seconds_in * RATE)
-    per_sample = SUPERCLOCK // RATE
 
     path = os.path.join(folder, name + ".ardour")
     tree = ET.parse(path)
     root = tree.getroot()
+    # Ardour 7 writes audio times in superclock ticks ("a<ticks>"), whose rate the tempo map gives.
+    per_sample = int(root.find("TempoMap").get("superclocks-per-second")) // RATE
     next_id = int(root.get("id-counter"))
 
     def new_id():
