@@ -44,6 +44,11 @@ local function pick(record, latency, depth_value, timing_value)
   end
 end
 
+-- Ardour reads every value once, as its mixer strip does once the session is open: it sets the
+-- values saved in the session when it opens it and hands each to the controller only at its next
+-- read (VST3PI::get_parameter), which must not come after a preset.
+for i = 0, plugin:parameter_count() - 1 do value(i) end
+
 local factory = plugin:preset_by_label("Default L-R")
 print("RESULT factory " .. tostring(factory and factory.valid) .. " user=" .. tostring(factory and factory.user)
       .. " uri=" .. tostring(factory and factory.uri))
