@@ -380,13 +380,21 @@ public:
     {
         if (handler == nullptr)
             return Steinberg::kInvalidArgument;
+        noteIfInsideDispatch ("registerEventHandler (" + juce::String (fd) + ")");
         handlers.push_back ({handler, fd});
-        juce::LinuxEventLoop::registerFdCallback (fd, [handler] (int ready) { handler->onFDIsSet (ready); });
+        juce::LinuxEventLoop::registerFdCallback (fd,
+                                                  [this, handler] (int ready)
+                                                  {
+                                                      ++dispatching;
+                                                      handler->onFDIsSet (ready);
+                                                      --dispatching;
+                                                  });
         return Steinberg::kResultTrue;
     }
 
     Steinberg::tresult PLUGIN_API unregisterEventHandler (Steinberg::Linux::IEventHandler* handler) override
     {
+        noteIfInsideDispatch ("unregisterEventHandler");
         for (auto i = handlers.begin(); i != handlers.end();)
         {
             if (i->first != handler)
@@ -554,8 +562,20 @@ public:
 
     unsigned long window = 0;
     Steinberg::ViewRect viewSize;
+    // What the plug-in changed of the run loop's handlers from inside the loop's own dispatch of
+    // a descriptor (its onFDIsSet), a line each.
+    juce::StringArray changesInsideDispatch;
 
 private:
+    // A host that walks its list of handlers while it dispatches them would find it changed.
+    void noteIfInsideDispatch (const juce::String& call)
+    {
+        if (dispatching > 0)
+            changesInsideDispatch.add (call);
+    }
+
+    int dispatching = 0; // onFDIsSet calls of this loop in progress
+
     struct Tick : juce::Timer
     {
         explicit Tick (Steinberg::Linux::ITimerHandler* h) : handler (h) {}
@@ -613,6 +633,8 @@ std::unique_ptr<PlainHostWindow> PlainHostWindow::open (const juce::File& bundle
 PlainHostWindow::~PlainHostWindow() = default;
 
 unsigned long PlainHostWindow::topLevelWindow() const { return m_host->window; }
+
+juce::StringArray PlainHostWindow::runLoopChangesInsideItsDispatch() const { return m_host->changesInsideDispatch; }
 
 juce::String PlainHostWindow::parameterText (const juce::String& title) const { return m_host->parameterText (title); }
 

@@ -101,6 +101,12 @@ public:
     // The host's window, which holds the plug-in's at its top-left corner.
     unsigned long topLevelWindow() const;
 
+    // The calls the plug-in made to register or take back its descriptors' handlers
+    // (IRunLoop::registerEventHandler, unregisterEventHandler) from inside the run loop's own
+    // dispatch of one of them (onFDIsSet), a line each, since the window opened: a host that walks
+    // its list of handlers while it dispatches them may not survive such a change.
+    juce::StringArray runLoopChangesInsideItsDispatch() const;
+
     // The text the controller gives the parameter titled `title` at its current value (as the
     // host's own display of it would read); empty when there is no such parameter.
     juce::String parameterText (const juce::String& title) const;

@@ -128,7 +128,8 @@ inline void expectTargetValuesOnTheScaleOfTheMode (const juce::File& bundle, con
             // The plug-in tells the host of a program's values once the host's call has returned:
             // the host reads them when its message loop has handled that.
             auto* chMode = findParameter (*plugin, "Ch Mode");
-            EXPECT_TRUE (pumpMessagesUntil ([&] { return chMode->getCurrentValueAsText() == juce::String (mode); }))
+            const juce::String modeText (mode);
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return chMode->getCurrentValueAsText() == modeText; }))
                 << chMode->getCurrentValueAsText();
             for (const char* name : {"Target Value 3", "Target Band"})
             {

@@ -17,7 +17,34 @@ namespace
 {
 std::atomic<long> localeSets{0};
 std::atomic<long> lateCalls{0};
+std::atomic<bool> pidfdsFail{false};
+
+std::mutex pidfdLock;
+std::map<int, long>& pidfdsOpened()
+{
+    static std::map<int, long> opened;
+    return opened;
+}
 } // namespace
+
+// The sanitizers' runtimes leave pidfd_open alone: counted and failed in every build, for a
+// program that exports it (as the entries below).
+extern "C" __attribute__ ((visibility ("default"))) int pidfd_open (pid_t pid, unsigned int flags) noexcept
+{
+    if (pidfdsFail.load())
+    {
+        errno = EMFILE;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*) (pid_t, unsigned int)> (::dlsym (RTLD_NEXT, "pidfd_open"));
+    const auto pidfd = real (pid, flags);
+    if (pidfd >= 0)
+    {
+        const std::lock_guard<std::mutex> lock (pidfdLock);
+        ++pidfdsOpened()[pid];
+    }
+    return pidfd;
+}
 
 #if !LUMBRA_TEST_SANITIZED
 namespace
@@ -124,6 +151,22 @@ extern "C" LUMBRA_EXPORTED int kill (pid_t pid, int signal) noexcept
 
 namespace lumbra_test
 {
+long pidfdsOpenedFor (int pid)
+{
+    const std::lock_guard<std::mutex> lock (pidfdLock);
+    const auto found = pidfdsOpened().find (pid);
+    return found != pidfdsOpened().end() ? found->second : 0;
+}
+
+void forgetOpenedPidfds()
+{
+    const std::lock_guard<std::mutex> lock (pidfdLock);
+    pidfdsOpened().clear();
+}
+
+ScopedNoPidfds::ScopedNoPidfds() { pidfdsFail = true; }
+ScopedNoPidfds::~ScopedNoPidfds() { pidfdsFail = false; }
+
 long localeChanges() { return localeSets.load(); }
 long callsOnCollectedProcesses() { return lateCalls.load(); }
 bool processCallsAreCounted() { return !LUMBRA_TEST_SANITIZED; }

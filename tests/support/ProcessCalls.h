@@ -7,7 +7,8 @@
 // process this process has already collected, whose pid may be another process's by then.
 // It also starts a stand-in in place of a program that is started by its absolute path
 // (posix_spawn, posix_spawnp). Under the sanitizers, whose runtimes own these entries, nothing
-// is counted or replaced.
+// is counted or replaced. It also counts, or fails, the pidfds opened for a process (pidfd_open),
+// in every build.
 
 #include <string>
 
@@ -25,6 +26,25 @@ long callsOnCollectedProcesses();
 /** False under the sanitizers, where the counts above stay 0 whatever happens and no program is
     replaced. */
 bool processCallsAreCounted();
+
+/** Calls of pidfd_open for process `pid` that gave a pidfd, since the process started or the
+    last forgetOpenedPidfds (under the sanitizers too: their runtimes leave pidfd_open alone). */
+long pidfdsOpenedFor (int pid);
+
+/** Starts the counts of pidfdsOpenedFor again (a pid may be another process's later). */
+void forgetOpenedPidfds();
+
+/** While it lives, every pidfd_open of the process fails with EMFILE, as in a host at its
+    descriptor limit (a kernel older than 5.3 fails it with ENOSYS). */
+class ScopedNoPidfds
+{
+public:
+    ScopedNoPidfds();
+    ~ScopedNoPidfds();
+
+    ScopedNoPidfds (const ScopedNoPidfds&) = delete;
+    ScopedNoPidfds& operator= (const ScopedNoPidfds&) = delete;
+};
 
 /** While it lives, a program this process starts as `program` (its absolute path: JUCE starts
     /usr/bin/gsettings so, not from PATH) is `standIn` instead, with the same arguments. */

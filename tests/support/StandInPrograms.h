@@ -2,7 +2,7 @@
 
 // Stand-ins for the desktop's programs (opener, file chooser) as shell scripts, and what the
 // tests read of a program they started: its descriptors, its signals, its working directory and
-// whether it has been collected, and which children this process has.
+// whether it has been collected, and which children and threads this process has.
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -100,6 +100,26 @@ inline juce::StringArray childrenOfThisProcess()
     std::sort (children.begin(), children.end(),
                [] (const juce::String& a, const juce::String& b) { return a.getIntValue() < b.getIntValue(); });
     return children;
+}
+
+/** This process's threads now, each as "<thread id> <name>", in the order of their ids. */
+inline juce::StringArray threadsOfThisProcess()
+{
+    juce::StringArray threads;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        threads.add (task.getFileName() + " " + task.getChildFile ("comm").loadFileAsString().trim());
+    std::sort (threads.begin(), threads.end(),
+               [] (const juce::String& a, const juce::String& b) { return a.getIntValue() < b.getIntValue(); });
+    return threads;
+}
+
+/** True while a file whose path ends with `name` is mapped into this process (a loaded library). */
+inline bool isMapped (const juce::String& name)
+{
+    for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/maps").loadFileAsString()))
+        if (line.endsWith ("/" + name))
+            return true;
+    return false;
 }
 
 /** PATH with `folder` in front while the object lives, then as it was: the stand-ins there are

@@ -468,56 +468,75 @@ TEST_F (UnderAWindowManager, TheFileDialogOfLocalDataStaysInFrontOfTheSettingsWi
     // open the desktop's file dialog (the real zenity): the window manager stacks the dialog
     // above Settings when it shows, after a click on Settings' title bar and after a click on the
     // host's. Closed with its window manager's close, the dialog answers nothing and its
-    // program is collected.
+    // program is collected. In JUCE's host and in a plain host, which records whether the
+    // plug-in changed its run loop's handlers from inside its dispatch of a descriptor: the
+    // module looks for the dialog's window without a descriptor in the loop.
     ASSERT_TRUE (onPath ("zenity")) << "zenity is not installed (scripts/setup.sh installs it)";
-    HostedEditor e;
-    ASSERT_TRUE (e.ready());
-    e.click (SETTINGS_BUTTON);
-    const auto settings = e.awaitWindow ("Settings");
-    ASSERT_NE (settings.id, 0u);
-    // The overlay below the 26-pixel title bar; the Local Data row (the fourth) in the navigation
-    // column, and its section's buttons, each a 22-pixel row across the section's body.
-    const juce::Point<int> overlay (settings.x + 1, settings.y + 1 + 26);
-    const juce::Point<int> localData (60, 8 + 3 * 28 + 14);
-    const struct
+    const auto inFrontOfSettings = [] (Host host)
     {
-        const char* button;
-        const char* title;
-        int y;
-    } rows[] = {
-        {"Export", "File to be exported", 22 + 190 + 11},
-        {"Import", "Select local data package", 22 + 280 + 11},
+        HostedEditor e (host);
+        ASSERT_TRUE (e.ready());
+        e.click (SETTINGS_BUTTON);
+        const auto settings = e.awaitWindow ("Settings");
+        ASSERT_NE (settings.id, 0u);
+        // The overlay below the 26-pixel title bar; the Local Data row (the fourth) in the navigation
+        // column, and its section's buttons, each a 22-pixel row across the section's body.
+        const juce::Point<int> overlay (settings.x + 1, settings.y + 1 + 26);
+        const juce::Point<int> localData (60, 8 + 3 * 28 + 14);
+        const struct
+        {
+            const char* button;
+            const char* title;
+            int y;
+        } rows[] = {
+            {"Export", "File to be exported", 22 + 190 + 11},
+            {"Import", "Select local data package", 22 + 280 + 11},
+        };
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (row.button);
+            e.x->click (overlay.x + localData.x, overlay.y + localData.y);
+            ASSERT_TRUE (e.everyoneCaughtUp());
+            e.x->click (overlay.x + 193, overlay.y + row.y);
+            OpenFileDialog dialog (row.title);
+            ASSERT_NE (dialog.window, 0u) << "the dialog did not show; " << e.describeScreen();
+            const auto inFront = [&] { return stackedAbove (dialog.window, {settings.id, e.hostWindow()}); };
+            // The window manager shows the dialog first and stacks it anew once it has been told
+            // where the dialog belongs: waited for, 10 s at most.
+            EXPECT_TRUE (lumbra_host::pumpMessagesUntil (inFront, 10000)) << "once it showed; " << describeStacking();
+            if (e.plain != nullptr)
+            {
+                // The plain host's window, placed by the window manager, leaves no title bar to
+                // click: the clicks are JUCE's host's.
+                EXPECT_TRUE (dialog.closeAndWait()) << "the dialog was not closed and collected";
+                EXPECT_EQ (e.plain->runLoopChangesInsideItsDispatch().joinIntoString ("; "), "");
+                continue;
+            }
+
+            const auto covering = {frameOf (*e.x, dialog.window), frameOf (*e.x, settings.id)};
+            const auto settingsTitle =
+                uncoveredOnTop (frameOf (*e.x, settings.id), 13, {frameOf (*e.x, dialog.window)});
+            ASSERT_TRUE (settingsTitle.has_value()) << "the dialog covers Settings' title bar";
+            e.x->click (settingsTitle->x, settingsTitle->y);
+            ASSERT_TRUE (e.everyoneCaughtUp());
+            EXPECT_TRUE (inFront()) << "after a click on Settings; " << describeStacking();
+
+            const auto hostTitle = uncoveredOnTop (frameOf (*e.x, e.hostWindow()), 4, covering);
+            ASSERT_TRUE (hostTitle.has_value()) << "the dialog and Settings cover the host's title bar";
+            e.x->click (hostTitle->x, hostTitle->y);
+            ASSERT_TRUE (e.everyoneCaughtUp());
+            EXPECT_TRUE (inFront()) << "after a click on the host's title bar; " << describeStacking();
+
+            EXPECT_TRUE (dialog.closeAndWait()) << "the dialog was not closed and collected";
+        }
+        ASSERT_TRUE (clickCloseButton (*e.x, e.x->boundsOf (settings.id)));
+        EXPECT_TRUE (e.awaitGone ("Settings"));
     };
-    for (const auto& row : rows)
+    for (const auto host : {Host::bareComponent, Host::plainWindow})
     {
-        SCOPED_TRACE (row.button);
-        e.x->click (overlay.x + localData.x, overlay.y + localData.y);
-        ASSERT_TRUE (e.everyoneCaughtUp());
-        e.x->click (overlay.x + 193, overlay.y + row.y);
-        OpenFileDialog dialog (row.title);
-        ASSERT_NE (dialog.window, 0u) << "the dialog did not show; " << e.describeScreen();
-        const auto inFront = [&] { return stackedAbove (dialog.window, {settings.id, e.hostWindow()}); };
-        // The window manager shows the dialog first and stacks it anew once it has been told
-        // where the dialog belongs: waited for, 10 s at most.
-        EXPECT_TRUE (lumbra_host::pumpMessagesUntil (inFront, 10000)) << "once it showed; " << describeStacking();
-
-        const auto covering = {frameOf (*e.x, dialog.window), frameOf (*e.x, settings.id)};
-        const auto settingsTitle = uncoveredOnTop (frameOf (*e.x, settings.id), 13, {frameOf (*e.x, dialog.window)});
-        ASSERT_TRUE (settingsTitle.has_value()) << "the dialog covers Settings' title bar";
-        e.x->click (settingsTitle->x, settingsTitle->y);
-        ASSERT_TRUE (e.everyoneCaughtUp());
-        EXPECT_TRUE (inFront()) << "after a click on Settings; " << describeStacking();
-
-        const auto hostTitle = uncoveredOnTop (frameOf (*e.x, e.hostWindow()), 4, covering);
-        ASSERT_TRUE (hostTitle.has_value()) << "the dialog and Settings cover the host's title bar";
-        e.x->click (hostTitle->x, hostTitle->y);
-        ASSERT_TRUE (e.everyoneCaughtUp());
-        EXPECT_TRUE (inFront()) << "after a click on the host's title bar; " << describeStacking();
-
-        EXPECT_TRUE (dialog.closeAndWait()) << "the dialog was not closed and collected";
+        SCOPED_TRACE (nameOf (host));
+        inFrontOfSettings (host);
     }
-    ASSERT_TRUE (clickCloseButton (*e.x, e.x->boundsOf (settings.id)));
-    EXPECT_TRUE (e.awaitGone ("Settings"));
 }
 
 TEST_F (UnderAWindowManager, ExportZipWithoutADesktopFolderStartsTheDialogInTheHomeFolderWithNoName)

@@ -9,11 +9,17 @@
 #include "ProcessCalls.h"
 #include "ProcessState.h"
 #include "RawPlugin.h"
+#include "SanitizedRuntime.h"
 #include "StandInPrograms.h"
 
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+#if LUMBRA_TEST_LEAK_CHECKED
+    #include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace lumbra_host::testing;
 using lumbra_host_tests::ProcessState;
@@ -59,9 +65,16 @@ struct Handler : lumbra_host::OnStack<Steinberg::Vst::IComponentHandler>
 };
 #pragma GCC diagnostic pop
 
-// Two instances of the module's effect, made as a host makes them.
+// Two instances of the module's effect, made as a host makes them, and ended as a host ends
+// them when they go (a test that returns early leaves none behind).
 struct TwoInstances
 {
+    ~TwoInstances()
+    {
+        for (auto& instance : instances)
+            instance.end();
+    }
+
     bool create (lumbra_host::RawModule& module)
     {
         Steinberg::TUID effect{};
@@ -80,16 +93,18 @@ struct TwoInstances
 
 // A folder of stand-ins for the desktop's programs, in front of PATH: the file chooser's dialog
 // (zenity), which cancels unless told how else to end (`dialogEnds`, its script's last lines),
-// and the opener (xdg-open); each records itself and its arguments.
+// and the opener (xdg-open); each records itself and its arguments, the dialog once its first
+// lines (`dialogBegins`) have run.
 struct DesktopStandIns
 {
-    explicit DesktopStandIns (const juce::String& dialogEnds = "exit 1\n")
+    explicit DesktopStandIns (const juce::String& dialogEnds = "exit 1\n", const juce::String& dialogBegins = {})
     {
         EXPECT_TRUE (folder.createDirectory());
         for (const juce::String program : {"zenity", "xdg-open"})
             lumbra_test::writeScript (
                 folder.getChildFile (program),
-                "printf '%s\\n' \"$@\" > '" + arguments (program).getFullPathName() + "'\n" +
+                (program == "zenity" ? dialogBegins : juce::String()) + "printf '%s\\n' \"$@\" > '" +
+                    arguments (program).getFullPathName() + "'\n" +
                     lumbra_test::scriptRecordsItself (lumbra_test::InheritableDescriptor::number, record (program)) +
                     (program == "zenity" ? dialogEnds : "exit 1\n"));
         path = std::make_unique<lumbra_test::SearchPathInFront> (folder);
@@ -203,6 +218,10 @@ TEST (HostProcess, IsLeftAsTheModuleFoundItFromLoadingToUnloading)
         EXPECT_EQ (opener->ignoredSignals, lumbra_test::NO_SIGNALS);
         EXPECT_EQ (opener->blockedSignals, lumbra_test::NO_SIGNALS);
         unchangedAfter ("a link");
+
+        // The chooser changed nothing of the host's run loop from inside its dispatch (it
+        // registered its X connection when the click opened it and took it back from a message).
+        EXPECT_EQ (e.plain->runLoopChangesInsideItsDispatch().joinIntoString ("; "), "");
     }
     unchangedAfter ("closing the editor");
 
@@ -283,16 +302,22 @@ TEST (HostProcess, EndsAndCollectsTheFileDialogStillOpenWhenTheLastInstanceEnds)
     // then ends its instances. JUCE's chooser waits for its dialog's answer, so zenity stayed on
     // screen after the DAW had gone, neither ended nor collected. While another instance lives
     // the dialog stays open (the user may still answer it); when the last instance ends, the
-    // dialog is ended (SIGTERM to its own pid; SIGKILL when it ignores that) and collected before
-    // the host's call returns, and the host has no child left.
+    // dialog is ended (SIGTERM to it alone; SIGKILL when it ignores that) and collected before
+    // the host's call returns, and the host has no child left. The dialog's pidfd is opened when
+    // it starts. In a host where pidfd_open fails (at its descriptor limit: EMFILE; or on a kernel
+    // without pidfds) the end still waits for the dialog and collects it: it sent both signals at
+    // once and left the dialog a zombie.
     struct Row
     {
         const char* what;
         juce::String dialogEnds; // the stand-in dialog's last lines: it stays open
+        bool pidfds;
     };
     const Row rows[] = {
-        {"a dialog that SIGTERM ends", "exec sleep 600\n"},
-        {"a dialog that ignores SIGTERM", "trap '' TERM\nexec sleep 600\n"},
+        {"a dialog that SIGTERM ends", "exec sleep 600\n", true},
+        {"a dialog that ignores SIGTERM", "trap '' TERM\nexec sleep 600\n", true},
+        {"a dialog that SIGTERM ends, no pidfd", "exec sleep 600\n", false},
+        {"a dialog that ignores SIGTERM, no pidfd", "trap '' TERM\nexec sleep 600\n", false},
     };
     juce::String error;
     ASSERT_TRUE (lumbra_host::openDisplay (error)) << error;
@@ -301,6 +326,10 @@ TEST (HostProcess, EndsAndCollectsTheFileDialogStillOpenWhenTheLastInstanceEnds)
         SCOPED_TRACE (row.what);
         const auto childrenBefore = lumbra_test::childrenOfThisProcess();
         const DesktopStandIns desktop (row.dialogEnds);
+        lumbra_test::forgetOpenedPidfds();
+        std::optional<lumbra_test::ScopedNoPidfds> noPidfds;
+        if (!row.pidfds)
+            noPidfds.emplace();
         lumbra_host::RawModule module;
         ASSERT_TRUE (module.open (bundle()));
         TwoInstances two;
@@ -314,6 +343,7 @@ TEST (HostProcess, EndsAndCollectsTheFileDialogStillOpenWhenTheLastInstanceEnds)
             dialog = desktop.awaitStarted ("zenity");
             ASSERT_TRUE (dialog.has_value()) << "the file chooser's dialog did not start";
         }
+        EXPECT_EQ (lumbra_test::pidfdsOpenedFor (dialog->pid), row.pidfds ? 1 : 0) << "pidfds opened for the dialog";
         const auto stillOpen = [&] (const char* after)
         {
             const auto state = lumbra_test::processState (dialog->pid);
@@ -328,7 +358,133 @@ TEST (HostProcess, EndsAndCollectsTheFileDialogStillOpenWhenTheLastInstanceEnds)
             << "the dialog is in state " << lumbra_test::processState (dialog->pid) << " after the last instance ended";
         module.close();
         EXPECT_EQ (lumbra_test::childrenOfThisProcess().joinIntoString (", "), childrenBefore.joinIntoString (", "));
+        if (row.pidfds)
+        {
+            EXPECT_EQ (lumbra_test::pidfdsOpenedFor (dialog->pid), 1) << "pidfds opened for the dialog";
+        }
     }
+}
+
+namespace
+{
+// While it lives, LeakSanitizer ignores what this thread allocates (and what that holds): the
+// instances a host leaves alive when it unloads the module are the host's leak, never freed.
+struct HostLeaksWhatItMakes
+{
+    HostLeaksWhatItMakes()
+    {
+#if LUMBRA_TEST_LEAK_CHECKED
+        __lsan_disable();
+#endif
+    }
+    ~HostLeaksWhatItMakes()
+    {
+#if LUMBRA_TEST_LEAK_CHECKED
+        __lsan_enable();
+#endif
+    }
+};
+} // namespace
+
+TEST (HostProcess, LeavesNoThreadOrProgramWhenTheHostUnloadsItWithInstancesAlive)
+{
+    // A host closes the editor while the file chooser's dialog is being started, then leaves the
+    // module (ModuleExit) and unloads it without ending its two instances (a test of this program
+    // whose assertion returned early did). With the editor gone the module's own message thread
+    // ran again, and it, JUCE's timer thread and the dialog were left running in code the unload
+    // took away: the next test died with a SEGV whose pc was an address of the unloaded module.
+    // The module's last ModuleExit ends them as the last instance's release would: no thread of
+    // the module is left, the dialog (which had not started yet) is ended and collected, and the
+    // library really goes where nothing keeps it loaded (under the sanitizers).
+    juce::String error;
+    ASSERT_TRUE (lumbra_host::openDisplay (error)) << error;
+    const auto threadsBefore = lumbra_test::threadsOfThisProcess();
+    const auto childrenBefore = lumbra_test::childrenOfThisProcess();
+    // The dialog starts (records itself) only once the test writes to its pipe, which it never does.
+    const auto pipe =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lumbra-dialog", "");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const DesktopStandIns desktop ("exec sleep 600\n", "read line < '" + pipe.getFullPathName() + "'\n");
+    {
+        const HostLeaksWhatItMakes leaks;
+        lumbra_host::RawModule module;
+        ASSERT_TRUE (module.open (bundle()));
+        TwoInstances two;
+        ASSERT_TRUE (two.create (module));
+        {
+            HostedEditor e (Host::plainWindow);
+            ASSERT_TRUE (e.ready());
+            ASSERT_TRUE (clickImport (e));
+            EXPECT_TRUE (lumbra_host::pumpMessagesUntil (
+                [] { return lumbra_test::childrenOfThisProcess().joinIntoString (",").contains (" zenity"); }, 10000))
+                << "the chooser started no dialog; " << e.describeScreen();
+        }
+        module.close();
+        for (auto& instance : two.instances)
+            instance = {}; // gone with the module's code: never ended
+    }
+    EXPECT_EQ (lumbra_test::threadsOfThisProcess().joinIntoString (", "), threadsBefore.joinIntoString (", "));
+    EXPECT_EQ (lumbra_test::childrenOfThisProcess().joinIntoString (", "), childrenBefore.joinIntoString (", "));
+    EXPECT_FALSE (desktop.record ("zenity").existsAsFile()) << "the dialog started";
+    if (LUMBRA_TEST_SANITIZED)
+    {
+        EXPECT_FALSE (lumbra_test::isMapped ("Lumbra.so")) << "the module is still loaded";
+    }
+    pipe.deleteFile();
+}
+
+namespace juce
+{
+// The patched juce_core's end of every program a ChildProcess started (declared where it is
+// used: JUCE's headers are not changed), called by JUCE's shutdown.
+void juce_endChildProcesses();
+} // namespace juce
+
+TEST (HostProcess, EndsAndCollectsAProgramStillRunningAtShutdownWithOrWithoutAPidfd)
+{
+    // JUCE's shutdown ends every program a ChildProcess started that still runs (this program's
+    // JUCE is patched as the module's): SIGTERM, up to 500 ms for it to end, SIGKILL and up to
+    // 500 ms more, collected as soon as it has ended. The pidfd it waits through is opened as
+    // the program starts, when its pid cannot be another process's yet. Where pidfd_open fails
+    // (a host at its descriptor limit: EMFILE), the end still waits, with waitpid, and collects:
+    // it sent both signals at once and left the program a zombie.
+    struct Row
+    {
+        const char* what;
+        const char* script;
+        bool pidfds;
+    };
+    const Row rows[] = {
+        {"a program that SIGTERM ends", "exec sleep 600", true},
+        {"a program that ignores SIGTERM", "trap '' TERM; exec sleep 600", true},
+        {"a program that SIGTERM ends, no pidfd", "exec sleep 600", false},
+        {"a program that ignores SIGTERM, no pidfd", "trap '' TERM; exec sleep 600", false},
+    };
+    const auto pidFile =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lumbra-pid", "");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto childrenBefore = lumbra_test::childrenOfThisProcess();
+        lumbra_test::forgetOpenedPidfds();
+        std::optional<lumbra_test::ScopedNoPidfds> noPidfds;
+        if (!row.pidfds)
+            noPidfds.emplace();
+        pidFile.deleteFile();
+        int pid = 0;
+        {
+            juce::ChildProcess program;
+            ASSERT_TRUE (program.start (
+                juce::StringArray{"/bin/sh", "-c", "echo $$ > '" + pidFile.getFullPathName() + "'; " + row.script}, 0));
+            ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return pidFile.getSize() > 0; }, 10000));
+            pid = pidFile.loadFileAsString().getIntValue();
+            EXPECT_EQ (lumbra_test::pidfdsOpenedFor (pid), row.pidfds ? 1 : 0) << "pidfds opened as it started";
+        } // its ChildProcess goes: the program is JUCE's to collect
+        juce::juce_endChildProcesses();
+        EXPECT_TRUE (lumbra_test::isCollected (pid)) << "the program is in state " << lumbra_test::processState (pid);
+        EXPECT_EQ (lumbra_test::childrenOfThisProcess().joinIntoString (", "), childrenBefore.joinIntoString (", "));
+    }
+    pidFile.deleteFile();
 }
 
 TEST (HostProcess, AProgramsExitStatusCountsOnlyWhenItExitedThatWay)
