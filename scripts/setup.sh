@@ -39,6 +39,7 @@ packages=(
     xvfb xauth x11-utils x11-xkb-utils xkb-data libx11-dev libxcb1-dev libxcb-shm0-dev libxtst-dev imagemagick openbox zenity
     libglib2.0-bin
     locales
+    ardour gdb
 )
 
 step "Checking Debian packages"

@@ -1,0 +1,329 @@
+#!/usr/bin/env python3
+"""Lumbra in Debian's Ardour 7.3, headless: ardour7-lua on the "None (Dummy)" backend.
+
+    ardour_session.py presets                   --bundle B --render R --lua L --scanner S
+    ardour_session.py session MODE SECONDS_IN   --bundle B --render R --lua L --scanner S
+
+"presets" picks a factory preset and an Ardour user preset through Ardour's preset API and checks
+that each loads and comes back (Ardour's latency and values, and a bounce equal to lumbra-render
+with that preset). "session" makes a session whose Lumbra is in MODE (L/R or M/S) with the region
+SECONDS_IN seconds after the session's start, saves it, opens it again and checks the latency
+Ardour holds at once, and that the session rendered in Ardour equals lumbra-render bit for bit.
+
+Ardour renders with Track:bounce_range (the track's own processing chain and Ardour's compensation
+of the processors' latency), not through its export: ardour7-export and Session:simple_export hang
+and abort by themselves in Ardour 7.3 (docs/testing.md, "Ardour").
+
+Each Ardour run is bounded by RUN_SECONDS, which only a hang reaches: on a hang every thread's stack
+is printed (gdb) before the program is ended and the test fails. Run under
+tests/support/with-fresh-home.sh: Ardour's settings, its plug-in cache and the user presets go to
+that HOME, the sessions to that TMPDIR.
+"""
+
+import argparse
+import array
+import base64
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ET
+
+RATE = 48000
+RUN_SECONDS = 300       # one Ardour run: a few seconds, a minute on a loaded machine
+WAIT_MS = 60000         # a latency or a value Ardour waits for inside a run
+LATENCY = {"L/R": 4095, "M/S": 6143}
+BOUNCE_BLOCK = 8192     # the blocks Track:bounce_range processes in
+
+
+def fail(message):
+    print("FAILED: " + message, flush=True)
+    sys.exit(1)
+
+
+# --- WAV files (32-bit float, what lumbra-render writes and Ardour records) ----------------------
+
+def read_wav(path):
+    data = open(path, "rb").read()
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        fail(path + " is not a WAV file")
+    pos, fmt, frames = 12, None, None
+    while pos + 8 <= len(data):
+        cid, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        body = data[pos + 8:pos + 8 + size]
+        if cid == b"fmt ":
+            tag, channels, rate, _, _, bits = struct.unpack("<HHIIHH", body[:16])
+            if tag == 0xFFFE:
+                tag = struct.unpack("<H", body[24:26])[0]
+            fmt = (tag, channels, rate, bits)
+        elif cid == b"data":
+            frames = array.array("f")
+            frames.frombytes(body[:len(body) // 4 * 4])
+        pos += 8 + size + (size & 1)
+    if fmt is None or frames is None or fmt[0] != 3 or fmt[3] != 32:
+        fail(path + " is not a 32-bit float WAV file")
+    return fmt[2], [frames[c::fmt[1]] for c in range(fmt[1])]
+
+
+def write_wav(path, channels):
+    interleaved = array.array("f", bytes(4 * len(channels[0]) * len(channels)))
+    for c, samples in enumerate(channels):
+        interleaved[c::len(channels)] = samples
+    body = interleaved.tobytes()
+    fmt = struct.pack("<HHIIHH", 3, len(channels), RATE, RATE * 4 * len(channels), 4 * len(channels), 32)
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(body)) + b"WAVE")
+        f.write(b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(body)) + body)
+
+
+# --- Ardour runs ---------------------------------------------------------------------------------
+
+def describe_threads(pid):
+    print("--- every thread of the hung Ardour (%d):" % pid, flush=True)
+    try:
+        out = subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt"],
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120)
+        print(out.stdout, flush=True)
+    except (OSError, subprocess.TimeoutExpired) as error:
+        print("gdb could not describe it (%s); the threads' wait channels:" % error)
+        for task in sorted(os.listdir("/proc/%d/task" % pid)):
+            base = "/proc/%d/task/%s/" % (pid, task)
+            try:
+                print(task, open(base + "comm").read().strip(), open(base + "wchan").read().strip())
+            except OSError:
+                pass
+
+
+def run_ardour(lua, script, *args):
+    """Runs one ardour7-lua script and returns its RESULT lines as a list of word lists."""
+    # Line-buffered (stdbuf), so that what a hung run printed is there to read.
+    command = ["stdbuf", "-oL", lua, os.path.join(os.path.dirname(os.path.abspath(__file__)), script)] \
+        + [str(a) for a in args]
+    print("--- " + " ".join(command), flush=True)
+    started = time.monotonic()
+    with tempfile.TemporaryFile(mode="w+") as log:
+        process = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        try:
+            process.wait(timeout=RUN_SECONDS)
+        except subprocess.TimeoutExpired:
+            describe_threads(process.pid)
+            process.kill()
+            process.wait()
+            log.seek(0)
+            print(log.read())
+            fail("Ardour hung: %s did not end in %d s (its stacks are above)" % (script, RUN_SECONDS))
+        log.seek(0)
+        output = log.read()
+    print(output.rstrip(), flush=True)
+    print("--- %s ended with %d after %.1f s" % (script, process.returncode, time.monotonic() - started), flush=True)
+    results = [line.split(" ")[1:] for line in output.splitlines() if line.startswith("RESULT ")]
+    if process.returncode != 0 or ["done"] not in results:
+        fail("%s did not finish (exit status %d)" % (script, process.returncode))
+    return results
+
+
+def result(results, key):
+    for words in results:
+        if words[0] == key:
+            return words[1:]
+    fail("Ardour printed no " + key)
+
+
+def prepare_home(options):
+    """Links the built bundle into ~/.vst3 and has Ardour's own scanner index it."""
+    vst3 = os.path.join(os.environ["HOME"], ".vst3")
+    os.makedirs(vst3, exist_ok=True)
+    link = os.path.join(vst3, "Lumbra.vst3")
+    os.symlink(os.path.abspath(options.bundle), link)
+    environment = dict(os.environ, LD_LIBRARY_PATH="/usr/lib/ardour7")
+    scan = subprocess.run([options.scanner, "-v", link], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          text=True, env=environment, timeout=RUN_SECONDS)
+    if scan.returncode != 0 or "Found Plugin: Lumbra" not in scan.stdout:
+        print(scan.stdout)
+        fail("Ardour's VST3 scanner did not accept " + link)
+
+
+# --- Sessions ------------------------------------------------------------------------------------
+
+def new_session(options, work, name, seconds_in, mode):
+    """A saved session: track T with Lumbra in MODE, the input as its region SECONDS_IN seconds in."""
+    folder = os.path.join(work, name)
+    results = run_ardour(options.lua, "new_session.lua", folder, name)
+    if result(results, "new-latency") != [str(LATENCY["M/S"])]:
+        fail("a new Lumbra holds %s samples in Ardour, M/S's latency is %d"
+             % (result(results, "new-latency")[0], LATENCY["M/S"]))
+    rate, channels = read_wav(options.input)
+    frames, position = len(channels[0]), int(seconds_in * RATE)
+
+    path = os.path.join(folder, name + ".ardour")
+    tree = ET.parse(path)
+    root = tree.getroot()
+    # Ardour 7 writes audio times in superclock ticks ("a<ticks>"), whose rate the tempo map gives.
+    per_sample = int(root.find("TempoMap").get("superclocks-per-second")) // RATE
+    next_id = int(root.get("id-counter"))
+
+    def new_id():
+        nonlocal next_id
+        next_id += 1
+        return str(next_id)
+
+    audio = os.path.join(folder, "interchange", name, "audiofiles")
+    os.makedirs(audio, exist_ok=True)
+    sources = []
+    for channel, side in enumerate("LR"):
+        file_name = "input%%%s.wav" % side
+        write_wav(os.path.join(audio, file_name), [channels[channel]])
+        sources.append(new_id())
+        ET.SubElement(root.find("Sources"), "Source", {
+            "name": file_name, "type": "audio", "flags": "", "id": sources[-1], "natural-position": "a0",
+            "captured-for": "", "channel": "0", "origin": "", "gain": "1"})
+
+    def region(parent, at, whole_file):
+        attributes = {
+            "name": "input", "muted": "0", "opaque": "1", "locked": "0", "video-locked": "0", "automatic": "0",
+            "whole-file": "1" if whole_file else "0", "import": "0", "external": "0", "sync-marked": "0",
+            "left-of-split": "0", "right-of-split": "0", "hidden": "0", "position-locked": "0",
+            "valid-transients": "0", "start": "a0", "length": "a%d@a%d" % (frames * per_sample, at * per_sample),
+            "sync-position": "a0", "ancestral-start": "a0", "ancestral-length": "a0@a0", "stretch": "1",
+            "shift": "1", "layering-index": "0", "tags": "", "contents": "0", "envelope-active": "0",
+            "default-fade-in": "0", "default-fade-out": "0", "fade-in-active": "0", "fade-out-active": "0",
+            "scale-amplitude": "1", "id": new_id(), "type": "audio", "first-edit": "nothing", "channels": "2"}
+        for channel, source in enumerate(sources):
+            attributes["source-%d" % channel] = source
+            attributes["master-source-%d" % channel] = source
+        ET.SubElement(parent, "Region", attributes)
+
+    # The region without fades, so that Ardour plays the input as it is.
+    region(root.find("Regions"), 0, True)
+    region(root.find("Playlists").find("Playlist"), position, False)
+    ET.SubElement(root.find("Locations"), "Location", {
+        "id": new_id(), "name": "session", "start": "a0", "end": "a%d" % ((position + frames) * per_sample),
+        "flags": "IsSessionRange", "locked": "0", "timestamp": str(int(time.time())), "cue": "0"})
+    root.set("id-counter", str(next_id + 1))
+
+    if mode == "L/R":
+        # Ch Mode set to L/R in the state Ardour saved, as a click on L/R in the editor leaves it.
+        chunk = root.find(".//Processor[@name='Lumbra']/vst3/chunk")
+        state = base64.b64decode(chunk.text)
+        if state.count(b'ch_mode="M/S"') != 1:
+            fail("the state Ardour saved for Lumbra holds no single ch_mode=\"M/S\"")
+        chunk.text = base64.b64encode(state.replace(b'ch_mode="M/S"', b'ch_mode="L/R"')).decode()
+    tree.write(path, xml_declaration=True, encoding="UTF-8")
+    return folder
+
+
+def render(options, work, seconds_in, *settings):
+    """lumbra-render over the session's timeline (SECONDS_IN of silence, then the input) in the blocks
+    Ardour's bounce processes (BOUNCE_BLOCK): after a silent stretch the plug-in's output depends on
+    the host's blocks (its silence gate opens and closes at block boundaries)."""
+    timeline = os.path.join(work, "timeline.wav")
+    silence = array.array("f", bytes(4 * int(seconds_in * RATE)))
+    write_wav(timeline, [silence + channel for channel in read_wav(options.input)[1]])
+    output = os.path.join(work, "reference.wav")
+    command = [options.render, timeline, output, "--plugin", options.bundle, "--block", str(BOUNCE_BLOCK), "--force"] \
+        + list(settings)
+    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=RUN_SECONDS)
+    print(done.stdout.rstrip())
+    if done.returncode != 0:
+        fail("lumbra-render failed")
+    return read_wav(output)[1]
+
+
+def compare(files, reference, what):
+    """Compares a bounce with lumbra-render's output; returns the largest difference (0 when equal)."""
+    bounced = [read_wav(path)[1][0] for path in files.split("|")]
+    frames = len(reference[0])
+    if len(bounced[0]) != frames:
+        print("%s: the bounce holds %d frames, the session's range %d" % (what, len(bounced[0]), frames), flush=True)
+        return float("inf")
+    largest = max(abs(a - b) for c, channel in enumerate(bounced) for a, b in zip(channel, reference[c]))
+    first = next((i for i in range(frames) if bounced[0][i] != reference[0][i] or bounced[1][i] != reference[1][i]),
+                 None)
+    # Where it differs, the shift of Ardour's latency compensation that explains it, if one does.
+    shift = None
+    if largest:
+        window = range(frames - 8192, frames - 4096)
+        for candidate in range(-4096, 4097):
+            if all(bounced[0][i + candidate] == reference[0][i] for i in window):
+                shift = candidate
+                break
+    print("%s: largest difference %g over %d frames%s%s" % (
+        what, largest, frames, "" if first is None else ", the first at frame %d" % first,
+        "" if shift is None else ", the bounce is %d samples late" % shift), flush=True)
+    return largest
+
+
+def test_presets(options, work):
+    folder = new_session(options, work, "presets", 0, "M/S")
+    results = run_ardour(options.lua, "presets.lua", folder, "presets", WAIT_MS)
+    failures = []
+    if result(results, "factory")[:2] != ["true", "user=false"]:
+        failures.append("Ardour's factory preset \"Default L-R\" is " + " ".join(result(results, "factory")))
+    holds = [" ".join(words[1:]) for words in results if words[0] == "holds"]
+    if len(holds) != 3 or any(" yes " not in line for line in holds):
+        failures.append("after a preset Ardour does not hold its latency and values: " + "; ".join(holds))
+    saved = result(results, "saved")
+    if saved[-2:] != ["user=true", "valid=true"]:
+        failures.append("saving an Ardour user preset gave " + " ".join(saved))
+    reference = render(options, work, 0, "--preset", "Default L-R")
+    for what in ("factory", "user"):
+        if compare(result(results, "bounce-" + what)[0], reference, "bounce after the %s preset" % what):
+            failures.append("the bounce after the %s preset differs from lumbra-render --preset \"Default L-R\"" % what)
+    if failures:
+        fail("; ".join(failures))
+    print("PASSED: the factory preset and the Ardour user preset load and come back", flush=True)
+
+
+def test_session(options, work, mode, seconds_in):
+    name = "session"
+    folder = new_session(options, work, name, seconds_in, mode)
+    expected = LATENCY[mode]
+    results = run_ardour(options.lua, "reopen.lua", folder, name, expected, WAIT_MS)
+    at_once = int(result(results, "latency-at-once")[0])
+    held = result(results, "latency-held")
+    print("%s session, region %g s in: Ardour holds %d samples at once after reopening, %s after %s ms "
+          "(%s's latency is %d)" % (mode, seconds_in, at_once, held[0], held[2], mode, expected), flush=True)
+    failures = []
+    if held[1] != "yes":
+        failures.append("Ardour holds %s samples %s ms after reopening a session in %s, whose latency is %d"
+                        % (held[0], held[2], mode, expected))
+    settings = ["--set", "Ch Mode=L/R"] if mode == "L/R" else []
+    reference = render(options, work, seconds_in, *settings)
+    if compare(result(results, "bounce-session")[0], reference, "the session rendered in Ardour"):
+        failures.append("the session rendered in Ardour differs from lumbra-render " + " ".join(settings))
+    if failures:
+        fail("; ".join(failures))
+    print("PASSED: the %s session holds %d samples and renders as lumbra-render does" % (mode, expected), flush=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("case", choices=["presets", "session"])
+    parser.add_argument("mode", nargs="?", choices=["L/R", "M/S"])
+    parser.add_argument("seconds_in", nargs="?", type=float, default=0.0)
+    parser.add_argument("--bundle", required=True, help="the built Lumbra.vst3")
+    parser.add_argument("--render", required=True, help="lumbra-render")
+    parser.add_argument("--lua", required=True, help="ardour7-lua")
+    parser.add_argument("--scanner", required=True, help="Ardour's ardour-vst3-scanner")
+    parser.add_argument("--seconds", type=float, default=2.0, help="length of the input")
+    options = parser.parse_args()
+
+    work = tempfile.mkdtemp(prefix="ardour-")
+    prepare_home(options)
+    options.input = os.path.join(work, "input.wav")
+    subprocess.run([options.render, "--generate", options.input, "--seconds", str(options.seconds)], check=True,
+                   stdout=subprocess.DEVNULL, timeout=RUN_SECONDS)
+    if options.case == "presets":
+        test_presets(options, work)
+    else:
+        if options.mode is None:
+            parser.error("session needs MODE and SECONDS_IN")
+        test_session(options, work, options.mode, options.seconds_in)
+    shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,32 @@
+-- Helpers shared by the scripts that open a session (loaded with dofile).
+
+-- Waits, without rolling the transport, until ready() holds; gives up after the bound, which only
+-- a report that never comes reaches. Returns whether it held and the milliseconds waited.
+function wait_for(ready, bound_ms)
+  local start = ARDOUR.LuaAPI.monotonic_time()
+  while true do
+    local waited = (ARDOUR.LuaAPI.monotonic_time() - start) / 1000
+    if ready() then return true, waited end
+    if waited > bound_ms then return false, waited end
+    ARDOUR.LuaAPI.usleep(2000)
+  end
+end
+
+-- Renders the session's range through the track "T" (its playlist, Lumbra and the fader, up to
+-- its outputs) with Ardour's own processing and its compensation of the processors' latency, and
+-- prints the two files the new region is made of.
+function bounce(track, what)
+  local range = Session:locations():session_range_location()
+  local region = track:bounce_range(range:start():samples(), range:_end():samples(),
+                                    ARDOUR.InterThreadInfo(), track:main_outs(), false, what)
+  assert(not region:isnil(), "the bounce made no region")
+  print("RESULT bounce-" .. what .. " " .. region:source(0):to_filesource():path() .. "|"
+        .. region:source(1):to_filesource():path())
+end
+
+-- The Lumbra insert of the track "T" and its plug-in.
+function lumbra()
+  local track = Session:route_by_name("T"):to_track()
+  local insert = track:nth_plugin(0):to_insert()
+  return track, insert, insert:plugin(0)
+end
