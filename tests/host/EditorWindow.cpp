@@ -473,23 +473,10 @@ public:
 
     void selectProgram (const juce::String& name)
     {
-        auto* controller = plugin.controller;
-        Steinberg::Vst::ParameterInfo info{};
-        for (Steinberg::int32 i = 0; i < controller->getParameterCount(); ++i)
-            if (controller->getParameterInfo (i, info) == Steinberg::kResultOk &&
-                (info.flags & Steinberg::Vst::ParameterInfo::kIsProgramChange) != 0)
-                break;
-        for (Steinberg::int32 step = 0; step <= info.stepCount && info.stepCount > 0; ++step)
-        {
-            const auto value = double (step) / double (info.stepCount);
-            Steinberg::Vst::String128 text{};
-            controller->getParamStringByValue (info.id, value, text);
-            if (toString (text) == name)
-            {
-                call ([&] { controller->setParamNormalized (info.id, value); });
-                return;
-            }
-        }
+        Steinberg::Vst::ParamID id = 0;
+        Steinberg::Vst::ParamValue value = 0.0;
+        if (findProgramValue (*plugin.controller, name, id, value))
+            call ([&] { plugin.controller->setParamNormalized (id, value); });
     }
 
     std::vector<char> saveState()

@@ -127,4 +127,28 @@ juce::String toString (const Steinberg::Vst::String128 text)
 {
     return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
 }
+
+bool findProgramValue (Steinberg::Vst::IEditController& controller, const juce::String& name,
+                       Steinberg::Vst::ParamID& id, Steinberg::Vst::ParamValue& value)
+{
+    for (Steinberg::int32 i = 0; i < controller.getParameterCount(); ++i)
+    {
+        Steinberg::Vst::ParameterInfo info{};
+        if (controller.getParameterInfo (i, info) != Steinberg::kResultOk ||
+            (info.flags & Steinberg::Vst::ParameterInfo::kIsProgramChange) == 0 || info.stepCount <= 0)
+            continue;
+        for (Steinberg::int32 step = 0; step <= info.stepCount; ++step)
+        {
+            const auto v = double (step) / double (info.stepCount);
+            Steinberg::Vst::String128 text{};
+            if (controller.getParamStringByValue (info.id, v, text) == Steinberg::kResultOk && toString (text) == name)
+            {
+                id = info.id;
+                value = v;
+                return true;
+            }
+        }
+    }
+    return false;
+}
 } // namespace lumbra_host

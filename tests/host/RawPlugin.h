@@ -198,4 +198,9 @@ Steinberg::Vst::ProcessData realtimeBlock (int numSamples, Steinberg::Vst::Audio
 
 // A text of the SDK's (UTF-16) as a JUCE string.
 juce::String toString (const Steinberg::Vst::String128 text);
+
+// The id of the controller's program parameter and its value for the program named `name`, as a
+// host that lists programs by the parameter's texts finds them; false when there is none.
+bool findProgramValue (Steinberg::Vst::IEditController& controller, const juce::String& name,
+                       Steinberg::Vst::ParamID& id, Steinberg::Vst::ParamValue& value);
 } // namespace lumbra_host

@@ -306,23 +306,12 @@ public:
         return callsUnderTheLock (reads,
                                   [&] (int&)
                                   {
-                                      Steinberg::Vst::ParameterInfo info{};
-                                      for (int32 i = 0; i < plugin.controller->getParameterCount(); ++i)
-                                          if (plugin.controller->getParameterInfo (i, info) == kResultOk &&
-                                              (info.flags & Steinberg::Vst::ParameterInfo::kIsProgramChange) != 0)
-                                              break;
-                                      for (int32 step = 0; step <= info.stepCount && info.stepCount > 0; ++step)
-                                      {
-                                          const auto value = double (step) / double (info.stepCount);
-                                          Steinberg::Vst::String128 text{};
-                                          plugin.controller->getParamStringByValue (info.id, value, text);
-                                          if (toString (text) == name)
-                                          {
-                                              plugin.controller->setParamNormalized (info.id, value);
-                                              return;
-                                          }
-                                      }
-                                      ADD_FAILURE() << "the plug-in has no program " << name;
+                                      Steinberg::Vst::ParamID id = 0;
+                                      Steinberg::Vst::ParamValue value = 0.0;
+                                      if (findProgramValue (*plugin.controller, name, id, value))
+                                          plugin.controller->setParamNormalized (id, value);
+                                      else
+                                          ADD_FAILURE() << "the plug-in has no program " << name;
                                   });
     }
 
