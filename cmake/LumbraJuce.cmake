@@ -96,7 +96,7 @@ lumbra_add_juce_library(lumbra_juce_host
     LIBRARIES Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::LUMBRA_IMAGE_CODECS PkgConfig::LUMBRA_CODECS
               PkgConfig::LUMBRA_XCB ${LUMBRA_JUCE_CURL_AT_START})
 
-# Six small patches of JUCE, applied at configure time to copies in build/juce-patched (see
+# Eight small patches of JUCE, applied at configure time to copies in build/juce-patched (see
 # docs/juce-patches.md):
 # - cmake/juce/vst3_wrapper.patch: the plug-in's VST3 wrapper compiles from a copy of JUCE's
 #   juce_audio_plugin_client module and of the one header of juce_audio_processors it includes
@@ -126,7 +126,10 @@ lumbra_add_juce_library(lumbra_juce_host
 #   target compiles that module (the wrapper's patch changes its juce_VST3Common.h, the process
 #   state patch its copy of the VST3 SDK's funknown.cpp): JUCE's VST3 hosting, which only the
 #   test host compiles, forgets an instance that goes, so that a restart the plug-in made before
-#   and that still waits in the host's message queue finds none.
+#   and that still waits in the host's message queue finds none;
+# - cmake/juce/thread_end.patch, applied last to the copies of juce_core and of the VST3 wrapper:
+#   JUCE's threads are joined, not detached, so that the module's last exit returns only once
+#   every thread that was stopped or ended has left the library's code.
 # Nothing else is copied, and every other module compiles from Debian's sources as they are.
 find_program(LUMBRA_PATCH_PROGRAM patch)
 if(NOT LUMBRA_PATCH_PROGRAM)
@@ -140,7 +143,8 @@ set(LUMBRA_JUCE_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/juce/queued_x_events.patch"
     "${CMAKE_CURRENT_LIST_DIR}/juce/child_process.patch"
     "${CMAKE_CURRENT_LIST_DIR}/juce/process_state.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/juce/vst3_host.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/juce/vst3_host.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/juce/thread_end.patch")
 set(LUMBRA_PATCHED_JUCE "${CMAKE_BINARY_DIR}/juce-patched")
 set(lumbra_patched_vst3_sdk "juce_audio_processors/format_types/VST3_SDK")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${LUMBRA_JUCE_PATCHES})

@@ -24,7 +24,7 @@ copy="$build/juce-patched"
 
 # The order LumbraJuce.cmake applies them in.
 order=(vst3_wrapper.patch message_manager_lock.patch peer_focus.patch queued_x_events.patch
-       child_process.patch process_state.patch vst3_host.patch)
+       child_process.patch process_state.patch vst3_host.patch thread_end.patch)
 index=-1
 for i in "${!order[@]}"; do [ "${order[$i]}" = "$name" ] && index=$i; done
 [ "$index" -ge 0 ] || { echo "refresh-patch: $name is not one of: ${order[*]}" >&2; exit 2; }

@@ -9,9 +9,12 @@
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
+#include <pthread.h>
 #include <set>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -44,6 +47,56 @@ extern "C" __attribute__ ((visibility ("default"))) int pidfd_open (pid_t pid, u
         ++pidfdsOpened()[pid];
     }
     return pidfd;
+}
+
+namespace
+{
+std::mutex lingerLock;
+std::string lingerLibrary;
+std::atomic<int> lingerMs{0};
+
+struct Lingering
+{
+    void* (*routine) (void*);
+    void* argument;
+    int ms;
+};
+
+void* lingerAfter (void* start)
+{
+    const auto lingering = *static_cast<Lingering*> (start);
+    delete static_cast<Lingering*> (start);
+    void* const result = lingering.routine (lingering.argument);
+    ::usleep (useconds_t (lingering.ms) * 1000);
+    return result;
+}
+
+bool lingers (void* (*routine) (void*))
+{
+    Dl_info info{};
+    if (lingerMs.load() == 0 || ::dladdr (reinterpret_cast<void*> (routine), &info) == 0 || info.dli_fname == nullptr)
+        return false;
+    const std::string path (info.dli_fname);
+    const std::lock_guard<std::mutex> lock (lingerLock);
+    return path.size() >= lingerLibrary.size() &&
+           path.compare (path.size() - lingerLibrary.size(), lingerLibrary.size(), lingerLibrary) == 0;
+}
+} // namespace
+
+// The sanitizers' runtimes own pthread_create as well: theirs is the next entry, and it starts
+// the thread as it would have.
+extern "C" __attribute__ ((visibility ("default"))) int pthread_create (pthread_t* thread, const pthread_attr_t* attributes,
+                                                                       void* (*routine) (void*), void* argument)
+{
+    using Create = int (*) (pthread_t*, const pthread_attr_t*, void* (*) (void*), void*);
+    static const auto real = reinterpret_cast<Create> (::dlsym (RTLD_NEXT, "pthread_create"));
+    if (!lingers (routine))
+        return real (thread, attributes, routine, argument);
+    auto* start = new Lingering{routine, argument, lingerMs.load()};
+    const auto result = real (thread, attributes, lingerAfter, start);
+    if (result != 0)
+        delete start;
+    return result;
 }
 
 #if !LUMBRA_TEST_SANITIZED
@@ -163,6 +216,15 @@ void forgetOpenedPidfds()
     const std::lock_guard<std::mutex> lock (pidfdLock);
     pidfdsOpened().clear();
 }
+
+ScopedThreadsLingerAtTheirEnd::ScopedThreadsLingerAtTheirEnd (const std::string& library, int ms)
+{
+    const std::lock_guard<std::mutex> lock (lingerLock);
+    lingerLibrary = "/" + library;
+    lingerMs = ms;
+}
+
+ScopedThreadsLingerAtTheirEnd::~ScopedThreadsLingerAtTheirEnd() { lingerMs = 0; }
 
 ScopedNoPidfds::ScopedNoPidfds() { pidfdsFail = true; }
 ScopedNoPidfds::~ScopedNoPidfds() { pidfdsFail = false; }

@@ -8,7 +8,7 @@
 // It also starts a stand-in in place of a program that is started by its absolute path
 // (posix_spawn, posix_spawnp). Under the sanitizers, whose runtimes own these entries, nothing
 // is counted or replaced. It also counts, or fails, the pidfds opened for a process (pidfd_open),
-// in every build.
+// and can hold a thread a loaded library started at its end (pthread_create), in every build.
 
 #include <string>
 
@@ -59,5 +59,20 @@ public:
 
 private:
     std::string program;
+};
+
+/** While it lives, a thread started with a routine of the library whose path ends with
+    `library` (pthread_create) waits `ms` milliseconds after its routine has returned before it
+    ends, as a thread the scheduler put aside there would: until then it is still a thread of the
+    process, and where the routine's return is not its last step in the library's code, it is
+    still in that code. */
+class ScopedThreadsLingerAtTheirEnd
+{
+public:
+    ScopedThreadsLingerAtTheirEnd (const std::string& library, int ms);
+    ~ScopedThreadsLingerAtTheirEnd();
+
+    ScopedThreadsLingerAtTheirEnd (const ScopedThreadsLingerAtTheirEnd&) = delete;
+    ScopedThreadsLingerAtTheirEnd& operator= (const ScopedThreadsLingerAtTheirEnd&) = delete;
 };
 } // namespace lumbra_test

@@ -394,6 +394,11 @@ TEST (HostProcess, LeavesNoThreadOrProgramWhenTheHostUnloadsItWithInstancesAlive
     // The module's last ModuleExit ends them as the last instance's release would: no thread of
     // the module is left, the dialog (which had not started yet) is ended and collected, and the
     // library really goes where nothing keeps it loaded (under the sanitizers).
+    // A stopped thread is not gone yet: JUCE's stopThread returns once the thread has cleared its
+    // handle, while it still runs the rest of its entry in the module's code. Under load one was
+    // still there after the unload. Here every thread of the module lingers after its routine,
+    // as the scheduler may leave it: ModuleExit returns only once each stopped thread has ended.
+    const lumbra_test::ScopedThreadsLingerAtTheirEnd lingering ("Lumbra.so", 300);
     juce::String error;
     ASSERT_TRUE (lumbra_host::openDisplay (error)) << error;
     const auto threadsBefore = lumbra_test::threadsOfThisProcess();
