@@ -306,6 +306,7 @@ class PlainHostWindow::Host final : public Steinberg::IPlugFrame,
                                     public Steinberg::Vst::IHostApplication
 {
 public:
+    explicit Host (const juce::String& hostName) : name (hostName) {}
     ~Host() { close(); }
 
     bool open (const juce::File& bundle, juce::String& error)
@@ -508,11 +509,11 @@ public:
     }
 
     // IHostApplication
-    Steinberg::tresult PLUGIN_API getName (Steinberg::Vst::String128 name) override
+    Steinberg::tresult PLUGIN_API getName (Steinberg::Vst::String128 out) override
     {
-        const char ours[] = "Plain test host";
-        std::memset (name, 0, sizeof (Steinberg::Vst::String128));
-        std::copy (std::begin (ours), std::end (ours), name);
+        std::memset (out, 0, sizeof (Steinberg::Vst::String128));
+        name.copyToUTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (out),
+                          sizeof (Steinberg::Vst::String128) - sizeof (Steinberg::Vst::TChar));
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API createInstance (Steinberg::TUID, Steinberg::TUID, void** obj) override
@@ -643,6 +644,7 @@ private:
     bool active = false;
     // Whether one of the host's own calls runs, and what the plug-in told the host.
     bool inCall = false;
+    const juce::String name;
     mutable std::mutex restartsLock;
     PlainHostWindow::Restarts told;
 };
@@ -650,11 +652,12 @@ private:
 
 PlainHostWindow::PlainHostWindow (std::unique_ptr<Host> host) : m_host (std::move (host)) {}
 
-std::unique_ptr<PlainHostWindow> PlainHostWindow::open (const juce::File& bundle, juce::String& error)
+std::unique_ptr<PlainHostWindow> PlainHostWindow::open (const juce::File& bundle, juce::String& error,
+                                                       const juce::String& hostName)
 {
     if (!openDisplay (error))
         return nullptr;
-    auto host = std::make_unique<Host>();
+    auto host = std::make_unique<Host> (hostName);
     if (!host->open (bundle, error))
         return nullptr;
     return std::unique_ptr<PlainHostWindow> (new PlainHostWindow (std::move (host)));

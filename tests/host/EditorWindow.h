@@ -92,8 +92,10 @@ private:
 class PlainHostWindow
 {
 public:
-    // Null, with `error` set, when there is no display or the bundle gives no editor.
-    static std::unique_ptr<PlainHostWindow> open (const juce::File& bundle, juce::String& error);
+    // Null, with `error` set, when there is no display or the bundle gives no editor. The host
+    // gives the plug-in `hostName` as its name (IHostApplication::getName).
+    static std::unique_ptr<PlainHostWindow> open (const juce::File& bundle, juce::String& error,
+                                                  const juce::String& hostName = "Plain test host");
 
     // Detaches the view and closes the window, then terminates the plug-in.
     ~PlainHostWindow();

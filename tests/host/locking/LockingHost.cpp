@@ -192,10 +192,10 @@ public:
         return kResultOk;
     }
 
-    // IHostApplication
+    // IHostApplication: the host plays Ardour's order and gives its name, as Ardour does.
     tresult PLUGIN_API getName (Steinberg::Vst::String128 name) override
     {
-        const char ours[] = "Locking test host";
+        const char ours[] = "Ardour";
         std::memset (name, 0, sizeof (Steinberg::Vst::String128));
         std::copy (std::begin (ours), std::end (ours), name);
         return kResultOk;
