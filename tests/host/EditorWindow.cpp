@@ -297,16 +297,161 @@ juce::Image EditorWindow::shownNow() const
 }
 
 //==============================================================================
-// The SDK's interfaces have no virtual destructor; the host is deleted only as itself.
+// The SDK's interfaces have no virtual destructor; the host and its run loop are deleted only
+// as themselves.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+// The host's run loop (the VST3 IRunLoop a Linux host offers a plug-in's frame): the plug-in's
+// descriptors and timers, served by this thread's JUCE message loop. One loop may serve the
+// frames of several windows of the host, as Ardour hands every plug-in window the same one; it
+// lasts as long as the last window that shares it.
+class PlainHostWindow::RunLoop final : public Steinberg::Linux::IRunLoop
+{
+public:
+    ~RunLoop()
+    {
+        for (const auto& h : handlers)
+            if (!holdsBack (h.second))
+                juce::LinuxEventLoop::unregisterFdCallback (h.second);
+        timers.clear();
+    }
+
+    Steinberg::tresult PLUGIN_API registerEventHandler (Steinberg::Linux::IEventHandler* handler,
+                                                        Steinberg::Linux::FileDescriptor fd) override
+    {
+        if (handler == nullptr)
+            return Steinberg::kInvalidArgument;
+        noteIfInsideDispatch ("registerEventHandler (" + juce::String (fd) + ")");
+        handlers.push_back ({handler, fd});
+        if (!holdsBack (fd))
+            serve (handler, fd);
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API unregisterEventHandler (Steinberg::Linux::IEventHandler* handler) override
+    {
+        noteIfInsideDispatch ("unregisterEventHandler");
+        for (auto i = handlers.begin(); i != handlers.end();)
+        {
+            if (i->first != handler)
+            {
+                ++i;
+                continue;
+            }
+            if (!holdsBack (i->second))
+                juce::LinuxEventLoop::unregisterFdCallback (i->second);
+            i = handlers.erase (i);
+        }
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API registerTimer (Steinberg::Linux::ITimerHandler* handler,
+                                                 Steinberg::Linux::TimerInterval ms) override
+    {
+        if (handler == nullptr)
+            return Steinberg::kInvalidArgument;
+        timers.push_back (std::make_unique<Tick> (handler));
+        timers.back()->startTimer (int (juce::jlimit<Steinberg::Linux::TimerInterval> (1, 60000, ms)));
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API unregisterTimer (Steinberg::Linux::ITimerHandler* handler) override
+    {
+        timers.erase (
+            std::remove_if (timers.begin(), timers.end(), [handler] (const auto& t) { return t->handler == handler; }),
+            timers.end());
+        return Steinberg::kResultTrue;
+    }
+
+    // FUnknown: the loop is the host's own; the plug-in never owns it.
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
+    {
+        const auto is = [&iid] (const Steinberg::TUID other)
+        { return std::memcmp (iid, other, sizeof (Steinberg::TUID)) == 0; };
+        if (is (Steinberg::FUnknown_iid) || is (Steinberg::Linux::IRunLoop_iid))
+        {
+            *obj = static_cast<Steinberg::Linux::IRunLoop*> (this);
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    // While held, the loop serves only the plug-in's connections to the X server (see
+    // PlainHostWindow::holdPostedMessages).
+    void holdPostedMessages (bool hold)
+    {
+        if (hold == postedMessagesHeld)
+            return;
+        for (const auto& h : handlers)
+            if (!isServerConnection (h.second))
+            {
+                if (hold)
+                    juce::LinuxEventLoop::unregisterFdCallback (h.second);
+                else
+                    serve (h.first, h.second);
+            }
+        postedMessagesHeld = hold;
+    }
+
+    // What the plug-in changed of the loop's handlers from inside the loop's own dispatch of a
+    // descriptor (its onFDIsSet), a line each.
+    juce::StringArray changesInsideDispatch;
+
+private:
+    // A host that walks its list of handlers while it dispatches them would find it changed.
+    void noteIfInsideDispatch (const juce::String& call)
+    {
+        if (dispatching > 0)
+            changesInsideDispatch.add (call);
+    }
+
+    // A descriptor the plug-in reads the X server through: a socket whose peer has an address
+    // (the server's). What it posts to itself comes through a pair of sockets with none.
+    static bool isServerConnection (int fd)
+    {
+        sockaddr_storage peer{};
+        socklen_t length = sizeof (peer);
+        return ::getpeername (fd, reinterpret_cast<sockaddr*> (&peer), &length) == 0 &&
+               length > (socklen_t)sizeof (sa_family_t);
+    }
+
+    // The descriptor is not served by the loop for now (its handler is kept).
+    bool holdsBack (int fd) const { return postedMessagesHeld && !isServerConnection (fd); }
+
+    void serve (Steinberg::Linux::IEventHandler* handler, int fd)
+    {
+        juce::LinuxEventLoop::registerFdCallback (fd,
+                                                  [this, handler] (int ready)
+                                                  {
+                                                      ++dispatching;
+                                                      handler->onFDIsSet (ready);
+                                                      --dispatching;
+                                                  });
+    }
+
+    struct Tick : juce::Timer
+    {
+        explicit Tick (Steinberg::Linux::ITimerHandler* h) : handler (h) {}
+        ~Tick() override { stopTimer(); }
+        void timerCallback() override { handler->onTimer(); }
+        Steinberg::Linux::ITimerHandler* handler;
+    };
+
+    std::vector<std::pair<Steinberg::Linux::IEventHandler*, int>> handlers;
+    std::vector<std::unique_ptr<Tick>> timers;
+    bool postedMessagesHeld = false;
+    int dispatching = 0; // onFDIsSet calls of this loop in progress
+};
+
 class PlainHostWindow::Host final : public Steinberg::IPlugFrame,
-                                    public Steinberg::Linux::IRunLoop,
                                     public Steinberg::Vst::IComponentHandler,
                                     public Steinberg::Vst::IHostApplication
 {
 public:
-    explicit Host (const juce::String& hostName) : name (hostName) {}
+    Host (std::shared_ptr<RunLoop> loopIn, const juce::String& hostName) : loop (std::move (loopIn)), name (hostName) {}
     ~Host() { close(); }
 
     bool open (const juce::File& bundle, juce::String& error)
@@ -373,54 +518,6 @@ public:
         viewSize = *newSize;
         xwindows::resizeWindow (window, newSize->getWidth(), newSize->getHeight());
         view->onSize (newSize);
-        return Steinberg::kResultTrue;
-    }
-
-    // IRunLoop: the plug-in's descriptors and timers, served by this thread's message loop.
-    Steinberg::tresult PLUGIN_API registerEventHandler (Steinberg::Linux::IEventHandler* handler,
-                                                        Steinberg::Linux::FileDescriptor fd) override
-    {
-        if (handler == nullptr)
-            return Steinberg::kInvalidArgument;
-        noteIfInsideDispatch ("registerEventHandler (" + juce::String (fd) + ")");
-        handlers.push_back ({handler, fd});
-        if (!holdsBack (fd))
-            serve (handler, fd);
-        return Steinberg::kResultTrue;
-    }
-
-    Steinberg::tresult PLUGIN_API unregisterEventHandler (Steinberg::Linux::IEventHandler* handler) override
-    {
-        noteIfInsideDispatch ("unregisterEventHandler");
-        for (auto i = handlers.begin(); i != handlers.end();)
-        {
-            if (i->first != handler)
-            {
-                ++i;
-                continue;
-            }
-            if (!holdsBack (i->second))
-                juce::LinuxEventLoop::unregisterFdCallback (i->second);
-            i = handlers.erase (i);
-        }
-        return Steinberg::kResultTrue;
-    }
-
-    Steinberg::tresult PLUGIN_API registerTimer (Steinberg::Linux::ITimerHandler* handler,
-                                                 Steinberg::Linux::TimerInterval ms) override
-    {
-        if (handler == nullptr)
-            return Steinberg::kInvalidArgument;
-        timers.push_back (std::make_unique<Tick> (handler));
-        timers.back()->startTimer (int (juce::jlimit<Steinberg::Linux::TimerInterval> (1, 60000, ms)));
-        return Steinberg::kResultTrue;
-    }
-
-    Steinberg::tresult PLUGIN_API unregisterTimer (Steinberg::Linux::ITimerHandler* handler) override
-    {
-        timers.erase (
-            std::remove_if (timers.begin(), timers.end(), [handler] (const auto& t) { return t->handler == handler; }),
-            timers.end());
         return Steinberg::kResultTrue;
     }
 
@@ -530,7 +627,7 @@ public:
         if (is (Steinberg::FUnknown_iid) || is (Steinberg::IPlugFrame_iid))
             *obj = static_cast<Steinberg::IPlugFrame*> (this);
         else if (is (Steinberg::Linux::IRunLoop_iid))
-            *obj = static_cast<Steinberg::Linux::IRunLoop*> (this);
+            *obj = static_cast<Steinberg::Linux::IRunLoop*> (loop.get());
         else if (is (Steinberg::Vst::IComponentHandler_iid))
             *obj = static_cast<Steinberg::Vst::IComponentHandler*> (this);
         else if (is (Steinberg::Vst::IHostApplication_iid))
@@ -547,73 +644,9 @@ public:
 
     unsigned long window = 0;
     Steinberg::ViewRect viewSize;
-    // What the plug-in changed of the run loop's handlers from inside the loop's own dispatch of
-    // a descriptor (its onFDIsSet), a line each.
-    juce::StringArray changesInsideDispatch;
+    std::shared_ptr<RunLoop> loop;
 
 private:
-    // A host that walks its list of handlers while it dispatches them would find it changed.
-    void noteIfInsideDispatch (const juce::String& call)
-    {
-        if (dispatching > 0)
-            changesInsideDispatch.add (call);
-    }
-
-    int dispatching = 0; // onFDIsSet calls of this loop in progress
-
-public:
-    // While held, the loop serves only the plug-in's connections to the X server (see
-    // PlainHostWindow::holdPostedMessages).
-    void holdPostedMessages (bool hold)
-    {
-        if (hold == postedMessagesHeld)
-            return;
-        for (const auto& h : handlers)
-            if (!isServerConnection (h.second))
-            {
-                if (hold)
-                    juce::LinuxEventLoop::unregisterFdCallback (h.second);
-                else
-                    serve (h.first, h.second);
-            }
-        postedMessagesHeld = hold;
-    }
-
-private:
-    bool postedMessagesHeld = false;
-
-    // A descriptor the plug-in reads the X server through: a socket whose peer has an address
-    // (the server's). What it posts to itself comes through a pair of sockets with none.
-    static bool isServerConnection (int fd)
-    {
-        sockaddr_storage peer{};
-        socklen_t length = sizeof (peer);
-        return ::getpeername (fd, reinterpret_cast<sockaddr*> (&peer), &length) == 0 &&
-               length > (socklen_t)sizeof (sa_family_t);
-    }
-
-    // The descriptor is not served by the loop for now (its handler is kept).
-    bool holdsBack (int fd) const { return postedMessagesHeld && !isServerConnection (fd); }
-
-    void serve (Steinberg::Linux::IEventHandler* handler, int fd)
-    {
-        juce::LinuxEventLoop::registerFdCallback (fd,
-                                                  [this, handler] (int ready)
-                                                  {
-                                                      ++dispatching;
-                                                      handler->onFDIsSet (ready);
-                                                      --dispatching;
-                                                  });
-    }
-
-    struct Tick : juce::Timer
-    {
-        explicit Tick (Steinberg::Linux::ITimerHandler* h) : handler (h) {}
-        ~Tick() override { stopTimer(); }
-        void timerCallback() override { handler->onTimer(); }
-        Steinberg::Linux::ITimerHandler* handler;
-    };
-
     void close()
     {
         if (active)
@@ -627,10 +660,9 @@ private:
         }
         xwindows::destroyWindow (window);
         plugin.end();
-        for (const auto& h : handlers)
-            if (!holdsBack (h.second))
-                juce::LinuxEventLoop::unregisterFdCallback (h.second);
-        timers.clear();
+        // What the plug-in left on the loop goes with the last window that shares it, before
+        // the module does.
+        loop.reset();
         module.close();
     }
 
@@ -639,8 +671,6 @@ private:
     RawInstance plugin;
     Steinberg::IPlugView* view = nullptr;
     bool attached = false;
-    std::vector<std::pair<Steinberg::Linux::IEventHandler*, int>> handlers;
-    std::vector<std::unique_ptr<Tick>> timers;
     bool active = false;
     // Whether one of the host's own calls runs, and what the plug-in told the host.
     bool inCall = false;
@@ -653,11 +683,12 @@ private:
 PlainHostWindow::PlainHostWindow (std::unique_ptr<Host> host) : m_host (std::move (host)) {}
 
 std::unique_ptr<PlainHostWindow> PlainHostWindow::open (const juce::File& bundle, juce::String& error,
-                                                       const juce::String& hostName)
+                                                        const PlainHostWindow* sameRunLoopAs, const juce::String& hostName)
 {
     if (!openDisplay (error))
         return nullptr;
-    auto host = std::make_unique<Host> (hostName);
+    auto host = std::make_unique<Host> (
+        sameRunLoopAs != nullptr ? sameRunLoopAs->m_host->loop : std::make_shared<RunLoop>(), hostName);
     if (!host->open (bundle, error))
         return nullptr;
     return std::unique_ptr<PlainHostWindow> (new PlainHostWindow (std::move (host)));
@@ -667,7 +698,7 @@ PlainHostWindow::~PlainHostWindow() = default;
 
 unsigned long PlainHostWindow::topLevelWindow() const { return m_host->window; }
 
-juce::StringArray PlainHostWindow::runLoopChangesInsideItsDispatch() const { return m_host->changesInsideDispatch; }
+juce::StringArray PlainHostWindow::runLoopChangesInsideItsDispatch() const { return m_host->loop->changesInsideDispatch; }
 
 juce::String PlainHostWindow::parameterText (const juce::String& title) const { return m_host->parameterText (title); }
 
@@ -700,7 +731,7 @@ void PlainHostWindow::loadState (const std::vector<char>& state) { m_host->loadS
 
 int PlainHostWindow::latency() const { return m_host->latency(); }
 
-void PlainHostWindow::holdPostedMessages (bool hold) { m_host->holdPostedMessages (hold); }
+void PlainHostWindow::holdPostedMessages (bool hold) { m_host->loop->holdPostedMessages (hold); }
 
 PlainHostWindow::Restarts PlainHostWindow::restarts() const { return m_host->restarts(); }
 } // namespace lumbra_host

@@ -92,9 +92,13 @@ private:
 class PlainHostWindow
 {
 public:
-    // Null, with `error` set, when there is no display or the bundle gives no editor. The host
+    // Null, with `error` set, when there is no display or the bundle gives no editor. With
+    // `sameRunLoopAs`, the window is another of that host's, with an instance of its own, whose
+    // frame hands the plug-in the same run loop as that window's (Ardour hands every plug-in
+    // window the same one); the loop lasts as long as the last window that shares it. The host
     // gives the plug-in `hostName` as its name (IHostApplication::getName).
     static std::unique_ptr<PlainHostWindow> open (const juce::File& bundle, juce::String& error,
+                                                  const PlainHostWindow* sameRunLoopAs = nullptr,
                                                   const juce::String& hostName = "Plain test host");
 
     // Detaches the view and closes the window, then terminates the plug-in.
@@ -105,8 +109,9 @@ public:
 
     // The calls the plug-in made to register or take back its descriptors' handlers
     // (IRunLoop::registerEventHandler, unregisterEventHandler) from inside the run loop's own
-    // dispatch of one of them (onFDIsSet), a line each, since the window opened: a host that walks
-    // its list of handlers while it dispatches them may not survive such a change.
+    // dispatch of one of them (onFDIsSet), a line each, since the first window that shares the
+    // loop opened: a host that walks its list of handlers while it dispatches them may not
+    // survive such a change.
     juce::StringArray runLoopChangesInsideItsDispatch() const;
 
     // The text the controller gives the parameter titled `title` at its current value (as the
@@ -128,7 +133,7 @@ public:
     // The plug-in's latency as the host reads it now.
     int latency() const;
 
-    // While held (true), the host's run loop serves only the plug-in's connections to the X
+    // While held (true), the host's run loop (with every window that shares it) serves only the plug-in's connections to the X
     // server: every event the server sends the plug-in is handled as it comes, and what the
     // plug-in posted to itself waits (its JUCE timers' callbacks, among them each window's first
     // paint and every repaint, and its asynchronous updates), as on a loaded machine whose timer
@@ -152,6 +157,7 @@ public:
     PlainHostWindow& operator= (const PlainHostWindow&) = delete;
 
 private:
+    class RunLoop;
     class Host;
     explicit PlainHostWindow (std::unique_ptr<Host> host);
     bool shows (unsigned long& window, juce::Rectangle<int>& area) const;
