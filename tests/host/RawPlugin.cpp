@@ -17,26 +17,38 @@ bool RawModule::open (const juce::File& bundle)
     library = ::dlopen (path.getFullPathName().toRawUTF8(), RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr)
         return false;
-    const auto entry = reinterpret_cast<bool (*) (void*)> (::dlsym (library, "ModuleEntry"));
-    const auto getFactory = reinterpret_cast<Steinberg::IPluginFactory* (*)()> (::dlsym (library, "GetPluginFactory"));
+    enterModule = reinterpret_cast<bool (*) (void*)> (::dlsym (library, "ModuleEntry"));
+    getFactory = reinterpret_cast<Steinberg::IPluginFactory* (*)()> (::dlsym (library, "GetPluginFactory"));
     exitModule = reinterpret_cast<bool (*)()> (::dlsym (library, "ModuleExit"));
-    entered = entry != nullptr && getFactory != nullptr && exitModule != nullptr && entry (library);
-    if (entered)
-        factory_ = getFactory();
-    return factory_ != nullptr;
+    return enterModule != nullptr && getFactory != nullptr && exitModule != nullptr && enterAgain();
 }
 
 void RawModule::close()
+{
+    leave();
+    if (library != nullptr)
+        ::dlclose (library);
+    library = nullptr;
+}
+
+void RawModule::leave()
 {
     if (factory_ != nullptr)
         factory_->release();
     if (entered)
         exitModule();
-    if (library != nullptr)
-        ::dlclose (library);
     factory_ = nullptr;
     entered = false;
-    library = nullptr;
+}
+
+bool RawModule::enterAgain()
+{
+    if (library == nullptr || entered)
+        return false;
+    entered = enterModule (library);
+    if (entered)
+        factory_ = getFactory();
+    return factory_ != nullptr;
 }
 
 bool RawModule::findEffect (Steinberg::TUID componentId) const

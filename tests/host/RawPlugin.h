@@ -33,6 +33,14 @@ public:
     // library may stay loaded where JUCE's hosting has it open as well.
     void close();
 
+    // Releases the factory and leaves the module (ModuleExit) without unloading the library, as
+    // a host that keeps it loaded does; the instances it made are not touched.
+    void leave();
+
+    // Enters the module left by leave() again (ModuleEntry) and takes its factory anew; false
+    // when it is not open or cannot be entered.
+    bool enterAgain();
+
     Steinberg::IPluginFactory* factory() const { return factory_; }
 
     // The class id of the module's first audio effect; false when it has none.
@@ -43,6 +51,8 @@ public:
 
 private:
     void* library = nullptr;
+    bool (*enterModule) (void*) = nullptr;
+    Steinberg::IPluginFactory* (*getFactory)() = nullptr;
     bool (*exitModule)() = nullptr;
     bool entered = false;
     Steinberg::IPluginFactory* factory_ = nullptr;

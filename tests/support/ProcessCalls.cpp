@@ -83,6 +83,23 @@ bool lingers (void* (*routine) (void*))
 }
 } // namespace
 
+namespace
+{
+std::mutex detachedLock;
+std::atomic<long> detachedJoins{0};
+std::set<pthread_t>& detached()
+{
+    static std::set<pthread_t> threads;
+    return threads;
+}
+
+void forgetDetached (pthread_t thread)
+{
+    const std::lock_guard<std::mutex> lock (detachedLock);
+    detached().erase (thread);
+}
+} // namespace
+
 // The sanitizers' runtimes own pthread_create as well: theirs is the next entry, and it starts
 // the thread as it would have.
 extern "C" __attribute__ ((visibility ("default"))) int pthread_create (pthread_t* thread, const pthread_attr_t* attributes,
@@ -91,12 +108,50 @@ extern "C" __attribute__ ((visibility ("default"))) int pthread_create (pthread_
     using Create = int (*) (pthread_t*, const pthread_attr_t*, void* (*) (void*), void*);
     static const auto real = reinterpret_cast<Create> (::dlsym (RTLD_NEXT, "pthread_create"));
     if (!lingers (routine))
-        return real (thread, attributes, routine, argument);
+    {
+        const auto result = real (thread, attributes, routine, argument);
+        if (result == 0)
+            forgetDetached (*thread);
+        return result;
+    }
     auto* start = new Lingering{routine, argument, lingerMs.load()};
     const auto result = real (thread, attributes, lingerAfter, start);
     if (result != 0)
         delete start;
+    else
+        forgetDetached (*thread);
     return result;
+}
+
+// A thread's handle is detached until a new thread takes the same value; a join of it then is
+// counted and refused (the sanitizers' runtimes own both entries too: theirs are the next).
+extern "C" __attribute__ ((visibility ("default"))) int pthread_detach (pthread_t thread) noexcept
+{
+    static const auto real = reinterpret_cast<int (*) (pthread_t)> (::dlsym (RTLD_NEXT, "pthread_detach"));
+    {
+        const std::lock_guard<std::mutex> lock (detachedLock);
+        detached().insert (thread);
+    }
+    return real (thread);
+}
+
+extern "C" __attribute__ ((visibility ("default"))) int pthread_join (pthread_t thread, void** result)
+{
+    static const auto real = reinterpret_cast<int (*) (pthread_t, void**)> (::dlsym (RTLD_NEXT, "pthread_join"));
+    {
+        const std::lock_guard<std::mutex> lock (detachedLock);
+        if (detached().count (thread) != 0)
+        {
+            detachedJoins.fetch_add (1);
+            return EINVAL;
+        }
+    }
+    return real (thread, result);
+}
+
+long lumbra_test::joinsOfDetachedThreads()
+{
+    return detachedJoins.load();
 }
 
 #if !LUMBRA_TEST_SANITIZED

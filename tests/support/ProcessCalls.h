@@ -8,7 +8,8 @@
 // It also starts a stand-in in place of a program that is started by its absolute path
 // (posix_spawn, posix_spawnp). Under the sanitizers, whose runtimes own these entries, nothing
 // is counted or replaced. It also counts, or fails, the pidfds opened for a process (pidfd_open),
-// and can hold a thread a loaded library started at its end (pthread_create), in every build.
+// and can hold a thread a loaded library started at its end (pthread_create), and finds a join
+// of a thread that was detached (pthread_detach, pthread_join), in every build.
 
 #include <string>
 
@@ -75,4 +76,9 @@ public:
     ScopedThreadsLingerAtTheirEnd (const ScopedThreadsLingerAtTheirEnd&) = delete;
     ScopedThreadsLingerAtTheirEnd& operator= (const ScopedThreadsLingerAtTheirEnd&) = delete;
 };
+
+/** Calls of pthread_join, since the process started, for a thread that had been detached (and
+    not replaced by a newer thread with the same handle since): undefined behaviour, so such a
+    join is not made (it fails with EINVAL) and only counted. */
+long joinsOfDetachedThreads();
 } // namespace lumbra_test

@@ -1,0 +1,290 @@
+// The module's end in every order a host may take: instances released after the module's last
+// exit, the module entered again while instances of before live, an exit while the module's
+// message thread is inside a callback that waits for the host, and a JUCE thread stopped by force
+// as it ends. Each order is forced, not waited for; each wait has a bound only a fault reaches.
+
+#include "HostedEditor.h"
+#include "ProcessCalls.h"
+#include "RawPlugin.h"
+#include "StandInPrograms.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
+
+using namespace lumbra_host::testing;
+
+namespace juce
+{
+// The patched juce_core's (declared where they are used: JUCE's headers are not changed): the
+// join of every ended thread the module's exit makes, and the hook called on a JUCE thread right
+// after it has put itself on the list of ended threads.
+void juce_joinEndedThreads();
+extern std::atomic<void (*)()> juce_afterThreadListedItself;
+} // namespace juce
+
+namespace
+{
+constexpr int BOUND_MS = 10000; // only a fault reaches it
+
+// A switch one thread waits at until another opens it.
+struct Latch
+{
+    void open()
+    {
+        const std::lock_guard<std::mutex> lock (m);
+        opened = true;
+        changed.notify_all();
+    }
+    bool waitOpen (int ms = BOUND_MS)
+    {
+        std::unique_lock<std::mutex> lock (m);
+        return changed.wait_for (lock, std::chrono::milliseconds (ms), [this] { return opened; });
+    }
+    void waitOpenForever()
+    {
+        std::unique_lock<std::mutex> lock (m);
+        changed.wait (lock, [this] { return opened; });
+    }
+
+    std::mutex m;
+    std::condition_variable changed;
+    bool opened = false;
+};
+
+// A call that a fault may never let return, made on a thread of its own: the test goes on when it
+// returns. Where it does not within the bound, the program ends at once with `what`: the thread
+// can neither be joined nor left running in a library the test unloads.
+void runBounded (const char* what, const std::function<void()>& call)
+{
+    Latch returned;
+    std::thread thread ([&] {
+        call();
+        returned.open();
+    });
+    if (!returned.waitOpen())
+    {
+        std::fprintf (stderr, "FAILED: %s (no return within %d ms)\n", what, BOUND_MS);
+        std::fflush (stderr);
+        std::_Exit (1);
+    }
+    thread.join();
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+struct Application : lumbra_host::OnStack<Steinberg::Vst::IHostApplication>
+{
+    Steinberg::tresult PLUGIN_API getName (Steinberg::Vst::String128 name) override
+    {
+        std::memset (name, 0, sizeof (Steinberg::Vst::String128));
+        name[0] = 'H';
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API createInstance (Steinberg::TUID, Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kResultFalse;
+    }
+};
+
+// Counts the restarts; while `hold` is closed, a restart made on another thread than the host's
+// waits there for it, as a host's callback that takes a lock its thread holds.
+struct Handler : lumbra_host::OnStack<Steinberg::Vst::IComponentHandler>
+{
+    Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override
+    {
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32) override
+    {
+        restarts.fetch_add (1);
+        if (holding.load() && std::this_thread::get_id() != hostThread)
+        {
+            entered.open();
+            hold.waitOpenForever();
+        }
+        return Steinberg::kResultOk;
+    }
+
+    std::atomic<int> restarts{0};
+    std::atomic<bool> holding{false};
+    std::thread::id hostThread = std::this_thread::get_id();
+    Latch entered, hold;
+};
+#pragma GCC diagnostic pop
+
+struct Instance
+{
+    ~Instance() { raw.end(); }
+
+    bool create (lumbra_host::RawModule& module)
+    {
+        Steinberg::TUID effect{};
+        return module.findEffect (effect) && raw.create (*module.factory(), effect, &application, &handler);
+    }
+
+    // Sets Ch Mode to the other mode through the controller, as a host's generic editor does.
+    bool switchChannelMode()
+    {
+        for (Steinberg::int32 i = 0; i < raw.controller->getParameterCount(); ++i)
+        {
+            Steinberg::Vst::ParameterInfo info{};
+            if (raw.controller->getParameterInfo (i, info) == Steinberg::kResultOk &&
+                lumbra_host::toString (info.title) == "Ch Mode")
+                return raw.controller->setParamNormalized (
+                           info.id, 1.0 - raw.controller->getParamNormalized (info.id)) == Steinberg::kResultOk;
+        }
+        return false;
+    }
+
+    Application application;
+    Handler handler;
+    lumbra_host::RawInstance raw;
+};
+} // namespace
+
+TEST (HostModuleEnd, EveryInstanceLeftAtTheModulesExitIsReleasedAfterIt)
+{
+    // A host leaves the module (its last ModuleExit) with two instances alive and releases them
+    // afterwards, on the thread that left it or another. The exit shut JUCE down, and each
+    // release waited for JUCE's message manager, which no longer was: it spun at full load for
+    // ever. Each returns, and nothing of the module is left running.
+    struct Row
+    {
+        const char* what;
+        bool releasedWhereItLeft;
+    };
+    const Row rows[] = {
+        {"released on the thread that left the module", true},
+        {"released on another thread", false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto threadsBefore = lumbra_test::threadsOfThisProcess();
+        lumbra_host::RawModule module;
+        ASSERT_TRUE (module.open (bundle()));
+        Instance instances[2];
+        for (auto& instance : instances)
+            ASSERT_TRUE (instance.create (module));
+        const auto release = [&] {
+            for (auto& instance : instances)
+                instance.raw.end();
+        };
+        if (row.releasedWhereItLeft)
+            runBounded ("the instances' release after the module's exit", [&] {
+                module.leave();
+                release();
+            });
+        else
+        {
+            module.leave();
+            runBounded ("the instances' release after the module's exit", release);
+        }
+        module.close();
+        EXPECT_EQ (lumbra_test::threadsOfThisProcess().joinIntoString (", "), threadsBefore.joinIntoString (", "));
+    }
+}
+
+TEST (HostModuleEnd, AModuleEnteredAgainTellsTheHostOfAChange)
+{
+    // A host leaves the module while an instance lives, enters it again and makes a new instance:
+    // the module's exit had shut JUCE down and stopped the message thread that the old instance
+    // still shares with the new one, so a restart the new instance raised never reached the host
+    // (0 in the bound, against 1). Entered again, the module runs JUCE again, and the old
+    // instance is released as well.
+    const auto threadsBefore = lumbra_test::threadsOfThisProcess();
+    lumbra_host::RawModule module;
+    ASSERT_TRUE (module.open (bundle()));
+    Instance old;
+    ASSERT_TRUE (old.create (module));
+    module.leave();
+    ASSERT_TRUE (module.enterAgain());
+    {
+        Instance fresh;
+        ASSERT_TRUE (fresh.create (module));
+        ASSERT_TRUE (fresh.switchChannelMode());
+        EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return fresh.handler.restarts.load() > 0; }, BOUND_MS))
+            << "no restart reached the host";
+        runBounded ("the new instance's release", [&] { fresh.raw.end(); });
+    }
+    runBounded ("the old instance's release", [&] { old.raw.end(); });
+    module.close();
+    EXPECT_EQ (lumbra_test::threadsOfThisProcess().joinIntoString (", "), threadsBefore.joinIntoString (", "));
+}
+
+TEST (HostModuleEnd, TheModulesExitNeverWaitsForAHostCallbackThatWaitsForTheHost)
+{
+    // The module's message thread tells the host of a change (restartComponent) and waits there
+    // for a lock the host holds while it leaves the module (ModuleExit) with the instance alive.
+    // The exit stopped that thread with no bound and waited for it for ever. It returns; the
+    // message thread, once the host has let it go, makes no other call into the host, ends
+    // JUCE as the exit would have and ends itself, and the instance is released after it.
+    const auto threadsBefore = lumbra_test::threadsOfThisProcess();
+    lumbra_host::RawModule module;
+    ASSERT_TRUE (module.open (bundle()));
+    Instance instance;
+    ASSERT_TRUE (instance.create (module));
+    instance.handler.holding = true;
+    ASSERT_TRUE (instance.switchChannelMode());
+    ASSERT_TRUE (instance.handler.entered.waitOpen()) << "no restart from the module's message thread";
+    const auto restartsWhenItLeft = instance.handler.restarts.load();
+
+    Latch exitReturned;
+    std::thread host ([&] {
+        module.leave();
+        exitReturned.open();
+    });
+    EXPECT_TRUE (exitReturned.waitOpen())
+        << "ModuleExit waited for the message thread inside the host's restartComponent";
+    instance.handler.hold.open(); // the host lets go of its lock
+    host.join();
+
+    EXPECT_TRUE (lumbra_host::pumpMessagesUntil (
+        [&] { return lumbra_test::threadsOfThisProcess().joinIntoString (", ") == threadsBefore.joinIntoString (", "); },
+        BOUND_MS))
+        << "threads left: " << lumbra_test::threadsOfThisProcess().joinIntoString (", ");
+    EXPECT_EQ (instance.handler.restarts.load(), restartsWhenItLeft) << "a call into the host after the exit";
+    runBounded ("the instance's release after the module's exit", [&] { instance.raw.end(); });
+    module.close();
+    EXPECT_EQ (lumbra_test::threadsOfThisProcess().joinIntoString (", "), threadsBefore.joinIntoString (", "));
+}
+
+TEST (HostModuleEnd, AJUCEThreadStoppedByForceAsItEndsIsNeverJoinedDetached)
+{
+    // JUCE's threads put themselves on a list as they end, and the module's exit joins the list.
+    // A stopThread whose time ran out while the thread stood right after it had put itself there
+    // killed it, which detaches it, and the exit then joined a detached thread (undefined). This
+    // program's JUCE is patched as the module's: its thread is held at that point by the hook.
+    static std::atomic<pthread_t> held{};
+    static Latch listed, letGo;
+    struct Ending : juce::Thread
+    {
+        Ending() : juce::Thread ("lumbra-ending") {}
+        void run() override { held = ::pthread_self(); }
+    };
+    Ending thread;
+    juce::juce_afterThreadListedItself = [] {
+        if (!::pthread_equal (::pthread_self(), held.load()))
+            return;
+        ::pthread_setcancelstate (PTHREAD_CANCEL_DISABLE, nullptr); // a kill stays pending
+        listed.open();
+        letGo.waitOpenForever();
+    };
+    const auto joinsBefore = lumbra_test::joinsOfDetachedThreads();
+    ASSERT_TRUE (thread.startThread());
+    ASSERT_TRUE (listed.waitOpen()) << "the thread never put itself on the list";
+    thread.stopThread (100); // the thread is held: the time always runs out
+    letGo.open();
+    juce::juce_joinEndedThreads();
+    juce::juce_afterThreadListedItself = nullptr;
+    EXPECT_EQ (lumbra_test::joinsOfDetachedThreads() - joinsBefore, 0) << "a detached thread was joined";
+}
