@@ -130,19 +130,20 @@ juce::String modeShown (const lumbra_host::PlainHostWindow& host)
 // (its view removed and its instance released) leaves the other's descriptors on the loop, and
 // the host's UI thread its message thread: the editor that stays takes clicks, paints what they
 // change, and tells the host of a new latency through the loop once the host's call has returned
-// or the click has been handled.
+// or the click has been handled. The host gives Ardour's name, so that what its calls change comes
+// through the loop too.
 TEST (HostEditor, AnEditorGoesOnOnceAnotherOnTheSameRunLoopHasGone)
 {
     std::string inputError;
     auto* x = lumbra_host::XInput::get (inputError);
     ASSERT_NE (x, nullptr) << inputError;
     juce::String error;
-    auto first = lumbra_host::PlainHostWindow::open (bundle(), error);
+    auto first = lumbra_host::PlainHostWindow::open (bundle(), error, nullptr, "Ardour");
     ASSERT_NE (first, nullptr) << error;
     first->activate (48000.0);
     ASSERT_TRUE (first->capture (error).isValid()) << error;
     {
-        auto second = lumbra_host::PlainHostWindow::open (bundle(), error, first.get());
+        auto second = lumbra_host::PlainHostWindow::open (bundle(), error, first.get(), "Ardour");
         ASSERT_NE (second, nullptr) << error;
         second->activate (48000.0);
         ASSERT_TRUE (second->capture (error).isValid()) << error;

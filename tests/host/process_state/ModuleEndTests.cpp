@@ -78,12 +78,16 @@ void runBounded (const char* what, const std::function<void()>& call)
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+// Gives the plug-in `name` as the host's.
 struct Application : lumbra_host::OnStack<Steinberg::Vst::IHostApplication>
 {
-    Steinberg::tresult PLUGIN_API getName (Steinberg::Vst::String128 name) override
+    explicit Application (const char* hostName) : name (hostName) {}
+
+    Steinberg::tresult PLUGIN_API getName (Steinberg::Vst::String128 out) override
     {
-        std::memset (name, 0, sizeof (Steinberg::Vst::String128));
-        name[0] = 'H';
+        std::memset (out, 0, sizeof (Steinberg::Vst::String128));
+        for (size_t i = 0; name[i] != 0 && i + 1 < 128; ++i)
+            out[i] = Steinberg::Vst::TChar (name[i]);
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API createInstance (Steinberg::TUID, Steinberg::TUID, void** obj) override
@@ -91,6 +95,8 @@ struct Application : lumbra_host::OnStack<Steinberg::Vst::IHostApplication>
         *obj = nullptr;
         return Steinberg::kResultFalse;
     }
+
+    const char* name;
 };
 
 // Counts the restarts; while `hold` is closed, a restart made on another thread than the host's
@@ -121,8 +127,11 @@ struct Handler : lumbra_host::OnStack<Steinberg::Vst::IComponentHandler>
 };
 #pragma GCC diagnostic pop
 
+// A host named Ardour is told what its calls change once they have returned, from the module's
+// message thread (the host locks inside its callbacks); any other inside its calls, on its thread.
 struct Instance
 {
+    explicit Instance (const char* hostName = "H") : application (hostName) {}
     ~Instance() { raw.end(); }
 
     bool create (lumbra_host::RawModule& module)
@@ -209,7 +218,8 @@ TEST (HostModuleEnd, AModuleEnteredAgainTellsTheHostOfAChange)
     module.leave();
     ASSERT_TRUE (module.enterAgain());
     {
-        Instance fresh;
+        // Told from the message thread, which the exit had stopped.
+        Instance fresh ("Ardour");
         ASSERT_TRUE (fresh.create (module));
         ASSERT_TRUE (fresh.switchChannelMode());
         EXPECT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return fresh.handler.restarts.load() > 0; }, BOUND_MS))
@@ -231,7 +241,7 @@ TEST (HostModuleEnd, TheModulesExitNeverWaitsForAHostCallbackThatWaitsForTheHost
     const auto threadsBefore = lumbra_test::threadsOfThisProcess();
     lumbra_host::RawModule module;
     ASSERT_TRUE (module.open (bundle()));
-    Instance instance;
+    Instance instance ("Ardour"); // told from the module's message thread
     ASSERT_TRUE (instance.create (module));
     instance.handler.holding = true;
     ASSERT_TRUE (instance.switchChannelMode());
