@@ -3,12 +3,15 @@
 
     ardour_session.py presets                   --bundle B --render R --lua L --scanner S
     ardour_session.py session MODE SECONDS_IN   --bundle B --render R --lua L --scanner S
+    ardour_session.py reopened [--times N]      --bundle B --render R --lua L --scanner S
 
 "presets" picks a factory preset and an Ardour user preset through Ardour's preset API and checks
 that each loads and comes back (Ardour's latency and values, and a bounce equal to lumbra-render
 with that preset). "session" makes a session whose Lumbra is in MODE (L/R or M/S) with the region
 SECONDS_IN seconds after the session's start, saves it, opens it again and checks the latency
 Ardour holds at once, and that the session rendered in Ardour equals lumbra-render bit for bit.
+"reopened" saves a session whose Lumbra holds the factory preset "Default L-R" (picked in Ardour),
+then opens and renders it N times, each render equal to lumbra-render with that preset.
 
 Ardour renders with Track:bounce_range (the track's own processing chain and Ardour's compensation
 of the processors' latency), not through its export: ardour7-export and Session:simple_export hang
@@ -299,9 +302,31 @@ def test_session(options, work, mode, seconds_in):
     print("PASSED: the %s session holds %d samples and renders as lumbra-render does" % (mode, expected), flush=True)
 
 
+def test_reopened(options, work, times):
+    """A session whose Lumbra holds a preset's values, reopened and rendered TIMES times: each render
+    equals lumbra-render with that preset."""
+    name = "session"
+    folder = new_session(options, work, name, 0, "M/S")
+    results = run_ardour(options.lua, "preset_session.lua", folder, name, "Default L-R", LATENCY["L/R"], 0.85, 0.5,
+                         WAIT_MS)
+    if result(results, "holds")[0] != "yes":
+        fail("Ardour does not hold the preset Default L-R before the session is saved: "
+             + " ".join(result(results, "holds")))
+    reference = render(options, work, 0, "--preset", "Default L-R")
+    differing = []
+    for run in range(1, times + 1):
+        results = run_ardour(options.lua, "reopen.lua", folder, name, LATENCY["L/R"], WAIT_MS)
+        if compare(result(results, "bounce-session")[0], reference, "render %d of %d" % (run, times)):
+            differing.append(run)
+    if differing:
+        fail("%d of %d renders of the reopened session differ from lumbra-render --preset \"Default L-R\" (runs %s)"
+             % (len(differing), times, ", ".join(map(str, differing))))
+    print("PASSED: the session reopened %d times renders as lumbra-render does each time" % times, flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("case", choices=["presets", "session"])
+    parser.add_argument("case", choices=["presets", "session", "reopened"])
     parser.add_argument("mode", nargs="?", choices=["L/R", "M/S"])
     parser.add_argument("seconds_in", nargs="?", type=float, default=0.0)
     parser.add_argument("--bundle", required=True, help="the built Lumbra.vst3")
@@ -309,6 +334,7 @@ def main():
     parser.add_argument("--lua", required=True, help="ardour7-lua")
     parser.add_argument("--scanner", required=True, help="Ardour's ardour-vst3-scanner")
     parser.add_argument("--seconds", type=float, default=2.0, help="length of the input")
+    parser.add_argument("--times", type=int, default=50, help="reopened: how often the session is reopened")
     options = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="ardour-")
@@ -318,6 +344,8 @@ def main():
                    stdout=subprocess.DEVNULL, timeout=RUN_SECONDS)
     if options.case == "presets":
         test_presets(options, work)
+    elif options.case == "reopened":
+        test_reopened(options, work, options.times)
     else:
         if options.mode is None:
             parser.error("session needs MODE and SECONDS_IN")

@@ -30,3 +30,25 @@ function lumbra()
   local insert = track:nth_plugin(0):to_insert()
   return track, insert, insert:plugin(0)
 end
+
+-- The control index of a parameter of the plug-in, by its name.
+function control(plugin, label)
+  for i = 0, plugin:parameter_count() - 1 do
+    local n, _ = plugin:nth_parameter(i, false)
+    if plugin:parameter_label(n) == label then return i end
+  end
+  error("the plug-in has no parameter " .. label)
+end
+
+-- The value Ardour shows for the control `index` of the insert (normalised).
+function insert_value(insert, index)
+  local v, _ = ARDOUR.LuaAPI.get_plugin_insert_param(insert, index, false)
+  return v
+end
+
+-- Ardour reads every value once, as its mixer strip does once the session is open: it sets the
+-- values saved in the session when it opens it and hands each to the controller only at its next
+-- read (VST3PI::get_parameter), which must not come after a preset.
+function read_every_value(insert, plugin)
+  for i = 0, plugin:parameter_count() - 1 do insert_value(insert, i) end
+end

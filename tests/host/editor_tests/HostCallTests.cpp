@@ -91,6 +91,17 @@ TEST (HostEditor, ThePluginTellsTheHostOnItsUiThreadInsideItsCallsOrAfterThemWhe
             if (lrState.empty())
                 lrState = host->saveState();
         }
+
+        // The state the instance holds handed to it again, as a host hands a new instance the
+        // state it has just created it with (Ardour, for every instance of a session it opens, before
+        // it restores the session's values): nothing changes, and the host is told nothing. Told
+        // after its calls, Ardour read the values again while it was restoring the session's.
+        const auto before = host->restarts();
+        host->loadState (host->saveState());
+        lumbra_host::pumpMessagesUntil ([] { return false; }, 300);
+        const auto after = host->restarts();
+        EXPECT_EQ (after.insideACall + after.onThisThread + after.onAnotherThread,
+                   before.insideACall + before.onThisThread + before.onAnotherThread);
     }
 }
 
