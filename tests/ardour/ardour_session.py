@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Lumbra in Debian's Ardour 7.3, headless: ardour7-lua on the "None (Dummy)" backend.
 
-    ardour_session.py presets                   --bundle B --render R --lua L --scanner S
+    ardour_session.py presets [--playing]       --bundle B --render R --lua L --scanner S
     ardour_session.py session MODE SECONDS_IN   --bundle B --render R --lua L --scanner S
     ardour_session.py reopened [--times N]      --bundle B --render R --lua L --scanner S
 
 "presets" picks a factory preset and an Ardour user preset through Ardour's preset API and checks
 that each loads and comes back (Ardour's latency and values, and a bounce equal to lumbra-render
-with that preset). "session" makes a session whose Lumbra is in MODE (L/R or M/S) with the region
-SECONDS_IN seconds after the session's start, saves it, opens it again and checks the latency
+with that preset); with --playing, the transport rolls while each is picked. "session" makes a
+session whose Lumbra is in MODE (L/R or M/S) with the region SECONDS_IN seconds after the session's start, saves it, opens it again and checks the latency
 Ardour holds at once, and that the session rendered in Ardour equals lumbra-render bit for bit.
 "reopened" saves a session whose Lumbra holds the factory preset "Default L-R" (picked in Ardour),
 then opens and renders it N times, each render equal to lumbra-render with that preset.
@@ -261,8 +261,12 @@ def compare(files, reference, what):
 
 def test_presets(options, work):
     folder = new_session(options, work, "presets", 0, "M/S")
-    results = run_ardour(options.lua, "presets.lua", folder, "presets", WAIT_MS)
+    results = run_ardour(options.lua, "presets.lua", folder, "presets", WAIT_MS,
+                         *(["playing"] if options.playing else []))
     failures = []
+    rolled = [words[1] for words in results if words[0] == "rolled"]
+    if options.playing and rolled != ["true"] * 3:
+        failures.append("the transport did not roll while each preset was picked: " + " ".join(rolled))
     if result(results, "factory")[:2] != ["true", "user=false"]:
         failures.append("Ardour's factory preset \"Default L-R\" is " + " ".join(result(results, "factory")))
     holds = [" ".join(words[1:]) for words in results if words[0] == "holds"]
@@ -335,6 +339,7 @@ def main():
     parser.add_argument("--scanner", required=True, help="Ardour's ardour-vst3-scanner")
     parser.add_argument("--seconds", type=float, default=2.0, help="length of the input")
     parser.add_argument("--times", type=int, default=50, help="reopened: how often the session is reopened")
+    parser.add_argument("--playing", action="store_true", help="presets: the transport rolls while each is picked")
     options = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="ardour-")

@@ -1,9 +1,10 @@
--- ardour7-lua presets.lua DIR NAME BOUND_MS
+-- ardour7-lua presets.lua DIR NAME BOUND_MS [playing]
 -- Picks Lumbra's presets through Ardour's own preset API, as its preset menu does: the factory
 -- preset "Default L-R", a user preset saved from it, the factory "Default", then the user preset
 -- again. After each, waits (at most BOUND_MS) until Ardour holds the preset's latency and shows its
--- Depth and Timing, and bounces the session after the first and the last.
-local dir, name, bound = arg[1], arg[2], tonumber(arg[3])
+-- Depth and Timing, and bounces the session after the first and the last. With "playing", the
+-- transport rolls while each preset is picked (and stands for each bounce).
+local dir, name, bound, playing = arg[1], arg[2], tonumber(arg[3]), arg[4] == "playing"
 dofile(debug.getinfo(1, "S").source:match("@(.*/)") .. "common.lua")
 assert(load_session(dir, name), "cannot open the session " .. dir)
 local track, insert, plugin = lumbra()
@@ -24,8 +25,19 @@ end
 
 -- Loads a preset and checks what Ardour holds afterwards: LATENCY samples, and Depth and Timing at
 -- the normalised values the preset gives them (Depth 0..10 and Timing 0..1000 ms are linear).
+local function roll(on)
+  if on then
+    Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+  else
+    Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+  end
+  local done, waited = wait_for(function() return Session:transport_rolling() == on end, bound)
+  assert(done, "the transport did not " .. (on and "roll" or "stop"))
+end
+
 local function pick(record, latency, depth_value, timing_value)
   assert(record and record.valid, "Ardour finds no preset to load")
+  if playing then roll(true) end
   print("RESULT loading " .. record.label .. " user=" .. tostring(record.user))
   local loaded = plugin:load_preset(record)
   print("RESULT loaded " .. record.label .. " " .. tostring(loaded) .. " last=" .. plugin:last_preset().label)
@@ -41,6 +53,10 @@ local function pick(record, latency, depth_value, timing_value)
     local all = {}
     for i = 0, plugin:parameter_count() - 1 do all[#all + 1] = string.format("%d=%.6f", i, value(i)) end
     print("RESULT shows " .. table.concat(all, " "))
+  end
+  if playing then
+    print("RESULT rolled " .. tostring(Session:transport_rolling()))
+    roll(false)
   end
 end
 
