@@ -231,6 +231,9 @@ TEST (HostModuleEnd, AModuleEnteredAgainTellsTheHostOfAChange)
     EXPECT_EQ (lumbra_test::threadsOfThisProcess().joinIntoString (", "), threadsBefore.joinIntoString (", "));
 }
 
+// Set for the run of this program that the test below starts.
+constexpr const char* EXIT_DURING_A_CALLBACK = "LUMBRA_TEST_EXIT_DURING_A_HOST_CALLBACK";
+
 TEST (HostModuleEnd, TheModulesExitNeverWaitsForAHostCallbackThatWaitsForTheHost)
 {
     // The module's message thread tells the host of a change (restartComponent) and waits there
@@ -238,6 +241,28 @@ TEST (HostModuleEnd, TheModulesExitNeverWaitsForAHostCallbackThatWaitsForTheHost
     // The exit stopped that thread with no bound and waited for it for ever. It returns; the
     // message thread, once the host has let it go, makes no other call into the host, ends
     // JUCE as the exit would have and ends itself, and the instance is released after it.
+    // Such an exit keeps the library loaded for good (the message thread runs its code after the
+    // exit has returned), which the other tests of this program would find: it runs in a run of
+    // this program of its own.
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    ASSERT_EQ (0, ::setenv (EXIT_DURING_A_CALLBACK, "1", 1));
+    ASSERT_EQ (0, ::setenv ("LUMBRA_TEST_KEEP_HOME", "1", 1));
+    juce::ChildProcess run;
+    const bool started =
+        run.start (juce::StringArray (self, "--gtest_filter=HostModuleEnd.AnExitDuringAHostCallbackInARunOfItsOwn"));
+    ::unsetenv (EXIT_DURING_A_CALLBACK);
+    ::unsetenv ("LUMBRA_TEST_KEEP_HOME");
+    ASSERT_TRUE (started);
+    const auto output = run.readAllProcessOutput();
+    EXPECT_EQ (run.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
+}
+
+// The order above; skipped unless that test started it.
+TEST (HostModuleEnd, AnExitDuringAHostCallbackInARunOfItsOwn)
+{
+    if (std::getenv (EXIT_DURING_A_CALLBACK) == nullptr)
+        GTEST_SKIP() << "run by TheModulesExitNeverWaitsForAHostCallbackThatWaitsForTheHost";
     const auto threadsBefore = lumbra_test::threadsOfThisProcess();
     lumbra_host::RawModule module;
     ASSERT_TRUE (module.open (bundle()));
