@@ -338,6 +338,7 @@ void KV_OLA_Filter::invalidate_hop_cache()
 void KV_OLA_Filter::flush()
 {
     target_recorded = false;
+    redesign_due = false;
     input_pending = false;
     kept_in_history = false;
     invalidate_hop_cache();
@@ -821,7 +822,8 @@ void KV_OLA_Filter::eq_block (const arma::Col<std::complex<double>>& target, arm
     kept_slot = -1;
 
     const bool usable = state_usable (current);
-    const bool equal = equals_recorded_target (target);
+    const bool equal = ! redesign_due && equals_recorded_target (target);
+    redesign_due = false;
 
     if (usable && target_recorded && ! equal)
     {

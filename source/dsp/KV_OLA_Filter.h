@@ -84,6 +84,11 @@ public:
     void init (int fs, int block_size, const std::string& mode, double overlap, KV_FftScratch* scratch = nullptr);
 
     void setPhaseMode (const std::string& mode);
+    // The next eq_block with a target takes it as changed, whatever it is: with a usable state
+    // and a recorded target it switches states and cross-fades over the block (after a change
+    // of the phase mode, so that the kernel in use has the latency the filter reports from the
+    // block after that one on). flush forgets it.
+    void redesign_next_block() { redesign_due = true; }
     int get_latency_samples() const { return latency_samples; }
     int get_block_size() const { return block_size; }
     const std::string& get_phase_mode() const { return phase_mode; }
@@ -256,6 +261,8 @@ private:
     // (target_recorded false), so recording one again does not allocate on the audio thread.
     arma::Col<std::complex<double>> last_target;
     bool target_recorded = false;
+    // The next eq_block with a target designs it anew, as for a changed target (redesign_next_block).
+    bool redesign_due = false;
     // target_column(): exchanged with last_target when eq_block records a target from it.
     arma::Col<std::complex<double>> next_target;
 

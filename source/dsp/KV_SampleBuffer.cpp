@@ -150,6 +150,14 @@ void KV_SampleBuffer::commitRun (int frames)
         writePos = wrap (writePos + unsigned (frames));
 }
 
+void KV_SampleBuffer::readRecent (int frames, int count, double* const* delayed, int outputs)
+{
+    const unsigned int n = numFrames;
+    if (n <= 1 || frames < 0 || count <= 0 || (long long) frames + count > (long long) n)
+        return;
+    read_run (delayed, outputs, 0, count, wrap (writePos + 2 * n - unsigned (count) - unsigned (frames)));
+}
+
 const std::vector<double>& KV_SampleBuffer::getRelSample (float rel)
 {
     const unsigned int n = numFrames;

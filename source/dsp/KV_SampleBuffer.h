@@ -39,6 +39,11 @@ public:
     // the delayed frames, and calls commitRun with the count before the next write.
     int beginRun (int count, int channels, double** writeAt, const double** readAt);
     void commitRun (int frames);
+    // For each of the last `count` frames written, the frame `frames` writes before it, into
+    // delayed[c][0 .. count) for c < outputs (at most the buffer's channels): what
+    // getDelayedSample (frames) gave after each of them. Requires frames + count <= the frame
+    // count (nothing read was overwritten since).
+    void readRecent (int frames, int count, double* const* delayed, int outputs);
 
     // The frame at a relative position in the ring: 0 the newest, 1 the oldest.
     const std::vector<double>& getRelSample (float rel);

@@ -204,7 +204,7 @@ TEST (LongRenders, EveryOutputSampleStaysAsItWas)
           host (16.5, KVP.delta, 0.0), hostBypass (18.0, true), hostBypass (19.5, false), host (21.0, KVP.ch_mode, 1.0),
           host (22.0, KVP.vovozad_active, 0.0)},
          false,
-         0x4f7a5453a7bf85bbull},
+         0x6957cd6956384fb6ull},
     };
 
     // Every case with the vector kernels as this processor runs them, then with the narrower

@@ -467,3 +467,70 @@ TEST (LumbraBlock, ThePeakOfABlockLeavesOutWhatIsNotAFiniteNumber)
     }
     kv_simd::set_wide_enabled (true);
 }
+
+// With Active off the output is the dry signal alone. A click on the mode while the transport
+// plays moves the latency the host holds, and the dry signal's delay follows it within one short
+// cross-fade: from 0.1 s after the switch on, the output moved back by the latency the host
+// holds at that block is the input, bit for bit (before, the dry line was cleared at the switch
+// and the wet signal, faded out but never to 0, went on adding the old delay for seconds).
+TEST (LumbraBlock, WithActiveOffTheDryDelayFollowsALiveModeSwitchWithinACrossFade)
+{
+    struct Case
+    {
+        double rate;
+        double from, to;
+    };
+    const int block = 512;
+    for (const auto& c : {Case{48000.0, 1.0, 0.0}, Case{48000.0, 0.0, 1.0}, Case{44100.0, 1.0, 0.0},
+                          Case{96000.0, 0.0, 1.0}})
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, mode " + juce::String (c.from) + " to " + juce::String (c.to));
+        ProcessorRig rig;
+        TestPlayHead head;
+        rig.p.setPlayHead (&head);
+        rig.setFromHost (KVP.ch_mode, c.from);
+        rig.setFromHost (KVP.active, 0.0);
+        rig.prepare (c.rate, block);
+
+        const int blocks = int (3.0 * c.rate) / block, switchBlock = blocks / 2;
+        const auto input = programme<float> (2, blocks * block, 0.2, 71);
+        juce::AudioBuffer<float> output (2, blocks * block);
+        std::vector<int> held (static_cast<size_t> (blocks), 0);
+        head.info.setIsPlaying (true);
+        for (int k = 0; k < blocks; ++k)
+        {
+            head.info.setTimeInSamples (k * block);
+            if (k == switchBlock)
+                rig.setFromHost (KVP.ch_mode, c.to);
+            juce::AudioBuffer<float> b (2, block);
+            for (int ch = 0; ch < 2; ++ch)
+                b.copyFrom (ch, 0, input, ch, k * block, block);
+            rig.block (b);
+            for (int ch = 0; ch < 2; ++ch)
+                output.copyFrom (ch, k * block, b, ch, 0, block);
+            held[size_t (k)] = rig.p.latencyForHost();
+        }
+        EXPECT_NE (held.front(), held.back());
+        EXPECT_EQ (held.back(), KV_Lumbra_Algorithm::latencyFor (int (c.rate), 2, c.to != 0.0));
+
+        const int first = switchBlock * block + int (0.1 * c.rate);
+        int mismatches = 0, firstMismatch = -1;
+        // From the end of the prepare's 200 ms fade to the wet signal's silence on.
+        for (int t = int (0.2 * c.rate) + block; t < output.getNumSamples(); ++t)
+        {
+            if (t >= switchBlock * block && t < first)
+                continue;
+            const int latency = held[size_t (t / block)];
+            for (int ch = 0; ch < 2; ++ch)
+                if (output.getSample (ch, t) != (t >= latency ? input.getSample (ch, t - latency) : 0.0f))
+                {
+                    if (firstMismatch < 0)
+                        firstMismatch = t;
+                    ++mismatches;
+                }
+        }
+        EXPECT_EQ (mismatches, 0) << "first at sample " << firstMismatch << ", the switch at "
+                                  << switchBlock * block;
+        rig.p.setPlayHead (nullptr);
+    }
+}

@@ -187,7 +187,8 @@ TEST (LumbraProcessor, PreparesForTheRateWithTheLatencyInForce)
         EXPECT_EQ (p.m_plugin.m_masterStack.m_smoothingInterval, c.interval);
         EXPECT_EQ (p.m_plugin.m_fadeWindowMs, 300.0f);
         EXPECT_NEAR (p.m_plugin.m_fadeWaitMs, 2000.0 * c.latency / c.rate, 1e-3);
-        EXPECT_EQ (int (p.m_dryBuffer.getNumFrames()), p.m_plugin.m_instances[0].getMaxLatency() + 1);
+        // The largest latency, and a run of 256 frames read at the delay the line fades from.
+        EXPECT_EQ (int (p.m_dryBuffer.getNumFrames()), p.m_plugin.m_instances[0].getMaxLatency() + 1 + 256);
         EXPECT_EQ (p.m_dryBuffer.getDelay(), c.latency);
         EXPECT_EQ (p.m_dryBuffer.getNumChannels(), 2);
         EXPECT_DOUBLE_EQ (p.m_correlationCoeff, std::exp (-1.0 / (0.15 * c.rate)));

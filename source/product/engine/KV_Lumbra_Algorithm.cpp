@@ -536,8 +536,14 @@ void KV_Lumbra_Algorithm::findParameterChanges()
         if (chModeChanged)
         {
             const char* phaseMode = phaseModeFor (valueOf (m_chModeParam) != 0.0f);
+            // The kernels in use are designed anew in that phase mode, cross-faded over this
+            // block, also where the target stays as it was (a flat one, with Active off or a
+            // steady difference): the output has the latency published from the next block on.
             for (size_t c = 0; c < m_filters.size() && int (c) < m_numChannels; ++c)
+            {
                 m_filters[c].setPhaseMode (phaseMode);
+                m_filters[c].redesign_next_block();
+            }
             publishLatency();
         }
 

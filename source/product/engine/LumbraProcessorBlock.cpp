@@ -70,17 +70,23 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
     juce::ScopedNoDenormals noDenormals;
 
     processParametersChange (true);
-    followAudibleLatency();
-    followSettingsLatency();
 
     m_bypassed = bypassed;
     const int N = m_numMainChannels;
 
     {
+        // A ramp of 200 ms from where the fade is, started when the switch changes (started
+        // again at every block, it took a block's share of the rest each time and never ended:
+        // the wet signal stayed in the output, ever fainter, for seconds).
         const KV_Parameter* active = audibleEntry (KVP.active);
         const bool on = active != nullptr && active->current > 0.5f && !bypassed;
-        m_bypassFade.retarget (on ? 1.0f : 0.0f, BYPASS_FADE_MS, 0.0f);
+        const float target = on ? 1.0f : 0.0f;
+        if (target != m_bypassFade.getTarget() || (m_bypassFade.isFinished() && m_bypassFade.getValue() != target))
+            m_bypassFade.retarget (target, BYPASS_FADE_MS, 0.0f);
     }
+
+    followOutputLatency();
+    followSettingsLatency();
 
     // Silence gate.
     if (double (inputPeak) < m_silenceThreshold && m_adaptiveLoadEnabled)
@@ -166,6 +172,8 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
                 for (int c = 0; c < numOut; ++c)
                     std::fill (run.dry[size_t (c)].begin(), run.dry[size_t (c)].begin() + n, m_dryFrame[size_t (c)]);
         }
+        if (dryRuns && m_dryFadeLeft > 0)
+            fadeDryRun (dry, N, n);
 
         // Without the algorithm host (other channel counts), the wet frames are the dry ones.
         if (!framesRun)
@@ -258,26 +266,66 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
         m_samplesProcessed += std::uint64_t (n);
     }
 
-    // The cross-fade may have handed over to the other instance inside the block: the block's
-    // end follows its latency too, not only the next block's start, which a host that stops
-    // playing here does not send.
-    followAudibleLatency();
+    // The audible instance's latency may have changed inside the block: the block's end
+    // follows it too, not only the next block's start, which a host that stops playing here
+    // does not send.
+    followOutputLatency();
 
     if (N == 2)
         publishCorrelation();
 }
 
-// The latency the audible instance publishes: the dry line and the silence limit follow it.
-void LumbraProcessor::followAudibleLatency() noexcept
+void LumbraProcessor::followOutputLatency() noexcept
 {
-    const KV_Parameter* latency = audibleEntry (KVP.latencySamples);
-    const int L = latency != nullptr ? int (latency->current) : 0;
+    const bool wetHeard = !(m_bypassFade.isFinished() && m_bypassFade.getValue() == 0.0f);
+    int L = latencyOfProcessedMode();
+    if (wetHeard)
+    {
+        const KV_Parameter* latency = audibleEntry (KVP.latencySamples);
+        L = latency != nullptr ? int (latency->current) : 0;
+    }
     if (L == m_currentLatency)
         return;
+
+    // The dry line keeps its frames and reads them at the new delay, faded in from the old one
+    // (a fade still running starts again from the delay it was heading for).
+    const int lineFrames = int (m_dryBuffer.getNumFrames());
+    m_dryFadeFrom = m_currentLatency;
+    m_dryFadeLength = juce::jmax (1, int (DRY_FADE_MS * double (m_sampleRateHz) / 1000.0));
+    m_dryFadeLeft = m_dryFadeFrom >= 0 && m_dryFadeFrom + BLOCK_RUN <= lineFrames && L + BLOCK_RUN <= lineFrames
+                        ? m_dryFadeLength
+                        : 0;
     m_currentLatency = L;
     m_dryBuffer.setDelay (L);
-    m_dryBuffer.flush();
     m_silenceLimit = silenceLimitFor (L);
+}
+
+int LumbraProcessor::latencyOfProcessedMode() const noexcept
+{
+    const KV_Parameter* mode = m_plugin.m_masterStack.find (KVP.ch_mode);
+    return m_modeLatency[mode != nullptr && mode->current != 0.0f ? 1 : 0].load (std::memory_order_relaxed);
+}
+
+void LumbraProcessor::fadeDryRun (const double** dry, int channels, int n) noexcept
+{
+    auto& run = m_run;
+    double* from[2] = {run.dryFrom[0].data(), run.dryFrom[1].data()};
+    const int count = juce::jmin (channels, 2);
+    m_dryBuffer.readRecent (m_dryFadeFrom, n, from, count);
+    const double length = double (m_dryFadeLength);
+    for (int c = 0; c < count; ++c)
+    {
+        double* to = run.dry[size_t (c)].data();
+        const double* now = dry[c];
+        for (int j = 0; j < n; ++j)
+        {
+            const int left = m_dryFadeLeft - j;
+            const double w = left > 0 ? double (left) / length : 0.0; // weight of the old delay
+            to[j] = left > 0 ? w * from[c][j] + (1.0 - w) * now[j] : now[j];
+        }
+        dry[c] = to;
+    }
+    m_dryFadeLeft = juce::jmax (0, m_dryFadeLeft - n);
 }
 
 template void LumbraProcessor::processBlockInner<float> (const float**, float**, int, int, float, bool, bool);

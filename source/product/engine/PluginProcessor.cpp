@@ -220,9 +220,11 @@ void LumbraProcessor::initAlgoSpecific (int numChannels)
     m_plugin.m_fadeWaitMs = m_plugin.m_defaultFadeWaitMs = float (2.0 * double (L) * m_msPerSample);
 
     const int maxLatency = m_plugin.m_instances.empty() ? 0 : m_plugin.m_instances[0].getMaxLatency();
-    m_dryBuffer.setSize (maxLatency + 1, numChannels);
+    // Room for a run read at the delay the line fades from.
+    m_dryBuffer.setSize (maxLatency + 1 + BLOCK_RUN, numChannels);
     m_dryBuffer.setDelay (L);
     m_dryBuffer.flush();
+    m_dryFadeLeft = 0;
 
     m_correlationCoeff = std::exp (-1.0 / (CORRELATION_TIME_CONSTANT_S * double (m_sampleRateHz)));
     m_correlationAverages.fill (0.0);
@@ -248,7 +250,11 @@ int LumbraProcessor::latencyOfSettings() const noexcept
     return m_modeLatency[midSide ? 1 : 0].load();
 }
 
-void LumbraProcessor::flushExtra() { m_correlationAverages.fill (0.0); }
+void LumbraProcessor::flushExtra()
+{
+    m_correlationAverages.fill (0.0);
+    m_dryFadeLeft = 0;
+}
 
 //==============================================================================
 // Buses

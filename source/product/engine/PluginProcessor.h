@@ -39,6 +39,8 @@ public:
     static constexpr double CORRELATION_TIME_CONSTANT_S = 0.15;
     static constexpr double CORRELATION_MIN_ROOT = 1.0e-20;
     static constexpr float CROSSFADE_WINDOW_MS = 300.0f;
+    // The dry line's cross-fade from one delay to another.
+    static constexpr double DRY_FADE_MS = 10.0;
 
     LumbraProcessor();
     ~LumbraProcessor() override;
@@ -83,7 +85,7 @@ public:
     // The per-rate set-up: the master stack's channel count and rate, both instances flushed,
     // the latency reported, the cross-fade timing, the dry line and the correlation meter.
     void initAlgoSpecific (int numChannels);
-    // Reset at playback start: the correlation averages.
+    // Reset at playback start: the correlation averages and the dry line's fade.
     void flushExtra();
     template <typename T>
     void processBlockInner (const T** inputs, T** outputs, int numInputChannels, int numSamples, T inputPeak,
@@ -139,11 +141,22 @@ private:
     std::array<double, BLOCK_RUN> m_correlationWeights{};
 
     void applySnapSettings();
-    // At a block's start and end: the latency of the audible instance, where it changed, goes
-    // to the dry line and the silence limit (audio thread). The host reads the settings'
-    // latency (latencyOfSettings), which the instance reaches once its cross-fade or flush is
-    // done.
-    void followAudibleLatency() noexcept;
+    // At a block's start and end: the delay the output has (m_currentLatency), where it
+    // changed, goes to the dry line, which moves to it by a cross-fade of DRY_FADE_MS, and to
+    // the silence limit (audio thread). While the wet signal is heard (the bypass fade above 0)
+    // that is the latency of the audible instance, so the dry signal the mix, Delta and the
+    // fades add lines up with the wet; while it is not (Active off, bypassed), the dry signal
+    // is all the output and takes the latency of the channel mode the processor holds at once.
+    void followOutputLatency() noexcept;
+    // The latency of the channel mode in the master stack, at the prepared rate.
+    int latencyOfProcessedMode() const noexcept;
+    // The dry line's cross-fade from the delay it had (m_dryFadeFrom) to the new one: frames
+    // left and the fade's length in frames (0: none runs).
+    int m_dryFadeFrom = 0;
+    int m_dryFadeLeft = 0;
+    int m_dryFadeLength = 0;
+    // The frames of one run of the dry line at the delay it fades from, mixed into run.dry.
+    void fadeDryRun (const double** dry, int channels, int n) noexcept;
     // Per channel mode (L/R, M/S), the latency at the rate and channel count set up or prepared
     // for: set by the set-up and the prepare, read on any thread.
     std::array<std::atomic<int>, 2> m_modeLatency{};
@@ -219,6 +232,7 @@ private:
         std::array<double, BLOCK_RUN> gain{};
         std::array<double, BLOCK_RUN> delta{};
         std::array<double*, FRAME_SIZE> dryOut{}; // the dry frames, writable
+        std::array<std::array<double, BLOCK_RUN>, 2> dryFrom{}; // the dry frames at the delay faded from
     };
     Run m_run;
 
