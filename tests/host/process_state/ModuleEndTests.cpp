@@ -254,6 +254,8 @@ TEST (HostModuleEnd, TheModulesExitNeverWaitsForAHostCallbackThatWaitsForTheHost
     ::unsetenv ("LUMBRA_TEST_KEEP_HOME");
     ASSERT_TRUE (started);
     const auto output = run.readAllProcessOutput();
+    // Its output ends before it has exited (under the sanitizers, the leak check comes after).
+    ASSERT_TRUE (run.waitForProcessToFinish (60000)) << output;
     EXPECT_EQ (run.getExitCode(), 0u) << output;
     EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
 }
