@@ -229,14 +229,13 @@ public:
     // Returns once `condition` holds (checked under the events lock); ends the process when it
     // has not within the hang bound.
     template <typename Condition>
-    void waitForEvents (const char* what, Condition&& condition)
+    void waitForEvents (const char* what, Condition&& condition, std::chrono::seconds bound = hangBound)
     {
         std::unique_lock<std::mutex> lock (eventsLock);
-        if (eventsChanged.wait_for (lock, hangBound, condition))
+        if (eventsChanged.wait_for (lock, bound, condition))
             return;
         lock.unlock();
-        endAfterAHang (std::string ("the host waited ") + std::to_string (hangBound.count()) + " s in vain for " +
-                       what);
+        endAfterAHang (std::string ("the host waited ") + std::to_string (bound.count()) + " s in vain for " + what);
     }
 
     // Describes the threads and ends the process with exit status 1: threads that wait for each
@@ -256,6 +255,8 @@ public:
     std::mutex eventsLock;
     std::condition_variable eventsChanged;
     int latencyRead = -1, latencyReadOnAnotherThread = -1, otherThreadReports = 0, valuesChangedRestarts = 0;
+    // Callbacks from another thread that found the host lock taken and waited for it.
+    int callbacksWaitingForTheLock = 0;
     // What the GUI thread has begun under the host lock.
     int statesLoaded = 0, instancesCreated = 0, handlersTakenBack = 0;
     int worksBegun() const { return statesLoaded + instancesCreated + handlersTakenBack; }
@@ -324,6 +325,65 @@ public:
         return after;
     }
 
+    int endTheInstanceWhileItsMessageThreadWaitsForTheLock (LockingHost::Call call, const juce::String& what,
+                                                            std::chrono::seconds bound)
+    {
+        auto ended = std::make_shared<bool> (false);
+        auto inside = std::make_shared<int> (0);
+        post (
+            [this, call, what, ended, inside]
+            {
+                const std::lock_guard<std::mutex> lock (hostLock);
+                const auto callbacksBefore = callbacksInsideGuiCalls.load();
+                int waitingBefore = 0;
+                {
+                    const std::lock_guard<std::mutex> l (eventsLock);
+                    waitingBefore = callbacksWaitingForTheLock;
+                }
+                guiCallsUnderTheLock = true;
+                if (call == LockingHost::Call::selectProgram)
+                {
+                    Steinberg::Vst::ParamID id = 0;
+                    Steinberg::Vst::ParamValue value = 0.0;
+                    if (findProgramValue (*plugin.controller, what, id, value))
+                        plugin.controller->setParamNormalized (id, value);
+                    else
+                        ADD_FAILURE() << "the plug-in has no program " << what;
+                }
+                else
+                {
+                    MemoryStream state;
+                    plugin.component->getState (&state);
+                    state.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+                    plugin.component->setState (&state);
+                    state.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+                    plugin.controller->setComponentState (&state);
+                }
+                guiCallsUnderTheLock = false;
+                *inside = callbacksInsideGuiCalls.load() - callbacksBefore;
+
+                waitForEvents ("the plug-in's message thread to wait for the host lock in a callback",
+                               [&] { return callbacksWaitingForTheLock > waitingBefore; });
+
+                // Still holding the lock, the instance is ended as a DAW ends it.
+                guiHoldsTheLock = true;
+                plugin.processor->setProcessing (false);
+                plugin.component->setActive (false);
+                plugin.end();
+                guiHoldsTheLock = false;
+                {
+                    const std::lock_guard<std::mutex> l (eventsLock);
+                    *ended = true;
+                }
+                eventsChanged.notify_all();
+            });
+        waitForEvents ("the instance's release, made with the host lock held while the plug-in's message thread "
+                       "waits for that lock",
+                       [&] { return *ended; }, bound);
+        onGui ([] {}); // the task has let go of the lock
+        return *inside;
+    }
+
     std::vector<char> saveState()
     {
         MemoryStream state;
@@ -383,7 +443,19 @@ private:
                 return;
             if (fromAnotherThread && latencyReport)
                 host.letTheGuiWorkUnderTheLock (host.workBeforeLatencyReportsFromOtherThreads.load());
-            host.hostLock.lock();
+            if (fromAnotherThread && !host.hostLock.try_lock())
+            {
+                {
+                    const std::lock_guard<std::mutex> l (host.eventsLock);
+                    ++host.callbacksWaitingForTheLock;
+                }
+                host.eventsChanged.notify_all();
+                host.hostLock.lock();
+            }
+            else if (!fromAnotherThread)
+            {
+                host.hostLock.lock();
+            }
             locked = true;
         }
         ~CallbackLock()
@@ -553,6 +625,11 @@ private:
             std::this_thread::sleep_for (2ms);
             if (!hostLock.try_lock())
                 continue;
+            if (plugin.processor == nullptr) // the instance has been ended
+            {
+                hostLock.unlock();
+                continue;
+            }
             for (int i = 0; i < block; ++i, ++frame)
             {
                 const auto phase = 2.0 * juce::MathConstants<double>::pi * 440.0 * double (frame) / rate;
@@ -739,6 +816,18 @@ int LockingHost::handlersTakenBack() const
 {
     const std::lock_guard<std::mutex> lock (host->eventsLock);
     return host->handlersTakenBack;
+}
+
+int LockingHost::endTheInstanceWhileItsMessageThreadWaitsForTheLock (Call call, const juce::String& program,
+                                                                      std::chrono::seconds bound)
+{
+    return host->endTheInstanceWhileItsMessageThreadWaitsForTheLock (call, program, bound);
+}
+
+int LockingHost::callbacksThatWaitedForTheLock() const
+{
+    const std::lock_guard<std::mutex> lock (host->eventsLock);
+    return host->callbacksWaitingForTheLock;
 }
 
 int LockingHost::waitUntilTheHandlerIsLetGo()

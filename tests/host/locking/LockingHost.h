@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -126,6 +127,26 @@ public:
     // Waits until the host has been told to read the values again more than `restartsBefore`
     // times.
     void waitForValuesChangedRestart (int restartsBefore);
+
+    // Ardour 7.3 to 8.6's order when the host selects a program or loads a preset and then ends
+    // the instance: the GUI thread holds the host lock across the calls (the program parameter
+    // set to the program named `program`, or the plug-in's own state loaded again: setState,
+    // then the controller's setComponentState), which makes the plug-in tell the host from its message
+    // thread once the call has returned; the host waits, still holding the lock, until that
+    // callback waits for the lock on the plug-in's thread, then ends the instance (deactivates
+    // it; disconnects, terminates and releases the controller and the component) and lets go
+    // of the lock. A release not done within `bound` ends the program, describing its threads.
+    // Returns the callbacks made on the GUI thread while it held the lock.
+    enum class Call
+    {
+        selectProgram,
+        loadItsState
+    };
+    int endTheInstanceWhileItsMessageThreadWaitsForTheLock (Call call, const juce::String& program,
+                                                            std::chrono::seconds bound);
+    // Callbacks of the plug-in's that came on a thread that is neither the GUI nor the audio
+    // thread and found the host lock taken by the GUI thread (they waited for it).
+    int callbacksThatWaitedForTheLock() const;
 
     // Waits until every reference to the plug-in's handler has been let go (after
     // takeBackTheHandler), and returns how many of the handler's calls ran, whole or in part,

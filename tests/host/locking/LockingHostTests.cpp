@@ -164,3 +164,38 @@ TEST (LockingHost, NoCallbackComesInsideACallTheHostMakesUnderItsLock)
     }
     EXPECT_GT (host->blocksProcessed(), 0);
 }
+
+// Ardour 7.3 to 8.6 select a program (or load a preset) under their process lock, and may end
+// the instance before they let go of it. The plug-in tells such a host what the call changed
+// from its message thread once the call has returned, and that callback waits for the host
+// lock. Forced order: the host, still holding the lock, ends the instance only once the
+// callback waits for it (deactivation, then the controller's and the component's disconnection,
+// termination and release). No part of the end may wait for the plug-in's message thread, which
+// waits for the host: a release not done within 10 s ends the program, describing its threads.
+// Once the host lets go of its lock, the callback is made, and the module is left and unloaded
+// (the host's close) with nothing of the instance left running.
+TEST (LockingHost, AnInstanceEndedUnderTheHostLockNeverWaitsForTheCallbackThatWaitsForThatLock)
+{
+    using Host = lumbra_host::LockingHost;
+    struct Row
+    {
+        const char* what;
+        Host::Call call;
+        const char* program;
+    };
+    const Row rows[] = {
+        {"a program selected", Host::Call::selectProgram, "Vinyl Step 2 M-S"},
+        {"its state loaded again", Host::Call::loadItsState, ""},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        auto host = hostInLR();
+        ASSERT_NE (host, nullptr);
+        const auto waited = host->callbacksThatWaitedForTheLock();
+        EXPECT_EQ (host->endTheInstanceWhileItsMessageThreadWaitsForTheLock (row.call, row.program, std::chrono::seconds (10)),
+                   0)
+            << "a DAW that locks as Ardour 7.3 does hangs here";
+        EXPECT_GT (host->callbacksThatWaitedForTheLock(), waited);
+    }
+}
