@@ -640,6 +640,7 @@ juce::String render (const RenderOptions& options, RenderReport& report)
     plugin->releaseResources();
     if (failure.isNotEmpty())
         return failure;
+    plugin->getStateInformation (report.state);
 
     if (auto writeError = writer.finish (options.force); writeError.isNotEmpty())
         return writeError;

@@ -51,6 +51,7 @@ struct RenderReport
     int channels = 0;
     double rate = 0.0;
     juce::String warning; // what the user is to be told of the input (a file shorter than its header says)
+    juce::MemoryBlock state; // the plug-in's state as the host saves it once the render is done
 };
 
 // Renders options.input into options.output. Returns an error text (empty on success); on

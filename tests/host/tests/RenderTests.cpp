@@ -63,6 +63,78 @@ TEST_F (RenderFolder, RendersAlignedWithTheInput)
     EXPECT_GT (difference, 1e-3);
 }
 
+// With a preset and values, the list shows what a render with them runs: the values the
+// plug-in's state holds once the render is done, and the channel mode whose latency the render
+// compensated. JUCE's hosting keeps its own copy of the values, which the plug-in's notice
+// refreshes: a list read before the notice was handled showed the preset's neighbour's values.
+TEST_F (RenderFolder, TheListShowsTheValuesARenderRuns)
+{
+    const auto in = makeInput ("in.wav", 48000.0, 0.25);
+    const auto plugin = bundle().getFullPathName();
+    const juce::StringArray cases[] = {
+        {"--preset", "Default L-R"},
+        {"--preset", "Default"},
+        {"--preset", "Vinyl Step 2 M-S"},
+        {"--preset", "Default L-R", "--set", "Ch Mode=M/S"},
+        {"--preset", "Default", "--set", "Ch Mode=L/R", "--set", "Depth=7.5"},
+        {"--set", "Ch Mode=L/R", "--set", "Target Band=3dB", "--set", "Depth Frequency 1=800"},
+    };
+    // Parameters shown, with the attribute of the plug-in's state that holds each.
+    const std::pair<const char*, const char*> shown[] = {
+        {"Ch Mode", "ch_mode"},
+        {"Depth", "depth"},
+        {"Timing", "timing"},
+        {"Target Band", "target"},
+        {"Depth Frequency 1", "bandDepthFreq_1"},
+        {"Depth Value 1", "bandDepthValue_1"},
+        {"Target Value 1", "bandTargetValue_1"},
+    };
+    const std::pair<const char*, int> latencyOfMode[] = {{"L/R", 4095}, {"M/S", 6143}};
+
+    for (const auto& options : cases)
+    {
+        SCOPED_TRACE (options.joinIntoString (" "));
+        juce::StringArray listArgs{"--list", "--plugin", plugin};
+        listArgs.addArray (options);
+        juce::String listed;
+        ASSERT_EQ (run (listArgs, listed), 0) << listed;
+        // A line is "  NAME = VALUE UNIT", the unit maybe empty; the value is given without it.
+        const auto valueListed = [&] (const juce::String& name)
+        {
+            for (const auto& line : juce::StringArray::fromLines (listed))
+                if (line.trimStart().startsWith (name + " = "))
+                {
+                    const auto valueAndUnit = line.fromFirstOccurrenceOf (" = ", false, false);
+                    return (valueAndUnit.containsChar (' ') ? valueAndUnit.upToLastOccurrenceOf (" ", false, false)
+                                                           : valueAndUnit)
+                        .trim();
+                }
+            return juce::String();
+        };
+
+        juce::StringArray renderArgs{in.getFullPathName(), file ("out.wav").getFullPathName(), "--plugin", plugin,
+                                     "--force"};
+        renderArgs.addArray (options);
+        lumbra_host::RenderOptions o;
+        ASSERT_EQ (lumbra_host::parseArguments (renderArgs, o), "");
+        lumbra_host::RenderReport report;
+        ASSERT_EQ (lumbra_host::render (o, report), "");
+        const auto rendered = lumbra_host::pluginElement (report.state);
+        ASSERT_NE (rendered, nullptr);
+
+        for (const auto& [name, attribute] : shown)
+        {
+            const auto value = valueListed (name);
+            ASSERT_TRUE (value.isNotEmpty()) << name << " is not listed:\n" << listed;
+            EXPECT_EQ (value, rendered->getStringAttribute (attribute)) << name;
+        }
+        const auto mode = valueListed ("Ch Mode");
+        for (const auto& [text, latency] : latencyOfMode)
+            if (mode == text)
+                EXPECT_EQ (report.latency, latency) << "the list shows " << mode;
+    }
+}
+
 TEST_F (RenderFolder, RendersAFileHoldingNaNAndInfinities)
 {
     // Half a second of NaN and scattered infinities: they come out as silence, the rest as
