@@ -9,22 +9,10 @@ dofile(debug.getinfo(1, "S").source:match("@(.*/)") .. "common.lua")
 assert(load_session(dir, name), "cannot open the session " .. dir)
 local track, insert, plugin = lumbra()
 
--- The control index of a parameter, by its name.
-local function control(label)
-  for i = 0, plugin:parameter_count() - 1 do
-    local n, _ = plugin:nth_parameter(i, false)
-    if plugin:parameter_label(n) == label then return i end
-  end
-  error("Lumbra has no parameter " .. label)
-end
-local depth, timing = control("Depth"), control("Timing")
-local function value(index)
-  local v, _ = ARDOUR.LuaAPI.get_plugin_insert_param(insert, index, false)
-  return v
-end
+local depth, timing = control(plugin, "Depth"), control(plugin, "Timing")
+local function value(index) return insert_value(insert, index) end
 
--- Loads a preset and checks what Ardour holds afterwards: LATENCY samples, and Depth and Timing at
--- the normalised values the preset gives them (Depth 0..10 and Timing 0..1000 ms are linear).
+-- Rolls the transport (on) or stops it, and waits until it does.
 local function roll(on)
   if on then
     Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
@@ -35,6 +23,8 @@ local function roll(on)
   assert(done, "the transport did not " .. (on and "roll" or "stop"))
 end
 
+-- Loads a preset and checks what Ardour holds afterwards: LATENCY samples, and Depth and Timing at
+-- the normalised values the preset gives them (Depth 0..10 and Timing 0..1000 ms are linear).
 local function pick(record, latency, depth_value, timing_value)
   assert(record and record.valid, "Ardour finds no preset to load")
   if playing then roll(true) end
@@ -60,10 +50,8 @@ local function pick(record, latency, depth_value, timing_value)
   end
 end
 
--- Ardour reads every value once, as its mixer strip does once the session is open: it sets the
--- values saved in the session when it opens it and hands each to the controller only at its next
--- read (VST3PI::get_parameter), which must not come after a preset.
-for i = 0, plugin:parameter_count() - 1 do value(i) end
+-- Ardour reads every value once, as its mixer strip does once the session is open.
+read_every_value(insert, plugin)
 
 local factory = plugin:preset_by_label("Default L-R")
 print("RESULT factory " .. tostring(factory and factory.valid) .. " user=" .. tostring(factory and factory.user)
