@@ -14,6 +14,8 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <pluginterfaces/gui/iplugview.h>
+#include <pluginterfaces/gui/iplugviewcontentscalesupport.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 #include <pthread.h>
@@ -262,8 +264,7 @@ public:
     int worksBegun() const { return statesLoaded + instancesCreated + handlersTakenBack; }
 
     // The handler of the instance the host plays through, and whether its last reference went.
-    CountedHandler handler{*this,
-                           [this]
+    CountedHandler handler{*this, [this]
                            {
                                {
                                    const std::lock_guard<std::mutex> l (eventsLock);
@@ -325,63 +326,125 @@ public:
         return after;
     }
 
-    int endTheInstanceWhileItsMessageThreadWaitsForTheLock (LockingHost::Call call, const juce::String& what,
-                                                            std::chrono::seconds bound)
+    int whileItsMessageThreadWaitsForTheLock (LockingHost::Call call, const juce::String& what,
+                                              LockingHost::UnderTheLock then, std::chrono::seconds bound)
     {
-        auto ended = std::make_shared<bool> (false);
+        using Then = LockingHost::UnderTheLock;
+        auto done = std::make_shared<bool> (false);
         auto inside = std::make_shared<int> (0);
         post (
-            [this, call, what, ended, inside]
+            [this, call, what, then, done, inside]
             {
-                const std::lock_guard<std::mutex> lock (hostLock);
-                const auto callbacksBefore = callbacksInsideGuiCalls.load();
-                int waitingBefore = 0;
+                // A view made before the lock is taken, never attached (no frame is set).
+                Steinberg::IPlugView* view = nullptr;
+                if (then == Then::releaseAViewNeverAttached || then == Then::scaleAViewNeverAttached)
                 {
-                    const std::lock_guard<std::mutex> l (eventsLock);
-                    waitingBefore = callbacksWaitingForTheLock;
+                    view = plugin.controller->createView (Steinberg::Vst::ViewType::kEditor);
+                    if (view == nullptr)
+                        ADD_FAILURE() << "the plug-in gives no editor view";
                 }
-                guiCallsUnderTheLock = true;
-                if (call == LockingHost::Call::selectProgram)
                 {
-                    Steinberg::Vst::ParamID id = 0;
-                    Steinberg::Vst::ParamValue value = 0.0;
-                    if (findProgramValue (*plugin.controller, what, id, value))
-                        plugin.controller->setParamNormalized (id, value);
+                    const std::lock_guard<std::mutex> lock (hostLock);
+                    const auto callbacksBefore = callbacksInsideGuiCalls.load();
+                    int waitingBefore = 0;
+                    {
+                        const std::lock_guard<std::mutex> l (eventsLock);
+                        waitingBefore = callbacksWaitingForTheLock;
+                    }
+                    guiCallsUnderTheLock = true;
+                    if (call == LockingHost::Call::selectProgram)
+                    {
+                        Steinberg::Vst::ParamID id = 0;
+                        Steinberg::Vst::ParamValue value = 0.0;
+                        if (findProgramValue (*plugin.controller, what, id, value))
+                            plugin.controller->setParamNormalized (id, value);
+                        else
+                            ADD_FAILURE() << "the plug-in has no program " << what;
+                    }
                     else
-                        ADD_FAILURE() << "the plug-in has no program " << what;
-                }
-                else
-                {
-                    MemoryStream state;
-                    plugin.component->getState (&state);
-                    state.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
-                    plugin.component->setState (&state);
-                    state.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
-                    plugin.controller->setComponentState (&state);
-                }
-                guiCallsUnderTheLock = false;
-                *inside = callbacksInsideGuiCalls.load() - callbacksBefore;
+                    {
+                        MemoryStream state;
+                        plugin.component->getState (&state);
+                        state.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+                        plugin.component->setState (&state);
+                        state.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+                        plugin.controller->setComponentState (&state);
+                    }
+                    guiCallsUnderTheLock = false;
+                    *inside = callbacksInsideGuiCalls.load() - callbacksBefore;
 
-                waitForEvents ("the plug-in's message thread to wait for the host lock in a callback",
-                               [&] { return callbacksWaitingForTheLock > waitingBefore; });
+                    waitForEvents ("the plug-in's message thread to wait for the host lock in a callback",
+                                   [&] { return callbacksWaitingForTheLock > waitingBefore; });
 
-                // Still holding the lock, the instance is ended as a DAW ends it.
-                guiHoldsTheLock = true;
-                plugin.processor->setProcessing (false);
-                plugin.component->setActive (false);
-                plugin.end();
-                guiHoldsTheLock = false;
-                {
-                    const std::lock_guard<std::mutex> l (eventsLock);
-                    *ended = true;
+                    // Still holding the lock, the host makes its call.
+                    guiHoldsTheLock = true;
+                    switch (then)
+                    {
+                        case Then::endTheInstance:
+                            plugin.processor->setProcessing (false);
+                            plugin.component->setActive (false);
+                            plugin.end();
+                            break;
+                        case Then::createAView:
+                            view = plugin.controller->createView (Steinberg::Vst::ViewType::kEditor);
+                            if (view == nullptr)
+                                ADD_FAILURE() << "the plug-in gives no editor view";
+                            break;
+                        case Then::releaseAViewNeverAttached:
+                            if (view != nullptr)
+                                std::exchange (view, nullptr)->release();
+                            break;
+                        case Then::scaleAViewNeverAttached:
+                        {
+                            Steinberg::IPlugViewContentScaleSupport* scale = nullptr;
+                            if (view != nullptr &&
+                                view->queryInterface (Steinberg::IPlugViewContentScaleSupport::iid, (void**)&scale) ==
+                                    kResultOk &&
+                                scale != nullptr)
+                            {
+                                scale->setContentScaleFactor (2.0f);
+                                scale->release();
+                            }
+                            else
+                            {
+                                ADD_FAILURE() << "the plug-in's view takes no content scale";
+                            }
+                            break;
+                        }
+                    }
+                    guiHoldsTheLock = false;
+                    {
+                        const std::lock_guard<std::mutex> l (eventsLock);
+                        *done = true;
+                    }
+                    eventsChanged.notify_all();
                 }
-                eventsChanged.notify_all();
+                // The lock let go of, a view left is released as a host releases it.
+                if (view != nullptr)
+                    view->release();
             });
-        waitForEvents ("the instance's release, made with the host lock held while the plug-in's message thread "
-                       "waits for that lock",
-                       [&] { return *ended; }, bound);
+        const auto waitedFor = std::string ("the host's call (") + describe (then) +
+                               "), made with the host lock held while the plug-in's message thread waits for that lock";
+        waitForEvents (
+            waitedFor.c_str(), [&] { return *done; }, bound);
         onGui ([] {}); // the task has let go of the lock
         return *inside;
+    }
+
+    static const char* describe (LockingHost::UnderTheLock then)
+    {
+        switch (then)
+        {
+            case LockingHost::UnderTheLock::endTheInstance:
+                return "the instance's release";
+            case LockingHost::UnderTheLock::createAView:
+                return "createView";
+            case LockingHost::UnderTheLock::releaseAViewNeverAttached:
+                return "the release of a view never attached";
+            case LockingHost::UnderTheLock::scaleAViewNeverAttached:
+                return "setContentScaleFactor of a view never attached";
+        }
+        return "";
     }
 
     std::vector<char> saveState()
@@ -819,9 +882,15 @@ int LockingHost::handlersTakenBack() const
 }
 
 int LockingHost::endTheInstanceWhileItsMessageThreadWaitsForTheLock (Call call, const juce::String& program,
-                                                                      std::chrono::seconds bound)
+                                                                     std::chrono::seconds bound)
 {
-    return host->endTheInstanceWhileItsMessageThreadWaitsForTheLock (call, program, bound);
+    return host->whileItsMessageThreadWaitsForTheLock (call, program, UnderTheLock::endTheInstance, bound);
+}
+
+int LockingHost::whileItsMessageThreadWaitsForTheLock (Call call, const juce::String& what, UnderTheLock then,
+                                                       std::chrono::seconds bound)
+{
+    return host->whileItsMessageThreadWaitsForTheLock (call, what, then, bound);
 }
 
 int LockingHost::callbacksThatWaitedForTheLock() const

@@ -144,6 +144,20 @@ public:
     };
     int endTheInstanceWhileItsMessageThreadWaitsForTheLock (Call call, const juce::String& program,
                                                             std::chrono::seconds bound);
+    // The same order with another call the host makes under its lock once the callback waits for
+    // it: a view's creation (createView, released once the lock is let go of), or, on a view it
+    // created before it took the lock and never attached (no frame set), the view's release or a
+    // content scale (setContentScaleFactor (2), the view released once the lock is let go of).
+    // A call not done within `bound` ends the program, describing its threads.
+    enum class UnderTheLock
+    {
+        endTheInstance,
+        createAView,
+        releaseAViewNeverAttached,
+        scaleAViewNeverAttached
+    };
+    int whileItsMessageThreadWaitsForTheLock (Call call, const juce::String& what, UnderTheLock then,
+                                              std::chrono::seconds bound);
     // Callbacks of the plug-in's that came on a thread that is neither the GUI nor the audio
     // thread and found the host lock taken by the GUI thread (they waited for it).
     int callbacksThatWaitedForTheLock() const;

@@ -193,7 +193,51 @@ TEST (LockingHost, AnInstanceEndedUnderTheHostLockNeverWaitsForTheCallbackThatWa
         auto host = hostInLR();
         ASSERT_NE (host, nullptr);
         const auto waited = host->callbacksThatWaitedForTheLock();
-        EXPECT_EQ (host->endTheInstanceWhileItsMessageThreadWaitsForTheLock (row.call, row.program, std::chrono::seconds (10)),
+        EXPECT_EQ (
+            host->endTheInstanceWhileItsMessageThreadWaitsForTheLock (row.call, row.program, std::chrono::seconds (10)),
+            0)
+            << "a DAW that locks as Ardour 7.3 does hangs here";
+        EXPECT_GT (host->callbacksThatWaitedForTheLock(), waited);
+    }
+}
+
+// The same order, Ardour 7.3 to 8.6's, with a call on the plug-in's view made under the host
+// lock once the callback of the plug-in's message thread waits for that lock: a view's creation,
+// and the release or the content scale of a view made before and never attached (no editor has
+// attached the host's run loop, so the message thread is the plug-in's own). None of them may
+// wait for that thread, which waits for the host: a call not done within 10 s ends the program,
+// describing its threads. Each after a program selected and after its state loaded again.
+TEST (LockingHost, AViewCallUnderTheHostLockNeverWaitsForTheCallbackThatWaitsForThatLock)
+{
+    using Host = lumbra_host::LockingHost;
+    using Then = Host::UnderTheLock;
+    struct Row
+    {
+        const char* what;
+        Host::Call call;
+        const char* programOrMode;
+        Then then;
+    };
+    const Row rows[] = {
+        {"a view created after a program selected", Host::Call::selectProgram, "Vinyl Step 2 M-S", Then::createAView},
+        {"a view created after its state loaded again", Host::Call::loadItsState, "", Then::createAView},
+        {"a view never attached released after a program selected", Host::Call::selectProgram, "Vinyl Step 2 M-S",
+         Then::releaseAViewNeverAttached},
+        {"a view never attached released after its state loaded again", Host::Call::loadItsState, "",
+         Then::releaseAViewNeverAttached},
+        {"a view never attached scaled after a program selected", Host::Call::selectProgram, "Vinyl Step 2 M-S",
+         Then::scaleAViewNeverAttached},
+        {"a view never attached scaled after its state loaded again", Host::Call::loadItsState, "",
+         Then::scaleAViewNeverAttached},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        auto host = hostInLR();
+        ASSERT_NE (host, nullptr);
+        const auto waited = host->callbacksThatWaitedForTheLock();
+        EXPECT_EQ (host->whileItsMessageThreadWaitsForTheLock (row.call, row.programOrMode, row.then,
+                                                               std::chrono::seconds (10)),
                    0)
             << "a DAW that locks as Ardour 7.3 does hangs here";
         EXPECT_GT (host->callbacksThatWaitedForTheLock(), waited);
