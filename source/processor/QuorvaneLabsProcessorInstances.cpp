@@ -135,9 +135,19 @@ void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::applyAndReport()
         owner.applyWaitingHostValues();
     }
 
-    // juce::AudioProcessor tells the host only when the value differs from the one it holds.
+    // juce::AudioProcessor tells its listeners only when the value differs from the one it
+    // holds. Changes that come back to that value within one turn of this thread still reach
+    // them: the host may have read one in between (the VST3 wrapper compares what the host last
+    // read with the settings' latency and tells it when they differ).
     if (watch->watching.load())
-        owner.setLatencySamples (owner.m_latencySamples.load());
+    {
+        const int latency = owner.m_latencySamples.load();
+        if (latency != owner.getLatencySamples())
+            owner.setLatencySamples (latency);
+        else
+            owner.juce::AudioProcessor::updateHostDisplay (
+                juce::AudioProcessorListener::ChangeDetails().withLatencyChanged (true));
+    }
 }
 
 void QuorvaneLabsAudioProcessor::LatencyAsyncUpdater::startWatching()

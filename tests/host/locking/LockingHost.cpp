@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -168,28 +169,46 @@ public:
     }
     tresult PLUGIN_API restartComponent (int32 flags) override
     {
-        const CallbackLock lock (*this, (flags & Steinberg::Vst::kLatencyChanged) != 0);
-        if ((flags & Steinberg::Vst::kParamValuesChanged) != 0)
+        // This report's number among those from another thread (0: not one of them).
+        int reportFromAnotherThread = 0;
         {
+            const CallbackLock lock (*this, (flags & Steinberg::Vst::kLatencyChanged) != 0);
+            if ((flags & Steinberg::Vst::kParamValuesChanged) != 0)
             {
-                const std::lock_guard<std::mutex> l (eventsLock);
-                ++valuesChangedRestarts;
-            }
-            eventsChanged.notify_all();
-        }
-        if ((flags & Steinberg::Vst::kLatencyChanged) != 0 && plugin.processor != nullptr)
-        {
-            const auto latency = int (plugin.processor->getLatencySamples());
-            {
-                const std::lock_guard<std::mutex> l (eventsLock);
-                latencyRead = latency;
-                if (lock.fromAnotherThread)
                 {
-                    ++otherThreadReports;
-                    latencyReadOnAnotherThread = latency;
+                    const std::lock_guard<std::mutex> l (eventsLock);
+                    ++valuesChangedRestarts;
                 }
+                eventsChanged.notify_all();
             }
-            eventsChanged.notify_all();
+            if ((flags & Steinberg::Vst::kLatencyChanged) != 0 && plugin.processor != nullptr)
+            {
+                const auto latency = int (plugin.processor->getLatencySamples());
+                {
+                    const std::lock_guard<std::mutex> l (eventsLock);
+                    latencyRead = latency;
+                    if (lock.fromAnotherThread)
+                    {
+                        reportFromAnotherThread = ++otherThreadReports;
+                        latencyReadOnAnotherThread = latency;
+                    }
+                }
+                eventsChanged.notify_all();
+            }
+        }
+        // The forced order's work, once, with the host lock let go: the audio thread plays on.
+        // Only a report counted after the work was given carries it: one whose latency the test
+        // had already seen read may still be on its way out of this callback.
+        if (reportFromAnotherThread > 0)
+        {
+            std::function<void()> work;
+            {
+                const std::lock_guard<std::mutex> l (eventsLock);
+                if (reportFromAnotherThread > workInNextLatencyReportAfter)
+                    std::swap (work, workInNextLatencyReport);
+            }
+            if (work)
+                work();
         }
         return kResultOk;
     }
@@ -226,7 +245,30 @@ public:
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
     //==============================================================================
-    void setModeInNextBlock (const juce::String& text) { pendingMode.store (text == modeTextAtZero ? 0.0 : 1.0); }
+    void setModeInNextBlock (const juce::String& text) { giveMode (text == modeTextAtZero ? 0.0 : 1.0); }
+
+    // Gives the mode in the next block and returns once a block that carried it (or a mode
+    // given after it) has been processed: a block that carried an earlier mode and is counted
+    // only now does not count.
+    void playMode (const juce::String& text)
+    {
+        const auto number = giveMode (text == modeTextAtZero ? 0.0 : 1.0);
+        waitForEvents ("a block that carries the mode", [&] { return modePlayed >= number; });
+    }
+
+    // The plug-in's latency, read on the GUI thread outside the plug-in's callbacks, as a DAW
+    // reads it when it wants it.
+    int readLatency()
+    {
+        int latency = -1;
+        onGui ([&] { latency = int (plugin.processor->getLatencySamples()); });
+        {
+            const std::lock_guard<std::mutex> lock (eventsLock);
+            latencyRead = latency;
+        }
+        eventsChanged.notify_all();
+        return latency;
+    }
 
     // Returns once `condition` holds (checked under the events lock); ends the process when it
     // has not within the hang bound.
@@ -259,6 +301,12 @@ public:
     int latencyRead = -1, latencyReadOnAnotherThread = -1, otherThreadReports = 0, valuesChangedRestarts = 0;
     // Callbacks from another thread that found the host lock taken and waited for it.
     int callbacksWaitingForTheLock = 0;
+    // The number of the last mode a processed block carried (see giveMode; 0 before the first).
+    std::int64_t modePlayed = 0;
+    // Run once at the end of the next latency report from another thread counted after
+    // `workInNextLatencyReportAfter` of them (see LockingHost).
+    std::function<void()> workInNextLatencyReport;
+    int workInNextLatencyReportAfter = 0;
     // What the GUI thread has begun under the host lock.
     int statesLoaded = 0, instancesCreated = 0, handlersTakenBack = 0;
     int worksBegun() const { return statesLoaded + instancesCreated + handlersTakenBack; }
@@ -322,7 +370,7 @@ public:
         const auto value = text == modeTextAtZero ? 0.0 : 1.0;
         const auto after =
             callsUnderTheLock (reads, [&] (int&) { plugin.controller->setParamNormalized (modeId, value); });
-        pendingMode.store (value);
+        giveMode (value);
         return after;
     }
 
@@ -699,17 +747,25 @@ private:
                 left[size_t (i)] = float (0.5 * std::sin (phase));
                 right[size_t (i)] = float (0.2 * std::sin (phase + 0.3));
             }
-            const auto mode = pendingMode.exchange (-1.0);
+            const auto given = pendingMode.exchange (-1);
             queue.queues.clear();
-            if (mode >= 0.0)
+            if (given >= 0)
             {
-                modeChange.value = mode;
+                modeChange.value = double (given % 2);
                 queue.queues.push_back (modeChange);
             }
             context.projectTimeSamples = frame - block;
             plugin.processor->process (data);
             hostLock.unlock();
             ++blocksProcessed;
+            if (given >= 0)
+            {
+                {
+                    const std::lock_guard<std::mutex> lock (eventsLock);
+                    modePlayed = std::max (modePlayed, given / 2);
+                }
+                eventsChanged.notify_all();
+            }
         }
     }
 
@@ -800,7 +856,21 @@ private:
     std::vector<RawInstance> others;
     Steinberg::Vst::ParamID modeId = 0;
     juce::String modeTextAtZero;
-    std::atomic<double> pendingMode{-1.0};
+    // The mode the next block carries: its number times two plus its value (0 or 1); -1 for
+    // none. Numbered from 1 in the order the modes are given (giveMode).
+    std::atomic<std::int64_t> pendingMode{-1};
+    std::mutex modesLock;
+    std::int64_t modesGiven = 0;
+
+    // Gives the mode value (0 or 1) in the next block, in place of one not taken yet; returns
+    // its number.
+    std::int64_t giveMode (double value)
+    {
+        const std::lock_guard<std::mutex> lock (modesLock);
+        const auto number = ++modesGiven;
+        pendingMode.store (number * 2 + (value > 0.5 ? 1 : 0));
+        return number;
+    }
 
     // The DAW's process lock, and whether the GUI thread holds it (Ardour 9's order: its
     // callbacks do not take it then), or holds it across a call of its own (Ardour 7.3's: they
@@ -837,6 +907,17 @@ std::unique_ptr<LockingHost> LockingHost::open (const juce::File& bundle, double
 }
 
 void LockingHost::setModeInNextBlock (const juce::String& modeText) { host->setModeInNextBlock (modeText); }
+
+void LockingHost::playMode (const juce::String& modeText) { host->playMode (modeText); }
+
+int LockingHost::readLatency() { return host->readLatency(); }
+
+void LockingHost::atTheEndOfTheNextLatencyReportFromAnotherThread (std::function<void()> work)
+{
+    const std::lock_guard<std::mutex> lock (host->eventsLock);
+    host->workInNextLatencyReport = std::move (work);
+    host->workInNextLatencyReportAfter = host->otherThreadReports;
+}
 
 void LockingHost::beforeEachLatencyReportFromAnotherThread (GuiWork work)
 {

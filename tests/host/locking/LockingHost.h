@@ -44,6 +44,24 @@ public:
     // gives it in its next block's queue; the texts are the plug-in's ("L/R", "M/S").
     void setModeInNextBlock (const juce::String& modeText);
 
+    // Gives the mode as setModeInNextBlock does and returns once a block that carried it has
+    // been processed (the plug-in's latency is then the mode's); a block that carried a mode
+    // given before, processed meanwhile, does not count.
+    void playMode (const juce::String& modeText);
+
+    // Reads the plug-in's latency on the GUI thread, outside any callback, as a DAW reads it
+    // when it wants it; it is then the latency the host last read (waitForLatency).
+    int readLatency();
+
+    // Forces the order of a host that reads the latency while the plug-in's message thread is
+    // busy: the next latency report from a thread that is neither the audio thread nor the GUI
+    // thread (the plug-in's message thread) runs `work` on that thread once the host has read
+    // the latency in it and let go of its lock, before the callback returns. Whatever the
+    // plug-in's audio side finds meanwhile reaches that thread only after `work`. Only a report
+    // whose read comes after this call carries it: one whose latency the host read before (the
+    // one waitForLatency saw) may still be on its way out of its callback, and does not.
+    void atTheEndOfTheNextLatencyReportFromAnotherThread (std::function<void()> work);
+
     // What the GUI thread does under the host lock in the forced order below.
     enum class GuiWork
     {
@@ -74,7 +92,8 @@ public:
     // reports, and the host read `latency` in it.
     void waitForReportFromAnotherThread (int reportsBefore, int latency);
 
-    // Waits until the latency the host last read in a report, on any thread, is `latency`.
+    // Waits until the latency the host last read, in a report on any thread or by readLatency,
+    // is `latency`.
     void waitForLatency (int latency);
 
     // The latency reports that came on a thread that is neither the GUI nor the audio thread.
@@ -120,8 +139,8 @@ public:
     // setProcessing (false), setActive (false), setupProcessing at `sampleRate`, setActive
     // (true), setProcessing (true).
     AfterTheCalls reactivate (double sampleRate, Reads reads);
-    // Restarts with kParamValuesChanged, and the latency last read in a restart with
-    // kLatencyChanged (-1 before the first), on any thread.
+    // Restarts with kParamValuesChanged, and the latency the host last read (in a restart with
+    // kLatencyChanged, on any thread, or by readLatency; -1 before the first).
     int valuesChangedRestarts() const;
     int latencyLastReported() const;
     // Waits until the host has been told to read the values again more than `restartsBefore`

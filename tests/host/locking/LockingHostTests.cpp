@@ -97,6 +97,59 @@ TEST (LockingHost, ThePluginHoldsTheHostsHandlerForAsLongAsItCallsItFromItsOwnTh
         << "calls of the plug-in's ran in the host's handler after its last reference was let go";
 }
 
+// A host that reads the latency between two changes of Ch Mode that reach the plug-in's message
+// thread in one turn is told of the last. Forced order: the host's callback for the report of
+// M/S, once it has read 6143, holds the plug-in's message thread while the audio thread plays
+// the modes of the row and the GUI thread reads the latency between them; the message thread
+// then finds them all at once. Where JUCE's own latency ends where it was (M/S, L/R, M/S), the
+// plug-in said nothing, and the host kept the L/R latency it read in between.
+TEST (LockingHost, AHostThatReadsTheLatencyBetweenTwoModeChangesIsToldOfTheLast)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<const char*> steps; // a mode played, or "read": the host reads the latency
+        ModeLatency last;
+    };
+    const Row rows[] = {
+        {"L/R, read, M/S", {"L/R", "read", "M/S"}, ms},
+        {"L/R, M/S, read, L/R", {"L/R", "M/S", "read", "L/R"}, lr},
+        {"read, L/R, read, M/S, read, L/R, read, M/S", {"read", "L/R", "read", "M/S", "read", "L/R", "read", "M/S"}, ms},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        auto host = hostInLR();
+        ASSERT_NE (host, nullptr);
+
+        // The steps run inside the first report, which holds the only thread that reports.
+        std::vector<int> readInBetween;
+        int readInTheReport = -1;
+        host->atTheEndOfTheNextLatencyReportFromAnotherThread (
+            [&]
+            {
+                readInTheReport = host->latencyLastReported();
+                for (const juce::String step : row.steps)
+                {
+                    if (step == "read")
+                        readInBetween.push_back (host->readLatency());
+                    else
+                        host->playMode (step);
+                }
+            });
+        const auto reports = host->reportsFromAnotherThread();
+        host->setModeInNextBlock (ms.mode);
+
+        // The host last read a latency other than the last mode's: a later report tells it of
+        // the last.
+        host->waitForReportFromAnotherThread (reports + 1, row.last.latency);
+        EXPECT_EQ (host->latencyLastReported(), row.last.latency);
+        EXPECT_EQ (readInTheReport, ms.latency);
+        ASSERT_FALSE (readInBetween.empty());
+        EXPECT_NE (readInBetween.back(), row.last.latency);
+    }
+}
+
 // Ardour 7.3 to 8.6 hold their process lock, which is not recursive, across the calls they make
 // into the plug-in when they load a preset (the program parameter, or the component's and the
 // controller's states), and take it in restartComponent: a callback on the thread of the host's
