@@ -353,16 +353,18 @@ public:
 
     LockingHost::AfterTheCalls selectProgram (const juce::String& name, LockingHost::Reads reads)
     {
-        return callsUnderTheLock (reads,
-                                  [&] (int&)
-                                  {
-                                      Steinberg::Vst::ParamID id = 0;
-                                      Steinberg::Vst::ParamValue value = 0.0;
-                                      if (findProgramValue (*plugin.controller, name, id, value))
-                                          plugin.controller->setParamNormalized (id, value);
-                                      else
-                                          ADD_FAILURE() << "the plug-in has no program " << name;
-                                  });
+        return callsUnderTheLock (reads, [&] (int&) { setProgram (name); });
+    }
+
+    // The program of that name selected through the program parameter, on this thread.
+    void setProgram (const juce::String& name)
+    {
+        Steinberg::Vst::ParamID id = 0;
+        Steinberg::Vst::ParamValue value = 0.0;
+        if (findProgramValue (*plugin.controller, name, id, value))
+            plugin.controller->setParamNormalized (id, value);
+        else
+            ADD_FAILURE() << "the plug-in has no program " << name;
     }
 
     LockingHost::AfterTheCalls writeMode (const juce::String& text, LockingHost::Reads reads)
@@ -401,14 +403,7 @@ public:
                     }
                     guiCallsUnderTheLock = true;
                     if (call == LockingHost::Call::selectProgram)
-                    {
-                        Steinberg::Vst::ParamID id = 0;
-                        Steinberg::Vst::ParamValue value = 0.0;
-                        if (findProgramValue (*plugin.controller, what, id, value))
-                            plugin.controller->setParamNormalized (id, value);
-                        else
-                            ADD_FAILURE() << "the plug-in has no program " << what;
-                    }
+                        setProgram (what);
                     else
                     {
                         MemoryStream state;
