@@ -228,6 +228,7 @@ public:
     // steady tempo, since the previous block. Without a play head or a position: false.
     bool hasPlaybackJustStarted (int numSamples)
     {
+        m_transportStopped = false;
         auto* playHead = getPlayHead();
         if (playHead == nullptr)
             return false;
@@ -245,6 +246,7 @@ public:
 
         if (!position->getIsPlaying())
         {
+            m_transportStopped = true;
             m_wasPlaying = false;
             m_lastPlayPosition = t;
             return false;
@@ -299,6 +301,8 @@ public:
     bool m_bypassed = false;
     bool m_hasSidechainBus = false;
     bool m_wasPlaying = false;
+    // The play head said, for this block, that the transport stands (hasPlaybackJustStarted).
+    bool m_transportStopped = false;
     std::int64_t m_lastPlayPosition = -1;
     int m_maxBlockSize = 1024;
     double m_lastBpm = 0.0;

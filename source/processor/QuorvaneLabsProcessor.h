@@ -310,16 +310,18 @@ public:
     // the latency last stored rather than the host's, which the message thread writes.
     void setNewLatencySamplesAsync (int numSamples);
     // HostLatency: the latency of the settings as the host reads them (latencyOfSettings), at
-    // the rate the host set up; the product's latencyOfSettings follows the set-up if it can.
+    // the rate the host set up; the product's latencyOfSettings follows the set-up if it can. A
+    // product whose output takes a new latency later than its settings do, while audio flows,
+    // answers with the output's own here.
     int latencyForHost() const noexcept override { return latencyOfSettings(); }
     void setUpForHost (double) override {}
     // The latency the settings the processor holds give at the rate it was last set up or
     // prepared for, their values as the host reads them (a host value waiting for the manager lock
     // included); the product's own, any thread, no lock. This one: the latency last stored.
     virtual int latencyOfSettings() const noexcept { return m_latencySamples.load(); }
-    // Stores the settings' latency when it differs from the one stored, for the message thread
-    // to report (setNewLatencySamplesAsync): after whatever may have changed a setting, on any
-    // thread, the audio thread included.
+    // Stores the latency the host is to read (latencyForHost) when it differs from the one
+    // stored, for the message thread to report (setNewLatencySamplesAsync): after whatever may
+    // have changed a setting or the output's delay, on any thread, the audio thread included.
     void followSettingsLatency() noexcept;
     // A parameter's normalised value as the host reads it: the host value waiting for the
     // manager lock, else the parameter's own. Any thread.

@@ -41,7 +41,7 @@ void QuorvaneLabsAudioProcessor::setNewLatencySamplesAsync (int numSamples)
 
 void QuorvaneLabsAudioProcessor::followSettingsLatency() noexcept
 {
-    const int latency = latencyOfSettings();
+    const int latency = latencyForHost();
     if (latency != m_latencySamples.load())
         setNewLatencySamplesAsync (latency);
 }

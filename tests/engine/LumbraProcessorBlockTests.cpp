@@ -3,6 +3,7 @@
 // real-time safety.
 
 #include "AllocationCounter.h"
+#include "DelayWeights.h"
 #include "KV_SimdMath.h"
 #include "LumbraProcessorRig.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <random>
 #include <vector>
@@ -473,6 +475,98 @@ TEST (LumbraBlock, ThePeakOfABlockLeavesOutWhatIsNotAFiniteNumber)
 // cross-fade: from 0.1 s after the switch on, the output moved back by the latency the host
 // holds at that block is the input, bit for bit (before, the dry line was cleared at the switch
 // and the wet signal, faded out but never to 0, went on adding the old delay for seconds).
+// With Active on and L = R input, a switch from M/S to L/R: per block, the latency the host
+// reads and the delay the output has (the input delayed by the old or the new latency, whichever
+// is nearer). While playing, the output keeps the old delay until the middle of the filters'
+// cross-fade, about 0.1 s after the switch, and the host reads the new latency from that block
+// on (before: from the switch on). With the transport standing, no audio counts as flowing: the
+// host reads the new latency at once and the path takes the mode at once.
+TEST (LumbraBlock, TheLatencyTheHostReadsMovesInTheBlockWhereTheOutputsDelayMoves)
+{
+    struct Case
+    {
+        double rate;
+        bool playing;
+    };
+    const int block = 512;
+    for (const auto& c : {Case{44100.0, true}, Case{96000.0, true}, Case{48000.0, true}, Case{44100.0, false}})
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, " + (c.playing ? "playing" : "standing"));
+        ProcessorRig rig;
+        TestPlayHead head;
+        rig.p.setPlayHead (&head);
+        rig.setFromHost (KVP.ch_mode, 1.0);
+        // No correction: both modes' kernels are plain delays.
+        rig.setFromHost (KVP.depth, 0.0);
+        rig.prepare (c.rate, block);
+        const int oldLatency = KV_Lumbra_Algorithm::latencyFor (int (c.rate), 2, true);
+        const int newLatency = KV_Lumbra_Algorithm::latencyFor (int (c.rate), 2, false);
+        ASSERT_NE (oldLatency, newLatency);
+
+        const int blocks = int (2.0 * c.rate) / block, switchBlock = blocks / 2;
+        const auto mono = programme<float> (1, blocks * block, 0.2, 73);
+        juce::AudioBuffer<float> input (2, blocks * block);
+        for (int ch = 0; ch < 2; ++ch)
+            input.copyFrom (ch, 0, mono, 0, 0, blocks * block);
+
+        std::vector<int> held (size_t (blocks), 0);
+        std::vector<bool> newDelay (size_t (blocks), false);
+        head.info.setIsPlaying (true);
+        for (int k = 0; k < blocks; ++k)
+        {
+            head.info.setTimeInSamples (k * block);
+            if (k == switchBlock)
+            {
+                head.info.setIsPlaying (c.playing);
+                rig.setFromHost (KVP.ch_mode, 0.0);
+            }
+            juce::AudioBuffer<float> b (2, block);
+            for (int ch = 0; ch < 2; ++ch)
+                b.copyFrom (ch, 0, input, ch, k * block, block);
+            rig.block (b);
+            held[size_t (k)] = rig.p.latencyForHost();
+
+            // With L = R input the first channel's filter runs the same signal in both modes (left,
+            // or mid), so through the filters' cross-fade it is the two delays, their weights moving
+            // linearly; the second one's ran the side, silence, until the switch.
+            newDelay[size_t (k)] = newDelayWeighsMore (b, input, 0, k * block, oldLatency, newLatency);
+        }
+
+        // The first block of the new latency the host reads, and the first from which the
+        // output has the new delay for good.
+        int hostBlock = -1, audioBlock = blocks;
+        for (int k = 0; k < blocks && hostBlock < 0; ++k)
+            if (held[size_t (k)] == newLatency)
+                hostBlock = k;
+        while (audioBlock > 0 && newDelay[size_t (audioBlock - 1)])
+            --audioBlock;
+        const auto ms = [&] (int k) { return 1000.0 * double ((k - switchBlock) * block) / c.rate; };
+        std::cout << "[ measured ] " << c.rate << " Hz " << (c.playing ? "playing" : "standing")
+                  << ": the host reads the new latency from block " << hostBlock - switchBlock << " after the switch ("
+                  << ms (hostBlock) << " ms), the output has the new delay from block " << audioBlock - switchBlock
+                  << " (" << ms (audioBlock) << " ms)\n";
+
+        EXPECT_EQ (held[size_t (switchBlock - 1)], oldLatency);
+        EXPECT_EQ (held.back(), newLatency);
+        ASSERT_GE (hostBlock, switchBlock);
+        ASSERT_LT (audioBlock, blocks);
+        if (c.playing)
+        {
+            // The output's delay moves well after the switch, and the host reads it within a block.
+            EXPECT_GT (audioBlock, switchBlock + 2);
+            EXPECT_LE (std::abs (hostBlock - audioBlock), 1);
+        }
+        else
+        {
+            // At once: the host at the switch; the next block takes the mode with a cleared
+            // path, and the output has the new delay once its silence is out.
+            EXPECT_EQ (hostBlock, switchBlock);
+            EXPECT_LE (audioBlock, switchBlock + 1 + newLatency / block + 1);
+        }
+        rig.p.setPlayHead (nullptr);
+    }
+}
+
 TEST (LumbraBlock, WithActiveOffTheDryDelayFollowsALiveModeSwitchWithinACrossFade)
 {
     struct Case

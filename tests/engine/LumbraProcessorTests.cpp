@@ -275,11 +275,18 @@ TEST (LumbraProcessor, AUserModeSwitchReachesTheHostAndTheLatencyFlag)
     EXPECT_EQ (p.m_dryBuffer.getDelay(), 4095);
     EXPECT_DOUBLE_EQ (p.m_silenceLimit, silenceLimit (4095, 48000.0));
 
-    // The host switches back: reported, but no notice for the user.
+    // The host switches back while audio flows: it reads the old latency until the output's
+    // delay moves, half-way through the filters' cross-fade, and then the new one; reported, but
+    // no notice for the user.
     p.m_paramManager.resetParamChangeFlags (-1);
     rig.setFromHost (KVP.ch_mode, 1.0);
-    EXPECT_EQ (p.latencyForHost(), 6143);
+    EXPECT_EQ (p.latencyForHost(), 4095);
     runUntilAudibleLatencyChanges (rig, 4095, 48000.0);
+    EXPECT_EQ (p.latencyForHost(), 4095) << "told as the cross-fade begins";
+    auto noise = programme (2, 512, 0.1, 5);
+    for (int i = 0; i < 8 && p.latencyForHost() == 4095; ++i)
+        rig.block (noise);
+    EXPECT_EQ (p.latencyForHost(), 6143);
     EXPECT_TRUE (rig.deliverLatency());
     EXPECT_EQ (p.getLatencySamples(), 6143);
     EXPECT_EQ (host.reported, (std::vector<int>{4095, 6143}));

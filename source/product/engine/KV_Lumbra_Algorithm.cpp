@@ -216,6 +216,7 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
         m_inPos = m_scPos = m_outPos = 0;
         m_inFull = m_scFull = m_outValid = false;
         m_params.set (KVP.latencySamples, 0.0f, true);
+        hearPublishedLatency();
         return;
     }
 
@@ -227,6 +228,7 @@ void KV_Lumbra_Algorithm::init (int sampleRate, int numChannels)
         m_blockSize = filter.init (sampleRate, REFERENCE_RATE, REFERENCE_BLOCK, phaseMode, FILTER_OVERLAP, m_fftScratch);
 
     publishLatency();
+    hearPublishedLatency();
 
     const auto M = arma::uword (m_blockSize);
     const auto C = arma::uword (numChannels);
@@ -456,6 +458,7 @@ void KV_Lumbra_Algorithm::flush()
     // flush: the path restarts at the current gain.
     m_widthGainStart = m_widthGainTarget;
     m_flushRequested = false;
+    hearPublishedLatency();
 }
 
 //==============================================================================
@@ -477,6 +480,8 @@ void KV_Lumbra_Algorithm::setParameters (const KV_ParameterStack& master)
 
     m_flushRequested = true;
     findParameterChanges();
+    // Adopted values come with a cleared signal history: no cross-fade from an old kernel.
+    hearPublishedLatency();
     // The host's sidechain may have come or gone since the blocks were sized (at a prepare;
     // this allocates only then).
     const bool sidechainSized = m_scBlock.n_rows == m_inBlock.n_rows && m_scBlock.n_cols == m_inBlock.n_cols;
@@ -545,6 +550,8 @@ void KV_Lumbra_Algorithm::findParameterChanges()
                 m_filters[c].redesign_next_block();
             }
             publishLatency();
+            m_heardLatencyNext = getLatencySamples();
+            m_heardLatencyDue = m_heardLatencyNext != m_heardLatency;
         }
 
         readHandles (m_depthPoints, KVP.bandDepthActive, KVP.bandDepthFreq, KVP.bandDepthValue, true, false,
@@ -885,6 +892,12 @@ void KV_Lumbra_Algorithm::processCommon (const double* in, const double* sidecha
     // The completed block changes places with the work block, whose rows the next frames
     // overwrite before anything reads them.
     m_workIn.swap (m_inBlock);
+    // The block read out until now has ended, and with it a cross-fade to a new kernel.
+    if (m_heardLatencyDue)
+    {
+        m_heardLatency = m_heardLatencyNext;
+        m_heardLatencyDue = false;
+    }
     if (sidechain != nullptr)
     {
         m_scFull = false;

@@ -124,6 +124,15 @@ public:
     int getMaxLatency() const;
     // The value published in the latencySamples entry.
     int getLatencySamples() const;
+    // The delay the output has now. The published latency moves at the block boundary where a
+    // channel mode is taken; the block processed there leaves cross-faded from the old kernel
+    // to the new one over its M frames, so the output moves to the new delay half-way through
+    // reading it out (M/2 frames after the boundary). Until then this is the old latency; after
+    // a flush, an adoption or a new set-up, the published one at once.
+    int getHeardLatency() const noexcept
+    {
+        return m_heardLatencyDue && m_outValid && m_outPos >= m_blockSize / 2 ? m_heardLatencyNext : m_heardLatency;
+    }
     int getBlockSize() const noexcept { return m_blockSize; }
     int getNumChannels() const noexcept { return m_numChannels; }
     bool isMidSide() const noexcept;
@@ -186,6 +195,17 @@ public:
     arma::Mat<double> m_outDelayed;
     int m_outPos = 0;
     bool m_outValid = false;
+    // getHeardLatency: the delay the output has, and the one it takes half-way through the block
+    // read out after a change of the channel mode (m_heardLatencyDue until the next boundary).
+    int m_heardLatency = 0;
+    int m_heardLatencyNext = 0;
+    bool m_heardLatencyDue = false;
+    // The output has the published latency from now on.
+    void hearPublishedLatency() noexcept
+    {
+        m_heardLatency = m_heardLatencyNext = getLatencySamples();
+        m_heardLatencyDue = false;
+    }
 
     // Analysis chain.
     std::vector<KV_OLA_Filter> m_filters;

@@ -85,6 +85,10 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
             m_bypassFade.retarget (target, BYPASS_FADE_MS, 0.0f);
     }
 
+    // After a time without audio the host was told the settings' latency: the path takes
+    // their mode at once.
+    if (m_latencyFlowing.load (std::memory_order_relaxed) < 0)
+        takeModeAtOnce();
     followOutputLatency();
     followSettingsLatency();
 
@@ -117,6 +121,7 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
     if (!(m_adaptiveLoadFade.getValue() > 0.0f) || numSamples <= 0)
     {
         silenceNonFinite (outputs, numOut, numSamples);
+        publishFlowingLatency (false);
         return;
     }
 
@@ -270,9 +275,49 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
     // follows it too, not only the next block's start, which a host that stops playing here
     // does not send.
     followOutputLatency();
+    publishFlowingLatency (!m_transportStopped);
 
     if (N == 2)
         publishCorrelation();
+}
+
+void LumbraProcessor::publishFlowingLatency (bool flowing) noexcept
+{
+    int latency = -1;
+    if (flowing)
+    {
+        // The wet signal's delay while it is heard: the audible instance's, which moves
+        // half-way through the cross-fade to a new kernel (the published one moves at its
+        // start); else the dry line's.
+        const bool wetHeard = !(m_bypassFade.isFinished() && m_bypassFade.getValue() == 0.0f);
+        latency = m_currentLatency;
+        if (wetHeard && m_plugin.m_instances.size() == 2)
+            latency = m_plugin.m_instances[size_t (m_plugin.getAudibleInstanceIndex())].getHeardLatency();
+    }
+    if (latency != m_latencyFlowing.load (std::memory_order_relaxed))
+        m_latencyFlowing.store (latency);
+    followSettingsLatency();
+}
+
+void LumbraProcessor::takeModeAtOnce() noexcept
+{
+    if (m_plugin.m_instances.size() != 2)
+        return;
+    const int L = latencyOfProcessedMode();
+    const KV_Parameter* published = audibleEntry (KVP.latencySamples);
+    if (published != nullptr && int (published->current) != L)
+        m_plugin.flush();
+
+    const bool wetHeard = !(m_bypassFade.isFinished() && m_bypassFade.getValue() == 0.0f);
+    const KV_Parameter* latency = audibleEntry (KVP.latencySamples);
+    const int delay = wetHeard && latency != nullptr ? int (latency->current) : L;
+    if (delay == m_currentLatency)
+        return;
+    // No fade: the line is read at the new delay from this block on.
+    m_dryFadeLeft = 0;
+    m_currentLatency = delay;
+    m_dryBuffer.setDelay (delay);
+    m_silenceLimit = silenceLimitFor (delay);
 }
 
 void LumbraProcessor::followOutputLatency() noexcept

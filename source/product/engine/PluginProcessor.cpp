@@ -214,7 +214,8 @@ void LumbraProcessor::initAlgoSpecific (int numChannels)
     const KV_Parameter* latency = audibleEntry (KVP.latencySamples);
     const int L = latency != nullptr ? int (latency->current) : 0;
     m_currentLatency = L;
-    setNewLatencySamples (latencyOfSettings());
+    m_latencyFlowing = -1;
+    setNewLatencySamples (latencyForHost());
 
     m_plugin.m_fadeWindowMs = m_plugin.m_defaultFadeWindowMs = CROSSFADE_WINDOW_MS;
     m_plugin.m_fadeWaitMs = m_plugin.m_defaultFadeWaitMs = float (2.0 * double (L) * m_msPerSample);
@@ -248,6 +249,20 @@ int LumbraProcessor::latencyOfSettings() const noexcept
     const auto& mode = *getParamManager()[KVP.ch_mode];
     const bool midSide = mode.normalizedToLogical (hostNormalisedValue (KVP.ch_mode)) != 0.0;
     return m_modeLatency[midSide ? 1 : 0].load();
+}
+
+int LumbraProcessor::latencyForHost() const noexcept
+{
+    const int flowing = m_latencyFlowing.load();
+    return flowing >= 0 ? flowing : latencyOfSettings();
+}
+
+void LumbraProcessor::releaseResources()
+{
+    KV_ProcessorBase<LumbraProcessor>::releaseResources();
+    // Nothing flows: the settings' latency stands (the host hears of it after its call).
+    m_latencyFlowing = -1;
+    followSettingsLatency();
 }
 
 void LumbraProcessor::flushExtra()

@@ -75,6 +75,14 @@ public:
     // once it runs in that mode.
     int latencyOfSettings() const noexcept override;
     void setUpForHost (double sampleRate) override;
+    // The latency the host reads: while audio flows, the delay the output has, which the audio
+    // thread publishes at the end of each block (a new channel mode reaches it half-way through
+    // the filters' cross-fade, about 0.1 s after the switch); while none flows (not prepared,
+    // released, the transport standing, the silence gate closed, no block yet since the
+    // prepare), the settings' latency (latencyOfSettings) at once, and the next block that
+    // flows takes the settings' mode at once.
+    int latencyForHost() const noexcept override;
+    void releaseResources() override;
 
     //==============================================================================
     // Called by KV_ProcessorBase
@@ -148,6 +156,15 @@ private:
     // fades add lines up with the wet; while it is not (Active off, bypassed), the dry signal
     // is all the output and takes the latency of the channel mode the processor holds at once.
     void followOutputLatency() noexcept;
+    // The delay the output has as the host is to read it, or -1 while no audio flows (then the
+    // settings' latency stands): written by the audio thread at a block's end, and by the
+    // prepare and the release; read on any thread.
+    std::atomic<int> m_latencyFlowing{-1};
+    // At a block's end: whether audio flowed through it, and the output's delay if it did.
+    void publishFlowingLatency (bool flowing) noexcept;
+    // At a block's start after none flowed: a channel mode the host was told of but the path
+    // has not taken is taken at once (the path is flushed and the dry line set to its delay).
+    void takeModeAtOnce() noexcept;
     // The latency of the channel mode in the master stack, at the prepared rate.
     int latencyOfProcessedMode() const noexcept;
     // The dry line's cross-fade from the delay it had (m_dryFadeFrom) to the new one: frames

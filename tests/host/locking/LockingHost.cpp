@@ -248,12 +248,23 @@ public:
     void setModeInNextBlock (const juce::String& text) { giveMode (text == modeTextAtZero ? 0.0 : 1.0); }
 
     // Gives the mode in the next block and returns once a block that carried it (or a mode
-    // given after it) has been processed: a block that carried an earlier mode and is counted
-    // only now does not count.
+    // given after it) has been processed, and after it the blocks in which the output takes the
+    // mode's delay: the filters take a mode at the end of the block of M frames they gather, and
+    // cross-fade to it over the next (M at most 8192 at the rates a host here runs). A block that
+    // carried an earlier mode and is counted only now does not count.
     void playMode (const juce::String& text)
     {
         const auto number = giveMode (text == modeTextAtZero ? 0.0 : 1.0);
-        waitForEvents ("a block that carries the mode", [&] { return modePlayed >= number; });
+        std::int64_t carriedIn = 0;
+        waitForEvents ("a block that carries the mode",
+                       [&]
+                       {
+                           carriedIn = modePlayedInBlock;
+                           return modePlayed >= number;
+                       });
+        const auto blocksToHearIt = (2 * 8192 + block - 1) / block + 1;
+        waitForEvents ("the blocks in which the output takes the mode's delay",
+                       [&] { return blocksProcessed.load() >= carriedIn + blocksToHearIt; });
     }
 
     // The plug-in's latency, read on the GUI thread outside the plug-in's callbacks, as a DAW
@@ -303,6 +314,8 @@ public:
     int callbacksWaitingForTheLock = 0;
     // The number of the last mode a processed block carried (see giveMode; 0 before the first).
     std::int64_t modePlayed = 0;
+    // The count of blocks processed with the block that carried it (under the events lock).
+    std::int64_t modePlayedInBlock = 0;
     // Run once at the end of the next latency report from another thread counted after
     // `workInNextLatencyReportAfter` of them (see LockingHost).
     std::function<void()> workInNextLatencyReport;
@@ -752,15 +765,16 @@ private:
             context.projectTimeSamples = frame - block;
             plugin.processor->process (data);
             hostLock.unlock();
-            ++blocksProcessed;
-            if (given >= 0)
             {
+                const std::lock_guard<std::mutex> lock (eventsLock);
+                ++blocksProcessed;
+                if (given >= 0 && given / 2 > modePlayed)
                 {
-                    const std::lock_guard<std::mutex> lock (eventsLock);
-                    modePlayed = std::max (modePlayed, given / 2);
+                    modePlayed = given / 2;
+                    modePlayedInBlock = blocksProcessed.load();
                 }
-                eventsChanged.notify_all();
             }
+            eventsChanged.notify_all();
         }
     }
 

@@ -45,8 +45,9 @@ public:
     void setModeInNextBlock (const juce::String& modeText);
 
     // Gives the mode as setModeInNextBlock does and returns once a block that carried it has
-    // been processed (the plug-in's latency is then the mode's); a block that carried a mode
-    // given before, processed meanwhile, does not count.
+    // been processed, and the blocks after it in which the output takes the mode's delay (the
+    // plug-in's latency is then the mode's); a block that carried a mode given before, processed
+    // meanwhile, does not count.
     void playMode (const juce::String& modeText);
 
     // Reads the plug-in's latency on the GUI thread, outside any callback, as a DAW reads it

@@ -155,9 +155,10 @@ TEST (LockingHost, AHostThatReadsTheLatencyBetweenTwoModeChangesIsToldOfTheLast)
 // controller's states), and take it in restartComponent: a callback on the thread of the host's
 // call before the call has returned waits for that thread for ever. The host here holds its lock
 // across each call on its GUI thread and counts every callback made there meanwhile. A host that
-// reads right after its calls finds the program's or the state's mode and its latency; one that
-// reads nothing hears of the new latency once the call has returned, from the plug-in's message
-// thread (no editor is open).
+// reads right after its calls finds the program's or the state's mode, and the latency of the
+// output, which moves to the mode's delay as the audio goes on (at once after an activation);
+// it hears of a new latency once its call has returned, from the plug-in's message thread (no
+// editor is open).
 TEST (LockingHost, NoCallbackComesInsideACallTheHostMakesUnderItsLock)
 {
     using Host = lumbra_host::LockingHost;
@@ -199,15 +200,15 @@ TEST (LockingHost, NoCallbackComesInsideACallTheHostMakesUnderItsLock)
         const auto after = step.calls (*host, step.reads);
         EXPECT_EQ (after.callbacksInsideTheCalls, 0) << "a DAW that locks as Ardour 7.3 does hangs here";
 
-        if (step.reads == Reads::latencyAndMode)
-        {
-            EXPECT_EQ (after.latency, step.latency);
+        // The mode at once; the latency at once after an activation (no audio has flowed
+        // since), else from the block in which the output's delay moves, as the audio goes on.
+        const bool read = step.reads == Reads::latencyAndMode;
+        if (read)
             EXPECT_EQ (after.mode, step.expected.mode);
-        }
-        else
-        {
+        if (read && juce::String (step.what).startsWith ("an activation"))
+            EXPECT_EQ (after.latency, step.latency);
+        else if (!read || after.latency != step.latency)
             host->waitForReportFromAnotherThread (reports, step.latency);
-        }
 
         // A program's values are read again once the call has returned.
         if (juce::String (step.what).startsWith ("the program"))

@@ -1,5 +1,6 @@
 // Lumbra through its VST3 module, loaded with JUCE's VST3 hosting as a DAW loads it.
 
+#include "DelayWeights.h"
 #include "LockAttempts.h"
 #include "LumbraUnderTest.h"
 #include "PluginHost.h"
@@ -300,26 +301,74 @@ TEST (Host, SwitchingTheModeMovesTheReportedLatency)
     }
 }
 
-// A switch of the mode hands over from one of the plug-in's two instances to the other by a
-// cross-fade, whose middle falls inside a block: the host hears of the new latency from that
-// block, also when it stops playing there (before: only from the next block's start, which a
-// host that had stopped never sent, and it held the old latency beside the plug-in's new tail).
+// A switch of the mode while playing moves the output's delay about 0.1 s later, half-way
+// through the filters' cross-fade to the new kernel: the host hears of the new latency from the
+// block in which the audio moves, within a block either way, also when it stops playing there
+// (it once heard of it only at the next block's start, which a host that had stopped never sent;
+// then at the switch, a tenth of a second before the audio moved). A first instance measures the
+// audio's delay per block on L = R input (the weights of the old and the new delay in it); a
+// second one plays the same, and after each block the host must hold the delay of that block's
+// audio or of one beside it.
 TEST (Host, TheNewLatencyReachesTheHostFromTheBlockInWhichTheCrossFadeHandsOver)
 {
+    const int block = 512, blocks = 60, switchBlock = 20;
+    lumbra_host::Playing playing;
+    const auto mono = programme (1, blocks * block, 0.1f, 3);
+    juce::AudioBuffer<float> input (2, blocks * block);
+    for (int ch = 0; ch < 2; ++ch)
+        input.copyFrom (ch, 0, mono, 0, 0, blocks * block);
+    const auto blockOf = [&] (int k)
+    {
+        juce::AudioBuffer<float> b (2, block);
+        for (int ch = 0; ch < 2; ++ch)
+            b.copyFrom (ch, 0, input, ch, k * block, block);
+        return b;
+    };
+    // With L = R input the first channel's filter runs the same signal in either mode (left, or
+    // mid): its output is the old delay, the new one, or the two cross-faded.
+    const auto delayOf = [&] (const juce::AudioBuffer<float>& out, int k)
+    { return lumbra_test::newDelayWeighsMore (out, input, 0, k * block, 6143, 4095) ? 4095 : 6143; };
+
+    std::vector<int> delay (size_t (blocks), 0);
+    {
+        auto plugin = preparedLumbra (48000.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        plugin->setPlayHead (&playing);
+        for (int k = 0; k < blocks; ++k)
+        {
+            if (k == switchBlock)
+                setText (*plugin, "Ch Mode", "L/R");
+            delay[size_t (k)] = delayOf (lumbra_host::process (*plugin, blockOf (k), 512), k);
+        }
+    }
+    int audioBlock = blocks;
+    while (audioBlock > 0 && delay[size_t (audioBlock - 1)] == 4095)
+        --audioBlock;
+    ASSERT_GT (audioBlock, switchBlock + 2) << "the audio moved at the switch";
+    ASSERT_LT (audioBlock, blocks) << "the audio did not move";
+
     auto plugin = preparedLumbra (48000.0, 512);
     ASSERT_NE (plugin, nullptr);
+    plugin->setPlayHead (&playing);
     ASSERT_EQ (plugin->getLatencySamples(), 6143);
-    const auto block = programme (2, 512, 0.1f, 3);
-    setText (*plugin, "Ch Mode", "L/R");
-    // Block by block until the audible instance (its latency is the tail) is the new one.
-    int blocks = 0;
-    while (lumbra_host::pluginLatency (*plugin) != 4095 && blocks < 1000)
+    for (int k = 0; k < blocks; ++k)
     {
-        lumbra_host::process (*plugin, block, 512);
-        ++blocks;
+        if (k == switchBlock)
+            setText (*plugin, "Ch Mode", "L/R");
+        const auto out = lumbra_host::process (*plugin, blockOf (k), 512);
+        ASSERT_EQ (delayOf (out, k), delay[size_t (k)]) << "block " << k << " played otherwise";
+        const auto near = [&] (int latency)
+        {
+            for (int i = juce::jmax (0, k - 1); i <= juce::jmin (blocks - 1, k + 1); ++i)
+                if (delay[size_t (i)] == latency)
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE (lumbra_host::pumpMessagesUntil ([&] { return near (plugin->getLatencySamples()); }))
+            << "block " << k - switchBlock << " after the switch: the host holds " << plugin->getLatencySamples()
+            << ", the audio moves at block " << audioBlock - switchBlock;
     }
-    ASSERT_EQ (lumbra_host::pluginLatency (*plugin), 4095) << "the cross-fade did not end";
-    EXPECT_EQ (lumbra_host::waitForLatencyReport (*plugin), 4095) << "after " << blocks << " blocks";
+    EXPECT_EQ (plugin->getLatencySamples(), 4095);
 }
 
 // Whatever set the channel mode (a program, a host write, a state), with no editor open, the
