@@ -78,10 +78,22 @@ void runBounded (const char* what, const std::function<void()>& call)
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-// Gives the plug-in `name` as the host's.
+// Gives the plug-in `name` as the host's, and counts the references the plug-in holds to it: a
+// DAW deletes its context once it has left the module, and a reference let go of after that is a
+// call into freed memory.
 struct Application : lumbra_host::OnStack<Steinberg::Vst::IHostApplication>
 {
     explicit Application (const char* hostName) : name (hostName) {}
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
+    {
+        const auto result = OnStack::queryInterface (iid, obj);
+        if (result == Steinberg::kResultOk)
+            addRef();
+        return result;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return Steinberg::uint32 (++references); }
+    Steinberg::uint32 PLUGIN_API release() override { return Steinberg::uint32 (--references); }
 
     Steinberg::tresult PLUGIN_API getName (Steinberg::Vst::String128 out) override
     {
@@ -97,6 +109,7 @@ struct Application : lumbra_host::OnStack<Steinberg::Vst::IHostApplication>
     }
 
     const char* name;
+    std::atomic<int> references{0};
 };
 
 // Counts the restarts; while `hold` is closed, a restart made on another thread than the host's
@@ -231,40 +244,62 @@ TEST (HostModuleEnd, AModuleEnteredAgainTellsTheHostOfAChange)
     EXPECT_EQ (lumbra_test::threadsOfThisProcess().joinIntoString (", "), threadsBefore.joinIntoString (", "));
 }
 
-// Set for the run of this program that the test below starts.
+// Set for the run of this program that the test below starts, to the order it forces.
 constexpr const char* EXIT_DURING_A_CALLBACK = "LUMBRA_TEST_EXIT_DURING_A_HOST_CALLBACK";
+constexpr const char* INSTANCE_ALIVE = "alive";
+constexpr const char* INSTANCE_RELEASED = "released";
 
 TEST (HostModuleEnd, TheModulesExitNeverWaitsForAHostCallbackThatWaitsForTheHost)
 {
     // The module's message thread tells the host of a change (restartComponent) and waits there
-    // for a lock the host holds while it leaves the module (ModuleExit) with the instance alive.
-    // The exit stopped that thread with no bound and waited for it for ever. It returns; the
-    // message thread, once the host has let it go, makes no other call into the host, ends
-    // JUCE as the exit would have and ends itself, and the instance is released after it.
+    // for a lock the host holds while it leaves the module (ModuleExit). The exit stopped that
+    // thread with no bound and waited for it for ever. It returns; the message thread, once the
+    // host has let it go, makes no other call into the host, ends JUCE as the exit would have and
+    // ends itself. With the instance alive at the exit, the instance is released after it. With
+    // the instance released before the exit, under the same lock (the release hands the end of
+    // JUCE to the thread), the plug-in holds no reference to the host's context once the exit
+    // has returned: the release handed the component's to the thread, which let go of it as it
+    // ended, after a DAW had deleted its context (the locking host's test crashed at times).
     // Such an exit keeps the library loaded for good (the message thread runs its code after the
-    // exit has returned), which the other tests of this program would find: it runs in a run of
-    // this program of its own.
+    // exit has returned), which the other tests of this program would find: each order runs in a
+    // run of this program of its own.
+    struct Row
+    {
+        const char* what;
+        const char* order;
+    };
+    const Row rows[] = {
+        {"the instance alive at the exit", INSTANCE_ALIVE},
+        {"the instance released before the exit", INSTANCE_RELEASED},
+    };
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    ASSERT_EQ (0, ::setenv (EXIT_DURING_A_CALLBACK, "1", 1));
-    ASSERT_EQ (0, ::setenv ("LUMBRA_TEST_KEEP_HOME", "1", 1));
-    juce::ChildProcess run;
-    const bool started =
-        run.start (juce::StringArray (self, "--gtest_filter=HostModuleEnd.AnExitDuringAHostCallbackInARunOfItsOwn"));
-    ::unsetenv (EXIT_DURING_A_CALLBACK);
-    ::unsetenv ("LUMBRA_TEST_KEEP_HOME");
-    ASSERT_TRUE (started);
-    const auto output = run.readAllProcessOutput();
-    // Its output ends before it has exited (under the sanitizers, the leak check comes after).
-    ASSERT_TRUE (run.waitForProcessToFinish (60000)) << output;
-    EXPECT_EQ (run.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ASSERT_EQ (0, ::setenv (EXIT_DURING_A_CALLBACK, row.order, 1));
+        ASSERT_EQ (0, ::setenv ("LUMBRA_TEST_KEEP_HOME", "1", 1));
+        juce::ChildProcess run;
+        const bool started =
+            run.start (juce::StringArray (self, "--gtest_filter=HostModuleEnd.AnExitDuringAHostCallbackInARunOfItsOwn"));
+        ::unsetenv (EXIT_DURING_A_CALLBACK);
+        ::unsetenv ("LUMBRA_TEST_KEEP_HOME");
+        ASSERT_TRUE (started);
+        const auto output = run.readAllProcessOutput();
+        // Its output ends before it has exited (under the sanitizers, the leak check comes after).
+        ASSERT_TRUE (run.waitForProcessToFinish (60000)) << output;
+        EXPECT_EQ (run.getExitCode(), 0u) << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
+    }
 }
 
-// The order above; skipped unless that test started it.
+// The orders above; skipped unless that test started it.
 TEST (HostModuleEnd, AnExitDuringAHostCallbackInARunOfItsOwn)
 {
-    if (std::getenv (EXIT_DURING_A_CALLBACK) == nullptr)
+    const auto* order = std::getenv (EXIT_DURING_A_CALLBACK);
+    if (order == nullptr)
         GTEST_SKIP() << "run by TheModulesExitNeverWaitsForAHostCallbackThatWaitsForTheHost";
+    const bool releasedBeforeTheExit = juce::String (order) == INSTANCE_RELEASED;
+    ASSERT_TRUE (releasedBeforeTheExit || juce::String (order) == INSTANCE_ALIVE) << order;
     const auto threadsBefore = lumbra_test::threadsOfThisProcess();
     lumbra_host::RawModule module;
     ASSERT_TRUE (module.open (bundle()));
@@ -277,11 +312,20 @@ TEST (HostModuleEnd, AnExitDuringAHostCallbackInARunOfItsOwn)
 
     Latch exitReturned;
     std::thread host ([&] {
+        if (releasedBeforeTheExit)
+            instance.raw.end();
         module.leave();
         exitReturned.open();
     });
     EXPECT_TRUE (exitReturned.waitOpen())
         << "ModuleExit waited for the message thread inside the host's restartComponent";
+    // Once it has released the instance and left the module, a host may delete its context; the
+    // message thread is still inside the host's callback.
+    if (releasedBeforeTheExit)
+    {
+        EXPECT_EQ (instance.application.references.load(), 0)
+            << "references to the host's context the plug-in lets go of after the host has left the module";
+    }
     instance.handler.hold.open(); // the host lets go of its lock
     host.join();
 
@@ -293,6 +337,7 @@ TEST (HostModuleEnd, AnExitDuringAHostCallbackInARunOfItsOwn)
     runBounded ("the instance's release after the module's exit", [&] { instance.raw.end(); });
     module.close();
     EXPECT_EQ (lumbra_test::threadsOfThisProcess().joinIntoString (", "), threadsBefore.joinIntoString (", "));
+    EXPECT_EQ (instance.application.references.load(), 0);
 }
 
 TEST (HostModuleEnd, AJUCEThreadStoppedByForceAsItEndsIsNeverJoinedDetached)
