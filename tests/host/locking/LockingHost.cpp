@@ -2,6 +2,7 @@
 
 #include "RawPlugin.h"
 #include "StuckThreads.h"
+#include "XWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,43 @@ struct CountedHandler final : Steinberg::Vst::IComponentHandler
     const std::function<void()> letGo;
     std::atomic<int> references{1};
     std::atomic<int> callsWhileLetGo{0};
+};
+
+// The frame a view is attached in, with the run loop a Linux host offers through it. The loop
+// keeps what the plug-in registers and serves none of it: while the view is attached (the
+// host's UI thread then being the plug-in's message thread), what the plug-in posts waits, and
+// it is served once the view has gone and the plug-in's own thread serves again.
+struct ViewFrame final : Steinberg::IPlugFrame, Steinberg::Linux::IRunLoop
+{
+    tresult PLUGIN_API resizeView (Steinberg::IPlugView*, Steinberg::ViewRect*) override { return kResultOk; }
+    tresult PLUGIN_API registerEventHandler (Steinberg::Linux::IEventHandler* handler,
+                                             Steinberg::Linux::FileDescriptor) override
+    {
+        return handler != nullptr ? kResultOk : Steinberg::kInvalidArgument;
+    }
+    tresult PLUGIN_API unregisterEventHandler (Steinberg::Linux::IEventHandler*) override { return kResultOk; }
+    tresult PLUGIN_API registerTimer (Steinberg::Linux::ITimerHandler* handler, Steinberg::Linux::TimerInterval) override
+    {
+        return handler != nullptr ? kResultOk : Steinberg::kInvalidArgument;
+    }
+    tresult PLUGIN_API unregisterTimer (Steinberg::Linux::ITimerHandler*) override { return kResultOk; }
+
+    tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
+    {
+        if (sameId (iid, Steinberg::FUnknown::iid) || sameId (iid, Steinberg::IPlugFrame::iid))
+            *obj = static_cast<Steinberg::IPlugFrame*> (this);
+        else if (sameId (iid, Steinberg::Linux::IRunLoop::iid))
+            *obj = static_cast<Steinberg::Linux::IRunLoop*> (this);
+        else
+        {
+            *obj = nullptr;
+            return Steinberg::kNoInterface;
+        }
+        return kResultOk;
+    }
+    // The host owns the frame, which outlives the view.
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
 };
 
 } // namespace
@@ -400,11 +438,23 @@ public:
             {
                 // A view made before the lock is taken, never attached (no frame is set).
                 Steinberg::IPlugView* view = nullptr;
-                if (then == Then::releaseAViewNeverAttached || then == Then::scaleAViewNeverAttached)
+                if (then == Then::releaseAViewNeverAttached || then == Then::scaleAViewNeverAttached ||
+                    then == Then::attachTheFirstView)
                 {
                     view = plugin.controller->createView (Steinberg::Vst::ViewType::kEditor);
                     if (view == nullptr)
                         ADD_FAILURE() << "the plug-in gives no editor view";
+                }
+                // The first view attached in the process: in a window of the host's, in a frame
+                // that offers a run loop.
+                ViewFrame frame;
+                unsigned long window = 0;
+                if (then == Then::attachTheFirstView && view != nullptr)
+                {
+                    window = xwindows::createWindow ("Locking host", 640, 480);
+                    if (window == 0)
+                        ADD_FAILURE() << "no window for the view: no display";
+                    view->setFrame (&frame);
                 }
                 {
                     const std::lock_guard<std::mutex> lock (hostLock);
@@ -450,6 +500,12 @@ public:
                             if (view != nullptr)
                                 std::exchange (view, nullptr)->release();
                             break;
+                        case Then::attachTheFirstView:
+                            if (view != nullptr && window != 0 &&
+                                view->attached (reinterpret_cast<void*> (window), Steinberg::kPlatformTypeX11EmbedWindowID) !=
+                                    kResultOk)
+                                ADD_FAILURE() << "the view was not attached";
+                            break;
                         case Then::scaleAViewNeverAttached:
                         {
                             Steinberg::IPlugViewContentScaleSupport* scale = nullptr;
@@ -475,9 +531,17 @@ public:
                     }
                     eventsChanged.notify_all();
                 }
-                // The lock let go of, a view left is released as a host releases it.
+                // The lock let go of, a view left is removed (if attached) and released as a host
+                // does it.
+                if (view != nullptr && window != 0)
+                {
+                    view->removed();
+                    view->setFrame (nullptr);
+                }
                 if (view != nullptr)
                     view->release();
+                if (window != 0)
+                    xwindows::destroyWindow (window);
             });
         const auto waitedFor = std::string ("the host's call (") + describe (then) +
                                "), made with the host lock held while the plug-in's message thread waits for that lock";
@@ -497,6 +561,8 @@ public:
                 return "createView";
             case LockingHost::UnderTheLock::releaseAViewNeverAttached:
                 return "the release of a view never attached";
+            case LockingHost::UnderTheLock::attachTheFirstView:
+                return "attached of the process's first view";
             case LockingHost::UnderTheLock::scaleAViewNeverAttached:
                 return "setContentScaleFactor of a view never attached";
         }

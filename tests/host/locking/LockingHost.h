@@ -167,14 +167,17 @@ public:
     // The same order with another call the host makes under its lock once the callback waits for
     // it: a view's creation (createView, released once the lock is let go of), or, on a view it
     // created before it took the lock and never attached (no frame set), the view's release or a
-    // content scale (setContentScaleFactor (2), the view released once the lock is let go of).
-    // A call not done within `bound` ends the program, describing its threads.
+    // content scale (setContentScaleFactor (2), the view released once the lock is let go of);
+    // or the first view attached in the process (made before the lock, with a frame that offers
+    // a run loop, attached to a window of the host's; removed and released once the lock is let
+    // go of). A call not done within `bound` ends the program, describing its threads.
     enum class UnderTheLock
     {
         endTheInstance,
         createAView,
         releaseAViewNeverAttached,
-        scaleAViewNeverAttached
+        scaleAViewNeverAttached,
+        attachTheFirstView
     };
     int whileItsMessageThreadWaitsForTheLock (Call call, const juce::String& what, UnderTheLock then,
                                               std::chrono::seconds bound);

@@ -252,15 +252,18 @@ TEST (LockingHost, AnInstanceEndedUnderTheHostLockNeverWaitsForTheCallbackThatWa
             0)
             << "a DAW that locks as Ardour 7.3 does hangs here";
         EXPECT_GT (host->callbacksThatWaitedForTheLock(), waited);
+
     }
 }
 
 // The same order, Ardour 7.3 to 8.6's, with a call on the plug-in's view made under the host
 // lock once the callback of the plug-in's message thread waits for that lock: a view's creation,
-// and the release or the content scale of a view made before and never attached (no editor has
-// attached the host's run loop, so the message thread is the plug-in's own). None of them may
-// wait for that thread, which waits for the host: a call not done within 10 s ends the program,
-// describing its threads. Each after a program selected and after its state loaded again.
+// the release or the content scale of a view made before and never attached (no editor has
+// attached the host's run loop, so the message thread is the plug-in's own), and `attached` of
+// the process's first view, which makes the host's UI thread the plug-in's message thread. None
+// of them may wait for that thread, which waits for the host: a call not done within 10 s ends
+// the program, describing its threads. Each after a program selected and after its state loaded
+// again; then the plug-in's message thread tells the host of a change once more.
 TEST (LockingHost, AViewCallUnderTheHostLockNeverWaitsForTheCallbackThatWaitsForThatLock)
 {
     using Host = lumbra_host::LockingHost;
@@ -283,6 +286,10 @@ TEST (LockingHost, AViewCallUnderTheHostLockNeverWaitsForTheCallbackThatWaitsFor
          Then::scaleAViewNeverAttached},
         {"a view never attached scaled after its state loaded again", Host::Call::loadItsState, "",
          Then::scaleAViewNeverAttached},
+        {"the first view attached after a program selected", Host::Call::selectProgram, "Vinyl Step 2 M-S",
+         Then::attachTheFirstView},
+        {"the first view attached after its state loaded again", Host::Call::loadItsState, "",
+         Then::attachTheFirstView},
     };
     for (const auto& row : rows)
     {
@@ -295,5 +302,15 @@ TEST (LockingHost, AViewCallUnderTheHostLockNeverWaitsForTheCallbackThatWaitsFor
                    0)
             << "a DAW that locks as Ardour 7.3 does hangs here";
         EXPECT_GT (host->callbacksThatWaitedForTheLock(), waited);
+
+        // The plug-in's own message thread tells the host of a change again (after a view
+        // attached, it serves once the view has gone): once the host holds the latency of the
+        // mode the row left, the other mode.
+        const bool inMS = row.call == Host::Call::selectProgram;
+        host->waitForLatency (inMS ? ms.latency : lr.latency);
+        const auto& other = inMS ? lr : ms;
+        const auto reports = host->reportsFromAnotherThread();
+        host->writeMode (other.mode, Host::Reads::nothing);
+        host->waitForReportFromAnotherThread (reports, other.latency);
     }
 }
