@@ -22,6 +22,7 @@
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 #include <pthread.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace lumbra_host
@@ -916,9 +917,17 @@ private:
             plugin.component->setActive (false);
             guiHoldsTheLock = false;
         }
+        // The instance leaves the host's hands under its lock, as a DAW takes a plug-in out of
+        // its graph: a callback still under way on the plug-in's thread (a latency report reads
+        // the processor under that lock) then finds none instead of one being ended.
+        RawInstance ending;
+        {
+            const std::lock_guard<std::mutex> lock (hostLock);
+            ending = std::exchange (plugin, RawInstance{});
+        }
         for (auto& other : others)
             other.end();
-        plugin.end();
+        ending.end();
         module.close();
     }
 
