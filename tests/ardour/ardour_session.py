@@ -4,6 +4,7 @@
     ardour_session.py presets [--playing]       --bundle B --render R --lua L --scanner S
     ardour_session.py session MODE SECONDS_IN   --bundle B --render R --lua L --scanner S
     ardour_session.py reopened [--times N]      --bundle B --render R --lua L --scanner S
+    ardour_session.py null                      --bundle B --render R --lua L --scanner S
 
 "presets" picks a factory preset and an Ardour user preset through Ardour's preset API and checks
 that each loads and comes back (Ardour's latency and values, and a bounce equal to lumbra-render
@@ -12,6 +13,8 @@ session whose Lumbra is in MODE (L/R or M/S) with the region SECONDS_IN seconds 
 Ardour holds at once, and that the session rendered in Ardour equals lumbra-render bit for bit.
 "reopened" saves a session whose Lumbra holds the factory preset "Default L-R" (picked in Ardour),
 then opens and renders it N times, each render equal to lumbra-render with that preset.
+"null" plays Lumbra with Active off against a polarity-inverted copy of its input through the master
+while the channel mode is switched, stopped and live, and checks that the master nulls (test_null).
 
 Ardour renders with Track:bounce_range (the track's own processing chain and Ardour's compensation
 of the processors' latency), not through its export: ardour7-export and Session:simple_export hang
@@ -26,6 +29,7 @@ that HOME, the sessions to that TMPDIR.
 import argparse
 import array
 import base64
+import math
 import os
 import shutil
 import struct
@@ -328,9 +332,113 @@ def test_reopened(options, work, times):
     print("PASSED: the session reopened %d times renders as lumbra-render does each time" % times, flush=True)
 
 
+NULL_SECONDS = 4.5       # a take with a live switch: the switch 1.5 s in, then 3 s
+NULL_SWITCH = 1.5
+NULL_START = 0.1         # Ardour's start of the transport, left out of the windows (its declick)
+NULL_BLOCK = 1024        # the dummy backend's blocks
+NULL_CROSSFADE = 480     # the plug-in's 10 ms cross-fade at 48 kHz
+SILENT_DB = -120.0
+
+
+def level_db(blocks):
+    """The RMS level over both channels of the blocks (transport sample, frames, sum of squares), dB
+    full scale; None for no blocks, -inf for digital silence."""
+    frames = sum(b[1] for b in blocks)
+    if not frames:
+        return None
+    total = sum(b[2] for b in blocks)
+    return float("-inf") if total == 0 else 10 * math.log10(total / (2 * frames))
+
+
+def show_db(value):
+    return "-" if value is None else "silent" if value == float("-inf") else "%.1f dB" % value
+
+
+def test_null(options, work):
+    """Track T plays the input through Lumbra with Active off (its output: the input delayed by the
+    channel mode's latency), track C a copy of the same region with its polarity inverted, both into
+    the master; a block meter on the master (master_meter.lua) measures what Ardour plays in real
+    time, with its latency compensation. Ch Mode is switched through Lumbra's factory presets ("Default
+    L-R" is L/R, "Default" M/S; both keep Active as it is), as Ardour's preset menu does: with the
+    transport stopped before a take, and live 1.5 s into one. Ardour re-reads the latency in the
+    block in which the plug-in reports it and moves the track's playback at once (its route latency
+    follows within a block): from then on the track reads its region that much earlier, and the audio
+    already inside the plug-in's delay left the disk before the move, so the master nulls again once
+    the new latency's worth of audio has passed the plug-in (plus its cross-fade and a block) and not
+    before; a plug-in that kept the old delay on its dry line would leave the master at about -10 dB
+    until the transport stops. Capturing the master with a record-armed track does not do: while
+    Ardour 7.3 records it keeps the latency it had."""
+    folder = new_session(options, work, "null", 0, "M/S")
+    scripts = os.path.join(os.environ["HOME"], ".config", "ardour7", "scripts")
+    os.makedirs(scripts, exist_ok=True)
+    shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "master_meter.lua"), scripts)
+    # (what, take, mode after the switch; the switch is live when AT > 0)
+    rows = [("copy not inverted: the meter hears the master", "guard:-:0:1", None),
+            ("M/S to L/R, stopped", "stopped:Default L-R:0:3", "L/R"),
+            ("L/R to M/S, live", "live:Default:%g:%g" % (NULL_SWITCH, NULL_SECONDS), "M/S"),
+            ("M/S to L/R, live", "live:Default L-R:%g:%g" % (NULL_SWITCH, NULL_SECONDS), "L/R"),
+            ("L/R to M/S, stopped", "stopped:Default:0:3", "M/S")]
+    results = run_ardour(options.lua, "null.lua", folder, "null", WAIT_MS, *[row[1] for row in rows])
+    blocks, picked, picked_at, latencies = {}, {}, {}, {}
+    for words in results:
+        if words[0] == "block":
+            blocks.setdefault(int(words[1]), []).append((int(words[2]), int(words[3]), float(words[4])))
+        elif words[0] == "picked":
+            picked[int(words[1])] = int(words[2])
+            picked_at[int(words[1])] = len(latencies.get(int(words[1]), []))
+        elif words[0] == "latency":
+            latencies.setdefault(int(words[1]), []).append([int(w) for w in words[2:]])
+    start = int(NULL_START * RATE)
+    failures = []
+    print("%-46s %12s %12s %12s %12s  %s" % ("take", "before", "first 0.1 s", "after", "start", "Ardour's latencies"))
+    for index, (what, take, mode) in enumerate(rows, 1):
+        played = [b for b in blocks.get(index, []) if b[1]]
+        end = int(float(take.split(":")[3]) * RATE)
+        played = [b for b in played if b[0] < end]
+        at = picked.get(index, 0)
+        held = latencies.get(index, [])
+        # Where Ardour was first seen holding the new latency for Lumbra and its route: it re-aligns
+        # the track there, and the master nulls again once the new latency, the cross-fade and a
+        # block have passed.
+        taken = [h[0] for h in held[picked_at.get(index, 0):] if mode and h[1:3] == [LATENCY[mode]] * 2]
+        settled = (taken[0] + LATENCY[mode] + NULL_CROSSFADE + NULL_BLOCK if taken else end) if at else start
+        before = level_db([b for b in played if start <= b[0] < at])
+        first = level_db([b for b in played if at <= b[0] < at + int(0.1 * RATE)]) if at else None
+        after = level_db([b for b in played if settled <= b[0]])
+        opening = level_db([b for b in played if b[0] < start])
+        # The last block that does not null after the switch: how long the master took to null again.
+        loud = [b[0] + b[1] for b in played if b[2] and b[0] >= max(at, start)]
+        print("%-46s %12s %12s %12s %12s  %s%s" % (
+            what, show_db(before), show_db(first), show_db(after), show_db(opening),
+            "; ".join("at %d: Lumbra %d, route %d, playback %d (C %d)" % tuple(h) for h in held),
+            "" if not at or not loud else "; nulls again %d samples after the switch" % (max(loud) - at)), flush=True)
+        if len(played) < (end - start) // NULL_BLOCK:
+            failures.append("%s: the meter saw %d blocks" % (what, len(played)))
+        if mode is None:
+            if after is None or after < -30:
+                failures.append("%s: the master plays at %s, not the input twice" % (what, show_db(after)))
+            continue
+        if after is None or after > SILENT_DB:
+            failures.append("%s: the master is at %s from %d samples after the switch" % (what, show_db(after), settled - at))
+        if at and (before is None or before > SILENT_DB):
+            failures.append("%s: the master is at %s before the switch" % (what, show_db(before)))
+        # The latency Ardour holds for Lumbra and its route once the take ends, and within 0.1 s of a
+        # live switch (the script looks every 5 ms).
+        if not held or held[-1][1:3] != [LATENCY[mode]] * 2:
+            failures.append("%s: Ardour holds %s for Lumbra and its route after the take, %s's latency is %d"
+                            % (what, held[-1][1:3] if held else "nothing", mode, LATENCY[mode]))
+        if at:
+            if not taken or taken[0] - at > 0.1 * RATE:
+                failures.append("%s: Ardour's route does not hold %s's latency in the first 0.1 s after the switch"
+                                % (what, mode))
+    if failures:
+        fail("; ".join(failures))
+    print("PASSED: with Active off the master nulls against the copy after each switch of the channel mode", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("case", choices=["presets", "session", "reopened"])
+    parser.add_argument("case", choices=["presets", "session", "reopened", "null"])
     parser.add_argument("mode", nargs="?", choices=["L/R", "M/S"])
     parser.add_argument("seconds_in", nargs="?", type=float, default=0.0)
     parser.add_argument("--bundle", required=True, help="the built Lumbra.vst3")
@@ -351,6 +459,8 @@ def main():
         test_presets(options, work)
     elif options.case == "reopened":
         test_reopened(options, work, options.times)
+    elif options.case == "null":
+        test_null(options, work)
     else:
         if options.mode is None:
             parser.error("session needs MODE and SECONDS_IN")

@@ -12,6 +12,17 @@ function wait_for(ready, bound_ms)
   end
 end
 
+-- Rolls the transport (on) or stops it, and waits (at most bound_ms) until it does.
+function roll(on, bound_ms)
+  if on then
+    Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+  else
+    Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+  end
+  local done, waited = wait_for(function() return Session:transport_rolling() == on end, bound_ms)
+  assert(done, "the transport did not " .. (on and "roll" or "stop"))
+end
+
 -- Renders the session's range through the track "T" (its playlist, Lumbra and the fader, up to
 -- its outputs) with Ardour's own processing and its compensation of the processors' latency, and
 -- prints the two files the new region is made of.

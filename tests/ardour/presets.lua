@@ -12,22 +12,11 @@ local track, insert, plugin = lumbra()
 local depth, timing = control(plugin, "Depth"), control(plugin, "Timing")
 local function value(index) return insert_value(insert, index) end
 
--- Rolls the transport (on) or stops it, and waits until it does.
-local function roll(on)
-  if on then
-    Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
-  else
-    Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
-  end
-  local done, waited = wait_for(function() return Session:transport_rolling() == on end, bound)
-  assert(done, "the transport did not " .. (on and "roll" or "stop"))
-end
-
 -- Loads a preset and checks what Ardour holds afterwards: LATENCY samples, and Depth and Timing at
 -- the normalised values the preset gives them (Depth 0..10 and Timing 0..1000 ms are linear).
 local function pick(record, latency, depth_value, timing_value)
   assert(record and record.valid, "Ardour finds no preset to load")
-  if playing then roll(true) end
+  if playing then roll(true, bound) end
   print("RESULT loading " .. record.label .. " user=" .. tostring(record.user))
   local loaded = plugin:load_preset(record)
   print("RESULT loaded " .. record.label .. " " .. tostring(loaded) .. " last=" .. plugin:last_preset().label)
@@ -46,7 +35,7 @@ local function pick(record, latency, depth_value, timing_value)
   end
   if playing then
     print("RESULT rolled " .. tostring(Session:transport_rolling()))
-    roll(false)
+    roll(false, bound)
   end
 end
 
