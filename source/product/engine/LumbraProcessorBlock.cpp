@@ -281,6 +281,11 @@ void LumbraProcessor::processBlockInner (const T** inputs, T** outputs, int numI
         publishCorrelation();
 }
 
+bool LumbraProcessor::isWetHeard() const noexcept
+{
+    return !(m_bypassFade.isFinished() && m_bypassFade.getValue() == 0.0f);
+}
+
 void LumbraProcessor::publishFlowingLatency (bool flowing) noexcept
 {
     int latency = -1;
@@ -289,9 +294,8 @@ void LumbraProcessor::publishFlowingLatency (bool flowing) noexcept
         // The wet signal's delay while it is heard: the audible instance's, which moves
         // half-way through the cross-fade to a new kernel (the published one moves at its
         // start); else the dry line's.
-        const bool wetHeard = !(m_bypassFade.isFinished() && m_bypassFade.getValue() == 0.0f);
         latency = m_currentLatency;
-        if (wetHeard && m_plugin.m_instances.size() == 2)
+        if (isWetHeard() && m_plugin.m_instances.size() == 2)
             latency = m_plugin.m_instances[size_t (m_plugin.getAudibleInstanceIndex())].getHeardLatency();
     }
     if (latency != m_latencyFlowing.load (std::memory_order_relaxed))
@@ -308,9 +312,8 @@ void LumbraProcessor::takeModeAtOnce() noexcept
     if (published != nullptr && int (published->current) != L)
         m_plugin.flush();
 
-    const bool wetHeard = !(m_bypassFade.isFinished() && m_bypassFade.getValue() == 0.0f);
     const KV_Parameter* latency = audibleEntry (KVP.latencySamples);
-    const int delay = wetHeard && latency != nullptr ? int (latency->current) : L;
+    const int delay = isWetHeard() && latency != nullptr ? int (latency->current) : L;
     if (delay == m_currentLatency)
         return;
     // No fade: the line is read at the new delay from this block on.
@@ -322,9 +325,8 @@ void LumbraProcessor::takeModeAtOnce() noexcept
 
 void LumbraProcessor::followOutputLatency() noexcept
 {
-    const bool wetHeard = !(m_bypassFade.isFinished() && m_bypassFade.getValue() == 0.0f);
     int L = latencyOfProcessedMode();
-    if (wetHeard)
+    if (isWetHeard())
     {
         const KV_Parameter* latency = audibleEntry (KVP.latencySamples);
         L = latency != nullptr ? int (latency->current) : 0;

@@ -156,6 +156,8 @@ private:
     // fades add lines up with the wet; while it is not (Active off, bypassed), the dry signal
     // is all the output and takes the latency of the channel mode the processor holds at once.
     void followOutputLatency() noexcept;
+    // Whether the wet signal is in the output: the bypass fade is running or above 0.
+    bool isWetHeard() const noexcept;
     // The delay the output has as the host is to read it, or -1 while no audio flows (then the
     // settings' latency stands): written by the audio thread at a block's end, and by the
     // prepare and the release; read on any thread.
