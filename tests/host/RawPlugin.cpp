@@ -92,7 +92,7 @@ bool RawInstance::create (Steinberg::IPluginFactory& factory, const Steinberg::T
     return true;
 }
 
-void RawInstance::end()
+void RawInstance::disconnect()
 {
     if (componentPoint != nullptr && controllerPoint != nullptr)
     {
@@ -102,12 +102,12 @@ void RawInstance::end()
     for (auto* point : {componentPoint, controllerPoint})
         if (point != nullptr)
             point->release();
-    if (controller != nullptr)
-    {
-        controller->setComponentHandler (nullptr);
-        controller->terminate();
-        controller->release();
-    }
+    componentPoint = controllerPoint = nullptr;
+}
+
+void RawInstance::endTheComponent()
+{
+    disconnect();
     if (processor != nullptr)
         processor->release();
     if (component != nullptr)
@@ -115,6 +115,20 @@ void RawInstance::end()
         component->terminate();
         component->release();
     }
+    processor = nullptr;
+    component = nullptr;
+}
+
+void RawInstance::end()
+{
+    disconnect();
+    if (controller != nullptr)
+    {
+        controller->setComponentHandler (nullptr);
+        controller->terminate();
+        controller->release();
+    }
+    endTheComponent();
     *this = {};
 }
 

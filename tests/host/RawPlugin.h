@@ -76,6 +76,11 @@ struct RawInstance
 
     // Disconnects, terminates and releases what was made, and forgets it.
     void end();
+    // Disconnects, terminates and releases the component alone (end() ends the controller later).
+    void endTheComponent();
+
+private:
+    void disconnect();
 };
 
 // The SDK's interfaces have no virtual destructor; these objects are never deleted through them.

@@ -1,6 +1,7 @@
 #include "LockingHost.h"
 
 #include "RawPlugin.h"
+#include "StoredScale.h"
 #include "StuckThreads.h"
 #include "XWindows.h"
 
@@ -117,7 +118,15 @@ struct CountedHandler final : Steinberg::Vst::IComponentHandler
 // it is served once the view has gone and the plug-in's own thread serves again.
 struct ViewFrame final : Steinberg::IPlugFrame, Steinberg::Linux::IRunLoop
 {
-    tresult PLUGIN_API resizeView (Steinberg::IPlugView*, Steinberg::ViewRect*) override { return kResultOk; }
+    // The host's side of a resize (a DAW resizes its window, under its lock as other callbacks).
+    std::function<void()> resizing;
+
+    tresult PLUGIN_API resizeView (Steinberg::IPlugView*, Steinberg::ViewRect*) override
+    {
+        if (resizing)
+            resizing();
+        return kResultOk;
+    }
     tresult PLUGIN_API registerEventHandler (Steinberg::Linux::IEventHandler* handler,
                                              Steinberg::Linux::FileDescriptor) override
     {
@@ -351,6 +360,8 @@ public:
     int latencyRead = -1, latencyReadOnAnotherThread = -1, otherThreadReports = 0, valuesChangedRestarts = 0;
     // Callbacks from another thread that found the host lock taken and waited for it.
     int callbacksWaitingForTheLock = 0;
+    // resizeView calls from another thread (resizedFromAnotherThread).
+    int resizesFromAnotherThread = 0;
     // The number of the last mode a processed block carried (see giveMode; 0 before the first).
     std::int64_t modePlayed = 0;
     // The count of blocks processed with the block that carried it (under the events lock).
@@ -437,10 +448,12 @@ public:
         post (
             [this, call, what, then, done, inside]
             {
-                // A view made before the lock is taken, never attached (no frame is set).
+                // A view made before the lock is taken, never attached (no frame is set unless it
+                // is to be attached, or to follow a stored scale).
+                const bool storesAScale = call == LockingHost::Call::storeAScale;
                 Steinberg::IPlugView* view = nullptr;
                 if (then == Then::releaseAViewNeverAttached || then == Then::scaleAViewNeverAttached ||
-                    then == Then::attachTheFirstView)
+                    then == Then::attachTheFirstView || then == Then::endTheComponentBeforeAView)
                 {
                     view = plugin.controller->createView (Steinberg::Vst::ViewType::kEditor);
                     if (view == nullptr)
@@ -449,6 +462,7 @@ public:
                 // The first view attached in the process: in a window of the host's, in a frame
                 // that offers a run loop.
                 ViewFrame frame;
+                frame.resizing = [this] { resizedFromAnotherThread(); };
                 unsigned long window = 0;
                 if (then == Then::attachTheFirstView && view != nullptr)
                 {
@@ -457,6 +471,8 @@ public:
                         ADD_FAILURE() << "no window for the view: no display";
                     view->setFrame (&frame);
                 }
+                if (storesAScale && view != nullptr)
+                    view->setFrame (&frame);
                 {
                     const std::lock_guard<std::mutex> lock (hostLock);
                     const auto callbacksBefore = callbacksInsideGuiCalls.load();
@@ -468,7 +484,7 @@ public:
                     guiCallsUnderTheLock = true;
                     if (call == LockingHost::Call::selectProgram)
                         setProgram (what);
-                    else
+                    else if (call == LockingHost::Call::loadItsState)
                     {
                         MemoryStream state;
                         plugin.component->getState (&state);
@@ -480,8 +496,11 @@ public:
                     guiCallsUnderTheLock = false;
                     *inside = callbacksInsideGuiCalls.load() - callbacksBefore;
 
-                    waitForEvents ("the plug-in's message thread to wait for the host lock in a callback",
-                                   [&] { return callbacksWaitingForTheLock > waitingBefore; });
+                    if (storesAScale)
+                        waitForTheEditorToFollowAStoredScale (what, waitingBefore);
+                    else
+                        waitForEvents ("the plug-in's message thread to wait for the host lock in a callback",
+                                       [&] { return callbacksWaitingForTheLock > waitingBefore; });
 
                     // Still holding the lock, the host makes its call.
                     guiHoldsTheLock = true;
@@ -490,6 +509,14 @@ public:
                         case Then::endTheInstance:
                             plugin.processor->setProcessing (false);
                             plugin.component->setActive (false);
+                            plugin.end();
+                            break;
+                        case Then::endTheComponentBeforeAView:
+                            plugin.processor->setProcessing (false);
+                            plugin.component->setActive (false);
+                            plugin.endTheComponent();
+                            if (view != nullptr)
+                                std::exchange (view, nullptr)->release();
                             plugin.end();
                             break;
                         case Then::createAView:
@@ -558,6 +585,8 @@ public:
         {
             case LockingHost::UnderTheLock::endTheInstance:
                 return "the instance's release";
+            case LockingHost::UnderTheLock::endTheComponentBeforeAView:
+                return "the component's release, then that of a view, then the controller's";
             case LockingHost::UnderTheLock::createAView:
                 return "createView";
             case LockingHost::UnderTheLock::releaseAViewNeverAttached:
@@ -568,6 +597,71 @@ public:
                 return "setContentScaleFactor of a view never attached";
         }
         return "";
+    }
+
+    // Stores the scale as another program would, then waits (holding the host lock) until a
+    // callback of the plug-in's message thread waits for the lock, or the editor's tick has
+    // followed the scale: it re-reads the configuration at most a second apart, and follows in
+    // the same tick, so a tick begun more than a second after the store has followed it, and once
+    // the tick after it has begun, that one has ended. A tick is seen as the start-up hold's mark
+    // ("<hold>.held") that it writes again once the host has deleted it.
+    void waitForTheEditorToFollowAStoredScale (const juce::String& scale, int waitingBefore)
+    {
+        const char* holdPath = std::getenv ("LUMBRA_HOLD_EDITOR_STARTUP");
+        if (holdPath == nullptr || !juce::File (holdPath).existsAsFile())
+        {
+            ADD_FAILURE() << "no start-up hold: the editor's ticks cannot be seen";
+            return;
+        }
+        const auto mark = juce::File (juce::String (holdPath) + ".held");
+        if (!storeScale (scale))
+            ADD_FAILURE() << "the scale could not be stored";
+        const auto stored = std::chrono::steady_clock::now();
+        const auto callbackWaits = [&] { return callbacksWaitingForTheLock > waitingBefore; };
+        waitPolling ("a second after the scale was stored",
+                     [&] { return callbackWaits() || std::chrono::steady_clock::now() - stored > 1100ms; });
+        for (int tick = 0; tick < 2 && !callbackWaitsNow (waitingBefore); ++tick)
+        {
+            mark.deleteFile();
+            waitPolling ("the editor's next tick", [&] { return callbackWaits() || mark.existsAsFile(); });
+        }
+    }
+
+    bool callbackWaitsNow (int waitingBefore)
+    {
+        const std::lock_guard<std::mutex> l (eventsLock);
+        return callbacksWaitingForTheLock > waitingBefore;
+    }
+
+    // waitForEvents for a condition that also looks at what no event tells (a file, the time).
+    template <typename Condition>
+    void waitPolling (const char* what, Condition&& condition)
+    {
+        const auto until = std::chrono::steady_clock::now() + hangBound;
+        std::unique_lock<std::mutex> lock (eventsLock);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > until)
+            {
+                lock.unlock();
+                endAfterAHang (std::string ("the host waited ") + std::to_string (hangBound.count()) + " s in vain for " +
+                               what);
+            }
+            eventsChanged.wait_for (lock, 20ms);
+        }
+    }
+
+    // A resize of a view: the host takes its lock as for its other callbacks.
+    void resizedFromAnotherThread()
+    {
+        const CallbackLock lock (*this);
+        if (!lock.fromAnotherThread)
+            return;
+        {
+            const std::lock_guard<std::mutex> l (eventsLock);
+            ++resizesFromAnotherThread;
+        }
+        eventsChanged.notify_all();
     }
 
     std::vector<char> saveState()
@@ -1046,12 +1140,6 @@ int LockingHost::handlersTakenBack() const
     return host->handlersTakenBack;
 }
 
-int LockingHost::endTheInstanceWhileItsMessageThreadWaitsForTheLock (Call call, const juce::String& program,
-                                                                     std::chrono::seconds bound)
-{
-    return host->whileItsMessageThreadWaitsForTheLock (call, program, UnderTheLock::endTheInstance, bound);
-}
-
 int LockingHost::whileItsMessageThreadWaitsForTheLock (Call call, const juce::String& what, UnderTheLock then,
                                                        std::chrono::seconds bound)
 {
@@ -1062,6 +1150,12 @@ int LockingHost::callbacksThatWaitedForTheLock() const
 {
     const std::lock_guard<std::mutex> lock (host->eventsLock);
     return host->callbacksWaitingForTheLock;
+}
+
+int LockingHost::resizesFromAnotherThread() const
+{
+    const std::lock_guard<std::mutex> lock (host->eventsLock);
+    return host->resizesFromAnotherThread;
 }
 
 int LockingHost::waitUntilTheHandlerIsLetGo()

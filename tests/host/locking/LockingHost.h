@@ -155,25 +155,35 @@ public:
     // thread once the call has returned; the host waits, still holding the lock, until that
     // callback waits for the lock on the plug-in's thread, then ends the instance (deactivates
     // it; disconnects, terminates and releases the controller and the component) and lets go
-    // of the lock. A release not done within `bound` ends the program, describing its threads.
-    // Returns the callbacks made on the GUI thread while it held the lock.
+    // of the lock (UnderTheLock::endTheInstance below).
     enum class Call
     {
         selectProgram,
-        loadItsState
+        loadItsState,
+        // Not a call of the host's: under the lock, another program stores the interface scale
+        // named (Lumbra.conf in the home folder), which an editor follows from the plug-in's own
+        // message thread; the view is made before the lock with a frame set and never attached.
+        // The host then waits until either a callback of that thread waits for the lock (a
+        // resizeView, say), or the editor's tick has followed the scale: the tick after the first
+        // that began a second after the store, seen by the start-up hold's mark (the test sets
+        // LUMBRA_HOLD_EDITOR_STARTUP to a file that exists).
+        storeAScale
     };
-    int endTheInstanceWhileItsMessageThreadWaitsForTheLock (Call call, const juce::String& program,
-                                                            std::chrono::seconds bound);
     // The same order with another call the host makes under its lock once the callback waits for
     // it: a view's creation (createView, released once the lock is let go of), or, on a view it
     // created before it took the lock and never attached (no frame set), the view's release or a
     // content scale (setContentScaleFactor (2), the view released once the lock is let go of);
     // or the first view attached in the process (made before the lock, with a frame that offers
     // a run loop, attached to a window of the host's; removed and released once the lock is let
-    // go of). A call not done within `bound` ends the program, describing its threads.
+    // go of); or the instance's end with a view made before the lock and never attached released
+    // after the component and before the controller (the view is then the last to hold the
+    // plug-in's message thread).
+    // A call not done within `bound` ends the program, describing its threads. Returns the
+    // callbacks made on the GUI thread while it held the lock.
     enum class UnderTheLock
     {
         endTheInstance,
+        endTheComponentBeforeAView,
         createAView,
         releaseAViewNeverAttached,
         scaleAViewNeverAttached,
@@ -184,6 +194,8 @@ public:
     // Callbacks of the plug-in's that came on a thread that is neither the GUI nor the audio
     // thread and found the host lock taken by the GUI thread (they waited for it).
     int callbacksThatWaitedForTheLock() const;
+    // resizeView calls that came on a thread that is neither the GUI nor the audio thread.
+    int resizesFromAnotherThread() const;
 
     // Waits until every reference to the plug-in's handler has been let go (after
     // takeBackTheHandler), and returns how many of the handler's calls ran, whole or in part,

@@ -224,22 +224,30 @@ TEST (LockingHost, NoCallbackComesInsideACallTheHostMakesUnderItsLock)
 // from its message thread once the call has returned, and that callback waits for the host
 // lock. Forced order: the host, still holding the lock, ends the instance only once the
 // callback waits for it (deactivation, then the controller's and the component's disconnection,
-// termination and release). No part of the end may wait for the plug-in's message thread, which
-// waits for the host: a release not done within 10 s ends the program, describing its threads.
+// termination and release); in the last rows it releases a view it made before and never
+// attached after the component and before the controller, so that the view is the last to hold
+// the plug-in's message thread. No part of the end may wait for the plug-in's message thread, which waits for the
+// host: a release not done within 10 s ends the program, describing its threads.
 // Once the host lets go of its lock, the callback is made, and the module is left and unloaded
 // (the host's close) with nothing of the instance left running.
 TEST (LockingHost, AnInstanceEndedUnderTheHostLockNeverWaitsForTheCallbackThatWaitsForThatLock)
 {
     using Host = lumbra_host::LockingHost;
+    using Then = Host::UnderTheLock;
     struct Row
     {
         const char* what;
         Host::Call call;
         const char* program;
+        Then then;
     };
     const Row rows[] = {
-        {"a program selected", Host::Call::selectProgram, "Vinyl Step 2 M-S"},
-        {"its state loaded again", Host::Call::loadItsState, ""},
+        {"a program selected", Host::Call::selectProgram, "Vinyl Step 2 M-S", Then::endTheInstance},
+        {"its state loaded again", Host::Call::loadItsState, "", Then::endTheInstance},
+        {"a program selected, a view released after the component", Host::Call::selectProgram,
+         "Vinyl Step 2 M-S", Then::endTheComponentBeforeAView},
+        {"its state loaded again, a view released after the component", Host::Call::loadItsState, "",
+         Then::endTheComponentBeforeAView},
     };
     for (const auto& row : rows)
     {
@@ -247,9 +255,8 @@ TEST (LockingHost, AnInstanceEndedUnderTheHostLockNeverWaitsForTheCallbackThatWa
         auto host = hostInLR();
         ASSERT_NE (host, nullptr);
         const auto waited = host->callbacksThatWaitedForTheLock();
-        EXPECT_EQ (
-            host->endTheInstanceWhileItsMessageThreadWaitsForTheLock (row.call, row.program, std::chrono::seconds (10)),
-            0)
+        EXPECT_EQ (host->whileItsMessageThreadWaitsForTheLock (row.call, row.program, row.then, std::chrono::seconds (10)),
+                   0)
             << "a DAW that locks as Ardour 7.3 does hangs here";
         EXPECT_GT (host->callbacksThatWaitedForTheLock(), waited);
 
@@ -313,4 +320,34 @@ TEST (LockingHost, AViewCallUnderTheHostLockNeverWaitsForTheCallbackThatWaitsFor
         host->writeMode (other.mode, Host::Reads::nothing);
         host->waitForReportFromAnotherThread (reports, other.latency);
     }
+}
+
+// An editor whose view has a frame but is not attached runs on the plug-in's own message thread
+// (VST3 lends it no thread of the host's). It follows a scale another program stores, and calls
+// the host from that thread for none of it: such a call is counted nowhere, and a host call made
+// meanwhile under the host lock (here the view's release) would wait for that thread while it
+// waits for the lock in the host's resizeView. Forced order: the host holds its lock from before
+// the store until the editor has followed the scale or the plug-in's thread waits for the lock
+// (LockingHost::Call::storeAScale), then releases the view. A release not done within 10 s ends
+// the program, describing its threads. The host learns the new size as it attaches a view.
+TEST (LockingHost, AViewNotAttachedFollowsAStoredScaleWithoutCallingTheHostFromThePluginsThread)
+{
+    using Host = lumbra_host::LockingHost;
+    const juce::TemporaryFile hold ("hold");
+    ASSERT_TRUE (hold.getFile().create());
+    ::setenv ("LUMBRA_HOLD_EDITOR_STARTUP", hold.getFile().getFullPathName().toRawUTF8(), 1);
+    auto host = hostInLR();
+    ASSERT_NE (host, nullptr);
+    const auto waited = host->callbacksThatWaitedForTheLock();
+    host->whileItsMessageThreadWaitsForTheLock (Host::Call::storeAScale, "1.5",
+                                                Host::UnderTheLock::releaseAViewNeverAttached, std::chrono::seconds (10));
+    ::unsetenv ("LUMBRA_HOLD_EDITOR_STARTUP");
+    hold.getFile().getSiblingFile (hold.getFile().getFileName() + ".held").deleteFile();
+    EXPECT_EQ (host->resizesFromAnotherThread(), 0);
+    EXPECT_EQ (host->callbacksThatWaitedForTheLock(), waited);
+
+    // The plug-in's own message thread still tells the host of a change.
+    const auto reports = host->reportsFromAnotherThread();
+    host->writeMode (ms.mode, Host::Reads::nothing);
+    host->waitForReportFromAnotherThread (reports, ms.latency);
 }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <pluginterfaces/gui/iplugview.h>
 #include <pthread.h>
 #include <thread>
 
@@ -240,6 +241,28 @@ TEST (HostModuleEnd, AModuleEnteredAgainTellsTheHostOfAChange)
         runBounded ("the new instance's release", [&] { fresh.raw.end(); });
     }
     runBounded ("the old instance's release", [&] { old.raw.end(); });
+    module.close();
+    EXPECT_EQ (lumbra_test::threadsOfThisProcess().joinIntoString (", "), threadsBefore.joinIntoString (", "));
+}
+
+TEST (HostModuleEnd, AViewReleasedAfterItsComponentEndsTheModulesThreadsAsTheComponentWould)
+{
+    // A host releases an instance's component while a view it never attached lives, then the
+    // view, then the controller. The view is then the last to hold the module's message thread
+    // and JUCE: its release stops and shuts them down as the component's would, and nothing of
+    // the module is left running.
+    const auto threadsBefore = lumbra_test::threadsOfThisProcess();
+    lumbra_host::RawModule module;
+    ASSERT_TRUE (module.open (bundle()));
+    Steinberg::IPlugView* view = nullptr;
+    {
+        Instance instance;
+        ASSERT_TRUE (instance.create (module));
+        view = instance.raw.controller->createView (Steinberg::Vst::ViewType::kEditor);
+        ASSERT_NE (view, nullptr);
+        runBounded ("the component's release", [&] { instance.raw.endTheComponent(); });
+        runBounded ("the view's release", [&] { view->release(); });
+    }
     module.close();
     EXPECT_EQ (lumbra_test::threadsOfThisProcess().joinIntoString (", "), threadsBefore.joinIntoString (", "));
 }
