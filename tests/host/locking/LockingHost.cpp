@@ -620,17 +620,11 @@ public:
         const auto callbackWaits = [&] { return callbacksWaitingForTheLock > waitingBefore; };
         waitPolling ("a second after the scale was stored",
                      [&] { return callbackWaits() || std::chrono::steady_clock::now() - stored > 1100ms; });
-        for (int tick = 0; tick < 2 && !callbackWaitsNow (waitingBefore); ++tick)
+        for (int tick = 0; tick < 2; ++tick)
         {
             mark.deleteFile();
             waitPolling ("the editor's next tick", [&] { return callbackWaits() || mark.existsAsFile(); });
         }
-    }
-
-    bool callbackWaitsNow (int waitingBefore)
-    {
-        const std::lock_guard<std::mutex> l (eventsLock);
-        return callbacksWaitingForTheLock > waitingBefore;
     }
 
     // waitForEvents for a condition that also looks at what no event tells (a file, the time).
